@@ -1,0 +1,44 @@
+#include "app/handler.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace valtrin {
+
+namespace {
+ErrorPresenter& Presenter() {
+    static ErrorPresenter presenter;
+    return presenter;
+}
+} // namespace
+
+QString ErrorBoxText(const QString& message) {
+    if (!message.isEmpty() && message.back() > QChar('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void SetErrorPresenter(ErrorPresenter presenter) { Presenter() = std::move(presenter); }
+
+void ShowError(const QString& message) {
+    const QString text = ErrorBoxText(message);
+    if (Presenter())
+        Presenter()(text);
+    else
+        ShowErrorBox(text);
+}
+
+void ShowErrorBox(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Valtrin"), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.exec();
+}
+
+void NameControl(QWidget* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    widget->setAccessibleDescription(QLatin1String(name));
+}
+
+} // namespace valtrin

@@ -1,0 +1,26 @@
+#include "app/forms.h"
+#include "app/mainunit.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+#include <clocale>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    // Number texts are ours; the C library must not read or write with the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName(QStringLiteral("Valtrin"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Valtrin"));
+    QApplication::setApplicationVersion(QStringLiteral(VALTRIN_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("valtrin"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // The main window's end, not the last visible window, ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    CreateForms();
+    MainForm->show();
+    const int rc = QApplication::exec();
+    DestroyForms();
+    return rc;
+}

@@ -1,0 +1,152 @@
+// The main window: the model every command reads and writes.
+#pragma once
+
+#include "app/radiogroup.h"
+#include "core/numtext.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Runs once, when the program ends: writes the settings file.
+    void FormDestroy();
+
+    // Window model.
+    QWidget* Client = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label10 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QLineEdit* Edit4 = nullptr;
+    QLineEdit* Edit5 = nullptr;
+    QLineEdit* Edit6 = nullptr;
+    QLineEdit* Edit7 = nullptr;
+    QLineEdit* Edit8 = nullptr;
+    QLineEdit* Edit9 = nullptr;
+    QLineEdit* Edit10 = nullptr;
+    RadioGroup* RadioGroup1 = nullptr;
+    QPushButton* CalcButton = nullptr;
+    QPushButton* TableButton = nullptr;
+    QPushButton* CloseButton = nullptr;
+
+    QMenu* Einstellungen1 = nullptr;
+    QMenu* Laufzeit1 = nullptr;
+    QMenu* Trennzeichen1 = nullptr;
+    QMenu* Ansicht1 = nullptr;
+    QMenu* Hintergrund1 = nullptr;
+    QMenu* Position1 = nullptr;
+    QMenu* Extras1 = nullptr;
+    QMenu* MenuTilbeginn = nullptr;
+    QMenu* Hilfe1 = nullptr;
+    QAction* Menu1Jahre = nullptr;
+    QAction* Menu1Monate = nullptr;
+    QAction* Menu1mTzeichen = nullptr;
+    QAction* Menu1oTzeichen = nullptr;
+    QAction* Menu1clMenu = nullptr;
+    QAction* Menu1clMoneyGreen = nullptr;
+    QAction* Menu1clBlue = nullptr;
+    QAction* Menu1SaveWindowPos = nullptr;
+    QAction* Menu1DefaultPos = nullptr;
+    QAction* Menu1EuConvert = nullptr;
+    QAction* Menu1mTbeginn = nullptr;
+    QAction* Menu1oTbeginn = nullptr;
+    QAction* Neuberechnung1 = nullptr;
+    QAction* HelpMemo = nullptr;
+    QAction* Menu1About = nullptr;
+
+    // Handlers.
+    void FormActivate();
+    void CalcButtonClick();
+    void CloseButtonClick();
+    void RadioGroup1Click();
+    void Menu1JahreClick();
+    void Menu1MonateClick();
+    void Neuberechnung1Click();
+    void Menu1mTzeichenClick();
+    void Menu1oTzeichenClick();
+    void Menu1clMenuClick();
+    void Menu1clMoneyGreenClick();
+    void Menu1clBlueClick();
+    void Menu1SaveWindowPosClick();
+    void Menu1DefaultPosClick();
+    // Defined in the unit of the window each one opens.
+    void TableButtonClick();
+    void Menu1mTbeginnClick();
+    void Menu1oTbeginnClick();
+    void Menu1EuConvertClick();
+    void HelpMemoClick();
+    void Menu1AboutClick();
+
+    // Helpers other windows share.
+    int CalculationMode() const { return RadioGroup1->itemIndex(); }
+    bool Grouped() const { return Menu1mTzeichen->isChecked(); }
+    std::string Amount(valtrin::Extended value) const; // current pattern
+    std::int32_t Colour() const { return colour_; }
+    void SetColour(std::int32_t value);
+    QString IniPath() const;
+
+    static constexpr std::int32_t kClMenu = -2147483644;
+    static constexpr std::int32_t kClMoneyGreen = 12639424;
+    static constexpr std::int32_t kClBlue = 12696735;
+    static constexpr std::int32_t kClBtnFace = -2147483633;
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void CreateControls();
+    void CreateMenu();
+    void FormCreate();
+    void LoadSettings();
+    void ApplyDefaults();
+    void ClearResults();
+    void NewCalculation();
+    void ApplyTermUnit(bool months);
+    void ApplySeparators(bool grouped);
+    void Reformat(QLineEdit* edit, bool grouped);
+    void SetColourChoice(std::int32_t value, QAction* mark);
+    void CentreWhenShown() { centrePending_ = true; }
+    QAction* AddMark(QMenu* menu, const char* name, const QString& caption, void (TMainForm::*handler)());
+
+    std::int32_t colour_ = kClBtnFace;
+    bool centrePending_ = false;
+    bool destroyed_ = false;
+};
+
+extern TMainForm* MainForm;
+// Set first thing in the main window's creation, cleared by its first activation.
+extern bool FirstActivation;
+// The working directory when the main window was created.
+extern QString IniDir;
+
+namespace valtrin {
+// Field text as UTF-8 and back.
+std::string Text(const QLineEdit* edit);
+void SetText(QLineEdit* edit, const std::string& text);
+} // namespace valtrin

@@ -1,0 +1,48 @@
+#include "app/radiogroup.h"
+
+RadioGroup::RadioGroup(const QStringList& items, QWidget* parent) : QFrame(parent) {
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    buttons_.setExclusive(true);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* b = new QRadioButton(items[i], this);
+        buttons_.addButton(b, i);
+        items_.append(b);
+        // Only the newly checked button reports; the unchecked one stays silent.
+        connect(b, &QAbstractButton::toggled, this, [this](bool on) {
+            if (on)
+                emit clicked();
+        });
+    }
+    layoutItems();
+}
+
+void RadioGroup::setItemIndex(int index) {
+    if (index == itemIndex())
+        return;
+    if (index < 0 || index >= items_.size()) {
+        if (auto* b = buttons_.checkedButton()) {
+            buttons_.setExclusive(false);
+            b->setChecked(false);
+            buttons_.setExclusive(true);
+        }
+        emit clicked();
+        return;
+    }
+    items_[index]->setChecked(true);
+}
+
+void RadioGroup::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    layoutItems();
+}
+
+void RadioGroup::layoutItems() {
+    // One column, the items spread evenly over the inner height.
+    const int n = items_.size();
+    if (n == 0)
+        return;
+    const int inner = height() - 8;
+    const int rowH = inner / n;
+    for (int i = 0; i < n; ++i)
+        items_[i]->setGeometry(8, 4 + i * rowH, width() - 12, rowH);
+}

@@ -1,0 +1,345 @@
+#include "platform/inifile.h"
+
+#include "core/xfloat.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace valtrin {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimLeft(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && IsBlank(s[i]))
+        ++i;
+    return s.substr(i);
+}
+
+std::string_view Trim(std::string_view s) {
+    s = TrimLeft(s);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (FoldAscii(a[i]) != FoldAscii(b[i]))
+            return false;
+    return true;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Text without blanks on the left; a header needs its closing bracket, text after it is ignored.
+std::optional<std::string_view> HeaderName(std::string_view t) {
+    if (t.empty() || t.front() != '[')
+        return std::nullopt;
+    std::size_t close = t.find(']');
+    if (close == npos)
+        return std::nullopt;
+    return Trim(t.substr(1, close - 1));
+}
+
+// One line of text_: [begin, contentEnd) is its content, [contentEnd, end) its line end (may be empty).
+struct Line {
+    std::size_t begin;
+    std::size_t contentEnd;
+    std::size_t end;
+};
+
+struct Entry {
+    std::string_view key;
+    std::string_view value;
+};
+
+// Comment lines never hold entries, so a commented-out "Key=1" stays out of reach.
+std::optional<Entry> ParseEntry(std::string_view t) {
+    if (t.empty() || t.front() == ';' || t.front() == '#')
+        return std::nullopt;
+    std::size_t eq = t.find('=');
+    if (eq == npos)
+        return std::nullopt;
+    std::string_view key = Trim(t.substr(0, eq));
+    if (key.empty())
+        return std::nullopt;
+    return Entry{key, Trim(t.substr(eq + 1))};
+}
+
+bool BreaksLine(std::string_view s) { return s.find_first_of("\r\n") != npos; }
+
+// Rejects what would not read back as written, or would split or re-section the file.
+void CheckWritable(std::string_view section, std::string_view key, std::string_view value) {
+    bool ok = !BreaksLine(section) && section.find(']') == npos && Trim(section).size() == section.size() &&
+              !BreaksLine(key) && !key.empty() && key.find('=') == npos && Trim(key).size() == key.size() &&
+              key.front() != '[' && key.front() != ';' && key.front() != '#' && !BreaksLine(value);
+    if (!ok)
+        throw std::invalid_argument("not storable in a settings file: [" + std::string(section) + "] " +
+                                    std::string(key));
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int get() const { return fd_; }
+    // Closing can report a delayed write error, so the writer checks it.
+    bool Close() {
+        int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The replacement keeps the old file's permissions; a new file gets what the umask allows.
+mode_t ModeFor(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0)
+        return st.st_mode & 07777;
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+struct IniFile::Lookup {
+    std::optional<Line> line; // the line holding the key
+    Entry entry;
+    std::optional<Line> anchor; // last entry (or the header) of the first section of that name
+};
+
+std::optional<std::int32_t> ParseProfileInteger(std::string_view text) {
+    text = Trim(text);
+    if (text.empty())
+        return std::nullopt;
+    bool negative = false;
+    bool hex = false;
+    std::size_t i = 0;
+    if (text[0] == '+' || text[0] == '-') {
+        negative = text[0] == '-';
+        i = 1;
+    } else if (text[0] == '$' || text[0] == 'x' || text[0] == 'X') {
+        hex = true;
+        i = 1;
+    } else if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        hex = true;
+        i = 2;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    // Checked digit by digit, so no run of digits can overflow the accumulator.
+    const std::uint64_t limit = hex ? 0xFFFFFFFFu : negative ? 2147483648u : 2147483647u;
+    const unsigned base = hex ? 16 : 10;
+    std::uint64_t value = 0;
+    for (; i < text.size(); ++i) {
+        int d = HexDigit(text[i]);
+        if (d < 0 || static_cast<unsigned>(d) >= base)
+            return std::nullopt;
+        value = value * base + static_cast<unsigned>(d);
+        if (value > limit)
+            return std::nullopt;
+    }
+    if (hex)
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    return negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(value))
+                    : static_cast<std::int32_t>(value);
+}
+
+IniFile::IniFile(std::string path) : path_(std::move(path)) {
+    Fd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    text_.reserve(static_cast<std::size_t>(st.st_size));
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            text_.clear();
+            return;
+        }
+        if (n == 0)
+            break;
+        text_.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    // New lines follow the file's first line end.
+    std::size_t nl = text_.find('\n');
+    if (nl != npos && nl > 0 && text_[nl - 1] == '\r')
+        eol_ = "\r\n";
+}
+
+// One pass over the text; it stops at the key, so a read never looks past the line it returns.
+IniFile::Lookup IniFile::Find(std::string_view section, std::string_view key) const {
+    Lookup found;
+    const std::string_view text = text_;
+    bool inSection = false;
+    bool inFirstSection = false;
+    bool sectionSeen = false;
+    for (std::size_t pos = 0; pos < text.size();) {
+        Line line{pos, 0, 0};
+        std::size_t nl = text.find('\n', pos);
+        if (nl == npos) {
+            line.contentEnd = line.end = text.size();
+        } else {
+            line.contentEnd = nl > pos && text[nl - 1] == '\r' ? nl - 1 : nl;
+            line.end = nl + 1;
+        }
+        pos = line.end;
+        std::string_view t = TrimLeft(text.substr(line.begin, line.contentEnd - line.begin));
+        if (auto name = HeaderName(t)) {
+            inSection = SameName(*name, section);
+            inFirstSection = inSection && !sectionSeen;
+            if (inFirstSection) {
+                sectionSeen = true;
+                found.anchor = line;
+            }
+            continue;
+        }
+        if (!inSection)
+            continue;
+        auto entry = ParseEntry(t);
+        if (!entry)
+            continue;
+        if (SameName(entry->key, key)) {
+            found.line = line;
+            found.entry = *entry;
+            return found;
+        }
+        if (inFirstSection)
+            found.anchor = line;
+    }
+    return found;
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
+    Lookup found = Find(section, key);
+    return std::string(found.line ? found.entry.value : def);
+}
+
+std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t def) const {
+    Lookup found = Find(section, key);
+    if (!found.line)
+        return def;
+    return ParseProfileInteger(found.entry.value).value_or(def);
+}
+
+bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    CheckWritable(section, key, value);
+    Lookup found = Find(section, key);
+    if (found.line) {
+        // The key keeps its spelling from the file; its line keeps its line end.
+        std::string replaced = std::string(found.entry.key) + '=' + std::string(value);
+        text_.replace(found.line->begin, found.line->contentEnd - found.line->begin, replaced);
+        return;
+    }
+    std::string added = std::string(key) + '=' + std::string(value) + eol_;
+    if (found.anchor) {
+        // Only the file's last line can lack a line end.
+        if (found.anchor->contentEnd == found.anchor->end)
+            added.insert(0, eol_);
+        text_.insert(found.anchor->end, added);
+        return;
+    }
+    if (!text_.empty() && text_.back() != '\n')
+        text_ += eol_;
+    text_ += '[';
+    text_ += section;
+    text_ += ']';
+    text_ += eol_;
+    text_ += added;
+}
+
+void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
+    WriteString(section, key, std::to_string(value));
+}
+
+void IniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+    WriteString(section, key, value ? "1" : "0");
+}
+
+void IniFile::Save() const {
+    const std::string failure = "Unable to write to " + path_;
+    const std::filesystem::path target(path_);
+    std::filesystem::path dir = target.parent_path();
+    if (dir.empty())
+        dir = ".";
+    // A read-only settings file stays as it is, as it would with an in-place write.
+    if (::access(path_.c_str(), F_OK) == 0 && ::access(path_.c_str(), W_OK) != 0)
+        throw Error(failure);
+
+    std::string pattern = (dir / (target.filename().string() + ".XXXXXX")).string();
+    std::vector<char> tempName(pattern.begin(), pattern.end());
+    tempName.push_back('\0');
+    Fd fd(::mkostemp(tempName.data(), O_CLOEXEC));
+    if (fd.get() < 0)
+        throw Error(failure);
+    bool ok = WriteAll(fd.get(), text_) && ::fchmod(fd.get(), ModeFor(path_)) == 0 && ::fsync(fd.get()) == 0;
+    ok = fd.Close() && ok;
+    ok = ok && ::rename(tempName.data(), path_.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tempName.data());
+        throw Error(failure);
+    }
+    // Makes the rename itself durable; the new file is in place either way.
+    Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.get() >= 0)
+        ::fsync(dirFd.get());
+}
+
+bool IniFile::FileExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace valtrin
