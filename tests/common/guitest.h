@@ -1,0 +1,87 @@
+// Shared set-up for window tests: all six windows in a fresh working directory, German
+// separators, error boxes recorded instead of shown, the main window active.
+#pragma once
+
+#include "app/forms.h"
+#include "app/handler.h"
+#include "app/mainunit.h"
+#include "platform/separators.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QStringList>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <clocale>
+#include <functional>
+#include <memory>
+
+class GuiFixture {
+public:
+    // Call from initTestCase: settings that hold for the whole test program.
+    static void InitProgram() {
+        std::setlocale(LC_NUMERIC, "C");
+        QApplication::setApplicationName(QStringLiteral("Valtrin"));
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+
+    // Call from init(): creates the windows in a new temporary working directory.
+    // A settings file can be placed there first by writing `iniText`.
+    void Start(const QByteArray& iniText = QByteArray(), bool show = true) {
+        dir = std::make_unique<QTemporaryDir>();
+        oldCwd = QDir::currentPath();
+        QDir::setCurrent(dir->path());
+        if (!iniText.isNull()) {
+            QFile f(dir->filePath(QStringLiteral("valtrin.ini")));
+            f.open(QIODevice::WriteOnly);
+            f.write(iniText);
+        }
+        valtrin::SetSeparators({",", "."});
+        errors.clear();
+        valtrin::SetErrorPresenter([this](const QString& text) { errors << text; });
+        CreateForms();
+        if (show)
+            ShowMain();
+    }
+
+    void ShowMain() {
+        MainForm->show();
+        QApplication::setActiveWindow(MainForm);
+        QVERIFY(QTest::qWaitForWindowActive(MainForm));
+    }
+
+    // Call from cleanup(): destroys the windows (the settings file is written) and
+    // returns to the old working directory.
+    void Stop() {
+        DestroyForms();
+        valtrin::SetErrorPresenter({});
+        QDir::setCurrent(oldCwd);
+        dir.reset();
+    }
+
+    QString IniFilePath() const { return dir->filePath(QStringLiteral("valtrin.ini")); }
+
+    // Runs `action` once the next modal window is up; the caller then starts the modal one.
+    static void WhenModal(std::function<void(QWidget*)> action, int tries = 100) {
+        QTimer::singleShot(10, [action, tries] {
+            if (QWidget* w = QApplication::activeModalWidget())
+                action(w);
+            else if (tries > 0)
+                WhenModal(action, tries - 1);
+        });
+    }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    QString oldCwd;
+    QStringList errors; // error box texts, full stop included
+};
+
+// Main-window shorthands.
+inline void Type(QLineEdit* edit, const QString& text) {
+    edit->setText(text);
+}
