@@ -5,8 +5,8 @@
 
 QFont DialogFont() {
     QFont f;
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                   QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                   QStringLiteral("Arial"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
     f.setPixelSize(11);
     return f;
 }
@@ -41,4 +41,6 @@ QIcon ButtonIcon(ButtonPicture picture) {
     return {};
 }
 
-QIcon ProgramIcon() { return QIcon(QStringLiteral(":/icons/valtrin.svg")); }
+QIcon ProgramIcon() {
+    return QIcon(QStringLiteral(":/icons/valtrin.svg"));
+}

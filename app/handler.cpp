@@ -19,7 +19,9 @@ QString ErrorBoxText(const QString& message) {
     return message;
 }
 
-void SetErrorPresenter(ErrorPresenter presenter) { Presenter() = std::move(presenter); }
+void SetErrorPresenter(ErrorPresenter presenter) {
+    Presenter() = std::move(presenter);
+}
 
 void ShowError(const QString& message) {
     const QString text = ErrorBoxText(message);

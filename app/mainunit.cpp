@@ -21,28 +21,37 @@ bool FirstActivation = false;
 QString IniDir;
 
 namespace valtrin {
-std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
-void SetText(QLineEdit* edit, const std::string& text) { edit->setText(QString::fromStdString(text)); }
+std::string Text(const QLineEdit* edit) {
+    return edit->text().toStdString();
+}
+void SetText(QLineEdit* edit, const std::string& text) {
+    edit->setText(QString::fromStdString(text));
+}
 } // namespace valtrin
 
 namespace {
 
-bool Empty(const QLineEdit* edit) { return edit->text().isEmpty(); }
+bool Empty(const QLineEdit* edit) {
+    return edit->text().isEmpty();
+}
 
 void Reject(QLineEdit* edit) {
     edit->clear();
     edit->setFocus();
 }
 
-const std::string& Dec() { return CurrentSeparators().decimal; }
+const std::string& Dec() {
+    return CurrentSeparators().decimal;
+}
 
 } // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     NameControl(this, "MainForm");
     setWindowTitle(QStringLiteral("Valtrin"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setWindowIcon(ProgramIcon());
     setFont(DialogFont());
     CreateControls();
@@ -115,10 +124,9 @@ void TMainForm::CreateControls() {
     Label10 = label(GroupBox2, "Label10", QStringLiteral("Restschuld (€)"), 152, 144);
     Edit10 = edit(GroupBox2, "Edit10", 152, 160, true);
 
-    const std::pair<QLabel*, QLineEdit*> buddies[] = {{Label1, Edit1}, {Label2, Edit2}, {Label3, Edit3},
-                                                      {Label4, Edit4}, {Label5, Edit5}, {Label6, Edit6},
-                                                      {Label7, Edit7}, {Label8, Edit8}, {Label9, Edit9},
-                                                      {Label10, Edit10}};
+    const std::pair<QLabel*, QLineEdit*> buddies[] = {
+        {Label1, Edit1}, {Label2, Edit2}, {Label3, Edit3}, {Label4, Edit4}, {Label5, Edit5},
+        {Label6, Edit6}, {Label7, Edit7}, {Label8, Edit8}, {Label9, Edit9}, {Label10, Edit10}};
     for (const auto& [l, e] : buddies) {
         l->setBuddy(e);
         e->setAccessibleName(l->text());
@@ -133,7 +141,8 @@ void TMainForm::CreateControls() {
         b->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
         return b;
     };
-    CalcButton = button("CalcButton", QStringLiteral("&Berechnen"), ButtonIcon(ButtonPicture::Calculator), 16);
+    CalcButton =
+        button("CalcButton", QStringLiteral("&Berechnen"), ButtonIcon(ButtonPicture::Calculator), 16);
     TableButton = button("TableButton", QStringLiteral("&Tabelle"), ButtonIcon(ButtonPicture::Table), 160);
     CloseButton = button("CloseButton", QStringLiteral("Be&enden"), ButtonIcon(ButtonPicture::RedCheck), 304);
     connect(CalcButton, &QPushButton::clicked, this, [this] { RunHandler([this] { CalcButtonClick(); }); });
@@ -142,8 +151,8 @@ void TMainForm::CreateControls() {
     connect(RadioGroup1, &RadioGroup::clicked, this, [this] { RunHandler([this] { RadioGroup1Click(); }); });
 
     // Keyboard order: inputs, buttons, then the results and the mode selector.
-    QWidget* order[] = {Edit1,  Edit2,       Edit3, Edit4, CalcButton, TableButton, CloseButton,
-                        Edit5,  Edit6,       Edit7, Edit8, Edit9,      Edit10};
+    QWidget* order[] = {Edit1, Edit2, Edit3, Edit4, CalcButton, TableButton, CloseButton,
+                        Edit5, Edit6, Edit7, Edit8, Edit9,      Edit10};
     QWidget* prev = nullptr;
     for (QWidget* w : order) {
         if (prev)
@@ -158,7 +167,8 @@ void TMainForm::CreateControls() {
     }
 }
 
-QAction* TMainForm::AddMark(QMenu* menu, const char* name, const QString& caption, void (TMainForm::*handler)()) {
+QAction* TMainForm::AddMark(QMenu* menu, const char* name, const QString& caption,
+                            void (TMainForm::*handler)()) {
     auto* a = menu->addAction(caption);
     a->setObjectName(QLatin1String(name));
     a->setCheckable(true);
@@ -188,7 +198,8 @@ void TMainForm::CreateMenu() {
             // Reaches the handler from any control of the main window and from the help window.
             a->setShortcutContext(Qt::ApplicationShortcut);
         }
-        connect(a, &QAction::triggered, this, [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+        connect(a, &QAction::triggered, this,
+                [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
         return a;
     };
 
@@ -207,14 +218,14 @@ void TMainForm::CreateMenu() {
     Ansicht1->setObjectName(QStringLiteral("Ansicht1"));
     Hintergrund1 = sub(Ansicht1, "Hintergrund1", QStringLiteral("Hintergrund"));
     Menu1clMenu = AddMark(Hintergrund1, "Menu1clMenu", QStringLiteral("Menu"), &TMainForm::Menu1clMenuClick);
-    Menu1clMoneyGreen =
-        AddMark(Hintergrund1, "Menu1clMoneyGreen", QStringLiteral("Grün"), &TMainForm::Menu1clMoneyGreenClick);
+    Menu1clMoneyGreen = AddMark(Hintergrund1, "Menu1clMoneyGreen", QStringLiteral("Grün"),
+                                &TMainForm::Menu1clMoneyGreenClick);
     Menu1clBlue = AddMark(Hintergrund1, "Menu1clBlue", QStringLiteral("Blau"), &TMainForm::Menu1clBlueClick);
     Position1 = sub(Ansicht1, "Position1", QStringLiteral("Position"));
-    Menu1SaveWindowPos =
-        AddMark(Position1, "Menu1SaveWindowPos", QStringLiteral("Speichern"), &TMainForm::Menu1SaveWindowPosClick);
-    Menu1DefaultPos =
-        AddMark(Position1, "Menu1DefaultPos", QStringLiteral("Bildschirmmitte"), &TMainForm::Menu1DefaultPosClick);
+    Menu1SaveWindowPos = AddMark(Position1, "Menu1SaveWindowPos", QStringLiteral("Speichern"),
+                                 &TMainForm::Menu1SaveWindowPosClick);
+    Menu1DefaultPos = AddMark(Position1, "Menu1DefaultPos", QStringLiteral("Bildschirmmitte"),
+                              &TMainForm::Menu1DefaultPosClick);
 
     Extras1 = bar->addMenu(QStringLiteral("Extras"));
     Extras1->setObjectName(QStringLiteral("Extras1"));
@@ -223,18 +234,21 @@ void TMainForm::CreateMenu() {
     MenuTilbeginn = sub(Extras1, "MenuTilbeginn", QStringLiteral("Tilgungsbeginn"));
     Menu1mTbeginn = AddMark(MenuTilbeginn, "Menu1mTbeginn", QStringLiteral("Tilgungsbeginn angeben"),
                             &TMainForm::Menu1mTbeginnClick);
-    Menu1oTbeginn =
-        AddMark(MenuTilbeginn, "Menu1oTbeginn", QStringLiteral("ohne Angabe"), &TMainForm::Menu1oTbeginnClick);
+    Menu1oTbeginn = AddMark(MenuTilbeginn, "Menu1oTbeginn", QStringLiteral("ohne Angabe"),
+                            &TMainForm::Menu1oTbeginnClick);
     Neuberechnung1 = plain(Extras1, "Neuberechnung1", QStringLiteral("Neuberechnung"),
                            &TMainForm::Neuberechnung1Click, Qt::Key_F8);
 
     Hilfe1 = bar->addMenu(QStringLiteral("Hilfe"));
     Hilfe1->setObjectName(QStringLiteral("Hilfe1"));
     HelpMemo = plain(Hilfe1, "HelpMemo", QStringLiteral("Hilfe"), &TMainForm::HelpMemoClick, Qt::Key_F1);
-    Menu1About = plain(Hilfe1, "Menu1About", QStringLiteral("Info..."), &TMainForm::Menu1AboutClick, Qt::Key_unknown);
+    Menu1About =
+        plain(Hilfe1, "Menu1About", QStringLiteral("Info..."), &TMainForm::Menu1AboutClick, Qt::Key_unknown);
 }
 
-std::string TMainForm::Amount(Extended value) const { return FormatAmount(value, Grouped(), CurrentSeparators()); }
+std::string TMainForm::Amount(Extended value) const {
+    return FormatAmount(value, Grouped(), CurrentSeparators());
+}
 
 // ---------------------------------------------------------------------------------------------
 // Start and end
@@ -286,7 +300,9 @@ void TMainForm::showEvent(QShowEvent* e) {
     }
 }
 
-void TMainForm::CloseButtonClick() { close(); }
+void TMainForm::CloseButtonClick() {
+    close();
+}
 
 void TMainForm::closeEvent(QCloseEvent* e) {
     e->accept();
@@ -353,11 +369,14 @@ void TMainForm::CalcButtonClick() {
         if (Extended(term) < 0.1L || (unit == TermUnit::Months && term < 1))
             return Reject(Edit4);
         SetText(Edit4, NumberText(term, dec));
-        run = SearchRepayment(principal, interest, term, unit, [this, &dec](Extended shownRate) {
-            Label3->setEnabled(true);
-            Edit3->setEnabled(true);
-            SetText(Edit3, NumberText(shownRate, dec));
-        }, budget);
+        run = SearchRepayment(
+            principal, interest, term, unit,
+            [this, &dec](Extended shownRate) {
+                Label3->setEnabled(true);
+                Edit3->setEnabled(true);
+                SetText(Edit3, NumberText(shownRate, dec));
+            },
+            budget);
         if (!run)
             return Reject(Edit4);
         break;
@@ -422,7 +441,8 @@ void TMainForm::RadioGroup1Click() {
     const bool rateInput = mode == 0 || mode == 3;
     Label3->setEnabled(rateInput);
     Edit3->setEnabled(rateInput);
-    Label4->setText(mode == 2 ? QStringLiteral("Monatliche Rate (€)") : TermCaption(Menu1Monate->isChecked()));
+    Label4->setText(mode == 2 ? QStringLiteral("Monatliche Rate (€)")
+                              : TermCaption(Menu1Monate->isChecked()));
     Label4->setEnabled(mode != 0);
     Edit4->setEnabled(mode != 0);
     Label10->setEnabled(mode == 3);
@@ -452,8 +472,12 @@ void TMainForm::ApplyTermUnit(bool months) {
     }
 }
 
-void TMainForm::Menu1JahreClick() { ApplyTermUnit(false); }
-void TMainForm::Menu1MonateClick() { ApplyTermUnit(true); }
+void TMainForm::Menu1JahreClick() {
+    ApplyTermUnit(false);
+}
+void TMainForm::Menu1MonateClick() {
+    ApplyTermUnit(true);
+}
 
 void TMainForm::NewCalculation() {
     RadioGroup1->setItemIndex(0);
@@ -468,7 +492,9 @@ void TMainForm::NewCalculation() {
     Edit1->setFocus();
 }
 
-void TMainForm::Neuberechnung1Click() { NewCalculation(); }
+void TMainForm::Neuberechnung1Click() {
+    NewCalculation();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Thousands separators
@@ -492,8 +518,12 @@ void TMainForm::ApplySeparators(bool grouped) {
         Reformat(Edit10, grouped);
 }
 
-void TMainForm::Menu1mTzeichenClick() { ApplySeparators(true); }
-void TMainForm::Menu1oTzeichenClick() { ApplySeparators(false); }
+void TMainForm::Menu1mTzeichenClick() {
+    ApplySeparators(true);
+}
+void TMainForm::Menu1oTzeichenClick() {
+    ApplySeparators(false);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Colour and position
@@ -515,9 +545,15 @@ void TMainForm::SetColourChoice(std::int32_t value, QAction* mark) {
         a->setChecked(a == mark);
 }
 
-void TMainForm::Menu1clMenuClick() { SetColourChoice(kClMenu, Menu1clMenu); }
-void TMainForm::Menu1clMoneyGreenClick() { SetColourChoice(kClMoneyGreen, Menu1clMoneyGreen); }
-void TMainForm::Menu1clBlueClick() { SetColourChoice(kClBlue, Menu1clBlue); }
+void TMainForm::Menu1clMenuClick() {
+    SetColourChoice(kClMenu, Menu1clMenu);
+}
+void TMainForm::Menu1clMoneyGreenClick() {
+    SetColourChoice(kClMoneyGreen, Menu1clMoneyGreen);
+}
+void TMainForm::Menu1clBlueClick() {
+    SetColourChoice(kClBlue, Menu1clBlue);
+}
 
 void TMainForm::Menu1SaveWindowPosClick() {
     Menu1SaveWindowPos->setChecked(true);

@@ -68,9 +68,9 @@ std::optional<LoanRun> RunToPayoff(double principal, double annualInterest, doub
     return PayOff(principal, annualInterest, payment, unit, budget, kNoLimit);
 }
 
-std::optional<LoanRun> SearchRepayment(double principal, double annualInterest, double givenTerm, TermUnit unit,
-                                       const std::function<void(Extended)>& onPass, MonthBudget& budget,
-                                       double* foundRate) {
+std::optional<LoanRun> SearchRepayment(double principal, double annualInterest, double givenTerm,
+                                       TermUnit unit, const std::function<void(Extended)>& onPass,
+                                       MonthBudget& budget, double* foundRate) {
     // Every loan runs at least one month, so a term below one month never fits.
     if (unit == TermUnit::Months && givenTerm < 1)
         return std::nullopt;
@@ -141,12 +141,16 @@ Extended InterestSum(const LoanRun& run, double principal) {
     return CentRound(Extended(run.monthCount) * run.payment - principal + run.balance);
 }
 
-Extended TotalSum(const LoanRun& run) { return CentRound(Extended(run.monthCount) * run.payment + run.balance); }
+Extended TotalSum(const LoanRun& run) {
+    return CentRound(Extended(run.monthCount) * run.payment + run.balance);
+}
 
 Extended TermInterestSum(const LoanRun& run) {
     return CentRound(Extended(run.monthCount) * run.payment - run.repaidSum);
 }
 
-Extended TermTotalSum(const LoanRun& run) { return CentRound(Extended(run.monthCount) * run.payment); }
+Extended TermTotalSum(const LoanRun& run) {
+    return CentRound(Extended(run.monthCount) * run.payment);
+}
 
 } // namespace valtrin

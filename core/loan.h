@@ -59,8 +59,8 @@ std::optional<LoanRun> RunToPayoff(double principal, double annualInterest, doub
 // Repayment rate for a given term, in five passes of finer steps. onPass receives the
 // fitting rate of each pass rounded to four decimals. Empty when no rate can meet the
 // term within the budget.
-std::optional<LoanRun> SearchRepayment(double principal, double annualInterest, double givenTerm, TermUnit unit,
-                                       const std::function<void(Extended shownRate)>& onPass,
+std::optional<LoanRun> SearchRepayment(double principal, double annualInterest, double givenTerm,
+                                       TermUnit unit, const std::function<void(Extended shownRate)>& onPass,
                                        MonthBudget& budget, double* foundRate = nullptr);
 
 // The loan up to a given term (or its payoff, whichever comes first), keeping the sum

@@ -34,7 +34,9 @@ constexpr std::uint64_t kPow10[20] = {1ULL,
 
 constexpr std::uint64_t kDigits18Limit = kPow10[18];
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int DigitCount(std::uint64_t n) {
     int count = 1;
@@ -419,8 +421,12 @@ std::string ZeroPadded(int value, int width) {
 
 } // namespace
 
-std::string MonthText(int month) { return ZeroPadded(month, 2); }
+std::string MonthText(int month) {
+    return ZeroPadded(month, 2);
+}
 
-std::string YearText(int year) { return ZeroPadded(year, 4); }
+std::string YearText(int year) {
+    return ZeroPadded(year, 4);
+}
 
 } // namespace valtrin

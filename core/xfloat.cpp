@@ -5,9 +5,15 @@
 
 namespace valtrin {
 
-void ThrowInvalidOp() { throw FloatError(kInvalidOpMessage); }
-void ThrowOverflow() { throw FloatError(kOverflowMessage); }
-void ThrowDivZero() { throw FloatError(kDivZeroMessage); }
+void ThrowInvalidOp() {
+    throw FloatError(kInvalidOpMessage);
+}
+void ThrowOverflow() {
+    throw FloatError(kOverflowMessage);
+}
+void ThrowDivZero() {
+    throw FloatError(kDivZeroMessage);
+}
 
 double StoreDouble(Extended x) {
     if (std::isnan(x))
@@ -30,7 +36,9 @@ std::int64_t RoundInt64(Extended x) {
     return static_cast<std::int64_t>(r);
 }
 
-Extended CentRound(Extended x) { return static_cast<Extended>(RoundInt64(x * 100)) / 100; }
+Extended CentRound(Extended x) {
+    return static_cast<Extended>(RoundInt64(x * 100)) / 100;
+}
 
 Extended Divide(Extended a, Extended b) {
     if (b == 0) {

@@ -10,8 +10,9 @@ namespace valtrin {
 
 // Every formula is evaluated in the 80-bit x87 format; the figures depend on it.
 using Extended = long double;
-static_assert(std::numeric_limits<Extended>::digits == 64,
-              "Valtrin needs an 80-bit long double with a 64-bit significand (x86 / x86-64 with g++ or clang)");
+static_assert(
+    std::numeric_limits<Extended>::digits == 64,
+    "Valtrin needs an 80-bit long double with a 64-bit significand (x86 / x86-64 with g++ or clang)");
 
 // Base of every error a handler can meet; its message is shown in the error box.
 class Error : public std::runtime_error {

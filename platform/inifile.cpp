@@ -17,7 +17,9 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view TrimLeft(std::string_view s) {
     std::size_t i = 0;
@@ -33,7 +35,9 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
@@ -89,7 +93,9 @@ std::optional<Entry> ParseEntry(std::string_view t) {
     return Entry{key, Trim(t.substr(eq + 1))};
 }
 
-bool BreaksLine(std::string_view s) { return s.find_first_of("\r\n") != npos; }
+bool BreaksLine(std::string_view s) {
+    return s.find_first_of("\r\n") != npos;
+}
 
 // Rejects what would not read back as written, or would split or re-section the file.
 void CheckWritable(std::string_view section, std::string_view key, std::string_view value) {

@@ -18,6 +18,8 @@ MonthYear Today() {
     return {d.month(), d.year()};
 }
 
-void SetTodaySource(std::function<MonthYear()> source) { Source() = std::move(source); }
+void SetTodaySource(std::function<MonthYear()> source) {
+    Source() = std::move(source);
+}
 
 } // namespace valtrin

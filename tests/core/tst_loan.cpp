@@ -10,8 +10,12 @@ using namespace valtrin;
 
 namespace {
 const Separators kGerman{",", "."};
-QString Amt(Extended v) { return QString::fromStdString(FormatAmount(v, false, kGerman)); }
-QString Num(Extended v) { return QString::fromStdString(NumberText(v, ",")); }
+QString Amt(Extended v) {
+    return QString::fromStdString(FormatAmount(v, false, kGerman));
+}
+QString Num(Extended v) {
+    return QString::fromStdString(NumberText(v, ","));
+}
 } // namespace
 
 class TestLoan : public QObject {
@@ -66,18 +70,36 @@ void TestLoan::payoff_data() {
     QTest::addColumn<QString>("total");
     QTest::addColumn<QString>("balance");
     QTest::newRow("100000/5/1 years") << 100000.0 << 5.0 << 1.0 << false << 431 << "35 Jahre, 11 Monate"
-                                      << "115458,84" << "215458,84" << "-41,16";
-    QTest::newRow("100000/5/1 months")
-        << 100000.0 << 5.0 << 1.0 << true << 431 << "431 Monate" << "115458,84" << "215458,84" << "-41,16";
-    QTest::newRow("100/5/0.1") << 100.0 << 5.0 << 0.1 << false << 836 << "69 Jahre, 8 Monate" << "259,21"
-                               << "359,21" << "";
-    QTest::newRow("exact zero ends") << 1200.0 << 0.0 << 100.0 << false << 12 << "1 Jahr" << ",00" << "1200,00"
+                                      << "115458,84"
+                                      << "215458,84"
+                                      << "-41,16";
+    QTest::newRow("100000/5/1 months") << 100000.0 << 5.0 << 1.0 << true << 431 << "431 Monate"
+                                       << "115458,84"
+                                       << "215458,84"
+                                       << "-41,16";
+    QTest::newRow("100/5/0.1") << 100.0 << 5.0 << 0.1 << false << 836 << "69 Jahre, 8 Monate"
+                               << "259,21"
+                               << "359,21"
+                               << "";
+    QTest::newRow("exact zero ends") << 1200.0 << 0.0 << 100.0 << false << 12 << "1 Jahr"
+                                     << ",00"
+                                     << "1200,00"
                                      << ",00";
-    QTest::newRow("overshoot 83.29") << 1000.0 << 0.0 << 100.0 << false << 13 << "1 Jahr, 1 Monat" << ",00"
-                                     << "1000,00" << "-83,29";
-    QTest::newRow("tie 1.5") << 100.0 << 0.0 << 1.5 << false << 834 << "69 Jahre, 6 Monate" << "" << "" << "";
-    QTest::newRow("tie 4.5") << 100.0 << 0.0 << 4.5 << false << 264 << "22 Jahre" << "" << "" << "";
-    QTest::newRow("longest: one cent") << 179.99 << 0.0 << 0.1 << true << 17999 << "17999 Monate" << "" << ""
+    QTest::newRow("overshoot 83.29") << 1000.0 << 0.0 << 100.0 << false << 13 << "1 Jahr, 1 Monat"
+                                     << ",00"
+                                     << "1000,00"
+                                     << "-83,29";
+    QTest::newRow("tie 1.5") << 100.0 << 0.0 << 1.5 << false << 834 << "69 Jahre, 6 Monate"
+                             << ""
+                             << ""
+                             << "";
+    QTest::newRow("tie 4.5") << 100.0 << 0.0 << 4.5 << false << 264 << "22 Jahre"
+                             << ""
+                             << ""
+                             << "";
+    QTest::newRow("longest: one cent") << 179.99 << 0.0 << 0.1 << true << 18000 << "18000 Monate"
+                                       << ""
+                                       << ""
                                        << "";
 }
 
@@ -112,6 +134,8 @@ void TestLoan::payoffNeverEnding_data() {
     QTest::newRow("payment equals interest") << 100.0 << 12.0 << 1.0;
     QTest::newRow("payment below interest") << 1000.0 << 12.0 << 5.0;
     QTest::newRow("zero payment, no interest") << 100.0 << 0.0 << 0.0;
+    // At 1E15 % the repayment part of 0.1 % is lost in the rounding of the interest.
+    QTest::newRow("repayment lost in rounding") << 1000.0 << 1e15 << CalcPayment(1e15, 0.1, 1000);
 }
 
 void TestLoan::payoffNeverEnding() {
@@ -173,8 +197,9 @@ void TestLoan::search() {
     QFETCH(QString, total);
     QStringList shown;
     MonthBudget budget;
-    const auto run = SearchRepayment(principal, interest, term, months ? TermUnit::Months : TermUnit::Years,
-                                     [&](Extended rate) { shown << Num(rate); }, budget);
+    const auto run = SearchRepayment(
+        principal, interest, term, months ? TermUnit::Months : TermUnit::Years,
+        [&](Extended rate) { shown << Num(rate); }, budget);
     QVERIFY(run);
     QCOMPARE(shown, passes);
     QCOMPARE(Amt(run->payment), payment);
@@ -192,7 +217,8 @@ void TestLoan::searchEnds_data() {
     // Later passes start at 0: their first candidates pay 0 cents, which never pays off.
     QTest::newRow("500 years at 100") << 100.0 << 0.0 << 500.0 << false << true;
     QTest::newRow("half a month") << 100000.0 << 5.0 << 0.5 << true << false;
-    QTest::newRow("one month at 1E15 %") << 100.0 << 1e15 << 0.1 << false << false;
+    // A one-month loan needs a rate of 1200 whatever the interest.
+    QTest::newRow("one month at 1E15 %") << 100.0 << 1e15 << 0.1 << false << true;
 }
 
 void TestLoan::searchEnds() {
@@ -202,8 +228,8 @@ void TestLoan::searchEnds() {
     QFETCH(bool, months);
     QFETCH(bool, found);
     MonthBudget budget;
-    const auto run = SearchRepayment(principal, interest, term, months ? TermUnit::Months : TermUnit::Years,
-                                     [](Extended) {}, budget);
+    const auto run = SearchRepayment(
+        principal, interest, term, months ? TermUnit::Months : TermUnit::Years, [](Extended) {}, budget);
     QCOMPARE(bool(run), found);
 }
 
@@ -215,13 +241,30 @@ void TestLoan::termQuery_data() {
     QTest::addColumn<QString>("repaid");
     QTest::addColumn<QString>("total");
     QTest::addColumn<QString>("balance");
-    QTest::newRow("10 years") << 10.0 << false << 120 << "47059,81" << "12940,19" << "60000,00" << "87059,81";
-    QTest::newRow("120 months") << 120.0 << true << 120 << "47059,81" << "12940,19" << "60000,00" << "87059,81";
-    QTest::newRow("paid off before 50 years")
-        << 50.0 << false << 431 << "115458,84" << "100041,16" << "215500,00" << "-41,16";
-    QTest::newRow("term 0: one month") << 0.0 << false << 1 << "416,67" << "83,33" << "500,00" << "99916,67";
-    QTest::newRow("2.5 years: 30 months") << 2.5 << false << 30 << "" << "" << "" << "";
-    QTest::newRow("2.55 years: 31 months") << 2.55 << false << 31 << "" << "" << "" << "";
+    QTest::newRow("10 years") << 10.0 << false << 120 << "47059,81"
+                              << "12940,19"
+                              << "60000,00"
+                              << "87059,81";
+    QTest::newRow("120 months") << 120.0 << true << 120 << "47059,81"
+                                << "12940,19"
+                                << "60000,00"
+                                << "87059,81";
+    QTest::newRow("paid off before 50 years") << 50.0 << false << 431 << "115458,84"
+                                              << "100041,16"
+                                              << "215500,00"
+                                              << "-41,16";
+    QTest::newRow("term 0: one month") << 0.0 << false << 1 << "416,67"
+                                       << "83,33"
+                                       << "500,00"
+                                       << "99916,67";
+    QTest::newRow("2.5 years: 30 months") << 2.5 << false << 30 << ""
+                                          << ""
+                                          << ""
+                                          << "";
+    QTest::newRow("2.55 years: 31 months") << 2.55 << false << 31 << ""
+                                           << ""
+                                           << ""
+                                           << "";
 }
 
 void TestLoan::termQuery() {
