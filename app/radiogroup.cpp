@@ -1,10 +1,15 @@
 #include "app/radiogroup.h"
 
+#include <QKeyEvent>
+
 RadioGroup::RadioGroup(const QStringList& items, QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     buttons_.setExclusive(true);
     for (int i = 0; i < items.size(); ++i) {
         auto* b = new QRadioButton(items[i], this);
+        // A click on the selected item must not take the focus from the field that has it.
+        b->setFocusPolicy(Qt::TabFocus);
+        b->installEventFilter(this);
         buttons_.addButton(b, i);
         items_.append(b);
         // Only the newly checked button reports; the unchecked one stays silent.
@@ -29,6 +34,23 @@ void RadioGroup::setItemIndex(int index) {
         return;
     }
     items_[index]->setChecked(true);
+}
+
+bool RadioGroup::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QFrame::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const int step = (key == Qt::Key_Down || key == Qt::Key_Right) ? 1
+                     : (key == Qt::Key_Up || key == Qt::Key_Left)  ? -1
+                                                                   : 0;
+    const int from = items_.indexOf(static_cast<QRadioButton*>(watched));
+    if (step == 0 || from < 0)
+        return QFrame::eventFilter(watched, event);
+    // Focus first, then the change: the handler may move the focus on.
+    const int to = (from + step + items_.size()) % items_.size();
+    items_[to]->setFocus(Qt::TabFocusReason);
+    items_[to]->setChecked(true);
+    return true;
 }
 
 void RadioGroup::resizeEvent(QResizeEvent* event) {

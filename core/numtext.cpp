@@ -1,5 +1,6 @@
 #include "core/numtext.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -11,26 +12,13 @@ namespace {
 
 using U128 = unsigned __int128;
 
-constexpr std::uint64_t kPow10[20] = {1ULL,
-                                      10ULL,
-                                      100ULL,
-                                      1000ULL,
-                                      10000ULL,
-                                      100000ULL,
-                                      1000000ULL,
-                                      10000000ULL,
-                                      100000000ULL,
-                                      1000000000ULL,
-                                      10000000000ULL,
-                                      100000000000ULL,
-                                      1000000000000ULL,
-                                      10000000000000ULL,
-                                      100000000000000ULL,
-                                      1000000000000000ULL,
-                                      10000000000000000ULL,
-                                      100000000000000000ULL,
-                                      1000000000000000000ULL,
-                                      10000000000000000000ULL};
+constexpr auto kPow10 = [] {
+    std::array<std::uint64_t, 20> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i)
+        p[i] = p[i - 1] * 10;
+    return p;
+}();
 
 constexpr std::uint64_t kDigits18Limit = kPow10[18];
 
@@ -61,7 +49,7 @@ U128 Pow10Wide(int n) {
     return p;
 }
 
-// Rounds a 19-digit integer plus a binary fraction (fraction != 0 means "more follows") to 18 digits.
+// Rounds a 19-digit integer, followed by a fraction that may or may not be zero, to 18 digits.
 DecimalDigits RoundNineteen(std::uint64_t q19, bool fractionNonZero, int exponent) {
     std::uint64_t q = q19 / 10;
     const unsigned last = static_cast<unsigned>(q19 % 10);
@@ -158,6 +146,7 @@ double ParseNumber(std::string_view text, std::string_view decimalSep) {
             expNegative = text[i] == '-';
             ++i;
         }
+        // Exponent digits are taken only while the exponent is below 500; one more is an error.
         while (i < n && IsDigit(text[i]) && exponent < 500) {
             exponent = exponent * 10 + (text[i] - '0');
             ++i;
@@ -294,12 +283,12 @@ DecimalDigits DecimalExpansion(Extended value) {
                 return RoundNineteen(q, fraction != 0, 0);
             if (q >= kPow10[17]) {
                 const U128 half = static_cast<U128>(1) << (shift - 1);
-                std::uint64_t r = q;
-                if (fraction > half || (fraction == half && (r & 1)))
-                    ++r;
-                if (r == kDigits18Limit)
+                std::uint64_t rounded = q;
+                if (fraction > half || (fraction == half && (q & 1)))
+                    ++rounded;
+                if (rounded == kDigits18Limit)
                     return {kPow10[17], 0};
-                return {r, -1};
+                return {rounded, -1};
             }
         }
     }

@@ -1,14 +1,104 @@
 #include "dialogs/convunit.h"
 
+#include "app/appearance.h"
 #include "app/handler.h"
 #include "app/mainunit.h"
+#include "core/numtext.h"
+#include "core/xfloat.h"
+#include "dialogs/placement.h"
+#include "platform/separators.h"
+
+#include <QEvent>
+
+using namespace valtrin;
 
 TConvForm* ConvForm = nullptr;
 
-TConvForm::TConvForm(QWidget* parent) : QDialog(parent) {
-    valtrin::NameControl(this, "ConvForm");
-    setWindowTitle(QStringLiteral("Euro-Konversion"));
-    resize(226, 92);
+namespace {
+
+// Euros per DM: the reciprocal of the official 1.95583, to nine places. We multiply by
+// it; dividing by the rate gives other cents (100 000 000 DM: ...8,12 instead of ...8,10).
+constexpr Extended kEuroPerDm = 0.511291881L;
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption, int x) {
+    auto* b = new QPushButton(caption, parent);
+    NameControl(b, name);
+    b->setGeometry(x, 56, 75, 25);
+    // No default button: Enter in the entry must not confirm.
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    b->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+    return b;
 }
 
-void TMainForm::Menu1EuConvertClick() {}
+} // namespace
+
+TConvForm::TConvForm(QWidget* parent) : QDialog(parent) {
+    NameControl(this, "ConvForm");
+    setWindowTitle(QStringLiteral("Euro-Konversion"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFont(DialogFont());
+    setFixedSize(226, 92);
+
+    Label1 = new QLabel(QStringLiteral("Betrag in DM:"), this);
+    NameControl(Label1, "Label1");
+    Label1->move(16, 8);
+    Label1->resize(Label1->sizeHint().width(), 13);
+
+    Edit1 = new QLineEdit(this);
+    NameControl(Edit1, "Edit1");
+    Edit1->setGeometry(16, 24, 193, 21);
+    Label1->setBuddy(Edit1);
+    Edit1->setAccessibleName(Label1->text());
+
+    Button1 = Button(this, "Button1", QStringLiteral("&OK"), 32);
+    Button2 = Button(this, "Button2", QStringLiteral("&Abbrechen"), 120);
+    // Esc and the close box reject as well, so Button2 is the cancel button.
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+
+    setTabOrder(Edit1, Button1);
+    setTabOrder(Button1, Button2);
+}
+
+void TConvForm::setVisible(bool visible) {
+    if (visible && !placed_) {
+        placed_ = true;
+        CentreFrame(this, MainWindowFrame());
+    }
+    QDialog::setVisible(visible);
+}
+
+void TConvForm::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    // Without a window manager nobody else makes the modal dialog the active window.
+    activateWindow();
+}
+
+bool TConvForm::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate)
+        RunHandler([this] { FormCreate(); });
+    return QDialog::event(e);
+}
+
+void TConvForm::FormCreate() {
+    Edit1->clear();
+    Edit1->setFocus();
+}
+
+void TMainForm::Menu1EuConvertClick() {
+    if (ConvForm->exec() != QDialog::Accepted)
+        return;
+    const std::string entry = Text(ConvForm->Edit1);
+    if (entry.empty())
+        return;
+    const std::string& dec = CurrentSeparators().decimal;
+    // The entry is DM, never grouped: a full stop in it is an error, not a separator.
+    const double dm = ParseNumber(entry, dec);
+    const double euro = StoreDouble(CentRound(Extended(dm) * kEuroPerDm));
+    // The general number text, whatever pattern is selected; the next calculation formats it.
+    SetText(Edit1, NumberText(euro, dec));
+    if (Edit2->text().isEmpty())
+        Edit2->setFocus();
+}
