@@ -29,9 +29,10 @@ bool FirstRepaymentPositive(double principal, double annualInterest, double paym
 
 std::string TermText(std::int32_t monthCount, std::int32_t yearCount, std::string_view decimalSep);
 
-// Months one command (or one schedule fill) may iterate at most. Valid loans need at
-// most about 18 000 months each; this only stops inputs that would never end.
-inline constexpr std::int64_t kMonthBudget = 20'000'000;
+// Months one command may iterate in all. A loan within the input bounds needs at most
+// about 18 000 months, a rate search a few hundred thousand; the budget only stops
+// inputs that would never end (or take many seconds), at about 0.15 s.
+inline constexpr std::int64_t kMonthBudget = 5'000'000;
 
 class MonthBudget {
 public:

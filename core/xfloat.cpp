@@ -15,13 +15,10 @@ void ThrowDivZero() {
     throw FloatError(kDivZeroMessage);
 }
 
-double StoreDouble(Extended x) {
+void ThrowStoreError(Extended x) {
     if (std::isnan(x))
         ThrowInvalidOp();
-    const double d = static_cast<double>(x);
-    if (std::isinf(d))
-        ThrowOverflow();
-    return d;
+    ThrowOverflow();
 }
 
 std::int64_t RoundInt64(Extended x) {

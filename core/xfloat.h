@@ -1,6 +1,7 @@
 // Extended-precision arithmetic helpers and the program's error types.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -40,9 +41,16 @@ inline constexpr const char* kDivZeroMessage = "Floating point division by zero"
 [[noreturn]] void ThrowOverflow();
 [[noreturn]] void ThrowDivZero();
 
+[[noreturn]] void ThrowStoreError(Extended x);
+
 // Stores an extended result in a named (double) quantity: beyond the double range is
-// an overflow, a NaN an invalid operation.
-double StoreDouble(Extended x);
+// an overflow, a NaN an invalid operation. Inline: it sits in every month step.
+inline double StoreDouble(Extended x) {
+    const double d = static_cast<double>(x);
+    if (!std::isfinite(d)) [[unlikely]]
+        ThrowStoreError(x);
+    return d;
+}
 
 // Rounds to the nearest signed 64-bit integer, ties to even; outside the range (or NaN)
 // is an invalid operation.

@@ -54,7 +54,7 @@ TConvForm::TConvForm(QWidget* parent) : QDialog(parent) {
 
     Button1 = Button(this, "Button1", QStringLiteral("&OK"), 32);
     Button2 = Button(this, "Button2", QStringLiteral("&Abbrechen"), 120);
-    // Esc and the close box reject as well, so Button2 is the cancel button.
+    // Button2 is the cancel button: it, Esc and the close box all reject.
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -1,11 +1,40 @@
+// The help window: a fixed German description of the program, modeless.
 #pragma once
 
+#include <QAction>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStringList>
 
 class TMemoForm : public QMainWindow {
     Q_OBJECT
 public:
     explicit TMemoForm(QWidget* parent = nullptr);
+
+    QPlainTextEdit* Memo1 = nullptr;
+    QMenuBar* MainMenu2 = nullptr;
+    QMenu* Datei1 = nullptr;
+    QAction* Beenden1 = nullptr;
+    QMenu* Bearbeiten1 = nullptr;
+    QAction* Kopieren1 = nullptr;
+
+    void Beenden1Click();
+    void Kopieren1Click();
+    // Sees the keys typed into the window before its text does.
+    void FormKeyPress(char16_t key);
+
+    // The help text, one paragraph per line.
+    static QStringList HelpLines();
+
+    void setVisible(bool visible) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    bool placed_ = false;
 };
 
 extern TMemoForm* MemoForm;

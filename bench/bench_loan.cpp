@@ -1,0 +1,70 @@
+// Month loops of the calculation command.
+#include "core/loan.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace valtrin;
+
+// The longest loan the input bounds allow: one cent a month, about 18 000 months.
+static void BM_LongestPayoff(benchmark::State& state) {
+    for (auto _ : state) {
+        MonthBudget budget;
+        const double payment = CalcPayment(0, 0.1, 179.99);
+        auto run = RunToPayoff(179.99, 0, payment, TermUnit::Months, budget);
+        benchmark::DoNotOptimize(run);
+    }
+}
+BENCHMARK(BM_LongestPayoff)->Unit(benchmark::kMicrosecond);
+
+static void BM_TypicalPayoff(benchmark::State& state) {
+    for (auto _ : state) {
+        MonthBudget budget;
+        auto run = RunToPayoff(100000, 5, CalcPayment(5, 1, 100000), TermUnit::Years, budget);
+        benchmark::DoNotOptimize(run);
+    }
+}
+BENCHMARK(BM_TypicalPayoff)->Unit(benchmark::kMicrosecond);
+
+// Rate searches: the usual case, a one-month term (about 1 200 candidates in the first
+// pass), and long terms on small principals, where each candidate runs thousands of months.
+static void BM_Search(benchmark::State& state, double principal, double interest, double term, TermUnit unit) {
+    for (auto _ : state) {
+        MonthBudget budget;
+        auto run = SearchRepayment(principal, interest, term, unit, [](Extended) {}, budget);
+        benchmark::DoNotOptimize(run);
+    }
+}
+BENCHMARK_CAPTURE(BM_Search, typical_100000_5pct_25y, 100000.0, 5.0, 25.0, TermUnit::Years)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, one_month, 100000.0, 5.0, 1.0, TermUnit::Months)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, one_month_at_1000pct, 100000.0, 1000.0, 1.0, TermUnit::Months)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, small_principal_1500y, 179.99, 0.0, 1500.0, TermUnit::Years)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, small_principal_18000m, 179.99, 0.0, 18000.0, TermUnit::Months)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, small_principal_500y, 100.0, 0.0, 500.0, TermUnit::Years)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, tiny_interest_1000y, 1000.0, 0.001, 1000.0, TermUnit::Years)
+    ->Unit(benchmark::kMillisecond);
+
+static void BM_TermQuery(benchmark::State& state) {
+    for (auto _ : state) {
+        MonthBudget budget;
+        auto run = RunToTerm(179.99, 0, 0.1, 1e9, TermUnit::Years, budget);
+        benchmark::DoNotOptimize(run);
+    }
+}
+BENCHMARK(BM_TermQuery)->Unit(benchmark::kMicrosecond);
+
+// The guard: a loan whose debt never falls runs the whole month budget before it is refused.
+static void BM_TermQueryGuard(benchmark::State& state) {
+    for (auto _ : state) {
+        MonthBudget budget;
+        auto run = RunToTerm(1000, 1e15, 0.1, 1e9, TermUnit::Years, budget);
+        benchmark::DoNotOptimize(run);
+    }
+}
+BENCHMARK(BM_TermQueryGuard)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
