@@ -285,10 +285,8 @@ void TMainForm::FormActivate() {
 void TMainForm::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     // The main window becomes the active window when it is shown, also without a window manager.
-    if (FirstActivation) {
-        raise();
+    if (FirstActivation)
         activateWindow();
-    }
     if (centrePending_) {
         centrePending_ = false;
         if (QScreen* s = screen()) {

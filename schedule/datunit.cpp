@@ -1,30 +1,163 @@
 #include "schedule/datunit.h"
 
+#include "app/appearance.h"
 #include "app/handler.h"
 #include "app/mainunit.h"
+#include "core/numtext.h"
+#include "platform/today.h"
+
+#include <QKeyEvent>
+#include <QScreen>
+
+#include <algorithm>
+
+using namespace valtrin;
 
 TDatForm* DatForm = nullptr;
 
+namespace {
+
+std::string Text(const QComboBox* box) { return box->currentText().toStdString(); }
+
+QComboBox* Combo(QWidget* parent, const char* name, int x, int width, const QStringList& items) {
+    auto* box = new QComboBox(parent);
+    NameControl(box, name);
+    box->setEditable(true);
+    // Typed text stays as typed: no completion ("1" must not become "10") and nothing
+    // typed joins the list.
+    box->setCompleter(nullptr);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    box->setEditText(QString());
+    box->setGeometry(x, 24, width, 21);
+    return box;
+}
+
+} // namespace
+
 TDatForm::TDatForm(QWidget* parent) : QDialog(parent) {
-    valtrin::NameControl(this, "DatForm");
+    NameControl(this, "DatForm");
     setWindowTitle(QStringLiteral("Tilgungsbeginn"));
-    resize(264, 74);
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setEditable(true);
-    valtrin::NameControl(ComboBox1, "ComboBox1");
-    ComboBox2 = new QComboBox(this);
-    ComboBox2->setEditable(true);
-    valtrin::NameControl(ComboBox2, "ComboBox2");
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFont(DialogFont());
+    setFixedSize(264, 74);
+
+    GroupBox1 = new QGroupBox(this);
+    NameControl(GroupBox1, "GroupBox1");
+    GroupBox1->setGeometry(8, 0, 153, 65);
+    auto label = [this](const char* name, const QString& text, int x) {
+        auto* l = new QLabel(text, GroupBox1);
+        NameControl(l, name);
+        l->move(x, 8);
+        l->resize(l->sizeHint().width(), 13);
+        return l;
+    };
+    Label1 = label("Label1", QStringLiteral("Monat"), 8);
+    Label2 = label("Label2", QStringLiteral("Jahr"), 72);
+
+    QStringList months, years;
+    for (int m = 1; m <= 12; ++m)
+        months << QString::fromStdString(MonthText(m));
+    for (int y = 2000; y <= 2015; ++y)
+        years << QString::number(y);
+    ComboBox1 = Combo(GroupBox1, "ComboBox1", 8, 57, months);
+    ComboBox2 = Combo(GroupBox1, "ComboBox2", 72, 73, years);
+    Label1->setBuddy(ComboBox1);
+    Label2->setBuddy(ComboBox2);
+    ComboBox1->setAccessibleName(Label1->text());
+    ComboBox2->setAccessibleName(Label2->text());
+
+    // Neither button is the default or the cancel button.
+    auto button = [this](const char* name, const QString& caption, int y) {
+        auto* b = new QPushButton(caption, this);
+        NameControl(b, name);
+        b->setGeometry(176, y, 75, 25);
+        b->setAutoDefault(false);
+        b->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+        return b;
+    };
+    CancelButton = button("CancelButton", QStringLiteral("&Abbrechen"), 8);
+    OKButton = button("OKButton", QStringLiteral("&OK"), 40);
+    connect(OKButton, &QPushButton::clicked, this, [this] { RunHandler([this] { OKButtonClick(); }); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { RunHandler([this] { CancelButtonClick(); }); });
+
+    setTabOrder(OKButton, CancelButton);
+    setTabOrder(CancelButton, ComboBox1);
+    setTabOrder(ComboBox1, ComboBox2);
+    OKButton->setFocus();
+}
+
+void TDatForm::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (e->spontaneous() || !MainForm)
+        return;
+    // Centred over the main window, kept on its screen.
+    const QRect main = MainForm->frameGeometry();
+    const QSize frame = frameGeometry().size();
+    QPoint p(main.x() + (main.width() - frame.width()) / 2, main.y() + (main.height() - frame.height()) / 2);
+    if (QScreen* s = MainForm->screen()) {
+        const QRect desk = s->availableGeometry();
+        p.setX(std::clamp(p.x(), desk.left(), std::max(desk.left(), desk.right() + 1 - frame.width())));
+        p.setY(std::clamp(p.y(), desk.top(), std::max(desk.top(), desk.bottom() + 1 - frame.height())));
+    }
+    move(p);
+}
+
+void TDatForm::keyPressEvent(QKeyEvent* e) {
+    // No cancel button: Esc does nothing. No default button: Enter presses only the
+    // button that has the focus.
+    if (e->matches(QKeySequence::Cancel))
+        return;
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (auto* b = qobject_cast<QPushButton*>(focusWidget()))
+            b->click();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void TDatForm::OKButtonClick() {
+    if (ComboBox2->currentText().isEmpty()) {
+        ComboBox2->setFocus();
+    } else {
+        const std::int32_t year = ParseInteger(Text(ComboBox2));
+        if (year > 2499 || year < 1900) {
+            ComboBox2->setEditText(QString());
+            ComboBox2->setFocus();
+        }
+    }
+    if (ComboBox1->currentText().isEmpty()) {
+        ComboBox1->setFocus();
+    } else {
+        const std::int32_t month = ParseInteger(Text(ComboBox1));
+        if (month < 1 || month > 12) {
+            ComboBox1->setEditText(QString());
+            ComboBox1->setFocus();
+        }
+    }
+    if (!ComboBox1->currentText().isEmpty() && !ComboBox2->currentText().isEmpty())
+        accept();
+}
+
+void TDatForm::CancelButtonClick() {
+    const MonthYear today = Today();
+    ComboBox1->setEditText(QString::fromStdString(MonthText(today.month)));
+    ComboBox2->setEditText(QString::fromStdString(YearText(today.year)));
+    accept();
 }
 
 void TMainForm::Menu1mTbeginnClick() {
+    DatForm->exec();
+    // Whichever way the dialog closed, a start is now claimed.
     Menu1mTbeginn->setChecked(true);
     Menu1oTbeginn->setChecked(false);
 }
 
 void TMainForm::Menu1oTbeginnClick() {
-    DatForm->ComboBox1->setCurrentText(QString());
-    DatForm->ComboBox2->setCurrentText(QString());
+    DatForm->ComboBox1->setEditText(QString());
+    DatForm->ComboBox2->setEditText(QString());
     Menu1mTbeginn->setChecked(false);
     Menu1oTbeginn->setChecked(true);
 }

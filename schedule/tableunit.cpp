@@ -1,14 +1,447 @@
 #include "schedule/tableunit.h"
 
+#include "app/appearance.h"
 #include "app/handler.h"
 #include "app/mainunit.h"
+#include "core/loan.h"
+#include "platform/separators.h"
+#include "schedule/datunit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QScrollBar>
+
+#include <algorithm>
+
+using namespace valtrin;
 
 TTableForm* TableForm = nullptr;
 
-TTableForm::TTableForm(QWidget* parent) : QDialog(parent) {
-    valtrin::NameControl(this, "TableForm");
-    setWindowTitle(QStringLiteral("Valtrin - Tilgungsverlauf"));
-    resize(627, 307);
+namespace valtrin {
+
+namespace {
+
+constexpr const char* kNotRepaidMessage = "Die Tilgung reicht nicht aus, um das Darlehen zurückzuzahlen";
+constexpr const char* kTooLongMessage = "Der Tilgungsverlauf hätte mehr als 100.000 Monate";
+
+// Counters are 32-bit and wrap like the platform's integers; a start year typed as
+// 2147483647 must not make the next year undefined behaviour.
+std::int32_t Next(std::int32_t value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + 1u);
 }
 
-void TMainForm::TableButtonClick() {}
+InfoPresenter& Presenter() {
+    static InfoPresenter presenter;
+    return presenter;
+}
+
+} // namespace
+
+ScheduleTable BuildSchedule(const ScheduleInputs& in) {
+    std::int32_t scheduleMonth = 1;
+    std::int32_t scheduleYear = 0;
+    if (in.startGiven) {
+        scheduleMonth = ParseInteger(in.startMonth);
+        scheduleYear = ParseInteger(in.startYear);
+    }
+    const std::string_view dec = in.seps.decimal;
+    const double principal = ParseNumber(StripDots(in.amount), dec);
+    const double interest = ParseNumber(in.interest, dec);
+    const double repayment = ParseNumber(in.repayment, dec);
+    double payment = CalcPayment(interest, repayment, principal);
+
+    // Counting pass. The inputs may have been edited since the calculation checked them,
+    // so a loan that never ends is possible here: a first month that repays nothing
+    // while debt remains never gets smaller, and anything longer than
+    // kMaxScheduleMonths is refused rather than listed.
+    std::int32_t monthCount = 0;
+    double balance = principal;
+    do {
+        if (monthCount == kMaxScheduleMonths)
+            throw Error(kTooLongMessage);
+        ++monthCount;
+        const MonthParts first = MonthStep(balance, interest, payment);
+        if (monthCount == 1 && !(first.repayment > 0) && balance > 0)
+            throw Error(kNotRepaidMessage);
+    } while (balance > 0);
+
+    ScheduleTable t;
+    t.runningMonths_ = in.runningMonths;
+    t.grouped_ = in.grouped;
+    t.seps_ = in.seps;
+    t.header_ = {in.runningMonths ? "Monat" : "Mo - Jahr", "Betrag", "Rate", "Zins", "Tilgung", "Zinssumme",
+                 "Tilgungssum.", "Restschuld"};
+
+    // Filling pass: the same steps again; only the shown values are rounded.
+    payment = CalcPayment(interest, repayment, principal);
+    t.principalText_ = FormatAmount(principal, in.grouped, in.seps);
+    t.paymentText_ = FormatAmount(payment, in.grouped, in.seps);
+    t.rows_.reserve(static_cast<std::size_t>(monthCount));
+    balance = principal;
+    double repaidSum = 0;
+    for (std::int32_t r = 1; r <= monthCount; ++r) {
+        ScheduleTable::Row row;
+        if (!in.runningMonths && scheduleMonth > 12) {
+            scheduleYear = Next(scheduleYear);
+            scheduleMonth = 1;
+        }
+        row.month = scheduleMonth;
+        row.year = scheduleYear;
+        const MonthParts m = MonthStep(balance, interest, payment);
+        row.cents[0] = CentRound(m.interest);
+        row.cents[1] = CentRound(m.repayment);
+        repaidSum = StoreDouble(Extended(repaidSum) + m.repayment);
+        row.cents[2] = CentRound(Extended(r) * payment - repaidSum);
+        row.cents[3] = CentRound(repaidSum);
+        row.cents[4] = CentRound(balance);
+        scheduleMonth = Next(scheduleMonth);
+        t.rows_.push_back(row);
+    }
+    return t;
+}
+
+void ScheduleTable::AppendLabel(std::string& out, const Row& row) const {
+    if (runningMonths_) {
+        out += IntegerText(row.month);
+        return;
+    }
+    if (row.month < 10)
+        out += '0';
+    out += IntegerText(row.month);
+    out += " - ";
+    out += IntegerText(row.year);
+}
+
+void ScheduleTable::AppendCell(std::string& out, const Row& row, int column) const {
+    switch (column) {
+    case 0:
+        AppendLabel(out, row);
+        break;
+    case 1:
+        out += principalText_;
+        break;
+    case 2:
+        out += paymentText_;
+        break;
+    default:
+        out += FormatAmount(row.cents[column - 3], grouped_, seps_);
+        break;
+    }
+}
+
+std::string ScheduleTable::Cell(int row, int column) const {
+    if (column < 0 || column >= kColumns || row < 0)
+        return {};
+    if (row == 0)
+        return header_[static_cast<std::size_t>(column)];
+    if (row > MonthCount())
+        return {};
+    std::string out;
+    AppendCell(out, rows_[static_cast<std::size_t>(row - 1)], column);
+    return out;
+}
+
+std::string ScheduleTable::ClipboardText() const {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(GridRowCount()) * 96);
+    for (const std::string& h : header_) {
+        out += h;
+        out += '\t';
+    }
+    out += "\r\n";
+    if (rows_.empty())
+        return out;
+    for (const Row& row : rows_) {
+        for (int c = 0; c < kColumns; ++c) {
+            AppendCell(out, row, c);
+            out += '\t';
+        }
+        out += "\r\n";
+    }
+    out.append(kColumns, '\t');
+    out += "\r\n";
+    return out;
+}
+
+void SetInfoPresenter(InfoPresenter presenter) { Presenter() = std::move(presenter); }
+
+void ShowInfo(const QString& text) {
+    if (Presenter())
+        return Presenter()(text);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("InfoBox"));
+    box.exec();
+}
+
+} // namespace valtrin
+
+// ---------------------------------------------------------------------------------------------
+// Model
+
+int ScheduleModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : table_.GridRowCount() - 1;
+}
+
+int ScheduleModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ScheduleTable::kColumns;
+}
+
+QVariant ScheduleModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid())
+        return {};
+    return QString::fromStdString(table_.Cell(index.row() + 1, index.column()));
+}
+
+QVariant ScheduleModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+        return {};
+    return QString::fromStdString(table_.Cell(0, section));
+}
+
+Qt::ItemFlags ScheduleModel::flags(const QModelIndex& index) const {
+    // The label column is fixed: the cursor and the selection pass it by.
+    if (!index.isValid() || index.column() == 0)
+        return Qt::ItemNeverHasChildren;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void ScheduleModel::SetTable(ScheduleTable table) {
+    const int oldRows = rowCount();
+    const int newRows = table.GridRowCount() - 1;
+    if (newRows > oldRows) {
+        beginInsertRows(QModelIndex(), oldRows, newRows - 1);
+        table_ = std::move(table);
+        endInsertRows();
+    } else if (newRows < oldRows) {
+        beginRemoveRows(QModelIndex(), newRows, oldRows - 1);
+        table_ = std::move(table);
+        endRemoveRows();
+    } else {
+        table_ = std::move(table);
+    }
+    const int kept = std::min(oldRows, newRows);
+    if (kept > 0)
+        emit dataChanged(index(0, 0), index(kept - 1, ScheduleTable::kColumns - 1), {Qt::DisplayRole});
+    emit headerDataChanged(Qt::Horizontal, 0, ScheduleTable::kColumns - 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grid
+
+namespace {
+
+constexpr int kColumnWidth = 74;
+constexpr int kRowHeight = 18;
+
+void SetUpGridView(QTableView* view) {
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setWordWrap(false);
+    view->setTextElideMode(Qt::ElideNone);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QHeaderView* rows = view->verticalHeader();
+    rows->hide();
+    rows->setMinimumSectionSize(kRowHeight);
+    rows->setDefaultSectionSize(kRowHeight);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    QHeaderView* top = view->horizontalHeader();
+    top->setMinimumSectionSize(kColumnWidth);
+    top->setDefaultSectionSize(kColumnWidth);
+    top->setSectionResizeMode(QHeaderView::Fixed);
+    top->setStretchLastSection(false);
+    top->setSectionsClickable(false);
+    top->setHighlightSections(false);
+    top->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    top->setFixedHeight(kRowHeight);
+}
+
+} // namespace
+
+ScheduleGrid::ScheduleGrid(QWidget* parent) : QTableView(parent) {
+    SetUpGridView(this);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+
+    fixed_ = new QTableView(this);
+    fixed_->setObjectName(QStringLiteral("StringGrid1FixedColumn"));
+    SetUpGridView(fixed_);
+    fixed_->setFocusPolicy(Qt::NoFocus);
+    fixed_->setSelectionMode(QAbstractItemView::NoSelection);
+    fixed_->setFrameShape(QFrame::NoFrame);
+    fixed_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fixed_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Fixed cells look like the header, and their text is not greyed although they are
+    // not enabled for the cursor.
+    QPalette p = fixed_->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Button));
+    p.setColor(QPalette::Disabled, QPalette::Base, p.color(QPalette::Button));
+    p.setColor(QPalette::Disabled, QPalette::Text, p.color(QPalette::Active, QPalette::ButtonText));
+    fixed_->setPalette(p);
+    viewport()->stackUnder(fixed_);
+
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, fixed_->verticalScrollBar(), &QScrollBar::setValue);
+    connect(fixed_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+}
+
+void ScheduleGrid::setModel(QAbstractItemModel* model) {
+    QTableView::setModel(model);
+    fixed_->setModel(model);
+    fixed_->setSelectionModel(selectionModel());
+    if (model)
+        for (int c = 1; c < model->columnCount(); ++c)
+            fixed_->setColumnHidden(c, true);
+    PlaceFixedColumn();
+}
+
+void ScheduleGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    QTableView::scrollTo(index, hint);
+    // The cell must not end up under the fixed column.
+    const int covered = columnWidth(0) - visualRect(index).left();
+    if (index.isValid() && index.column() > 0 && covered > 0)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - covered);
+}
+
+void ScheduleGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    PlaceFixedColumn();
+}
+
+void ScheduleGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    PlaceFixedColumn();
+}
+
+void ScheduleGrid::PlaceFixedColumn() {
+    if (!fixed_)
+        return;
+    fixed_->setGeometry(frameWidth(), frameWidth(), columnWidth(0),
+                        viewport()->height() + horizontalHeader()->height());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window
+
+TTableForm::TTableForm(QWidget* parent) : QDialog(parent) {
+    NameControl(this, "TableForm");
+    setWindowTitle(QStringLiteral("Valtrin - Tilgungsverlauf"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFont(DialogFont());
+    setFixedSize(627, 307);
+
+    model_ = new ScheduleModel(this);
+    StringGrid1 = new ScheduleGrid(this);
+    NameControl(StringGrid1, "StringGrid1");
+    StringGrid1->setGeometry(3, 8, 620, 250);
+    StringGrid1->setModel(model_);
+
+    auto button = [this](const char* name, const QString& caption, ButtonPicture picture, int x, int w) {
+        auto* b = new QPushButton(ButtonIcon(picture), caption, this);
+        NameControl(b, name);
+        b->setGeometry(x, 272, w, 25);
+        b->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+        return b;
+    };
+    CloseButton = button("CloseButton", QStringLiteral("OK"), ButtonPicture::GreenTick, 265, 97);
+    CloseButton->setDefault(true);
+    CopyButton = button("CopyButton", QStringLiteral("&Kopieren"), ButtonPicture::Copy, 512, 99);
+    connect(CloseButton, &QPushButton::clicked, this, [this] { RunHandler([this] { CloseButtonClick(); }); });
+    connect(CopyButton, &QPushButton::clicked, this, [this] { RunHandler([this] { CopyButtonClick(); }); });
+
+    setTabOrder(StringGrid1, CloseButton);
+    setTabOrder(CloseButton, CopyButton);
+}
+
+bool TTableForm::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && !fillFailed_) {
+        fillFailed_ = true;
+        RunHandler([this] {
+            FormCreate();
+            fillFailed_ = false;
+        });
+    }
+    return QDialog::event(e);
+}
+
+void TTableForm::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (e->spontaneous())
+        return;
+    fillFailed_ = false;
+    if (QScreen* s = screen()) {
+        const QRect desk = s->availableGeometry();
+        const QSize frame = frameGeometry().size();
+        move(desk.x() + std::max(0, (desk.width() - frame.width()) / 2),
+             desk.y() + std::max(0, (desk.height() - frame.height()) / 2));
+    }
+}
+
+void TTableForm::keyPressEvent(QKeyEvent* e) {
+    // Esc presses "OK", the window's cancel button.
+    if (e->matches(QKeySequence::Cancel)) {
+        CloseButton->click();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void TTableForm::FormCreate() {
+    StringGrid1->setFocus();
+    ScheduleInputs in;
+    in.amount = Text(MainForm->Edit1);
+    in.interest = Text(MainForm->Edit2);
+    in.repayment = Text(MainForm->Edit3);
+    in.startGiven = MainForm->Menu1mTbeginn->isChecked();
+    in.startMonth = DatForm->ComboBox1->currentText().toStdString();
+    in.startYear = DatForm->ComboBox2->currentText().toStdString();
+    in.runningMonths = MainForm->Menu1oTbeginn->isChecked() && MainForm->Menu1Monate->isChecked();
+    in.grouped = MainForm->Grouped();
+    in.seps = CurrentSeparators();
+    // Built aside and swapped in, so a failing fill leaves the previous table.
+    model_->SetTable(BuildSchedule(in));
+}
+
+void TTableForm::CopyButtonClick() {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(model_->Table().ClipboardText()));
+    ShowInfo(QStringLiteral("Der Tabelleninhalt wurde in die Zwischenablage kopiert"));
+}
+
+void TTableForm::CloseButtonClick() { close(); }
+
+// ---------------------------------------------------------------------------------------------
+// The "&Tabelle" command of the main window
+
+void TMainForm::TableButtonClick() {
+    QComboBox* month = DatForm->ComboBox1;
+    QComboBox* year = DatForm->ComboBox2;
+    // A start with only one of its two texts counts as no start at all.
+    if (month->currentText().isEmpty()) {
+        year->setEditText(QString());
+        Menu1mTbeginn->setChecked(false);
+        Menu1oTbeginn->setChecked(true);
+    }
+    if (year->currentText().isEmpty()) {
+        month->setEditText(QString());
+        Menu1mTbeginn->setChecked(false);
+        Menu1oTbeginn->setChecked(true);
+    }
+    // Edit5 only tells that a calculation was done; the fill reads the inputs.
+    if (!Edit1->text().isEmpty() && !Edit2->text().isEmpty() && !Edit3->text().isEmpty() &&
+        !Edit5->text().isEmpty()) {
+        TableForm->exec();
+        return;
+    }
+    const int mode = CalculationMode();
+    QLineEdit* third = (mode == 0 || mode == 3) ? Edit3 : Edit4;
+    for (QLineEdit* e : {Edit1, Edit2, third}) {
+        if (e->text().isEmpty()) {
+            e->setFocus();
+            return;
+        }
+    }
+}

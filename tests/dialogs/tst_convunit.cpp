@@ -36,11 +36,12 @@ void TestConvForm::convert_data() {
     QTest::newRow("no trailing zero") << "0,977" << Ending::Ok << false << none << "0,5" << none;
     QTest::newRow("not grouped under the grouped pattern")
         << "1000000" << Ending::Ok << true << none << "511291,88" << none;
-    QTest::newRow("multiplied, not divided") << "100000000" << Ending::Ok << false << none << "51129188,1" << none;
+    QTest::newRow("multiplied, not divided")
+        << "100000000" << Ending::Ok << false << none << "51129188,1" << none;
     QTest::newRow("negative") << "-100" << Ending::Ok << false << none << "-51,13" << none;
     QTest::newRow("zero") << "0" << Ending::Ok << false << none << "0" << none;
-    QTest::newRow("full stop is no separator here")
-        << "1.000" << Ending::Ok << false << none << kBefore << "'1.000' is not a valid floating point value.";
+    QTest::newRow("full stop is no separator here") << "1.000" << Ending::Ok << false << none << kBefore
+                                                    << "'1.000' is not a valid floating point value.";
     QTest::newRow("currency word") << "100 DM" << Ending::Ok << false << none << kBefore
                                    << "'100 DM' is not a valid floating point value.";
     QTest::newRow("cents beyond 64 bits")
@@ -51,7 +52,8 @@ void TestConvForm::convert_data() {
     QTest::newRow("Abbrechen") << "1000" << Ending::CancelButton << false << none << kBefore << none;
     QTest::newRow("Esc") << "1000" << Ending::Esc << false << none << kBefore << none;
     QTest::newRow("close box") << "1000" << Ending::CloseBox << false << none << kBefore << none;
-    QTest::newRow("Enter confirms nothing") << "1000" << Ending::EnterThenEsc << false << none << kBefore << none;
+    QTest::newRow("Enter confirms nothing")
+        << "1000" << Ending::EnterThenEsc << false << none << kBefore << none;
     QTest::newRow("interest given: focus stays")
         << "1000" << Ending::Ok << false << QStringLiteral("5") << "511,29" << none;
 }
