@@ -1,12 +1,15 @@
 # make run  - installs what is missing, builds and starts Valtrin
 # make test - the same set-up, then the whole test suite
+# make test-asan  - the whole test suite under AddressSanitizer and UBSan (build-asan)
+# make fuzz       - each libFuzzer target for FUZZ_TIME seconds (build-fuzz, clang); FUZZ_TARGETS picks some
+# make fuzz-smoke - the same, briefly, as CI runs it
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES = cmake g++ make qt6-base-dev libqt6svg6-dev libgl-dev libbenchmark-dev \
            fonts-liberation fonts-dejavu-core
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test install clean
+.PHONY: all deps configure build run test install clean deps-fuzz test-asan fuzz-build fuzz fuzz-smoke
 
 all: build
 
@@ -34,3 +37,48 @@ install: build
 
 clean:
 	rm -rf $(BUILD)
+
+# --- Sanitizer and fuzz builds -------------------------------------------------------------------
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+# libFuzzer comes with clang; its runtime libraries are a package of their own.
+FUZZ_PACKAGES = clang-14 libclang-rt-14-dev
+FUZZ_CXX ?= clang++-14
+FUZZ_TARGETS ?= parse_number parse_integer format_amount inifile modes
+FUZZ_TIME ?= 600
+FUZZ_SMOKE_TIME ?= 50
+# Any report fails the test; nothing of ours is suppressed.
+SANITIZER_ENV = ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+                UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+deps-fuzz:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
+
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALTRIN_SANITIZE=ON -DVALTRIN_BUILD_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# Only the fuzz targets are built here; the rest of the tree has its own builds.
+fuzz-build: deps deps-fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVALTRIN_FUZZ=ON -DVALTRIN_BUILD_TESTS=OFF -DVALTRIN_BUILD_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+
+# New inputs go to $(FUZZ_BUILD)/corpus, crashes to $(FUZZ_BUILD)/artifacts; the seeds in fuzz/corpus
+# are only read. A crash, a sanitizer report, a failed property or an input slower than 10 s fails.
+fuzz: fuzz-build
+	@mkdir -p $(FUZZ_BUILD)/artifacts $(FUZZ_BUILD)/logs
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
+	  echo "fuzz_$$t: $(FUZZ_TIME) s"; \
+	  if ! $(SANITIZER_ENV) ./$(FUZZ_BUILD)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_TIME) -timeout=10 \
+	       -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$t- \
+	       $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t > $(FUZZ_BUILD)/logs/$$t.log 2>&1; then \
+	    tail -n 80 $(FUZZ_BUILD)/logs/$$t.log; echo "fuzz_$$t failed; log in $(FUZZ_BUILD)/logs/$$t.log"; exit 1; \
+	  fi; \
+	  grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' $(FUZZ_BUILD)/logs/$$t.log | tr '\n' ' '; echo; \
+	done
+
+fuzz-smoke:
+	@$(MAKE) --no-print-directory fuzz FUZZ_TIME=$(FUZZ_SMOKE_TIME)

@@ -74,20 +74,18 @@ std::string ReferenceNumberText(long double v, const std::string& dec) {
 std::string ReferenceAmount(long double v, bool grouped, const Separators& seps) {
     std::string cents; // the value in cents, as digits
     if (v != 0) {
-        Digits x = Reference(v);
+        const Digits x = Reference(v);
+        // From 1E18 on (rounding to cents cannot get there) the amount is the general number text.
+        if (x.e > 18)
+            return ReferenceNumberText(v, seps.decimal);
         const int taken = x.e + 2;
         if (taken >= 18) {
             cents = x.d + std::string(taken - 18, '0');
         } else if (taken >= 0) {
             cents = x.d.substr(0, taken);
-            if (x.d[taken] >= '5') {
+            if (x.d[taken] >= '5')
                 Increment(cents);
-                if (cents.size() > static_cast<std::size_t>(taken))
-                    ++x.e;
-            }
         }
-        if (x.e > 18)
-            return ReferenceNumberText(v, seps.decimal);
     }
     cents.erase(0, cents.find_first_not_of('0'));
     const bool zero = cents.empty();
@@ -170,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::uint8_t flags = data[0];
     const bool grouped = flags & 1;
-    const Separators& seps = fuzzcheck::SeparatorsFor(flags >> 1 & 3);
+    const Separators& seps = fuzzcheck::SeparatorsFor((flags >> 1) & 3);
     std::uint8_t raw[10] = {};
     std::memcpy(raw, data + 1, std::min<std::size_t>(size - 1, sizeof raw));
     if (flags & 8) {

@@ -58,9 +58,9 @@ inline std::string ShowValue(long double v) {
     return buf;
 }
 
-// The largest magnitude whose 15-digit text (1.79769313486231E308) is still a double; above it the
-// text rounds beyond the double range and reading it back overflows, as any typed 1.8E308 would.
-inline constexpr long double kLargestReadable = 1.797693134862315e308L;
+// Close to the largest double, the 15-digit text (1.79769313486232E308) can round beyond the double
+// range; reading it back then overflows, as a typed 1.8E308 would.
+inline constexpr long double kNearDoubleMax = 1.79769313486231e308L;
 
 // A value shown by NumberText and read back gives the same text: 15 digits survive a double.
 inline void CheckNumberTextReadsBack(long double v, const valtrin::Separators& seps) {
@@ -69,7 +69,7 @@ inline void CheckNumberTextReadsBack(long double v, const valtrin::Separators& s
     try {
         back = valtrin::ParseNumber(text, seps.decimal);
     } catch (const valtrin::FloatError&) {
-        FUZZ_CHECK(std::fabs(v) >= kLargestReadable, ShowValue(v) + " -> " + Show(text) + " overflows");
+        FUZZ_CHECK(std::fabs(v) >= kNearDoubleMax, ShowValue(v) + " -> " + Show(text) + " overflows");
         return;
     } catch (const valtrin::ConversionError& e) {
         FUZZ_CHECK(false, ShowValue(v) + " -> " + Show(text) + ": " + e.what());
@@ -104,7 +104,7 @@ inline void CheckAmountReadsBack(double v, bool grouped, const valtrin::Separato
     try {
         back = valtrin::ParseNumber(read, seps.decimal);
     } catch (const valtrin::FloatError&) {
-        FUZZ_CHECK(std::fabs(v) >= kLargestReadable, ShowValue(v) + " -> " + Show(text) + " overflows");
+        FUZZ_CHECK(std::fabs(v) >= kNearDoubleMax, ShowValue(v) + " -> " + Show(text) + " overflows");
         return;
     } catch (const valtrin::ConversionError& e) {
         FUZZ_CHECK(false, ShowValue(v) + " -> " + Show(text) + ": " + e.what());

@@ -266,6 +266,8 @@ ScheduleGrid::ScheduleGrid(QWidget* parent) : QTableView(parent) {
     SetUpGridView(this);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
+    // Tab leaves the grid for the buttons.
+    setTabKeyNavigation(false);
 
     fixed_ = new QTableView(this);
     fixed_->setObjectName(QStringLiteral("StringGrid1FixedColumn"));

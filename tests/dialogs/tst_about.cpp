@@ -51,22 +51,24 @@ void TestAboutForm::closes() {
 }
 
 void TestAboutForm::placement() {
-    QPoint moved;
+    // Off the desktop's centre, so that centring over it and over the desktop differ.
+    MainForm->move(MainForm->pos() - QPoint(70, 50));
+    QPoint first;
     ModalRun run =
         DriveModal([] { MainForm->Menu1About->trigger(); },
                    [&](QWidget* w) {
                        const QPoint centre = w->frameGeometry().center();
                        QVERIFY((centre - MainForm->frameGeometry().center()).manhattanLength() <= 4);
                        QCOMPARE(w->size(), QSize(298, 168));
-                       moved = w->pos() + QPoint(-25, 40);
-                       w->move(moved);
+                       first = w->pos();
                        Press(w, Qt::Key_Escape);
                    });
     QVERIFY(run.shown && !run.leftOpen);
+    // Centred the first time only: a moved main window does not pull it along.
     MainForm->move(MainForm->pos() + QPoint(60, 60));
     run = DriveModal([] { MainForm->Menu1About->trigger(); },
                      [&](QWidget* w) {
-                         QCOMPARE(w->pos(), moved);
+                         QCOMPARE(w->pos(), first);
                          Press(w, Qt::Key_Return);
                      });
     QVERIFY(run.shown && !run.leftOpen);

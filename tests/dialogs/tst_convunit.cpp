@@ -117,6 +117,8 @@ void TestConvForm::convert() {
 }
 
 void TestConvForm::reopenEmptiesEntryAndKeepsPlace() {
+    // Off the desktop's centre, so that centring over it and over the desktop differ.
+    MainForm->move(MainForm->pos() + QPoint(80, -40));
     QPoint moved;
     ModalRun run = DriveModal([] { MainForm->Menu1EuConvert->trigger(); },
                               [&](QWidget* w) {

@@ -2,7 +2,7 @@
 // the calculation as a user runs it, and "&Tabelle" with a hook while the window is open.
 #pragma once
 
-#include "common/guitest.h"
+#include "tests/common/guitest.h"
 #include "schedule/datunit.h"
 #include "schedule/tableunit.h"
 
@@ -73,7 +73,9 @@ inline bool PressTable(const std::function<void()>& whileOpen = {}) {
     NextModal watch([&](QWidget* w) {
         opened = w == TableForm;
         if (opened) {
-            QTest::qWaitForWindowActive(TableForm);
+            // The fill runs on activation; a window that never gets active shows as an
+            // unfilled table in the caller's checks.
+            (void)QTest::qWaitForWindowActive(TableForm);
             if (whileOpen)
                 whileOpen();
             if (TableForm->isVisible())
@@ -84,6 +86,13 @@ inline bool PressTable(const std::function<void()>& whileOpen = {}) {
     });
     MainForm->TableButton->click();
     return opened;
+}
+
+// Closes a message box over the schedule window and gives the window the activation
+// back, as a window manager does; the offscreen platform has none to do it.
+inline void CloseBoxOverTable(QWidget* box) {
+    box->close();
+    TableForm->activateWindow();
 }
 
 // The grid as the user sees it: row 0 is the header.
