@@ -13,7 +13,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Valtrin"));
     QApplication::setApplicationDisplayName(QStringLiteral("Valtrin"));
     QApplication::setApplicationVersion(QStringLiteral(VALTRIN_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("valtrin"));
+    // The installed desktop entry: desktops match the window to it (name, icon).
+    QApplication::setDesktopFileName(QStringLiteral(VALTRIN_APP_ID));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // The main window's end, not the last visible window, ends the program.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -26,8 +26,8 @@ std::int64_t RoundInt64(Extended x) {
     constexpr Extended kLimit = 9223372036854775808.0L;
     if (std::isnan(x))
         ThrowInvalidOp();
-    // nearbyint uses the current rounding mode, which stays round-to-nearest-even.
-    const Extended r = std::nearbyint(x);
+    // The current rounding mode stays round-to-nearest-even; rint is the fast form of it.
+    const Extended r = std::rint(x);
     if (r >= kLimit || r < -kLimit)
         ThrowInvalidOp();
     return static_cast<std::int64_t>(r);

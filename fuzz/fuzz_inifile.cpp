@@ -7,6 +7,7 @@
 
 #include "platform/inifile.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -164,6 +165,54 @@ std::uint64_t Hash(const std::uint8_t* data, std::size_t size) {
     return h;
 }
 
+// The saved file against the original: each original line is kept as it was, or it is one of the
+// program's keys rewritten where it stands (in the file's spelling of the key, with the line's own line
+// end); every other saved line is one the save added, in the file's line end. Each key is written once.
+// Whether a written key line replaced an original one or was added beside it is tried both ways.
+struct Comparison {
+    std::vector<std::string> before, after;
+    std::string eol;
+    const std::string (&values)[kKeyCount];
+
+    // The last line can gain a line end when the save appends after it; a CR it ended with then
+    // belongs to that line end.
+    bool GainsEnd(std::size_t i) const { return i + 1 == before.size() && LineEnd(before[i]).empty(); }
+
+    bool Kept(std::size_t i, std::size_t j) const {
+        return i < before.size() && (after[j] == before[i] || (GainsEnd(i) && after[j] == before[i] + eol));
+    }
+
+    bool Rewritten(std::size_t i, std::size_t j, int key) const {
+        std::string_view spelling;
+        if (i >= before.size() || OriginalKey(before[i], &spelling) != key)
+            return false;
+        if (Content(after[j]).substr(0, spelling.size()) != spelling)
+            return false;
+        const std::string_view end = LineEnd(after[j]);
+        return end == LineEnd(before[i]) ||
+               (GainsEnd(i) && (end == eol || (before[i].ends_with('\r') && end == "\r\n")));
+    }
+
+    bool Matches(std::size_t i, std::size_t j, std::array<int, kKeyCount> touched) const {
+        for (; j < after.size(); ++j) {
+            if (Kept(i, j)) {
+                ++i;
+                continue;
+            }
+            const int key = WrittenLine(after[j], values);
+            if (key < 0)
+                return false;
+            if (key < kKeyCount && touched[key]++ > 0)
+                return false;
+            if (key < kKeyCount && Rewritten(i, j, key) && Matches(i + 1, j + 1, touched))
+                return true;
+            if (LineEnd(after[j]) != eol)
+                return false;
+        }
+        return i == before.size();
+    }
+};
+
 void WriteKeys(IniFile& ini, const std::int32_t (&values)[kKeyCount]) {
     for (int k = 0; k < kKeyCount; ++k) {
         if (kKeys[k].isBool)
@@ -211,51 +260,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> entries = work.Entries();
     FUZZ_CHECK(entries.size() == 1 && entries[0] == "valtrin.ini", "temporary file left beside the settings");
 
-    // Walk both files: an original line is kept as it was, or it is one of the program's keys rewritten
-    // where it stands; anything else in the saved file is a line the save added.
-    const std::vector<std::string> before = Lines(original), after = Lines(saved);
     const std::size_t firstNl = original.find('\n');
-    const std::string eol = firstNl != std::string::npos && firstNl > 0 && original[firstNl - 1] == '\r' ? "\r\n" : "\n";
-    int touched[kKeyCount] = {};
-    std::size_t i = 0;
-    for (std::size_t j = 0; j < after.size(); ++j) {
-        const std::string& got = after[j];
-        auto kept = [&](std::size_t at) {
-            if (i >= before.size() || at >= after.size())
-                return false;
-            // The last line can gain a line end when the save appends after it.
-            return after[at] == before[i] ||
-                   (i + 1 == before.size() && LineEnd(before[i]).empty() && after[at] == before[i] + eol);
-        };
-        if (kept(j)) {
-            ++i;
-            continue;
-        }
-        const int written = WrittenLine(got, texts);
-        std::string_view spelling;
-        if (written >= 0 && written < kKeyCount && i < before.size() && OriginalKey(before[i], &spelling) == written &&
-            !kept(j + 1)) {
-            // Rewritten in place: the file's spelling of the key, the line's own line end.
-            FUZZ_CHECK(Content(got).substr(0, spelling.size()) == spelling,
-                       Show(before[i]) + " rewritten as " + Show(got));
-            const bool sameEnd = LineEnd(got) == LineEnd(before[i]) ||
-                                 (i + 1 == before.size() && LineEnd(before[i]).empty() && LineEnd(got) == eol);
-            FUZZ_CHECK(sameEnd, Show(before[i]) + " rewritten as " + Show(got));
-            ++touched[written];
-            ++i;
-            continue;
-        }
-        FUZZ_CHECK(written >= 0, "original line " + std::to_string(i + 1) + " " +
-                                     (i < before.size() ? Show(before[i]) : "(end)") + " lost or changed, saved " +
-                                     Show(got) + "\n  original " + Show(original) + "\n  saved " + Show(saved));
-        FUZZ_CHECK(LineEnd(got) == eol, Show(got) + " added without the file's line end " + Show(eol));
-        if (written < kKeyCount)
-            ++touched[written];
-    }
-    FUZZ_CHECK(i == before.size(), "original line " + std::to_string(i + 1) + " " + Show(before[i]) +
-                                       " lost\n  original " + Show(original) + "\n  saved " + Show(saved));
-    for (int k = 0; k < kKeyCount; ++k)
-        FUZZ_CHECK(touched[k] <= 1, std::string(kKeys[k].name) + " written twice\n  saved " + Show(saved));
+    const bool crlf = firstNl != std::string::npos && firstNl > 0 && original[firstNl - 1] == '\r';
+    const Comparison cmp{Lines(original), Lines(saved), crlf ? "\r\n" : "\n", texts};
+    FUZZ_CHECK(cmp.Matches(0, 0, {}), "the saved file is not the original with the six keys written\n  original " +
+                                          Show(original) + "\n  saved " + Show(saved));
 
     const IniFile reread(path);
     for (int k = 0; k < kKeyCount; ++k)

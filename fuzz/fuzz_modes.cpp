@@ -157,7 +157,7 @@ Outcome Click(Window& w, const Options& o) {
     } catch (const ConversionError& e) {
         out.end = End::Error;
         out.error = e.what();
-        FUZZ_CHECK(out.error.ends_with("' is not a valid floating point value"), Show(out.error));
+        FUZZ_CHECK(out.error.starts_with("'"), Show(out.error));
     } catch (const FloatError& e) {
         out.end = End::Error;
         out.error = e.what();
@@ -261,7 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Window second = w;
     const Outcome again = Click(second, o);
     const std::string both = "\n  first: " + Describe(w, o) + "\n  second: " + Describe(second, o);
-    FUZZ_CHECK(!again.error.ends_with("' is not a valid floating point value"), again.error + both);
+    FUZZ_CHECK(!again.error.starts_with("'"), again.error + both);
     FUZZ_CHECK(second.edit[1] == w.edit[1], "Edit1 read back differently" + both);
     if ((o.mode == 1 || o.mode == 2) && !(again.end == End::Rejected && again.field == 4))
         FUZZ_CHECK(second.edit[4] == w.edit[4], "Edit4 read back differently" + both);

@@ -20,7 +20,7 @@ std::optional<std::int32_t> Parse(const std::string& text) {
         return ParseInteger(text);
     } catch (const ConversionError& e) {
         const std::string expected = "'" + text + "' is not a valid integer value";
-        FUZZ_CHECK(e.what() == expected, Show(e.what()));
+        FUZZ_CHECK(e.what() == fuzzcheck::Message(expected), Show(e.what()));
         return std::nullopt;
     }
 }

@@ -75,7 +75,7 @@ Outcome Parse(const std::string& text, const std::string& sep) {
         return {Kind::Value, ParseNumber(text, sep)};
     } catch (const ConversionError& e) {
         const std::string expected = "'" + text + "' is not a valid floating point value";
-        FUZZ_CHECK(e.what() == expected, Show(e.what()));
+        FUZZ_CHECK(e.what() == fuzzcheck::Message(expected), Show(e.what()));
         return {Kind::Conversion};
     } catch (const FloatError& e) {
         FUZZ_CHECK(std::strcmp(e.what(), kOverflowMessage) == 0, Show(text) + ": " + e.what());

@@ -52,6 +52,11 @@ inline const valtrin::Separators& SeparatorsFor(unsigned choice) {
     return kChoices[choice % 3];
 }
 
+// An error's message as the error box gets it: what() ends at the first NUL byte of the text.
+inline std::string Message(const std::string& full) {
+    return full.substr(0, full.find('\0'));
+}
+
 inline std::string ShowValue(long double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.21Lg", v);

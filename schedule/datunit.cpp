@@ -17,7 +17,9 @@ TDatForm* DatForm = nullptr;
 
 namespace {
 
-std::string Text(const QComboBox* box) { return box->currentText().toStdString(); }
+std::string Text(const QComboBox* box) {
+    return box->currentText().toStdString();
+}
 
 QComboBox* Combo(QWidget* parent, const char* name, int x, int width, const QStringList& items) {
     auto* box = new QComboBox(parent);
@@ -81,7 +83,8 @@ TDatForm::TDatForm(QWidget* parent) : QDialog(parent) {
     CancelButton = button("CancelButton", QStringLiteral("&Abbrechen"), 8);
     OKButton = button("OKButton", QStringLiteral("&OK"), 40);
     connect(OKButton, &QPushButton::clicked, this, [this] { RunHandler([this] { OKButtonClick(); }); });
-    connect(CancelButton, &QPushButton::clicked, this, [this] { RunHandler([this] { CancelButtonClick(); }); });
+    connect(CancelButton, &QPushButton::clicked, this,
+            [this] { RunHandler([this] { CancelButtonClick(); }); });
 
     setTabOrder(OKButton, CancelButton);
     setTabOrder(CancelButton, ComboBox1);

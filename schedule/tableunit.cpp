@@ -55,17 +55,17 @@ ScheduleTable BuildSchedule(const ScheduleInputs& in) {
     double payment = CalcPayment(interest, repayment, principal);
 
     // Counting pass. The inputs may have been edited since the calculation checked them,
-    // so a loan that never ends is possible here: a first month that repays nothing
-    // while debt remains never gets smaller, and anything longer than
-    // kMaxScheduleMonths is refused rather than listed.
+    // so a loan that never ends is possible here. Refused with a message instead of
+    // listed: a first month that repays nothing while debt remains (the debt then never
+    // shrinks), and anything longer than kMaxScheduleMonths.
     std::int32_t monthCount = 0;
     double balance = principal;
     do {
         if (monthCount == kMaxScheduleMonths)
             throw Error(kTooLongMessage);
         ++monthCount;
-        const MonthParts first = MonthStep(balance, interest, payment);
-        if (monthCount == 1 && !(first.repayment > 0) && balance > 0)
+        const MonthParts month = MonthStep(balance, interest, payment);
+        if (monthCount == 1 && !(month.repayment > 0) && balance > 0)
             throw Error(kNotRepaidMessage);
     } while (balance > 0);
 
@@ -73,8 +73,14 @@ ScheduleTable BuildSchedule(const ScheduleInputs& in) {
     t.runningMonths_ = in.runningMonths;
     t.grouped_ = in.grouped;
     t.seps_ = in.seps;
-    t.header_ = {in.runningMonths ? "Monat" : "Mo - Jahr", "Betrag", "Rate", "Zins", "Tilgung", "Zinssumme",
-                 "Tilgungssum.", "Restschuld"};
+    t.header_ = {in.runningMonths ? "Monat" : "Mo - Jahr",
+                 "Betrag",
+                 "Rate",
+                 "Zins",
+                 "Tilgung",
+                 "Zinssumme",
+                 "Tilgungssum.",
+                 "Restschuld"};
 
     // Filling pass: the same steps again; only the shown values are rounded.
     payment = CalcPayment(interest, repayment, principal);
@@ -167,7 +173,9 @@ std::string ScheduleTable::ClipboardText() const {
     return out;
 }
 
-void SetInfoPresenter(InfoPresenter presenter) { Presenter() = std::move(presenter); }
+void SetInfoPresenter(InfoPresenter presenter) {
+    Presenter() = std::move(presenter);
+}
 
 void ShowInfo(const QString& text) {
     if (Presenter())
@@ -286,14 +294,17 @@ ScheduleGrid::ScheduleGrid(QWidget* parent) : QTableView(parent) {
     fixed_->setPalette(p);
     viewport()->stackUnder(fixed_);
 
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, fixed_->verticalScrollBar(), &QScrollBar::setValue);
-    connect(fixed_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, fixed_->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(fixed_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(),
+            &QScrollBar::setValue);
 }
 
 void ScheduleGrid::setModel(QAbstractItemModel* model) {
     QTableView::setModel(model);
     fixed_->setModel(model);
-    fixed_->setSelectionModel(selectionModel());
+    if (selectionModel())
+        fixed_->setSelectionModel(selectionModel());
     if (model)
         for (int c = 1; c < model->columnCount(); ++c)
             fixed_->setColumnHidden(c, true);
@@ -331,8 +342,9 @@ void ScheduleGrid::PlaceFixedColumn() {
 TTableForm::TTableForm(QWidget* parent) : QDialog(parent) {
     NameControl(this, "TableForm");
     setWindowTitle(QStringLiteral("Valtrin - Tilgungsverlauf"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFont(DialogFont());
     setFixedSize(627, 307);
 
@@ -413,7 +425,9 @@ void TTableForm::CopyButtonClick() {
     ShowInfo(QStringLiteral("Der Tabelleninhalt wurde in die Zwischenablage kopiert"));
 }
 
-void TTableForm::CloseButtonClick() { close(); }
+void TTableForm::CloseButtonClick() {
+    close();
+}
 
 // ---------------------------------------------------------------------------------------------
 // The "&Tabelle" command of the main window

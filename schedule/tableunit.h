@@ -24,9 +24,9 @@ inline constexpr std::int32_t kMaxScheduleMonths = 100'000;
 
 // What one fill reads from the main window and the start-of-repayment dialog.
 struct ScheduleInputs {
-    std::string amount;    // Edit1, read through StripDots
-    std::string interest;  // Edit2
-    std::string repayment; // Edit3
+    std::string amount;      // Edit1, read through StripDots
+    std::string interest;    // Edit2
+    std::string repayment;   // Edit3
     bool startGiven = false; // Menu1mTbeginn: the counters come from the two texts
     std::string startMonth;
     std::string startYear;

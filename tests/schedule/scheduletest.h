@@ -2,9 +2,9 @@
 // the calculation as a user runs it, and "&Tabelle" with a hook while the window is open.
 #pragma once
 
-#include "tests/common/guitest.h"
 #include "schedule/datunit.h"
 #include "schedule/tableunit.h"
+#include "tests/common/guitest.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -99,7 +99,9 @@ inline void CloseBoxOverTable(QWidget* box) {
 inline QString Cell(int row, int column) {
     return QString::fromStdString(TableForm->Schedule()->Table().Cell(row, column));
 }
-inline int GridRows() { return TableForm->Schedule()->Table().GridRowCount(); }
+inline int GridRows() {
+    return TableForm->Schedule()->Table().GridRowCount();
+}
 
 // The start-of-repayment state as the dialog and the menu pair leave it.
 inline void SetStart(bool given, const QString& month, const QString& year) {

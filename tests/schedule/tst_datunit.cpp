@@ -10,8 +10,9 @@ namespace {
 // The dialog control that holds the focus (a combo box's line edit counts as the box).
 QString FocusName() {
     QWidget* f = DatForm->focusWidget();
-    for (QWidget* w : {static_cast<QWidget*>(DatForm->ComboBox1), static_cast<QWidget*>(DatForm->ComboBox2),
-                       static_cast<QWidget*>(DatForm->OKButton), static_cast<QWidget*>(DatForm->CancelButton)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(DatForm->ComboBox1), static_cast<QWidget*>(DatForm->ComboBox2),
+          static_cast<QWidget*>(DatForm->OKButton), static_cast<QWidget*>(DatForm->CancelButton)})
         if (f == w || (f && w->isAncestorOf(f)))
             return w->objectName();
     return f ? f->objectName() : QString();
@@ -37,7 +38,9 @@ bool OpenDialog(const std::function<void()>& inside) {
     return opened;
 }
 
-bool StartClaimed() { return MainForm->Menu1mTbeginn->isChecked() && !MainForm->Menu1oTbeginn->isChecked(); }
+bool StartClaimed() {
+    return MainForm->Menu1mTbeginn->isChecked() && !MainForm->Menu1oTbeginn->isChecked();
+}
 
 } // namespace
 
@@ -70,6 +73,7 @@ void TestDatUnit::okCheck_data() {
     QTest::addColumn<QString>("focus"); // empty: the dialog closed
     QTest::addColumn<QString>("error");
 
+    // clang-format off
     QTest::newRow("year 1899") << "05" << "1899" << "05" << "" << "ComboBox2" << "";
     QTest::newRow("year 1900") << "05" << "1900" << "05" << "1900" << "" << "";
     QTest::newRow("year 2499") << "05" << "2499" << "05" << "2499" << "" << "";
@@ -86,6 +90,7 @@ void TestDatUnit::okCheck_data() {
                                        << "'20x4' is not a valid integer value.";
     QTest::newRow("month not a number") << "1x" << "2500" << "1x" << "" << "ComboBox2"
                                         << "'1x' is not a valid integer value.";
+    // clang-format on
 }
 
 void TestDatUnit::okCheck() {
@@ -156,7 +161,8 @@ void TestDatUnit::withoutStart() {
     QVERIFY(!MainForm->Menu1mTbeginn->isChecked());
     QVERIFY(MainForm->Menu1oTbeginn->isChecked());
     QStringList shown;
-    QVERIFY(OpenDialog([&] { shown << DatForm->ComboBox1->currentText() << DatForm->ComboBox2->currentText(); }));
+    QVERIFY(
+        OpenDialog([&] { shown << DatForm->ComboBox1->currentText() << DatForm->ComboBox2->currentText(); }));
     QCOMPARE(shown, (QStringList{"", ""}));
 }
 

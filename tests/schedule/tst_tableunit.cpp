@@ -6,7 +6,6 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSignalSpy>
 
 namespace {
 
@@ -25,7 +24,9 @@ Cells Parts(int row, const QStringList& texts) {
     return cells;
 }
 
-QWidget* FocusOf(QWidget* window) { return window->focusWidget(); }
+QWidget* FocusOf(QWidget* window) {
+    return window->focusWidget();
+}
 
 } // namespace
 
@@ -79,6 +80,7 @@ void TestTableUnit::schedule_data() {
     QTest::addColumn<int>("months");
     QTest::addColumn<Cells>("cells");
 
+    // clang-format off
     const Cells base = Cells{{1, 1, "100000,00"}, {1, 2, "500,00"}, {431, 2, "500,00"}} +
                        Parts(1, {"416,67", "83,33", "416,67", "83,33", "99916,67"}) +
                        Parts(2, {"416,32", "83,68", "832,99", "167,01", "99832,99"}) +
@@ -96,6 +98,7 @@ void TestTableUnit::schedule_data() {
     QTest::newRow("no interest, overpaid last month")
         << 0 << "1000" << "0" << "100" << "" << 13
         << Cells{{1, 2, "83,33"}, {13, 2, "83,33"}, {13, 6, "1083,29"}, {13, 7, "-83,29"}};
+    // clang-format on
 }
 
 void TestTableUnit::schedule() {
@@ -135,6 +138,7 @@ void TestTableUnit::labels_data() {
     QTest::addColumn<QString>("header");
     QTest::addColumn<QStringList>("labels"); // rows 1, 2, 12, 13
 
+    // clang-format off
     const QStringList nov{"11 - 2004", "12 - 2004", "10 - 2005", "11 - 2005"};
     QTest::newRow("start 11/2004, years") << true << "11" << "2004" << false << "Mo - Jahr" << nov;
     QTest::newRow("start 11/2004, months") << true << "11" << "2004" << true << "Mo - Jahr" << nov;
@@ -150,6 +154,7 @@ void TestTableUnit::labels_data() {
                                     << QStringList{"01 - 2005", "02 - 2005", "12 - 2005", "01 - 2006"};
     QTest::newRow("month 0") << true << "0" << "2004" << false << "Mo - Jahr"
                              << QStringList{"00 - 2004", "01 - 2004", "11 - 2004", "12 - 2004"};
+    // clang-format on
 }
 
 void TestTableUnit::labels() {
@@ -180,9 +185,11 @@ void TestTableUnit::halfGivenStart_data() {
     QTest::addColumn<QString>("month");
     QTest::addColumn<QString>("year");
     QTest::addColumn<bool>("calculated");
+    // clang-format off
     QTest::newRow("month without year") << "05" << "" << true;
     QTest::newRow("year without month") << "" << "2010" << true;
     QTest::newRow("repaired also when nothing opens") << "05" << "" << false;
+    // clang-format on
 }
 
 void TestTableUnit::halfGivenStart() {
@@ -208,6 +215,7 @@ void TestTableUnit::tableButton_data() {
     QTest::addColumn<QStringList>("edits"); // Edit1 to Edit5
     QTest::addColumn<QString>("result");    // "open", the field that gets the focus, or "" for nothing
 
+    // clang-format off
     QTest::newRow("calculated") << 0 << QStringList{"1000", "0", "100", "", "83,33"} << "open";
     QTest::newRow("all inputs, no calculation") << 0 << QStringList{"1000", "0", "100", "", ""} << "";
     QTest::newRow("blanks count as filled") << 0 << QStringList{"1000", " ", "100", "", ""} << "";
@@ -221,6 +229,7 @@ void TestTableUnit::tableButton_data() {
     QTest::newRow("given term, inputs but no calculation") << 1 << QStringList{"1000", "0", "", "10", ""} << "";
     QTest::newRow("given term, Edit4 emptied after calculation")
         << 1 << QStringList{"1000", "0", "100", "", "83,33"} << "open";
+    // clang-format on
 }
 
 void TestTableUnit::tableButton() {
@@ -229,7 +238,8 @@ void TestTableUnit::tableButton() {
     QFETCH(QString, result);
 
     MainForm->RadioGroup1->setItemIndex(mode);
-    QLineEdit* fields[] = {MainForm->Edit1, MainForm->Edit2, MainForm->Edit3, MainForm->Edit4, MainForm->Edit5};
+    QLineEdit* fields[] = {MainForm->Edit1, MainForm->Edit2, MainForm->Edit3, MainForm->Edit4,
+                           MainForm->Edit5};
     for (int i = 0; i < 5; ++i)
         fields[i]->setText(edits[i]);
     MainForm->CalcButton->setFocus();
@@ -248,10 +258,11 @@ void TestTableUnit::tableButton() {
 void TestTableUnit::copy() {
     Calculate(0, "1200", "0", "600");
     QVERIFY(PressTable([] { TableForm->CopyButton->click(); }));
-    const QString expected = "Mo - Jahr\tBetrag\tRate\tZins\tTilgung\tZinssumme\tTilgungssum.\tRestschuld\t\r\n"
-                             "01 - 0\t1200,00\t600,00\t,00\t600,00\t,00\t600,00\t600,00\t\r\n"
-                             "02 - 0\t1200,00\t600,00\t,00\t600,00\t,00\t1200,00\t,00\t\r\n"
-                             "\t\t\t\t\t\t\t\t\r\n";
+    const QString expected =
+        "Mo - Jahr\tBetrag\tRate\tZins\tTilgung\tZinssumme\tTilgungssum.\tRestschuld\t\r\n"
+        "01 - 0\t1200,00\t600,00\t,00\t600,00\t,00\t600,00\t600,00\t\r\n"
+        "02 - 0\t1200,00\t600,00\t,00\t600,00\t,00\t1200,00\t,00\t\r\n"
+        "\t\t\t\t\t\t\t\t\r\n";
     QCOMPARE(QGuiApplication::clipboard()->text(), expected);
     QCOMPARE(infos, QStringList{"Der Tabelleninhalt wurde in die Zwischenablage kopiert"});
 }
@@ -278,6 +289,7 @@ void TestTableUnit::failedFill_data() {
     QTest::addColumn<QStringList>("start");  // month and year of a claimed start, or none
     QTest::addColumn<QString>("error");
 
+    // clang-format off
     QTest::newRow("amount not a number") << QStringList{"12x", "0", "600"} << QStringList{}
                                          << "'12x' is not a valid floating point value.";
     // Only the amount loses its dots.
@@ -298,6 +310,7 @@ void TestTableUnit::failedFill_data() {
                                                << "Die Tilgung reicht nicht aus, um das Darlehen zurückzuzahlen.";
     QTest::newRow("over 100000 months") << QStringList{"100000", "0", "0,001"} << QStringList{}
                                         << "Der Tilgungsverlauf hätte mehr als 100.000 Monate.";
+    // clang-format on
 }
 
 void TestTableUnit::failedFill() {
@@ -336,7 +349,12 @@ void TestTableUnit::failedFillShowsOneBox() {
         if (auto* box = qobject_cast<QMessageBox*>(w)) {
             ++boxes;
             quiet = 0;
-            CloseBoxOverTable(box);
+            if (boxes < 5) {
+                CloseBoxOverTable(box);
+            } else { // a loop of boxes: give up
+                box->close();
+                TableForm->close();
+            }
         } else if (w == TableForm && ++quiet > 30) {
             TableForm->close();
         }
@@ -367,7 +385,8 @@ void TestTableUnit::refillOnActivation() {
         scrollBefore = grid->verticalScrollBar()->value();
         selectedBefore = grid->selectionModel()->selectedIndexes();
 
-        QSignalSpy fills(model, &QAbstractItemModel::dataChanged);
+        // The fill moves the focus to the grid: that shows it ran.
+        TableForm->CloseButton->setFocus();
         {
             NextModal box([&](QWidget* w) {
                 if (auto* b = qobject_cast<QMessageBox*>(w)) {
@@ -379,7 +398,7 @@ void TestTableUnit::refillOnActivation() {
                 CloseBoxOverTable(w);
             });
             TableForm->CopyButton->click();
-            refilled = fills.wait(2000);
+            refilled = QTest::qWaitFor([grid] { return TableForm->focusWidget() == grid; }, 2000);
         }
         scrollAfter = grid->verticalScrollBar()->value();
         selectedAfter = grid->selectionModel()->selectedIndexes();
@@ -457,6 +476,8 @@ void TestTableUnit::keys() {
     QStringList order;
     bool closedByEsc = false;
     QVERIFY(PressTable([&] {
+        // Tab leaves the grid also from a current cell.
+        TableForm->StringGrid1->setCurrentIndex(TableForm->Schedule()->index(0, 1));
         for (int i = 0; i < 4; ++i) {
             order << FocusOf(TableForm)->objectName();
             QTest::keyClick(FocusOf(TableForm), Qt::Key_Tab);

@@ -1,0 +1,59 @@
+#!/bin/bash
+# check_install.sh CMAKE BUILD_DIR APP_ID BINARY
+# Installs BUILD_DIR with DESTDIR into a scratch directory under the prefix /usr, then checks
+# that the program, its desktop entry, icon and metainfo are in place, agree on the id and
+# pass desktop-file-validate and appstreamcli. Exit 77 (skipped) when a validator is missing.
+set -u
+cmake=$1 build=$2 id=$3 binary=$4
+
+for tool in desktop-file-validate appstreamcli; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool not found (Debian: apt-get install desktop-file-utils appstream)"
+        exit 77
+    fi
+done
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+fail=0
+problem() {
+    echo "FAIL: $*"
+    fail=1
+}
+
+if ! DESTDIR="$root" "$cmake" --install "$build" --prefix /usr >"$root/install.log" 2>&1; then
+    cat "$root/install.log"
+    echo "FAIL: cmake --install"
+    exit 1
+fi
+usr=$root/usr
+desktop=$usr/share/applications/$id.desktop
+metainfo=$usr/share/metainfo/$id.metainfo.xml
+icon=$usr/share/icons/hicolor/scalable/apps/$id.svg
+
+[ -x "$usr/bin/$binary" ] || problem "no program at bin/$binary"
+for f in "$desktop" "$metainfo" "$icon"; do
+    [ -s "$f" ] || problem "missing ${f#"$usr"/}"
+done
+[ "$fail" = 0 ] || exit 1
+
+# The entry must start the installed program and name the installed icon.
+key() { sed -n "s/^$1=//p" "$desktop" | head -n 1; }
+[ "$(key Exec | cut -d' ' -f1)" = "$binary" ] || problem "Exec= is '$(key Exec)', want $binary"
+[ "$(key Icon)" = "$id" ] || problem "Icon= is '$(key Icon)', want $id"
+grep -q "<id>$id</id>" "$metainfo" || problem "metainfo <id> is not $id"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+    problem "metainfo does not launch $id.desktop"
+grep -q '<svg' "$icon" || problem "icon is not an SVG"
+
+echo "== desktop-file-validate ${desktop#"$usr"/}"
+out=$(desktop-file-validate "$desktop" 2>&1) || problem "desktop-file-validate"
+echo "${out:-ok}"
+# Errors and warnings fail; pedantic notes are shown but allowed.
+echo "== appstreamcli validate --no-net ${metainfo#"$usr"/}"
+appstreamcli validate --no-net --pedantic "$metainfo" || problem "appstreamcli validate"
+# The installed tree as a software centre sees it: metainfo, desktop entry and icon together.
+echo "== appstreamcli validate-tree --no-net"
+appstreamcli validate-tree --no-net "$usr" || problem "appstreamcli validate-tree"
+
+exit "$fail"
