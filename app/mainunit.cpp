@@ -113,8 +113,10 @@ void TMainForm::CreateControls() {
                                  GroupBox2);
     NameControl(RadioGroup1, "RadioGroup1");
     RadioGroup1->setGeometry(8, 96, 121, 89);
-    for (int i = 0; i < RadioGroup1->count(); ++i)
+    for (int i = 0; i < RadioGroup1->count(); ++i) {
         RadioGroup1->button(i)->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
+        RadioGroup1->button(i)->setAccessibleDescription(RadioGroup1->button(i)->objectName());
+    }
     Label7 = label(GroupBox2, "Label7", QStringLiteral("Zinssumme (€)"), 152, 16);
     Edit7 = edit(GroupBox2, "Edit7", 152, 32, true);
     Label8 = label(GroupBox2, "Label8", QStringLiteral("Tilgungssumme (€)"), 152, 56);
@@ -127,10 +129,9 @@ void TMainForm::CreateControls() {
     const std::pair<QLabel*, QLineEdit*> buddies[] = {
         {Label1, Edit1}, {Label2, Edit2}, {Label3, Edit3}, {Label4, Edit4}, {Label5, Edit5},
         {Label6, Edit6}, {Label7, Edit7}, {Label8, Edit8}, {Label9, Edit9}, {Label10, Edit10}};
-    for (const auto& [l, e] : buddies) {
+    // No fixed accessible name: the buddy's caption is announced, also after the mask relabels it.
+    for (const auto& [l, e] : buddies)
         l->setBuddy(e);
-        e->setAccessibleName(l->text());
-    }
     RadioGroup1->setAccessibleName(QStringLiteral("Berechnungsart"));
 
     auto button = [this](const char* name, const QString& caption, const QIcon& icon, int x) {

@@ -352,6 +352,7 @@ TTableForm::TTableForm(QWidget* parent) : QDialog(parent) {
     StringGrid1 = new ScheduleGrid(this);
     NameControl(StringGrid1, "StringGrid1");
     StringGrid1->setGeometry(3, 8, 620, 250);
+    StringGrid1->setAccessibleName(QStringLiteral("Tilgungsverlauf"));
     StringGrid1->setModel(model_);
 
     auto button = [this](const char* name, const QString& caption, ButtonPicture picture, int x, int w) {

@@ -23,7 +23,8 @@
 namespace {
 
 QWidget* Window(const QString& name) {
-    for (QWidget* w : std::initializer_list<QWidget*>{MainForm, AboutForm, TableForm, ConvForm, DatForm, MemoForm})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{MainForm, AboutForm, TableForm, ConvForm, DatForm, MemoForm})
         if (w->objectName() == name)
             return w;
     return nullptr;
@@ -38,11 +39,12 @@ bool IsControl(const QWidget* w) {
 
 // The inner widgets of a compound control are Qt's: a combo box's line edit and list, a
 // view's viewport, headers and scroll bars (and the schedule's pinned first column, a
-// second view over the same model), a text control's viewport. The compound control
-// itself carries the name and the caption.
+// second view over the same model), a text control's viewport, a menu bar's overflow
+// button. The compound control itself carries the name and the caption.
 bool InsideCompound(const QWidget* w, const QWidget* window) {
     for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
-        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractScrollArea*>(p))
+        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractScrollArea*>(p) ||
+            qobject_cast<const QMenuBar*>(p))
             return true;
     return false;
 }
@@ -105,7 +107,8 @@ void CheckMenu(QWidget* menu, const QString& path, QStringList& faults) {
         const QString where = path + QLatin1Char('/') + a->text();
         QAccessibleInterface* item = iface->child(i);
         const QString name = item ? item->text(QAccessible::Name) : QString();
-        if (a->objectName().isEmpty())
+        // A menu title's name is that of the menu it opens.
+        if (a->objectName().isEmpty() && !(a->menu() && !a->menu()->objectName().isEmpty()))
             faults << where + QStringLiteral(": no object name");
         if (name.isEmpty() || name.contains(QLatin1Char('&')) || name != Caption(a->text()))
             faults << where + QStringLiteral(": accessible name '%1'").arg(name);
@@ -185,7 +188,7 @@ void TestAccessibility::inputsTakeTheirLabelsText() {
         }
         if (AccessibleName(c) != Caption(label->text()))
             faults << Describe(c) + QStringLiteral(": announced as '%1', its label reads '%2'")
-                                         .arg(AccessibleName(c), label->text());
+                                        .arg(AccessibleName(c), label->text());
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
@@ -215,8 +218,9 @@ void TestAccessibility::termFieldFollowsItsCaption() {
 void TestAccessibility::mainTabOrder_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QStringList>("order");
-    const QStringList all{"Edit1", "Edit2",  "Edit3",       "Edit4", "CalcButton", "TableButton", "CloseButton",
-                          "Edit5", "Edit6",  "RadioGroup1", "Edit7", "Edit8",      "Edit9",       "Edit10"};
+    const QStringList all{"Edit1",       "Edit2",       "Edit3", "Edit4", "CalcButton",
+                          "TableButton", "CloseButton", "Edit5", "Edit6", "RadioGroup1",
+                          "Edit7",       "Edit8",       "Edit9", "Edit10"};
     QTest::newRow("Laufzeitabfrage: every field open") << 3 << all;
     QStringList base = all;
     base.removeAll("Edit4");
@@ -292,7 +296,8 @@ void TestAccessibility::accessKeysReachTheirButtons() {
         QWidget* target = w->focusWidget() ? w->focusWidget() : w;
         QTest::keyClick(target, key.key(), key.keyboardModifiers());
         if (catcher.hit != QList<QObject*>{it.value()})
-            faults << QStringLiteral("%1 does not reach %2").arg(QKeySequence(key).toString(), it.value()->objectName());
+            faults << QStringLiteral("%1 does not reach %2")
+                          .arg(QKeySequence(key).toString(), it.value()->objectName());
     }
     for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
         b->removeEventFilter(&catcher);

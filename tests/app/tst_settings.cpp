@@ -84,7 +84,7 @@ private slots:
             << QByteArray("[Einstellungen]\nMonate=\n") << false << false << "Menu1clMenu" << centred;
         QTest::newRow("CRLF, separators") << QByteArray("[Einstellungen]\r\nMonate=1\r\nTrennzeichen=1\r\n")
                                           << true << true << "Menu1clMenu" << centred;
-        QTest::newRow("binary junk") << QByteArray("\x00\xff[\x01]\n=\n==\n[Einstellungen\nMonate=1", 40)
+        QTest::newRow("binary junk") << QByteArray("\x00\xff[\x01]\n=\n==\n[Einstellungen\nMonate=1", 34)
                                      << false << false << "Menu1clMenu" << centred;
     }
     void reading() {

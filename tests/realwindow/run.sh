@@ -1,0 +1,220 @@
+#!/bin/bash
+# run.sh PROGRAM SHOT_DIR [SCALE]
+#
+# Drives the real program on a private Xvfb server through the xcb platform, from outside,
+# with keys as a user types them: a mode-0 loan, its results read back through the
+# clipboard, the schedule and its copy, every other window opened through the menus or
+# its shortcut and closed by its key, and the end by "Be&enden", which writes valtrin.ini.
+# A screenshot of each window goes to SHOT_DIR. SCALE sets QT_SCALE_FACTOR (default 1).
+#
+# Exit 0 passed, 1 failed, 77 skipped (no X server or no X tools here).
+set -u
+
+program=$1
+shots=$2
+scale=${3:-1}
+
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+for tool in Xvfb xdotool xclip import timeout; do
+    command -v "$tool" >/dev/null ||
+        skip "$tool not found (Debian: apt-get install xvfb xauth xdotool xclip imagemagick)"
+done
+[ -x "$program" ] || { echo "FAIL: no program at $program"; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    import -window root "$shots/failure.png" 2>/dev/null && echo "screen at the failure: $shots/failure.png"
+    if [ -s "$work/app.log" ]; then
+        echo "--- program output"
+        cat "$work/app.log"
+    fi
+    exit 1
+}
+
+# --- X server --------------------------------------------------------------------------------
+# A screen that holds the 2x windows side by side with room to spare.
+if [ "$scale" = 1 ]; then screen=1280x1024x24; else screen=2048x1536x24; fi
+# Xvfb picks a free display and writes its number once it accepts connections.
+Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp 9>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
+[ -s "$work/display" ] || skip "Xvfb did not start: $(tr '\n' ' ' <"$work/xvfb.log")"
+export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+
+# --- the program -----------------------------------------------------------------------------
+mkdir -p "$shots" "$work/cwd" "$work/run"
+chmod 700 "$work/run"
+rm -f "$shots"/*.png
+unset LC_ALL LC_NUMERIC LANGUAGE WAYLAND_DISPLAY QT_QPA_PLATFORM
+export LANG=de_DE.UTF-8 QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale XDG_RUNTIME_DIR=$work/run
+(cd "$work/cwd" && exec "$program") >"$work/app.log" 2>&1 &
+app_pid=$!
+
+# The visible window with exactly this title; waits up to 15 s.
+window() {
+    local id
+    id=$(timeout 15 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    [ -n "$id" ] || fail "no window '$1'"
+    echo "$id"
+}
+# Waits until no visible window has this title.
+gone() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.05
+    done
+    fail "window '$1' still open"
+}
+# No window manager gives the focus back when a window closes, so we do, as a click would.
+focus() {
+    timeout 5 xdotool windowfocus --sync "$1" || fail "cannot focus window $1"
+}
+keys() {
+    xdotool key --delay 40 "$@"
+}
+shot() {
+    import -window "$2" "$shots/$1.png" || fail "screenshot $1"
+}
+clipboard() {
+    timeout 5 xclip -o -selection clipboard 2>/dev/null
+}
+# Copies the focused field until it shows `want` (the calculation runs on a button's
+# animated click, so the first copy may come too early).
+expect_field() {
+    local got=
+    for _ in $(seq 50); do
+        keys ctrl+a ctrl+c
+        got=$(clipboard)
+        [ "$got" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "$2 reads '$got', want '$1'"
+}
+
+main=$(window Valtrin)
+focus "$main"
+
+# Mode 0: amount, interest and repayment, then "&Berechnen".
+xdotool type --delay 20 100000
+keys Tab
+xdotool type --delay 20 5
+keys Tab
+xdotool type --delay 20 1
+keys alt+b
+# From Edit3 past the disabled Edit4 and the three buttons to the results; the mode
+# selector is one stop between Edit6 and Edit7.
+keys Tab Tab Tab Tab
+expect_field "500,00" Edit5
+keys Tab
+expect_field "35 Jahre, 11 Monate" Edit6
+keys Tab Tab
+expect_field "115458,84" Edit7
+keys Tab
+expect_field "100000,00" Edit8
+keys Tab
+expect_field "215458,84" Edit9
+shot main "$main"
+echo "ok: calculation 100000 / 5 / 1 read back from the window"
+
+# "&Tabelle", "&Kopieren", Enter on the confirmation, Enter on the schedule.
+keys alt+t
+table=$(window "Valtrin - Tilgungsverlauf")
+shot schedule "$table"
+keys alt+k
+info=$(window Information)
+shot information "$info"
+keys Return
+gone Information
+# The x keeps the final line end, which $(...) would strip.
+clip=$(clipboard; echo x)
+clip=${clip%x}
+[ -n "$clip" ] || fail "clipboard empty after Kopieren"
+lines=$(printf '%s' "$clip" | grep -c $'\r$')
+[ "$lines" = 433 ] || fail "schedule copy has $lines CR LF lines, want 433 (431 months)"
+T=$'\t'
+CR=$'\r'
+want_head="Mo - Jahr${T}Betrag${T}Rate${T}Zins${T}Tilgung${T}Zinssumme${T}Tilgungssum.${T}Restschuld${T}${CR}"
+want_first="01 - 0${T}100000,00${T}500,00${T}416,67${T}83,33${T}416,67${T}83,33${T}99916,67${T}${CR}"
+want_last="11 - 35${T}100000,00${T}500,00${T}1,90${T}498,10${T}115458,84${T}100041,16${T}-41,16${T}${CR}"
+want_end="${T}${T}${T}${T}${T}${T}${T}${T}${CR}"
+mapfile -t rows <<<"$clip"
+[ "${rows[0]}" = "$want_head" ] || fail "header line: $(printf '%q' "${rows[0]}")"
+[ "${rows[1]}" = "$want_first" ] || fail "first month: $(printf '%q' "${rows[1]}")"
+[ "${rows[431]}" = "$want_last" ] || fail "last month: $(printf '%q' "${rows[431]}")"
+[ "${rows[432]}" = "$want_end" ] || fail "closing line: $(printf '%q' "${rows[432]}")"
+focus "$table"
+keys Return
+gone "Valtrin - Tilgungsverlauf"
+echo "ok: schedule copied (433 lines, header, first and last month, empty row), closed by Enter"
+
+# The menu titles have no access keys: Alt alone enters the menu bar, the arrows move.
+# Extras > Euro-Konversion; Esc cancels.
+focus "$main"
+keys alt Right Right Down Return
+conv=$(window Euro-Konversion)
+xdotool type --delay 20 1000
+shot conversion "$conv"
+keys Escape
+gone Euro-Konversion
+echo "ok: conversion dialog opened from the menu, closed by Esc"
+
+# Extras > Tilgungsbeginn > Tilgungsbeginn angeben; "&Abbrechen" (Alt+A) closes it.
+focus "$main"
+keys alt Right Right Down Down Right Return
+dat=$(window Tilgungsbeginn)
+shot start "$dat"
+keys alt+a
+gone Tilgungsbeginn
+echo "ok: start-of-repayment dialog opened from the menu, closed by Alt+A"
+
+# Hilfe > Info...; Enter closes it.
+focus "$main"
+keys alt Left Down Down Return
+about=$(window Info)
+shot about "$about"
+keys Return
+gone Info
+echo "ok: about box opened from the menu, closed by Enter"
+
+# F1 opens the help window; Esc closes it.
+focus "$main"
+keys F1
+help=$(window "Valtrin - Hilfe")
+shot help "$help"
+keys Escape
+gone "Valtrin - Hilfe"
+echo "ok: help window opened by F1, closed by Esc"
+
+# "Be&enden" ends the program, which writes its settings into the working directory.
+focus "$main"
+keys alt+e
+for _ in $(seq 100); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.05
+done
+kill -0 "$app_pid" 2>/dev/null && fail "still running after Be&enden"
+wait "$app_pid"
+rc=$?
+app_pid=
+[ "$rc" = 0 ] || fail "program exited with $rc"
+grep -q '^\[Einstellungen\]' "$work/cwd/valtrin.ini" 2>/dev/null || fail "no valtrin.ini written"
+echo "ok: Be&enden ended the program (exit 0) and wrote valtrin.ini"
+echo "screenshots (scale $scale): $shots"
