@@ -48,9 +48,11 @@ FUZZ_CXX ?= clang++-14
 FUZZ_TARGETS ?= parse_number parse_integer format_amount inifile modes
 FUZZ_TIME ?= 600
 FUZZ_SMOKE_TIME ?= 50
-# Any report fails the test; nothing of ours is suppressed.
+# Any report fails the test. Nothing of ours is suppressed: lsan.supp (written by CMake) names only a
+# system library's leak.
 SANITIZER_ENV = ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ASAN_TEST_ENV = $(SANITIZER_ENV) LSAN_OPTIONS=suppressions=$(CURDIR)/$(ASAN_BUILD)/lsan.supp
 
 deps-fuzz:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
@@ -58,7 +60,7 @@ deps-fuzz:
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALTRIN_SANITIZE=ON -DVALTRIN_BUILD_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	$(ASAN_TEST_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 # Only the fuzz targets are built here; the rest of the tree has its own builds.
 fuzz-build: deps deps-fuzz
@@ -72,8 +74,10 @@ fuzz: fuzz-build
 	@mkdir -p $(FUZZ_BUILD)/artifacts $(FUZZ_BUILD)/logs
 	@for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
+	  case $$t in parse_number|modes) dict=-dict=fuzz/numbers.dict;; \
+	    inifile) dict=-dict=fuzz/inifile.dict;; *) dict=;; esac; \
 	  echo "fuzz_$$t: $(FUZZ_TIME) s"; \
-	  if ! $(SANITIZER_ENV) ./$(FUZZ_BUILD)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_TIME) -timeout=10 \
+	  if ! $(SANITIZER_ENV) ./$(FUZZ_BUILD)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_TIME) -timeout=10 $$dict \
 	       -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$t- \
 	       $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t > $(FUZZ_BUILD)/logs/$$t.log 2>&1; then \
 	    tail -n 80 $(FUZZ_BUILD)/logs/$$t.log; echo "fuzz_$$t failed; log in $(FUZZ_BUILD)/logs/$$t.log"; exit 1; \

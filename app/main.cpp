@@ -1,3 +1,4 @@
+#include "app/firstframe.h"
 #include "app/forms.h"
 #include "app/mainunit.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     CreateForms();
+    valtrin::ReportFirstFrame(MainForm);
     MainForm->show();
     const int rc = QApplication::exec();
     DestroyForms();

@@ -151,7 +151,8 @@ void CheckValue(long double v, bool grouped, const Separators& seps, bool isDoub
             expected.erase(0, 1);
         if (k < 0)
             expected.insert(0, "-");
-        FUZZ_CHECK(shown == expected, ShowValue(v) + ": cents " + std::to_string(k) + " shown " + Show(shown));
+        FUZZ_CHECK(shown == expected,
+                   ShowValue(v) + ": cents " + std::to_string(k) + " shown " + Show(shown));
     }
 
     if (isDouble)

@@ -20,8 +20,8 @@
 #include <unistd.h>
 #include <vector>
 
-using valtrin::IniFile;
 using fuzzcheck::Show;
+using valtrin::IniFile;
 
 namespace {
 
@@ -33,7 +33,7 @@ struct Key {
 
 // As the main window writes them when it is destroyed, in this order.
 constexpr Key kKeys[] = {
-    {"Einstellungen", "Monate", true}, {"Einstellungen", "Trennzeichen", true},
+    {"Einstellungen", "Monate", true},  {"Einstellungen", "Trennzeichen", true},
     {"Ansicht", "SaveWindowPos", true}, {"Ansicht", "Background", false},
     {"Position", "Left", false},        {"Position", "Top", false},
 };
@@ -263,14 +263,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t firstNl = original.find('\n');
     const bool crlf = firstNl != std::string::npos && firstNl > 0 && original[firstNl - 1] == '\r';
     const Comparison cmp{Lines(original), Lines(saved), crlf ? "\r\n" : "\n", texts};
-    FUZZ_CHECK(cmp.Matches(0, 0, {}), "the saved file is not the original with the six keys written\n  original " +
-                                          Show(original) + "\n  saved " + Show(saved));
+    FUZZ_CHECK(cmp.Matches(0, 0, {}),
+               "the saved file is not the original with the six keys written\n  original " + Show(original) +
+                   "\n  saved " + Show(saved));
 
     const IniFile reread(path);
     for (int k = 0; k < kKeyCount; ++k)
         FUZZ_CHECK(reread.ReadInteger(kKeys[k].section, kKeys[k].name, -7) == values[k],
-                   std::string(kKeys[k].name) + " does not read back\n  original " + Show(original) + "\n  saved " +
-                       Show(saved));
+                   std::string(kKeys[k].name) + " does not read back\n  original " + Show(original) +
+                       "\n  saved " + Show(saved));
 
     IniFile again(path);
     WriteKeys(again, values);

@@ -89,7 +89,8 @@ void Calculate(Window& w, const Options& o, Outcome& out) {
         if (Extended(repayment) < 0.1L)
             return reject(3);
         if (o.mode == 0) {
-            run = RunToPayoff(principal, interest, CalcPayment(interest, repayment, principal), o.unit, budget);
+            run =
+                RunToPayoff(principal, interest, CalcPayment(interest, repayment, principal), o.unit, budget);
         } else {
             out.term = ParseNumber(w.edit[4], dec);
             run = RunToTerm(principal, interest, repayment, out.term, o.unit, budget);
@@ -161,7 +162,8 @@ Outcome Click(Window& w, const Options& o) {
     } catch (const FloatError& e) {
         out.end = End::Error;
         out.error = e.what();
-        FUZZ_CHECK(out.error == kInvalidOpMessage || out.error == kOverflowMessage || out.error == kDivZeroMessage,
+        FUZZ_CHECK(out.error == kInvalidOpMessage || out.error == kOverflowMessage ||
+                       out.error == kDivZeroMessage,
                    Show(out.error));
     }
     return out;
@@ -181,7 +183,8 @@ void CheckRun(const Outcome& out, const Window& before, const Window& after, con
     const std::string where = "\n  before: " + Describe(before, o) + "\n  after: " + Describe(after, o);
     FUZZ_CHECK(run.monthCount >= 1, where);
     FUZZ_CHECK(run.yearCount == (o.unit == TermUnit::Years ? run.monthCount / 12 : 0), where);
-    FUZZ_CHECK(std::isfinite(run.payment) && std::isfinite(run.balance) && std::isfinite(run.repaidSum), where);
+    FUZZ_CHECK(std::isfinite(run.payment) && std::isfinite(run.balance) && std::isfinite(run.repaidSum),
+               where);
     if (o.mode == 3) {
         const bool reached = o.unit == TermUnit::Years ? run.monthCount >= Extended(12) * out.term
                                                        : run.monthCount >= out.term;
@@ -223,7 +226,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Window w;
     for (int f = 1; f <= 4 && pos != std::string_view::npos; ++f) {
         const std::size_t next = input.find('\n', pos + 1);
-        w.edit[f] = std::string(input.substr(pos + 1, next == std::string_view::npos ? next : next - pos - 1));
+        w.edit[f] =
+            std::string(input.substr(pos + 1, next == std::string_view::npos ? next : next - pos - 1));
         pos = next;
     }
     // Results of an earlier run stay until this one overwrites them.
@@ -253,7 +257,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CheckRun(first, before, w, o);
 
-    const bool rewritten = w.edit[1] != before.edit[1] || ((o.mode == 1 || o.mode == 2) && w.edit[4] != before.edit[4]);
+    const bool rewritten =
+        w.edit[1] != before.edit[1] || ((o.mode == 1 || o.mode == 2) && w.edit[4] != before.edit[4]);
     if (!ReadsBack(o) || !rewritten)
         return 0;
     // The second click sees other values (amounts in whole cents, terms to 15 digits), so it may end

@@ -23,6 +23,10 @@ for tool in Xvfb xdotool xclip import timeout; do
         skip "$tool not found (Debian: apt-get install xvfb xauth xdotool xclip imagemagick)"
 done
 [ -x "$program" ] || { echo "FAIL: no program at $program"; exit 1; }
+# The program runs in a working directory of its own.
+program=$(realpath "$program")
+mkdir -p "$shots"
+shots=$(realpath "$shots")
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -60,7 +64,7 @@ done
 export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 
 # --- the program -----------------------------------------------------------------------------
-mkdir -p "$shots" "$work/cwd" "$work/run"
+mkdir -p "$work/cwd" "$work/run"
 chmod 700 "$work/run"
 rm -f "$shots"/*.png
 unset LC_ALL LC_NUMERIC LANGUAGE WAYLAND_DISPLAY QT_QPA_PLATFORM
