@@ -1,7 +1,14 @@
 #include "app/appearance.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QIconEngine>
+#include <QImage>
+#include <QPainter>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOption>
+#include <QSvgRenderer>
 
 QFont DialogFont() {
     QFont f;
@@ -25,22 +32,85 @@ QColor ColourOf(std::int32_t value) {
     return QColor(bits & 0xFF, (bits >> 8) & 0xFF, (bits >> 16) & 0xFF);
 }
 
+namespace {
+
+// Draws our SVG pictures with QtSvg directly. Each file is parsed once for the whole run and
+// each size drawn once, and no icon-engine plugin has to be found and loaded at start, which
+// Qt's own SVG icons need (that and their repeated parsing was most of the main window's
+// creation time).
+class SvgIconEngine : public QIconEngine {
+public:
+    explicit SvgIconEngine(QString path) : path_(std::move(path)) {}
+
+    QIconEngine* clone() const override { return new SvgIconEngine(*this); }
+    QString key() const override { return QStringLiteral("ValtrinSvg"); }
+    bool isNull() override { return !Renderer().isValid(); }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        const quint64 key =
+            (quint64(size.width()) << 32) | (quint64(size.height()) << 1) | (mode == QIcon::Disabled ? 1 : 0);
+        if (const auto it = cache_.constFind(key); it != cache_.constEnd())
+            return *it;
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        Renderer().render(&painter, QRectF(QPointF(0, 0), size));
+        painter.end();
+        QPixmap pm = QPixmap::fromImage(std::move(image));
+        // The greyed picture of a disabled button, as the style makes it.
+        if (mode == QIcon::Disabled) {
+            QStyleOption option;
+            pm = QApplication::style()->generatedIconPixmap(QIcon::Disabled, pm, &option);
+        }
+        cache_.insert(key, pm);
+        return pm;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        QPixmap pm = pixmap(rect.size() * dpr, mode, state);
+        pm.setDevicePixelRatio(dpr);
+        painter->drawPixmap(rect, pm);
+    }
+
+private:
+    QSvgRenderer& Renderer() const {
+        // Kept to the end of the process: destroying renderers after the application
+        // object is gone gains nothing and risks Qt's own teardown order.
+        static auto* parsed = new QHash<QString, QSvgRenderer*>;
+        QSvgRenderer*& r = (*parsed)[path_];
+        if (!r)
+            r = new QSvgRenderer(path_);
+        return *r;
+    }
+
+    QString path_;
+    QHash<quint64, QPixmap> cache_;
+};
+
+QIcon SvgIcon(const char* path) {
+    return QIcon(new SvgIconEngine(QLatin1String(path)));
+}
+
+} // namespace
+
 QIcon ButtonIcon(ButtonPicture picture) {
     switch (picture) {
     case ButtonPicture::Calculator:
-        return QIcon(QStringLiteral(":/icons/calculator.svg"));
+        return SvgIcon(":/icons/calculator.svg");
     case ButtonPicture::Table:
-        return QIcon(QStringLiteral(":/icons/table.svg"));
+        return SvgIcon(":/icons/table.svg");
     case ButtonPicture::RedCheck:
-        return QIcon(QStringLiteral(":/icons/redcheck.svg"));
+        return SvgIcon(":/icons/redcheck.svg");
     case ButtonPicture::GreenTick:
-        return QIcon(QStringLiteral(":/icons/greentick.svg"));
+        return SvgIcon(":/icons/greentick.svg");
     case ButtonPicture::Copy:
-        return QIcon(QStringLiteral(":/icons/copy.svg"));
+        return SvgIcon(":/icons/copy.svg");
     }
     return {};
 }
 
 QIcon ProgramIcon() {
-    return QIcon(QStringLiteral(":/icons/valtrin.svg"));
+    return SvgIcon(":/icons/valtrin.svg");
 }
