@@ -69,15 +69,19 @@ chmod 700 "$work/run"
 rm -f "$shots"/*.png
 unset LC_ALL LC_NUMERIC LANGUAGE WAYLAND_DISPLAY QT_QPA_PLATFORM
 export LANG=de_DE.UTF-8 QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale XDG_RUNTIME_DIR=$work/run
+# Under the sanitizer build: libdbus, which Qt's xcb platform loads, keeps its allocations
+# to the end by design. Only that library is let off; leaks of ours still fail.
+echo "leak:libdbus-1.so" >"$work/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
 (cd "$work/cwd" && exec "$program") >"$work/app.log" 2>&1 &
 app_pid=$!
 
-# The visible window with exactly this title; waits up to 15 s.
+# The visible window with exactly this title; waits up to 15 s. Runs in $(...), so the
+# caller fails the test.
 window() {
     local id
     id=$(timeout 15 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
-    [ -n "$id" ] || fail "no window '$1'"
-    echo "$id"
+    [ -n "$id" ] && echo "$id"
 }
 # Waits until no visible window has this title.
 gone() {
@@ -113,7 +117,7 @@ expect_field() {
     fail "$2 reads '$got', want '$1'"
 }
 
-main=$(window Valtrin)
+main=$(window Valtrin) || fail "no window 'Valtrin'"
 focus "$main"
 
 # Mode 0: amount, interest and repayment, then "&Berechnen".
@@ -140,10 +144,10 @@ echo "ok: calculation 100000 / 5 / 1 read back from the window"
 
 # "&Tabelle", "&Kopieren", Enter on the confirmation, Enter on the schedule.
 keys alt+t
-table=$(window "Valtrin - Tilgungsverlauf")
+table=$(window "Valtrin - Tilgungsverlauf") || fail "no window 'Valtrin - Tilgungsverlauf'"
 shot schedule "$table"
 keys alt+k
-info=$(window Information)
+info=$(window Information) || fail "no window 'Information'"
 shot information "$info"
 keys Return
 gone Information
@@ -173,7 +177,7 @@ echo "ok: schedule copied (433 lines, header, first and last month, empty row), 
 # Extras > Euro-Konversion; Esc cancels.
 focus "$main"
 keys alt Right Right Down Return
-conv=$(window Euro-Konversion)
+conv=$(window Euro-Konversion) || fail "no window 'Euro-Konversion'"
 xdotool type --delay 20 1000
 shot conversion "$conv"
 keys Escape
@@ -183,7 +187,7 @@ echo "ok: conversion dialog opened from the menu, closed by Esc"
 # Extras > Tilgungsbeginn > Tilgungsbeginn angeben; "&Abbrechen" (Alt+A) closes it.
 focus "$main"
 keys alt Right Right Down Down Right Return
-dat=$(window Tilgungsbeginn)
+dat=$(window Tilgungsbeginn) || fail "no window 'Tilgungsbeginn'"
 shot start "$dat"
 keys alt+a
 gone Tilgungsbeginn
@@ -192,7 +196,7 @@ echo "ok: start-of-repayment dialog opened from the menu, closed by Alt+A"
 # Hilfe > Info...; Enter closes it.
 focus "$main"
 keys alt Left Down Down Return
-about=$(window Info)
+about=$(window Info) || fail "no window 'Info'"
 shot about "$about"
 keys Return
 gone Info
@@ -201,7 +205,7 @@ echo "ok: about box opened from the menu, closed by Enter"
 # F1 opens the help window; Esc closes it.
 focus "$main"
 keys F1
-help=$(window "Valtrin - Hilfe")
+help=$(window "Valtrin - Hilfe") || fail "no window 'Valtrin - Hilfe'"
 shot help "$help"
 keys Escape
 gone "Valtrin - Hilfe"
