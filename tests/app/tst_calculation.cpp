@@ -4,12 +4,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace {
-struct Inputs {
-    QString e1, e2, e3, e4;
-};
-} // namespace
-
 class TestCalculation : public QObject {
     Q_OBJECT
     GuiFixture fx;
@@ -22,16 +16,7 @@ class TestCalculation : public QObject {
         if (MainForm->Edit4->isEnabled())
             MainForm->Edit4->setText(e4);
     }
-    void Calc() { QTest::mouseClick(MainForm->CalcButton, Qt::LeftButton); }
-    QStringList Results() const {
-        QStringList r;
-        for (QLineEdit* e : {MainForm->Edit5, MainForm->Edit6, MainForm->Edit7, MainForm->Edit8,
-                             MainForm->Edit9, MainForm->Edit10})
-            r << e->text();
-        return r;
-    }
     QWidget* Focus() const { return MainForm->focusWidget(); }
-    void Mode(int index) { QTest::mouseClick(MainForm->RadioGroup1->button(index), Qt::LeftButton); }
 
 private slots:
     void initTestCase() { GuiFixture::InitProgram(); }
@@ -60,7 +45,7 @@ private slots:
         QCOMPARE(MainForm->Client->size(), QSize(441, 246));
         QCOMPARE(MainForm->minimumSize(), MainForm->maximumSize());
         // Returning to the window changes nothing.
-        Mode(3);
+        PickMode(3);
         MainForm->Edit1->setText("1");
         QApplication::setActiveWindow(nullptr);
         QApplication::setActiveWindow(MainForm);
@@ -86,14 +71,14 @@ private slots:
             QTest::keyClick(MainForm, Qt::Key_B, Qt::AltModifier);
             QTRY_VERIFY(MainForm->Edit5->text() != QStringLiteral("old"));
         } else {
-            Calc();
+            ClickCalc();
         }
         const QString big = grouped ? "100.000,00" : "100000,00";
         QCOMPARE(MainForm->Edit1->text(), big);
         QCOMPARE(MainForm->Edit2->text(), QStringLiteral("5"));
         QCOMPARE(MainForm->Edit3->text(), QStringLiteral("1"));
         QCOMPARE(MainForm->Edit4->text(), QString());
-        QCOMPARE(Results(),
+        QCOMPARE(ResultTexts(),
                  (QStringList{"500,00", "35 Jahre, 11 Monate", grouped ? "115.458,84" : "115458,84", big,
                               grouped ? "215.458,84" : "215458,84", ""}));
     }
@@ -143,8 +128,8 @@ private slots:
         if (months)
             MainForm->Menu1Monate->trigger();
         Fill(principal, interest, repayment);
-        Calc();
-        QCOMPARE(Results(), results);
+        ClickCalc();
+        QCOMPARE(ResultTexts(), results);
     }
 
     void failures_data() {
@@ -205,13 +190,13 @@ private slots:
         QFETCH(QString, edit1After);
         QFETCH(QString, emptied);
         Fill("100000", "5", "1");
-        Calc();
-        const QStringList before = Results();
+        ClickCalc();
+        const QStringList before = ResultTexts();
         MainForm->Edit2->setFocus();
         MainForm->Edit2->setFocus(); // somewhere other than the expected field
         MainForm->CalcButton->setFocus();
         Fill(e1, e2, e3);
-        Calc();
+        ClickCalc();
         if (e1 == " ") {
             setProperty("errorsExpected", true);
             QCOMPARE(fx.errors, QStringList{"' ' is not a valid floating point value."});
@@ -221,20 +206,20 @@ private slots:
         QCOMPARE(MainForm->Edit1->text(), edit1After);
         if (!emptied.isEmpty())
             QCOMPARE(MainForm->findChild<QLineEdit*>(emptied)->text(), QString());
-        QCOMPARE(Results(), before);
+        QCOMPARE(ResultTexts(), before);
     }
 
     void conversionError() {
         setProperty("errorsExpected", true);
         Fill("1000", "100", "1");
-        Calc();
-        const QStringList before = Results();
+        ClickCalc();
+        const QStringList before = ResultTexts();
         // A full stop is a thousands separator only in the amount.
         Fill("12.500", "12.5", "1");
-        Calc();
+        ClickCalc();
         QCOMPARE(fx.errors, QStringList{"'12.5' is not a valid floating point value."});
         QCOMPARE(MainForm->Edit1->text(), QStringLiteral("12500,00"));
-        QCOMPARE(Results(), before);
+        QCOMPARE(ResultTexts(), before);
     }
 
     void rangeErrors() {
@@ -244,7 +229,7 @@ private slots:
         MainForm->Edit7->setText("old");
         MainForm->Edit8->setText("old");
         MainForm->Edit9->setText("old");
-        Calc();
+        ClickCalc();
         QCOMPARE(fx.errors, QStringList{"Invalid floating point operation."});
         QCOMPARE(MainForm->Edit5->text(), QStringLiteral("83333333333333,33"));
         QVERIFY(MainForm->Edit7->text() != QStringLiteral("old"));
@@ -252,7 +237,7 @@ private slots:
         QCOMPARE(MainForm->Edit9->text(), QStringLiteral("old"));
         fx.errors.clear();
         Fill("1E400", "0", "1");
-        Calc();
+        ClickCalc();
         QCOMPARE(fx.errors, QStringList{"Floating point overflow."});
     }
 
@@ -305,7 +290,7 @@ private slots:
     void neverEndingLoanEnds() {
         Fill("1000", "1E15", "0,1");
         MainForm->Edit5->setText("old");
-        Calc();
+        ClickCalc();
         QCOMPARE(MainForm->Edit3->text(), QString());
         QCOMPARE(Focus(), MainForm->Edit3);
         QCOMPARE(MainForm->Edit5->text(), QStringLiteral("old"));

@@ -10,21 +10,12 @@ class TestModes : public QObject {
     Q_OBJECT
     GuiFixture fx;
 
-    void Calc() { QTest::mouseClick(MainForm->CalcButton, Qt::LeftButton); }
-    void Mode(int index) { QTest::mouseClick(MainForm->RadioGroup1->button(index), Qt::LeftButton); }
     QWidget* Focus() const { return MainForm->focusWidget(); }
     void Fill(const QString& e1, const QString& e2, const QString& e3, const QString& e4) {
         MainForm->Edit1->setText(e1);
         MainForm->Edit2->setText(e2);
         MainForm->Edit3->setText(e3);
         MainForm->Edit4->setText(e4);
-    }
-    QStringList Results() const {
-        QStringList r;
-        for (QLineEdit* e : {MainForm->Edit5, MainForm->Edit6, MainForm->Edit7, MainForm->Edit8,
-                             MainForm->Edit9, MainForm->Edit10})
-            r << e->text();
-        return r;
     }
     QLineEdit* Edit(int i) const { return MainForm->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(i)); }
 
@@ -55,21 +46,21 @@ private slots:
         QFETCH(QString, termText);
         if (months)
             MainForm->Menu1Monate->trigger();
-        Mode(1);
+        PickMode(1);
         QVERIFY(!MainForm->Edit3->isEnabled());
         Fill("100000", "5", "", term);
-        Calc();
+        ClickCalc();
         QVERIFY(MainForm->Edit3->isEnabled() && MainForm->Label3->isEnabled());
         QCOMPARE(MainForm->Edit3->text(), QStringLiteral("2,0152"));
         QCOMPARE(MainForm->Edit4->text(), termShown);
-        QCOMPARE(Results(), (QStringList{"584,60", termText, "75374,07", "100000,00", "175374,07", ""}));
+        QCOMPARE(ResultTexts(), (QStringList{"584,60", termText, "75374,07", "100000,00", "175374,07", ""}));
     }
 
     void termSearchFirstCandidateFits() {
         // Rate 1 pays 100000 at 5 % off in 431 months; the back-off clamps to 0.
-        Mode(1);
+        PickMode(1);
         Fill("100000", "5", "", "40");
-        Calc();
+        ClickCalc();
         QCOMPARE(MainForm->Edit6->text(), QStringLiteral("40 Jahre"));
         QCOMPARE(MainForm->Edit3->text(), QStringLiteral("0,7864"));
     }
@@ -85,10 +76,10 @@ private slots:
         QFETCH(QString, term);
         if (months)
             MainForm->Menu1Monate->trigger();
-        Mode(1);
+        PickMode(1);
         Fill("100000", "5", "", term);
         MainForm->Edit5->setText("old");
-        Calc();
+        ClickCalc();
         QCOMPARE(MainForm->Edit4->text(), QString());
         QCOMPARE(Focus(), MainForm->Edit4);
         QCOMPARE(MainForm->Edit1->text(), QStringLiteral("100000,00"));
@@ -97,9 +88,9 @@ private slots:
 
     // Later passes start at 0 and meet candidates that pay 0 cents a month.
     void termSearchEndsOnZeroPayments() {
-        Mode(1);
+        PickMode(1);
         Fill("100", "0", "", "500");
-        Calc();
+        ClickCalc();
         QVERIFY(!MainForm->Edit5->text().isEmpty());
         QVERIFY(MainForm->Edit6->text().startsWith(QStringLiteral("41")));
     }
@@ -132,14 +123,14 @@ private slots:
         QFETCH(QString, rate);
         QFETCH(QString, paymentShown);
         QFETCH(QStringList, results);
-        Mode(2);
+        PickMode(2);
         QCOMPARE(MainForm->Label4->text(), QStringLiteral("Monatliche Rate (€)"));
         Fill(principal, interest, "", payment);
-        Calc();
+        ClickCalc();
         QCOMPARE(MainForm->Edit3->text(), rate);
         QVERIFY(MainForm->Edit3->isEnabled());
         QCOMPARE(MainForm->Edit4->text(), paymentShown);
-        QCOMPARE(Results(), results);
+        QCOMPARE(ResultTexts(), results);
     }
 
     void paymentModeRejects_data() {
@@ -162,11 +153,11 @@ private slots:
         QFETCH(QString, edit1);
         MainForm->Menu1mTzeichen->trigger();
         MainForm->Menu1oTzeichen->trigger();
-        Mode(2);
+        PickMode(2);
         Fill(principal, "5", "", payment);
         MainForm->Edit3->setText("kept");
         MainForm->Edit5->setText("old");
-        Calc();
+        ClickCalc();
         QCOMPARE(MainForm->Edit1->text(), edit1);
         QCOMPARE(MainForm->Edit4->text(), QString());
         QCOMPARE(Focus(), MainForm->Edit4);
@@ -197,37 +188,37 @@ private slots:
         QFETCH(QStringList, results);
         if (months)
             MainForm->Menu1Monate->trigger();
-        Mode(3);
+        PickMode(3);
         Fill("100000", "5", "1", term);
-        Calc();
+        ClickCalc();
         QCOMPARE(MainForm->Edit4->text(), term);
-        QCOMPARE(Results(), results);
+        QCOMPARE(ResultTexts(), results);
     }
 
     // A debt that does not fall and a term of a billion years: the command still ends.
     void termQueryEndsWhenDebtStays() {
-        Mode(3);
+        PickMode(3);
         Fill("1000", "1E15", "0,1", "1E9");
-        Calc();
+        ClickCalc();
         QCOMPARE(MainForm->Edit3->text(), QString());
         QCOMPARE(Focus(), MainForm->Edit3);
     }
 
     void termQueryRequiresTerm() {
-        Mode(3);
+        PickMode(3);
         Fill("100000", "5", "1", "");
         MainForm->Edit1->setFocus();
-        Calc();
+        ClickCalc();
         QCOMPARE(Focus(), MainForm->Edit4);
         QCOMPARE(MainForm->Edit1->text(), QStringLiteral("100000"));
     }
 
     void enabledAfterRun() {
         // Modes 0 and 3 leave the enabled state of the repayment field alone.
-        Mode(3);
+        PickMode(3);
         MainForm->Edit3->setEnabled(false);
         Fill("100000", "5", "1", "10");
-        Calc();
+        ClickCalc();
         QVERIFY(!MainForm->Edit3->isEnabled());
     }
 
@@ -308,7 +299,7 @@ private slots:
         // Picking the selected mode again changes nothing.
         MainForm->Edit4->setText("y");
         MainForm->Edit2->setFocus();
-        Mode(mode);
+        PickMode(mode);
         MainForm->RadioGroup1->setItemIndex(mode);
         QCOMPARE(MainForm->Edit4->text(), QStringLiteral("y"));
         QCOMPARE(Focus(), MainForm->Edit2);

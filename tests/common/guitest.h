@@ -82,6 +82,17 @@ public:
 };
 
 // Main-window shorthands.
-inline void Type(QLineEdit* edit, const QString& text) {
-    edit->setText(text);
+inline void ClickCalc() {
+    QTest::mouseClick(MainForm->CalcButton, Qt::LeftButton);
+}
+inline void PickMode(int index) {
+    QTest::mouseClick(MainForm->RadioGroup1->button(index), Qt::LeftButton);
+}
+// The texts of Edit5 to Edit10.
+inline QStringList ResultTexts() {
+    QStringList r;
+    for (QLineEdit* e : {MainForm->Edit5, MainForm->Edit6, MainForm->Edit7, MainForm->Edit8, MainForm->Edit9,
+                         MainForm->Edit10})
+        r << e->text();
+    return r;
 }
