@@ -27,10 +27,12 @@ BENCHMARK(BM_TypicalPayoff)->Unit(benchmark::kMicrosecond);
 
 // Rate searches: the usual case, a one-month term (about 1 200 candidates in the first
 // pass), and long terms on small principals, where each candidate runs thousands of months.
-static void BM_Search(benchmark::State& state, double principal, double interest, double term, TermUnit unit) {
+static void BM_Search(benchmark::State& state, double principal, double interest, double term,
+                      TermUnit unit) {
     for (auto _ : state) {
         MonthBudget budget;
-        auto run = SearchRepayment(principal, interest, term, unit, [](Extended) {}, budget);
+        auto run = SearchRepayment(
+            principal, interest, term, unit, [](Extended) {}, budget);
         benchmark::DoNotOptimize(run);
     }
 }
