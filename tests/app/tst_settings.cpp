@@ -2,6 +2,7 @@
 #include "common/guitest.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QScreen>
 
 #include <unistd.h>
@@ -169,23 +170,36 @@ private slots:
     }
     void failedWrite() {
         QFETCH(bool, readOnly);
-        if (readOnly && geteuid() == 0)
-            QSKIP("root writes into read-only directories; the gone directory covers the failure");
         fx.Start("[Einstellungen]\nMonate=1\n");
         const QString dirPath = fx.dir->path();
         const QString ini = fx.IniFilePath();
-        if (readOnly)
-            QFile::setPermissions(dirPath, QFile::ReadOwner | QFile::ExeOwner);
-        else
-            fx.dir->remove();
-        MainForm->Menu1Jahre->trigger();
-        QStringList* errors = &fx.errors;
-        DestroyForms();
-        QCOMPARE(*errors, QStringList{QStringLiteral("Unable to write to %1.").arg(ini)});
+        bool immutable = false;
         if (readOnly) {
-            QCOMPARE(ReadAll(ini), QByteArray("[Einstellungen]\nMonate=1\n"));
-            QFile::setPermissions(dirPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile::setPermissions(dirPath, QFile::ReadOwner | QFile::ExeOwner);
+            // Root ignores the permissions; an immutable directory refuses it too.
+            if (geteuid() == 0)
+                immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), dirPath}) == 0;
+            QFile probe(dirPath + QStringLiteral("/probe"));
+            if (probe.open(QIODevice::WriteOnly)) {
+                probe.close();
+                probe.remove();
+                if (immutable)
+                    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), dirPath});
+                QFile::setPermissions(dirPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                QSKIP("this directory cannot be made read-only here; the gone directory covers the failure");
+            }
+        } else {
+            fx.dir->remove();
         }
+        MainForm->Menu1Jahre->trigger();
+        DestroyForms();
+        if (immutable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), dirPath});
+        if (readOnly)
+            QFile::setPermissions(dirPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(fx.errors, QStringList{QStringLiteral("Unable to write to %1.").arg(ini)});
+        if (readOnly)
+            QCOMPARE(ReadAll(ini), QByteArray("[Einstellungen]\nMonate=1\n"));
         fx.Stop();
         stopped = true;
     }
