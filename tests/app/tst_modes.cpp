@@ -346,6 +346,24 @@ private slots:
         QCOMPARE(MainForm->Label4->text(), mode == 2 ? caption : QStringLiteral("Laufzeit (Jahre)"));
     }
 
+    // F8 belongs to the main window: a modal window over it keeps it from resetting.
+    void resetBlockedByModalWindow() {
+        MainForm->Edit1->setText("100000");
+        MainForm->Edit2->setText("5");
+        MainForm->Edit3->setText("1");
+        ClickCalc();
+        bool seen = false;
+        GuiFixture::WhenModal([&seen](QWidget* w) {
+            seen = QApplication::activeWindow() == w;
+            QTest::keyClick(w, Qt::Key_F8);
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        QTest::mouseClick(MainForm->TableButton, Qt::LeftButton);
+        QVERIFY(seen);
+        QCOMPARE(MainForm->Edit1->text(), QStringLiteral("100000,00"));
+        QCOMPARE(MainForm->Edit5->text(), QStringLiteral("500,00"));
+    }
+
     void reset_data() {
         QTest::addColumn<int>("mode");
         QTest::newRow("from mode 0") << 0;
