@@ -50,23 +50,16 @@ BENCHMARK_CAPTURE(BM_Search, small_principal_500y, 100.0, 0.0, 500.0, TermUnit::
 BENCHMARK_CAPTURE(BM_Search, tiny_interest_1000y, 1000.0, 0.001, 1000.0, TermUnit::Years)
     ->Unit(benchmark::kMillisecond);
 
-static void BM_TermQuery(benchmark::State& state) {
+// The term query to a billion years: a loan paid off on the way, and one whose debt never
+// falls, which runs the whole month budget before it is refused.
+static void BM_TermQuery(benchmark::State& state, double principal, double interest) {
     for (auto _ : state) {
         MonthBudget budget;
-        auto run = RunToTerm(179.99, 0, 0.1, 1e9, TermUnit::Years, budget);
+        auto run = RunToTerm(principal, interest, 0.1, 1e9, TermUnit::Years, budget);
         benchmark::DoNotOptimize(run);
     }
 }
-BENCHMARK(BM_TermQuery)->Unit(benchmark::kMicrosecond);
-
-// The guard: a loan whose debt never falls runs the whole month budget before it is refused.
-static void BM_TermQueryGuard(benchmark::State& state) {
-    for (auto _ : state) {
-        MonthBudget budget;
-        auto run = RunToTerm(1000, 1e15, 0.1, 1e9, TermUnit::Years, budget);
-        benchmark::DoNotOptimize(run);
-    }
-}
-BENCHMARK(BM_TermQueryGuard)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TermQuery, paid_off, 179.99, 0.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TermQuery, guard, 1000.0, 1e15)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

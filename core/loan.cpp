@@ -121,10 +121,8 @@ std::optional<LoanRun> RunToTerm(double principal, double annualInterest, double
         if (!budget.Take())
             return std::nullopt;
         ++run.monthCount;
-        const double interest = StoreDouble(Extended(run.balance) * annualInterest / 1200);
-        const double repayment = StoreDouble(Extended(run.payment) - interest);
-        run.repaidSum = StoreDouble(Extended(run.repaidSum) + repayment);
-        run.balance = StoreDouble(Extended(run.balance) - repayment);
+        const MonthParts month = MonthStep(run.balance, annualInterest, run.payment);
+        run.repaidSum = StoreDouble(Extended(run.repaidSum) + month.repayment);
         CountYear(run, unit);
         const bool reached = unit == TermUnit::Years ? run.monthCount >= Extended(12) * givenTerm
                                                      : run.monthCount >= givenTerm;

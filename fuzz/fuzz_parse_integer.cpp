@@ -1,6 +1,6 @@
-// ParseInteger (the start-of-repayment entries) against the settings file's own integer reader: two
-// readers of the same grammar, which differ only in that the settings reader trims blanks and tabs on
-// both sides. Every integer read is written back by IntegerText and reads again as itself.
+// ParseInteger (the start-of-repayment entries) against the settings file's integer reader, which
+// reads the same grammar after trimming blanks and tabs on both sides: without such blanks the two
+// must agree. Every integer read is written back by IntegerText and reads again as itself.
 #include "fuzzcheck.h"
 
 #include "core/numtext.h"

@@ -1,5 +1,6 @@
 #include "platform/inifile.h"
 
+#include "core/numtext.h"
 #include "core/xfloat.h"
 
 #include <cerrno>
@@ -46,16 +47,6 @@ bool SameName(std::string_view a, std::string_view b) {
         if (FoldAscii(a[i]) != FoldAscii(b[i]))
             return false;
     return true;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // Text without blanks on the left; a header needs its closing bracket, text after it is ignored.
@@ -160,40 +151,12 @@ struct IniFile::Lookup {
 };
 
 std::optional<std::int32_t> ParseProfileInteger(std::string_view text) {
-    text = Trim(text);
-    if (text.empty())
+    // The program's own integer grammar, on the value without the blanks around it.
+    try {
+        return ParseInteger(Trim(text));
+    } catch (const ConversionError&) {
         return std::nullopt;
-    bool negative = false;
-    bool hex = false;
-    std::size_t i = 0;
-    if (text[0] == '+' || text[0] == '-') {
-        negative = text[0] == '-';
-        i = 1;
-    } else if (text[0] == '$' || text[0] == 'x' || text[0] == 'X') {
-        hex = true;
-        i = 1;
-    } else if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        hex = true;
-        i = 2;
     }
-    if (i == text.size())
-        return std::nullopt;
-    // Checked digit by digit, so no run of digits can overflow the accumulator.
-    const std::uint64_t limit = hex ? 0xFFFFFFFFu : negative ? 2147483648u : 2147483647u;
-    const unsigned base = hex ? 16 : 10;
-    std::uint64_t value = 0;
-    for (; i < text.size(); ++i) {
-        int d = HexDigit(text[i]);
-        if (d < 0 || static_cast<unsigned>(d) >= base)
-            return std::nullopt;
-        value = value * base + static_cast<unsigned>(d);
-        if (value > limit)
-            return std::nullopt;
-    }
-    if (hex)
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-    return negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(value))
-                    : static_cast<std::int32_t>(value);
 }
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
