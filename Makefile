@@ -7,6 +7,8 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES = cmake g++ make qt6-base-dev libqt6svg6-dev libgl-dev libbenchmark-dev \
            fonts-liberation fonts-dejavu-core
+# The plan file's JSON parser (header-only).
+PACKAGES += nlohmann-json3-dev
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps configure build run test install clean deps-fuzz test-asan fuzz-build fuzz fuzz-smoke

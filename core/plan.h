@@ -41,6 +41,8 @@ struct SpecialRepayment {
     int month = 1;
     int every = 0; // 0 with count 1: once
     int count = 1;
+
+    friend bool operator==(const SpecialRepayment&, const SpecialRepayment&) = default;
 };
 
 // What a special repayment does to the rest of the plan.
@@ -65,6 +67,8 @@ struct PlanInput {
     Cents fees = 0;
     Rate disagio; // percent of the principal
     std::string name;
+
+    friend bool operator==(const PlanInput&, const PlanInput&) = default;
 };
 
 // The input a PlanError is about, so a front end can point at it.
