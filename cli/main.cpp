@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using namespace valtrin;
 
@@ -20,12 +21,13 @@ constexpr int kFailure = 1;
 constexpr int kBadInput = 2;
 
 constexpr const char* kUsage = "Aufruf: valtrin-plan [--json | --years | --months] [--decimal-point ZEICHEN] "
-                               "[-o DATEI] PLAN.json\n";
+                               "[-o DATEI] PLAN.json\n"
+                               "       valtrin-plan PLAN.json...\n";
 
 constexpr const char* kHelp =
     "Berechnet den Finanzierungsplan einer Plandatei (JSON) auf den Cent, wie eine Bank ihn rechnet.\n"
     "\n"
-    "Ohne Option: die Eckdaten als Übersicht.\n"
+    "Ohne Option: die Eckdaten als Übersicht, bei mehreren Plandateien für jede.\n"
     "  --json               alles als JSON: Eckdaten, Jahre und jeder Monat\n"
     "  --years              die Jahresübersicht als CSV (Semikolon, CR LF, Kopfzeile)\n"
     "  --months             den Monatsplan als CSV\n"
@@ -48,7 +50,7 @@ struct Options {
     bool outputGiven = false;
     std::optional<char> decimalPoint;
     std::optional<std::string> file;
-    std::optional<std::string> plan;
+    std::vector<std::string> plans;
     bool help = false;
     bool version = false;
 };
@@ -79,9 +81,7 @@ Options ParseArguments(int argc, char** argv) {
                                    arg[name.size()] == '=');
         };
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            if (o.plan)
-                throw BadInput{"nur eine Plandatei angeben"};
-            o.plan = std::string(arg);
+            o.plans.emplace_back(arg);
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -109,8 +109,10 @@ Options ParseArguments(int argc, char** argv) {
     }
     if (o.help || o.version)
         return o;
-    if (!o.plan)
+    if (o.plans.empty())
         throw BadInput{"keine Plandatei angegeben"};
+    if (o.plans.size() > 1 && (o.output != Output::Summary || o.file))
+        throw BadInput{"--json, --years, --months und -o gelten für genau eine Plandatei"};
     if (o.decimalPoint && o.output != Output::Years && o.output != Output::Months)
         throw BadInput{"--decimal-point gilt nur mit --years oder --months"};
     return o;
@@ -133,11 +135,33 @@ int Run(int argc, char** argv) {
     if (o.version)
         return WriteStdout("valtrin-plan " VALTRIN_VERSION "\n") ? kOk : kFailure;
 
+    // Several plans: one summary after the other, each under its file name; a bad one does not stop the rest.
+    if (o.plans.size() > 1) {
+        int status = kOk;
+        std::string text;
+        for (const std::string& path : o.plans) {
+            try {
+                const PlanInput input = ReadPlanFile(path);
+                text += (text.empty() ? "" : "\n") + std::string("== ") + path + " ==\n";
+                text += PlanSummaryText(input, ComputePlan(input));
+            } catch (const PlanFileError& e) {
+                std::fprintf(stderr, "valtrin-plan: %s: %s\n", path.c_str(), e.what());
+                status = kBadInput;
+            }
+        }
+        if (!WriteStdout(text)) {
+            std::fprintf(stderr, "valtrin-plan: die Ausgabe kann nicht geschrieben werden\n");
+            return kFailure;
+        }
+        return status;
+    }
+
+    const std::string& path = o.plans.front();
     PlanInput input;
     try {
-        input = ReadPlanFile(*o.plan);
+        input = ReadPlanFile(path);
     } catch (const PlanFileError& e) {
-        std::fprintf(stderr, "valtrin-plan: %s: %s\n", o.plan->c_str(), e.what());
+        std::fprintf(stderr, "valtrin-plan: %s: %s\n", path.c_str(), e.what());
         return kBadInput;
     }
     const PlanResult plan = ComputePlan(input);

@@ -31,6 +31,16 @@ std::size_t Width(const std::string& s) {
     return n;
 }
 
+// A name from a file goes to a terminal: no control characters.
+std::string Printable(const std::string& s) {
+    std::string out = s;
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    }
+    return out;
+}
+
 // A month as the plan names it, with its calendar month when known: "120 (10 - 2037)".
 std::string MonthRef(const PlanResult& plan, int month) {
     std::string text = "Monat " + std::to_string(month);
@@ -98,7 +108,7 @@ std::string PlanSummaryText(const PlanInput& in, const PlanResult& plan) {
         width = std::max(width, Width(label));
     std::string out;
     if (!in.name.empty())
-        out += "Finanzierungsplan: " + in.name + "\n\n";
+        out += "Finanzierungsplan: " + Printable(in.name) + "\n\n";
     for (const auto& [label, value] : lines) {
         out += label;
         out += ':';
