@@ -1,83 +1,104 @@
 #include "core/effrate.h"
 
 #include <cmath>
+#include <limits>
 
 namespace valtrin {
 
 namespace {
 
-struct Value {
-    double g = 0;  // Σ amount × (1+X)^(−t)
-    double dg = 0; // its derivative in X
+// The two sides of the equation at one X, each with its derivative in X: what is paid out (the
+// positive flows) and what is paid back, both discounted.
+struct Sides {
+    double out = 0, dOut = 0;
+    double back = 0, dBack = 0;
 };
 
-// Newton's method kept inside a bracket, bisecting whenever a step would leave it or stall.
-// g rises with X for a loan (payout first, payments later); the bracket logic does not rely on it.
+// Solves ln(back) = ln(out) for u = ln(1+X). In u the logarithm of a sum of discounted flows is
+// nearly a straight line (exactly one for a single payment), so Newton's method needs a few
+// steps, where on the sums themselves a long plan would crawl back from every overshoot. The
+// bracket catches any step that would leave it.
 template <class Eval> RateRoot FindRoot(Eval eval) {
-    double lo = kEffectiveRateLow / 100, hi = kEffectiveRateHigh / 100;
-    Value vlo = eval(lo), vhi = eval(hi);
-    if (vlo.g == 0 && vhi.g == 0)
+    // h(u) = ln back − ln out falls as u rises: later money is worth less at a higher rate.
+    auto h = [&eval](double u, double* slope) {
+        const double x = std::expm1(u);
+        const Sides s = eval(x);
+        if (!(s.out > 0 && s.back > 0))
+            return std::numeric_limits<double>::quiet_NaN();
+        if (slope)
+            *slope = (s.dBack / s.back - s.dOut / s.out) * (1 + x);
+        return std::log(s.back) - std::log(s.out);
+    };
+    double lo = std::log1p(kEffectiveRateLow / 100), hi = std::log1p(kEffectiveRateHigh / 100);
+    const double hlo = h(lo, nullptr), hhi = h(hi, nullptr);
+    if (std::isnan(hlo) || std::isnan(hhi))
         return {};
-    if (vlo.g == 0)
-        return {RateRoot::Kind::Found, lo * 100};
-    if (vhi.g == 0)
-        return {RateRoot::Kind::Found, hi * 100};
-    if ((vlo.g > 0) == (vhi.g > 0))
-        return {vhi.g < 0 ? RateRoot::Kind::AboveRange : RateRoot::Kind::BelowRange, 0};
-    const bool rising = vhi.g > 0;
+    if (hlo == 0)
+        return {RateRoot::Kind::Found, kEffectiveRateLow};
+    if (hhi == 0)
+        return {RateRoot::Kind::Found, kEffectiveRateHigh};
+    if (hlo < 0)
+        return {RateRoot::Kind::BelowRange, 0};
+    if (hhi > 0)
+        return {RateRoot::Kind::AboveRange, 0};
 
-    // Far finer than the 0.00001 the two shown decimals need. Most loans cost a few percent: start there
-    // rather than in the middle of the range.
-    double x = 0.05;
+    // Most loans cost a few percent: start there. Far finer than the 0.00001 two decimals need.
+    double u = std::log1p(0.05);
     for (int i = 0; i < 200; ++i) {
-        const Value v = eval(x);
-        if (v.g == 0)
+        double slope = 0;
+        const double value = h(u, &slope);
+        if (value == 0)
             break;
-        if ((v.g > 0) == rising)
-            hi = x;
-        else
-            lo = x;
-        double next = x - v.g / v.dg;
+        (value > 0 ? lo : hi) = u;
+        double next = u - value / slope;
         if (!(std::isfinite(next) && next > lo && next < hi))
             next = lo + (hi - lo) / 2;
-        const bool settled = std::fabs(next - x) < 1e-12 || hi - lo < 1e-12;
-        x = next;
+        const bool settled = std::fabs(next - u) < 1e-13 || hi - lo < 1e-13;
+        u = next;
         if (settled)
             break;
     }
-    return {RateRoot::Kind::Found, x * 100};
+    return {RateRoot::Kind::Found, std::expm1(u) * 100};
+}
+
+void Add(Sides& s, double amount, double discounted, double derivative) {
+    if (amount > 0) {
+        s.out += discounted;
+        s.dOut += derivative;
+    } else {
+        s.back -= discounted;
+        s.dBack -= derivative;
+    }
 }
 
 } // namespace
 
 RateRoot SolveEffectiveRate(std::span<const CashFlow> flows) {
-    if (flows.empty())
-        return {};
     return FindRoot([flows](double x) {
-        Value v;
+        Sides s;
         const double base = 1 + x;
         for (const CashFlow& f : flows) {
             const double term = f.amount * std::pow(base, -f.years);
-            v.g += term;
-            v.dg -= f.years * term / base;
+            Add(s, f.amount, term, -f.years * term / base);
         }
-        return v;
+        return s;
     });
 }
 
 RateRoot SolveMonthlyEffectiveRate(std::span<const double> flowByMonth) {
-    if (flowByMonth.empty())
-        return {};
     return FindRoot([flowByMonth](double x) {
-        // A polynomial in q = (1+X)^(−1/12), evaluated with its derivative by Horner's scheme.
+        // Two polynomials in q = (1+X)^(−1/12), one per side, with their derivatives, by Horner's scheme.
         const double q = std::pow(1 + x, -1.0 / 12);
-        double p = 0, dp = 0;
+        double out = 0, dOut = 0, back = 0, dBack = 0;
         for (std::size_t m = flowByMonth.size(); m-- > 0;) {
-            dp = dp * q + p;
-            p = p * q + flowByMonth[m];
+            const double f = flowByMonth[m];
+            dOut = dOut * q + out;
+            dBack = dBack * q + back;
+            out = out * q + (f > 0 ? f : 0);
+            back = back * q + (f < 0 ? -f : 0);
         }
         const double dqdx = -q / (12 * (1 + x));
-        return Value{p, dp * dqdx};
+        return Sides{out, dOut * dqdx, back, dBack * dqdx};
     });
 }
 

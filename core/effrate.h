@@ -25,7 +25,7 @@ struct RateRoot {
     double percent = 0; // when Found
 };
 
-// Any times. None when the equation has no sign change in the range at all (e.g. no flows).
+// Any times. None when there is nothing paid out or nothing paid back.
 RateRoot SolveEffectiveRate(std::span<const CashFlow> flows);
 
 // Flows on a month grid: flowByMonth[m] falls due m months (m/12 years) after the payout,
