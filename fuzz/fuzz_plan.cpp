@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const PlanResult p = ComputePlan(in);
-    FUZZ_CHECK(p.months >= 1 && p.months <= kPlanMaxMonths && p.rows.size() == std::size_t(p.months), Show(text));
+    FUZZ_CHECK(p.months >= 1 && p.months <= kPlanMaxMonths && p.rows.size() == std::size_t(p.months),
+               Show(text));
     Cents before = in.principal, interest = 0, repayment = 0, special = 0, paid = 0;
     for (const PlanRow& r : p.rows) {
         FUZZ_CHECK(r.balanceBefore == before && r.balanceBefore - r.repayment - r.special == r.balance,
