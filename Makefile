@@ -7,6 +7,8 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES = cmake g++ make qt6-base-dev libqt6svg6-dev libgl-dev libbenchmark-dev \
            fonts-liberation fonts-dejavu-core
+# The plan file's JSON parser (header-only).
+PACKAGES += nlohmann-json3-dev
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps configure build run test install clean deps-fuzz test-asan fuzz-build fuzz fuzz-smoke
@@ -45,7 +47,7 @@ FUZZ_BUILD ?= build-fuzz
 # libFuzzer comes with clang; its runtime libraries are a package of their own.
 FUZZ_PACKAGES = clang-14 libclang-rt-14-dev
 FUZZ_CXX ?= clang++-14
-FUZZ_TARGETS ?= parse_number parse_integer format_amount inifile modes
+FUZZ_TARGETS ?= parse_number parse_integer format_amount inifile modes plan
 FUZZ_TIME ?= 600
 FUZZ_SMOKE_TIME ?= 50
 # Any report fails the test. Nothing of ours is suppressed: lsan.supp (written by CMake) names only a
@@ -75,7 +77,7 @@ fuzz: fuzz-build
 	@for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
 	  case $$t in parse_number|modes) dict=-dict=fuzz/numbers.dict;; \
-	    inifile) dict=-dict=fuzz/inifile.dict;; *) dict=;; esac; \
+	    inifile) dict=-dict=fuzz/inifile.dict;; plan) dict=-dict=fuzz/plan.dict;; *) dict=;; esac; \
 	  echo "fuzz_$$t: $(FUZZ_TIME) s"; \
 	  if ! $(SANITIZER_ENV) ./$(FUZZ_BUILD)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_TIME) -timeout=10 $$dict \
 	       -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$t- \

@@ -32,6 +32,7 @@ metainfo=$usr/share/metainfo/$id.metainfo.xml
 icon=$usr/share/icons/hicolor/scalable/apps/$id.svg
 
 [ -x "$usr/bin/$binary" ] || problem "no program at bin/$binary"
+[ -x "$usr/bin/valtrin-plan" ] || problem "no program at bin/valtrin-plan"
 for f in "$desktop" "$metainfo" "$icon"; do
     [ -s "$f" ] || problem "missing ${f#"$usr"/}"
 done

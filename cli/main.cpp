@@ -1,0 +1,213 @@
+// valtrin-plan: the financing plan of a plan file, on the command line.
+#include "cli/planreport.h"
+#include "core/plancsv.h"
+#include "platform/atomicfile.h"
+#include "platform/planfile.h"
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace valtrin;
+
+namespace {
+
+// Exit statuses.
+constexpr int kOk = 0;
+constexpr int kFailure = 1;
+constexpr int kBadInput = 2;
+
+constexpr const char* kUsage = "Aufruf: valtrin-plan [--json | --years | --months] [--decimal-point ZEICHEN] "
+                               "[-o DATEI] PLAN.json\n"
+                               "       valtrin-plan PLAN.json...\n";
+
+constexpr const char* kHelp =
+    "Berechnet den Finanzierungsplan einer Plandatei (JSON) auf den Cent, wie eine Bank ihn rechnet.\n"
+    "\n"
+    "Ohne Option: die Eckdaten als Übersicht, bei mehreren Plandateien für jede.\n"
+    "  --json               alles als JSON: Eckdaten, Jahre und jeder Monat\n"
+    "  --years              die Jahresübersicht als CSV (Semikolon, CR LF, Kopfzeile)\n"
+    "  --months             den Monatsplan als CSV\n"
+    "  --decimal-point Z    Dezimalzeichen der CSV-Tabellen: ',' (Vorgabe) oder '.'\n"
+    "  -o, --output DATEI   in DATEI schreiben statt auf die Standardausgabe (die Datei wird\n"
+    "                       als Ganzes ersetzt)\n"
+    "  --help               diese Hilfe\n"
+    "  --version            die Version\n"
+    "\n"
+    "Exit-Status: 0 bei Erfolg, 2 bei fehlerhafter Eingabe, 1 bei jedem anderen Fehler.\n";
+
+struct BadInput {
+    std::string message;
+};
+
+enum class Output { Summary, Json, Years, Months };
+
+struct Options {
+    Output output = Output::Summary;
+    bool outputGiven = false;
+    std::optional<char> decimalPoint;
+    std::optional<std::string> file;
+    std::vector<std::string> plans;
+    bool help = false;
+    bool version = false;
+};
+
+void SetOutput(Options& o, Output out, std::string_view option) {
+    if (o.outputGiven && o.output != out)
+        throw BadInput{"nur eine der Optionen --json, --years und --months angeben (" + std::string(option) +
+                       ")"};
+    o.output = out;
+    o.outputGiven = true;
+}
+
+Options ParseArguments(int argc, char** argv) {
+    Options o;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        // The value of an option, as the next argument or after "=".
+        auto value = [&](std::string_view name) -> std::string {
+            if (arg.size() > name.size() && arg[name.size()] == '=')
+                return std::string(arg.substr(name.size() + 1));
+            if (i + 1 >= argc)
+                throw BadInput{"Option " + std::string(name) + " braucht einen Wert"};
+            return argv[++i];
+        };
+        auto is = [&](std::string_view name) {
+            return arg == name || (arg.size() > name.size() && arg.substr(0, name.size()) == name &&
+                                   arg[name.size()] == '=');
+        };
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            o.plans.emplace_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
+        } else if (arg == "--json") {
+            SetOutput(o, Output::Json, arg);
+        } else if (arg == "--years") {
+            SetOutput(o, Output::Years, arg);
+        } else if (arg == "--months") {
+            SetOutput(o, Output::Months, arg);
+        } else if (is("--decimal-point")) {
+            const std::string v = value("--decimal-point");
+            if (v != "," && v != ".")
+                throw BadInput{"--decimal-point erwartet ',' oder '.', nicht '" + v + "'"};
+            o.decimalPoint = v[0];
+        } else if (arg == "-o" || is("--output")) {
+            o.file = value(arg == "-o" ? "-o" : "--output");
+            if (o.file->empty())
+                throw BadInput{"Option -o braucht einen Dateinamen"};
+        } else {
+            throw BadInput{"unbekannte Option " + std::string(arg)};
+        }
+    }
+    if (o.help || o.version)
+        return o;
+    if (o.plans.empty())
+        throw BadInput{"keine Plandatei angegeben"};
+    if (o.plans.size() > 1 && (o.output != Output::Summary || o.file))
+        throw BadInput{"--json, --years, --months und -o gelten für genau eine Plandatei"};
+    if (o.decimalPoint && o.output != Output::Years && o.output != Output::Months)
+        throw BadInput{"--decimal-point gilt nur mit --years oder --months"};
+    return o;
+}
+
+bool WriteStdout(const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+}
+
+int Run(int argc, char** argv) {
+    Options o;
+    try {
+        o = ParseArguments(argc, argv);
+    } catch (const BadInput& e) {
+        std::fprintf(stderr, "valtrin-plan: %s\n%s", e.message.c_str(), kUsage);
+        return kBadInput;
+    }
+    if (o.help)
+        return WriteStdout(std::string(kUsage) + "\n" + kHelp) ? kOk : kFailure;
+    if (o.version)
+        return WriteStdout("valtrin-plan " VALTRIN_VERSION "\n") ? kOk : kFailure;
+
+    // Several plans: one summary after the other, each under its file name; a bad one does not stop the rest.
+    if (o.plans.size() > 1) {
+        int status = kOk;
+        std::string text;
+        for (const std::string& path : o.plans) {
+            try {
+                const PlanInput input = ReadPlanFile(path);
+                text += (text.empty() ? "" : "\n") + std::string("== ") + path + " ==\n";
+                text += PlanSummaryText(input, ComputePlan(input));
+            } catch (const PlanFileError& e) {
+                std::fprintf(stderr, "valtrin-plan: %s: %s\n", path.c_str(), e.what());
+                status = kBadInput;
+            }
+        }
+        if (!WriteStdout(text)) {
+            std::fprintf(stderr, "valtrin-plan: die Ausgabe kann nicht geschrieben werden\n");
+            return kFailure;
+        }
+        return status;
+    }
+
+    const std::string& path = o.plans.front();
+    PlanInput input;
+    try {
+        input = ReadPlanFile(path);
+    } catch (const PlanFileError& e) {
+        std::fprintf(stderr, "valtrin-plan: %s: %s\n", path.c_str(), e.what());
+        return kBadInput;
+    }
+    const PlanResult plan = ComputePlan(input);
+
+    std::string text;
+    const char point = o.decimalPoint.value_or(',');
+    switch (o.output) {
+    case Output::Summary:
+        text = PlanSummaryText(input, plan);
+        break;
+    case Output::Json:
+        text = PlanJson(plan);
+        break;
+    case Output::Years:
+        text = YearTableCsv(plan, point);
+        break;
+    case Output::Months:
+        text = MonthTableCsv(plan, point);
+        break;
+    }
+
+    if (o.file) {
+        try {
+            WriteFileAtomically(*o.file, text);
+        } catch (const FileWriteError& e) {
+            std::fprintf(stderr, "valtrin-plan: %s\n", e.what());
+            return kFailure;
+        }
+        return kOk;
+    }
+    if (!WriteStdout(text)) {
+        std::fprintf(stderr, "valtrin-plan: die Ausgabe kann nicht geschrieben werden\n");
+        return kFailure;
+    }
+    return kOk;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "valtrin-plan: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "valtrin-plan: unerwarteter Fehler\n");
+    }
+    return kFailure;
+}

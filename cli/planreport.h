@@ -1,0 +1,20 @@
+// What valtrin-plan prints: the German summary and the whole plan as JSON.
+#pragma once
+
+#include "core/plan.h"
+
+#include <string>
+
+namespace valtrin {
+
+// The key figures as aligned "label: value" lines, amounts with the German separators.
+std::string PlanSummaryText(const PlanInput& input, const PlanResult& plan);
+
+// Key figures, years and every month; amounts as decimal strings ("154018.95"), the effective
+// rate as "2.78" (null above 10 000 %). Keys that do not apply are left out.
+std::string PlanJson(const PlanResult& plan);
+
+// "2,78 %" or "über 10 000 %".
+std::string EffectiveRateText(const PlanResult& plan, char decimalPoint);
+
+} // namespace valtrin

@@ -1,0 +1,391 @@
+#include "core/plan.h"
+
+#include "core/effrate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace valtrin {
+
+namespace {
+
+[[noreturn]] void Fail(PlanField field, int special = -1) {
+    throw PlanError(field, PlanRangeMessage(field), special);
+}
+
+bool InRange(Rate r, Rate lo, Rate hi) {
+    return r >= lo && r <= hi;
+}
+
+constexpr Rate kZeroRate{0};
+
+// Several special repayments due in one month add up; the sum only has to reach the balance.
+Cents SaturatingAdd(Cents a, Cents b) {
+    return std::min(a + b, 2 * kPlanMaxAmount);
+}
+
+// What one run of the months needs besides the input.
+struct RunSetup {
+    Cents payment = 0;
+    int fixedEnd = 0; // month, 0 for none
+    Rate followRate;
+    const std::vector<Cents>* due = nullptr; // special repayments by month, or none
+    int plannedEnd = 0;                      // effect "payment": the end month without specials
+    PlanField paymentField = PlanField::Payment;
+};
+
+struct RunTotals {
+    int months = 0;
+    Cents interest = 0;
+};
+
+Rate RateOfMonth(const PlanInput& in, const RunSetup& s, int month) {
+    return s.fixedEnd > 0 && month > s.fixedEnd ? s.followRate : in.interest;
+}
+
+// The input that makes the payment too low in a month.
+PlanField PaymentCause(const PlanInput& in, const RunSetup& s, int month) {
+    if (s.fixedEnd > 0 && month > s.fixedEnd) {
+        if (in.followRepayment)
+            return PlanField::FollowRepayment;
+        if (in.followInterest)
+            return PlanField::FollowInterest;
+    }
+    return s.paymentField;
+}
+
+// Whether `payment` pays off `balance` within `months` months at a constant rate.
+bool RepaysWithin(Cents balance, Rate rate, Cents payment, int months) {
+    for (int k = 0; k < months; ++k) {
+        const Cents z = MonthInterest(balance, rate);
+        if (payment >= balance + z)
+            return true;
+        const Cents t = payment - z;
+        if (t <= 0)
+            return false;
+        balance -= t;
+    }
+    return false;
+}
+
+// The smallest whole-cent payment that pays off `balance` within `months` months at a constant rate.
+// The annuity formula only guesses where to start; the search over cents decides, exactly, with
+// the month rules of the plan. RepaysWithin is monotone in the payment.
+Cents MinimalPayment(Cents balance, Rate rate, int months) {
+    Cents lo = MonthInterest(balance, rate); // never enough: nothing repaid
+    Cents hi = balance + lo;                 // always enough: paid off at once
+    const long double i = static_cast<long double>(rate.millionths) / (1200.0L * Rate::kScale);
+    long double estimate = i == 0 ? static_cast<long double>(balance) / months
+                                  : balance * i / (1 - std::pow(1 + i, -static_cast<long double>(months)));
+    Cents guess = std::isfinite(estimate) ? static_cast<Cents>(std::ceil(estimate)) : hi;
+    guess = std::clamp(guess, lo + 1, hi);
+
+    // Widen from the guess until the answer is bracketed, then halve.
+    if (RepaysWithin(balance, rate, guess, months)) {
+        hi = guess;
+        for (Cents step = 1; hi - step > lo; step *= 2) {
+            if (!RepaysWithin(balance, rate, hi - step, months)) {
+                lo = hi - step;
+                break;
+            }
+            hi -= step;
+        }
+    } else {
+        lo = guess;
+        for (Cents step = 1; lo + step < hi; step *= 2) {
+            if (RepaysWithin(balance, rate, lo + step, months)) {
+                hi = lo + step;
+                break;
+            }
+            lo += step;
+        }
+    }
+    while (hi - lo > 1) {
+        const Cents mid = lo + (hi - lo) / 2;
+        (RepaysWithin(balance, rate, mid, months) ? hi : lo) = mid;
+    }
+    return hi;
+}
+
+// The months of one plan. Rows are kept only when asked for.
+RunTotals Run(const PlanInput& in, const RunSetup& s, std::vector<PlanRow>* rows) {
+    Cents balance = in.principal;
+    Cents payment = s.payment;
+    RunTotals totals;
+    for (int m = 1; m <= kPlanMaxMonths; ++m) {
+        const Rate rate = RateOfMonth(in, s, m);
+        PlanRow row;
+        row.month = m;
+        row.balanceBefore = balance;
+        row.interest = MonthInterest(balance, rate);
+        if (m <= in.interestOnlyMonths) {
+            row.repayment = 0;
+            row.paid = row.interest;
+        } else if (payment >= balance + row.interest) {
+            row.repayment = balance;
+            row.paid = balance + row.interest;
+        } else {
+            row.repayment = payment - row.interest;
+            if (row.repayment <= 0)
+                throw PlanError(PaymentCause(in, s, m), kPlanPaymentTooLow);
+            row.paid = payment;
+        }
+        balance -= row.repayment;
+        if (s.due) {
+            row.special = std::min((*s.due)[m], balance);
+            balance -= row.special;
+        }
+        row.balance = balance;
+        totals.interest += row.interest;
+        if (rows)
+            rows->push_back(row);
+        if (balance == 0) {
+            totals.months = m;
+            return totals;
+        }
+        if (in.effect == SpecialEffect::Payment && row.special > 0 && m < s.plannedEnd) {
+            // Never raised: the effect is a lower payment.
+            payment = std::min(payment, MinimalPayment(balance, RateOfMonth(in, s, m + 1), s.plannedEnd - m));
+        }
+        if (m == s.fixedEnd && in.followRepayment)
+            payment = ApplyRate(balance, Rate{s.followRate.millionths + in.followRepayment->millionths}, 12);
+    }
+    throw PlanError(PaymentCause(in, s, kPlanMaxMonths), kPlanTooLong);
+}
+
+std::vector<PlanYear> YearsOf(const PlanResult& plan) {
+    std::vector<PlanYear> years;
+    for (const PlanRow& row : plan.rows) {
+        const int year =
+            plan.firstPayment ? PaymentMonth(*plan.firstPayment, row.month).year : (row.month - 1) / 12 + 1;
+        if (years.empty() || years.back().year != year) {
+            years.push_back({});
+            years.back().year = year;
+            years.back().firstMonth = row.month;
+        }
+        PlanYear& y = years.back();
+        y.lastMonth = row.month;
+        y.interest += row.interest;
+        y.repayment += row.repayment;
+        y.special += row.special;
+        y.paid += row.paid;
+        y.balance = row.balance;
+    }
+    return years;
+}
+
+void EffectiveRateOf(const PlanInput& in, PlanResult& plan) {
+    const Cents payout = in.principal - in.fees - PercentOf(in.principal, in.disagio);
+    // With a fixed-rate period the plan outlasts, the debt left at its end counts as repaid then.
+    const bool cut = plan.fixedEnd && plan.months > plan.fixedEnd->month;
+    const int last = cut ? plan.fixedEnd->month : plan.months;
+    std::vector<double> flows(last + 1);
+    flows[0] = static_cast<double>(payout);
+    for (int m = 1; m <= last; ++m) {
+        const PlanRow& row = plan.rows[m - 1];
+        flows[m] = -static_cast<double>(row.paid + row.special);
+    }
+    if (cut)
+        flows[last] -= static_cast<double>(plan.rows[last - 1].balance);
+    const RateRoot root = SolveMonthlyEffectiveRate(flows);
+    if (root.kind == RateRoot::Kind::Found) {
+        plan.effectiveRateRoot = root.percent;
+        plan.effectiveRate = RoundRateHundredths(root.percent);
+    }
+}
+
+} // namespace
+
+YearMonth PaymentMonth(YearMonth first, int payment) {
+    const int index = first.year * 12 + (first.month - 1) + (payment - 1);
+    return {index / 12, index % 12 + 1};
+}
+
+std::string PlanRangeMessage(PlanField field) {
+    switch (field) {
+    case PlanField::Principal:
+        return "Der Darlehensbetrag muss zwischen 0,01 und 10.000.000.000 liegen.";
+    case PlanField::Interest:
+        return "Der Sollzins muss zwischen 0 und 100 liegen.";
+    case PlanField::Repayment:
+        return "Die anfängliche Tilgung muss zwischen 0 und 100 liegen.";
+    case PlanField::Payment:
+        return "Die Rate muss zwischen 0,01 und 10.000.000.000 liegen.";
+    case PlanField::FirstPayment:
+        return "Die erste Rate muss in einem Monat der Jahre 1900 bis 2499 liegen.";
+    case PlanField::FixedYears:
+        return "Die Zinsbindung muss zwischen 1 und 50 Jahren liegen.";
+    case PlanField::FollowInterest:
+        return "Der Anschlusszins muss zwischen 0 und 100 liegen.";
+    case PlanField::FollowRepayment:
+        return "Die Anschlusstilgung muss zwischen 0 und 100 liegen.";
+    case PlanField::InterestOnlyMonths:
+        return "Die tilgungsfreien Monate müssen zwischen 0 und 1200 liegen.";
+    case PlanField::SpecialAmount:
+        return "Der Betrag einer Sondertilgung muss zwischen 0,01 und 10.000.000.000 liegen.";
+    case PlanField::SpecialPercent:
+        return "Der Anteil einer Sondertilgung muss größer als 0 und höchstens 100 sein.";
+    case PlanField::SpecialMonth:
+        return "Der Monat einer Sondertilgung muss zwischen 1 und 1200 liegen.";
+    case PlanField::SpecialEvery:
+        return "Der Abstand einer Sondertilgung muss zwischen 1 und 1200 Monaten liegen.";
+    case PlanField::SpecialCount:
+        return "Die Anzahl einer Sondertilgung muss zwischen 1 und 1200 liegen.";
+    case PlanField::Effect:
+        return "Die Wirkung der Sondertilgungen ist unbekannt.";
+    case PlanField::Fees:
+        return "Die Bearbeitungsgebühr muss zwischen 0 und 10.000.000.000 liegen.";
+    case PlanField::Disagio:
+        return "Das Disagio muss zwischen 0 und 100 liegen.";
+    }
+    return "Ungültige Eingabe.";
+}
+
+void ValidatePlan(const PlanInput& in) {
+    if (in.principal < 1 || in.principal > kPlanMaxAmount)
+        Fail(PlanField::Principal);
+    if (!InRange(in.interest, kZeroRate, kPlanMaxRate))
+        Fail(PlanField::Interest);
+    if (in.repayment.has_value() == in.payment.has_value())
+        throw PlanError(PlanField::Repayment, "Entweder die anfängliche Tilgung oder die Rate angeben.");
+    if (in.repayment && !InRange(*in.repayment, kZeroRate, kPlanMaxRate))
+        Fail(PlanField::Repayment);
+    if (in.payment && (*in.payment < 1 || *in.payment > kPlanMaxAmount))
+        Fail(PlanField::Payment);
+    if (in.firstPayment && (in.firstPayment->year < kPlanFirstYear || in.firstPayment->year > kPlanLastYear ||
+                            in.firstPayment->month < 1 || in.firstPayment->month > 12))
+        Fail(PlanField::FirstPayment);
+    if (in.fixedYears < 0 || in.fixedYears > kPlanMaxFixedYears)
+        Fail(PlanField::FixedYears);
+    if (in.fixedYears == 0 && in.followInterest)
+        throw PlanError(PlanField::FollowInterest, "Ein Anschlusszins gilt nur mit einer Zinsbindung.");
+    if (in.fixedYears == 0 && in.followRepayment)
+        throw PlanError(PlanField::FollowRepayment, "Eine Anschlusstilgung gilt nur mit einer Zinsbindung.");
+    if (in.followInterest && !InRange(*in.followInterest, kZeroRate, kPlanMaxRate))
+        Fail(PlanField::FollowInterest);
+    if (in.followRepayment && !InRange(*in.followRepayment, kZeroRate, kPlanMaxRate))
+        Fail(PlanField::FollowRepayment);
+    if (in.interestOnlyMonths < 0 || in.interestOnlyMonths > kPlanMaxMonths)
+        Fail(PlanField::InterestOnlyMonths);
+    for (std::size_t k = 0; k < in.specials.size(); ++k) {
+        const SpecialRepayment& sp = in.specials[k];
+        const int index = static_cast<int>(k);
+        if (sp.kind == SpecialKind::Amount && (sp.amount < 1 || sp.amount > kPlanMaxAmount))
+            Fail(PlanField::SpecialAmount, index);
+        if (sp.kind == SpecialKind::Percent && !(sp.percent > kZeroRate && sp.percent <= kPlanMaxRate))
+            Fail(PlanField::SpecialPercent, index);
+        if (sp.month < 1 || sp.month > kPlanMaxMonths)
+            Fail(PlanField::SpecialMonth, index);
+        if (sp.every < 0 || sp.every > kPlanMaxMonths || (sp.every == 0 && sp.count != 1))
+            Fail(PlanField::SpecialEvery, index);
+        if (sp.count < 1 || sp.count > kPlanMaxMonths)
+            Fail(PlanField::SpecialCount, index);
+    }
+    if (in.effect != SpecialEffect::Term && in.effect != SpecialEffect::Payment)
+        Fail(PlanField::Effect);
+    if (in.fees < 0 || in.fees > kPlanMaxAmount)
+        Fail(PlanField::Fees);
+    if (!InRange(in.disagio, kZeroRate, kPlanMaxRate))
+        Fail(PlanField::Disagio);
+    // A payout below half the loan is no loan offer; the effective rate would say little.
+    if (2 * (in.fees + PercentOf(in.principal, in.disagio)) > in.principal)
+        throw PlanError(
+            in.fees > 0 ? PlanField::Fees : PlanField::Disagio,
+            "Gebühren und Disagio dürfen zusammen höchstens die Hälfte des Darlehensbetrags sein.");
+}
+
+PlanResult ComputePlan(const PlanInput& in) {
+    ValidatePlan(in);
+
+    RunSetup setup;
+    setup.paymentField = in.payment ? PlanField::Payment : PlanField::Repayment;
+    setup.payment =
+        in.payment ? *in.payment
+                   : ApplyRate(in.principal, Rate{in.interest.millionths + in.repayment->millionths}, 12);
+    setup.fixedEnd = 12 * in.fixedYears;
+    setup.followRate = in.followInterest.value_or(in.interest);
+
+    PlanResult plan;
+    plan.payment = setup.payment;
+    plan.firstPayment = in.firstPayment;
+
+    std::vector<Cents> due;
+    std::optional<RunTotals> without;
+    if (!in.specials.empty()) {
+        due.assign(kPlanMaxMonths + 1, 0);
+        for (const SpecialRepayment& sp : in.specials) {
+            const Cents amount =
+                sp.kind == SpecialKind::Amount ? sp.amount : PercentOf(in.principal, sp.percent);
+            for (int k = 0, m = sp.month; k < sp.count && m <= kPlanMaxMonths;
+                 ++k, m += std::max(sp.every, 1))
+                due[m] = SaturatingAdd(due[m], amount);
+        }
+        without = Run(in, setup, nullptr);
+        setup.due = &due;
+        setup.plannedEnd = without->months;
+    }
+
+    plan.rows.reserve(without ? without->months : 480);
+    const RunTotals totals = Run(in, setup, &plan.rows);
+    plan.months = totals.months;
+    plan.lastPayment = plan.rows.back().paid;
+    for (const PlanRow& row : plan.rows) {
+        plan.repaymentTotal += row.repayment;
+        plan.specialTotal += row.special;
+    }
+    plan.interestTotal = totals.interest;
+    plan.paidTotal = in.principal + plan.interestTotal;
+    if (setup.fixedEnd > 0 && plan.months >= setup.fixedEnd) {
+        const PlanSums sums = SumMonths(plan, setup.fixedEnd);
+        plan.fixedEnd = FixedEnd{setup.fixedEnd, sums.balance, sums.interest};
+    }
+    if (without)
+        plan.saving = Saving{without->interest - plan.interestTotal, without->months - plan.months};
+    plan.years = YearsOf(plan);
+    EffectiveRateOf(in, plan);
+    return plan;
+}
+
+PlanSums SumMonths(const PlanResult& plan, int months) {
+    PlanSums sums;
+    sums.balance = plan.rows.empty() ? 0 : plan.rows.front().balanceBefore;
+    const int n = std::clamp(months, 0, static_cast<int>(plan.rows.size()));
+    for (int k = 0; k < n; ++k) {
+        const PlanRow& row = plan.rows[k];
+        sums.interest += row.interest;
+        sums.repayment += row.repayment;
+        sums.special += row.special;
+        sums.paid += row.paid;
+        sums.balance = row.balance;
+    }
+    sums.months = n;
+    return sums;
+}
+
+std::string MonthLabel(const PlanResult& plan, int month) {
+    char text[32];
+    if (plan.firstPayment) {
+        const YearMonth ym = PaymentMonth(*plan.firstPayment, month);
+        std::snprintf(text, sizeof text, "%02d - %d", ym.month, ym.year);
+    } else {
+        std::snprintf(text, sizeof text, "%d", month);
+    }
+    return text;
+}
+
+std::string DurationText(int months) {
+    const int years = months / 12;
+    const int rest = months % 12;
+    std::string text;
+    if (years > 0)
+        text = std::to_string(years) + (years == 1 ? " Jahr" : " Jahre");
+    if (rest > 0 || years == 0) {
+        if (!text.empty())
+            text += ", ";
+        text += std::to_string(rest) + (rest == 1 ? " Monat" : " Monate");
+    }
+    return text;
+}
+
+} // namespace valtrin

@@ -1,0 +1,195 @@
+// The financing plan as a bank computes it: whole cents, interest rounded every month, the last
+// payment cut short; with a fixed-rate period and its follow-up, interest-only months at the
+// start, special repayments and the effective annual rate.
+#pragma once
+
+#include "core/decimal.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace valtrin {
+
+// Input ranges.
+inline constexpr int kPlanMaxMonths = 1200;
+inline constexpr Cents kPlanMaxAmount = 1'000'000'000'000; // 10 000 000 000 euros
+inline constexpr Rate kPlanMaxRate{100 * Rate::kScale};
+inline constexpr int kPlanMaxFixedYears = 50;
+inline constexpr int kPlanFirstYear = 1900; // as the start-of-repayment dialog accepts
+inline constexpr int kPlanLastYear = 2499;
+
+struct YearMonth {
+    int year = 0;
+    int month = 1; // 1..12
+
+    friend constexpr bool operator==(YearMonth, YearMonth) = default;
+};
+
+// The calendar month of payment number `payment` (1 is `first`).
+YearMonth PaymentMonth(YearMonth first, int payment);
+
+enum class SpecialKind { Amount, Percent };
+
+// A special repayment, once or repeated: due in payment month `month`, then every `every` months,
+// `count` times in all (count 1: once).
+struct SpecialRepayment {
+    SpecialKind kind = SpecialKind::Amount;
+    Cents amount = 0; // kind Amount
+    Rate percent;     // kind Percent: of the principal, rounded to a cent
+    int month = 1;
+    int every = 0; // 0 with count 1: once
+    int count = 1;
+
+    friend bool operator==(const SpecialRepayment&, const SpecialRepayment&) = default;
+};
+
+// What a special repayment does to the rest of the plan.
+enum class SpecialEffect {
+    Term,    // the payment stays, the plan ends sooner
+    Payment, // the payment is lowered so that the plan ends in its planned month
+};
+
+struct PlanInput {
+    Cents principal = 0;
+    Rate interest;
+    // Exactly one of the two: the initial repayment rate or the payment itself.
+    std::optional<Rate> repayment;
+    std::optional<Cents> payment;
+    std::optional<YearMonth> firstPayment;
+    int fixedYears = 0; // 0: no fixed-rate period
+    std::optional<Rate> followInterest;
+    std::optional<Rate> followRepayment;
+    int interestOnlyMonths = 0;
+    std::vector<SpecialRepayment> specials;
+    SpecialEffect effect = SpecialEffect::Term;
+    Cents fees = 0;
+    Rate disagio; // percent of the principal
+    std::string name;
+
+    friend bool operator==(const PlanInput&, const PlanInput&) = default;
+};
+
+// The input a PlanError is about, so a front end can point at it.
+enum class PlanField {
+    Principal,
+    Interest,
+    Repayment,
+    Payment,
+    FirstPayment,
+    FixedYears,
+    FollowInterest,
+    FollowRepayment,
+    InterestOnlyMonths,
+    // One entry of PlanInput::specials (PlanError::SpecialIndex says which).
+    SpecialAmount,
+    SpecialPercent,
+    SpecialMonth,
+    SpecialEvery,
+    SpecialCount,
+    Effect,
+    Fees,
+    Disagio,
+};
+
+// A plan that cannot be computed; the message is German and meant for the user.
+class PlanError : public std::runtime_error {
+public:
+    PlanError(PlanField field, const std::string& message, int specialIndex = -1)
+        : std::runtime_error(message), field_(field), specialIndex_(specialIndex) {}
+    PlanField Field() const { return field_; }
+    // The entry of PlanInput::specials, for errors of one special repayment; else −1.
+    int SpecialIndex() const { return specialIndex_; }
+
+private:
+    PlanField field_;
+    int specialIndex_;
+};
+
+inline constexpr const char* kPlanPaymentTooLow = "Die Rate deckt die Zinsen nicht.";
+inline constexpr const char* kPlanTooLong = "Der Plan hätte mehr als 1200 Monate.";
+
+struct PlanRow {
+    int month = 0; // payment number, from 1
+    Cents balanceBefore = 0;
+    Cents interest = 0;
+    Cents repayment = 0; // regular repayment
+    Cents paid = 0;      // regular payment: interest + repayment
+    Cents special = 0;
+    Cents balance = 0; // after the month
+};
+
+// A calendar year when the first payment month is known, else a loan year (months 1–12 are 1).
+struct PlanYear {
+    int year = 0;
+    int firstMonth = 0; // payment numbers of the year's first and last row
+    int lastMonth = 0;
+    Cents interest = 0;
+    Cents repayment = 0;
+    Cents special = 0;
+    Cents paid = 0;    // regular payments only
+    Cents balance = 0; // at the year's end
+};
+
+// Sums over the first months of a plan.
+struct PlanSums {
+    int months = 0; // rows summed: fewer than asked when the plan ends sooner
+    Cents interest = 0;
+    Cents repayment = 0;
+    Cents special = 0;
+    Cents paid = 0; // regular payments only
+    Cents balance = 0;
+};
+
+struct FixedEnd {
+    int month = 0;
+    Cents balance = 0;
+    Cents interest = 0; // paid up to and including that month
+};
+
+struct Saving {
+    Cents interest = 0;
+    int months = 0;
+};
+
+struct PlanResult {
+    Cents payment = 0; // the initial payment
+    int months = 0;
+    Cents lastPayment = 0; // regular payment of the last month
+    Cents interestTotal = 0;
+    Cents repaymentTotal = 0; // regular repayments
+    Cents specialTotal = 0;
+    Cents paidTotal = 0; // everything paid: principal + interest
+    // In hundredths of a percent; empty when it lies above 10 000 %.
+    std::optional<std::int64_t> effectiveRate;
+    double effectiveRateRoot = 0; // the unrounded root in percent, when found
+    // When the plan runs at least to the end of its fixed-rate period.
+    std::optional<FixedEnd> fixedEnd;
+    // When there are special repayments: against the same plan without them.
+    std::optional<Saving> saving;
+    std::optional<YearMonth> firstPayment;
+    std::vector<PlanRow> rows;
+    std::vector<PlanYear> years;
+};
+
+// Throws PlanError for an input out of its range (in the order of the fields above).
+void ValidatePlan(const PlanInput& input);
+
+// ValidatePlan, then the plan; throws PlanError also for a plan that never ends.
+PlanResult ComputePlan(const PlanInput& input);
+
+// The message for a value of the field outside its range, as ValidatePlan gives it.
+std::string PlanRangeMessage(PlanField field);
+
+// The first `months` rows added up (balance: after the last of them).
+PlanSums SumMonths(const PlanResult& plan, int months);
+
+// A row's month: "MM - YYYY" when the first payment month is known, as the repayment schedule
+// labels its rows, else the payment number.
+std::string MonthLabel(const PlanResult& plan, int month);
+
+// A term in years and months: "35 Jahre, 11 Monate", "1 Jahr", "7 Monate".
+std::string DurationText(int months);
+
+} // namespace valtrin

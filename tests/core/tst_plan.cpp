@@ -1,0 +1,652 @@
+// The bank-exact financing plan: figures a bank's plan shows, to the cent.
+#include "core/effrate.h"
+#include "core/plan.h"
+#include "core/plancsv.h"
+#include "plantest.h"
+
+#include <QTest>
+
+#include <random>
+
+using namespace valtrin;
+using plantest::Amount;
+using plantest::Plan;
+
+namespace {
+
+// One figure of a plan by a short name: "months", "fixed.balance", "paid@13" (row 13), …
+QString Figure(const PlanResult& p, const QString& key) {
+    if (key.contains('@')) {
+        const QString column = key.section('@', 0, 0);
+        const int month = key.section('@', 1).toInt();
+        if (month < 1 || month > static_cast<int>(p.rows.size()))
+            return "no row";
+        const PlanRow& r = p.rows[month - 1];
+        if (column == "before")
+            return Amount(r.balanceBefore);
+        if (column == "interest")
+            return Amount(r.interest);
+        if (column == "repayment")
+            return Amount(r.repayment);
+        if (column == "paid")
+            return Amount(r.paid);
+        if (column == "special")
+            return Amount(r.special);
+        if (column == "balance")
+            return Amount(r.balance);
+    }
+    if (key == "payment")
+        return Amount(p.payment);
+    if (key == "months")
+        return QString::number(p.months);
+    if (key == "last")
+        return Amount(p.lastPayment);
+    if (key == "interest")
+        return Amount(p.interestTotal);
+    if (key == "repayment")
+        return Amount(p.repaymentTotal);
+    if (key == "special")
+        return Amount(p.specialTotal);
+    if (key == "paid")
+        return Amount(p.paidTotal);
+    if (key == "rate")
+        return p.effectiveRate ? QString::fromStdString(ScaledText(*p.effectiveRate, 2, '.')) : "above";
+    if (key == "fixed")
+        return p.fixedEnd ? QString("%1 %2 %3")
+                                .arg(p.fixedEnd->month)
+                                .arg(Amount(p.fixedEnd->balance), Amount(p.fixedEnd->interest))
+                          : "none";
+    if (key == "saving")
+        return p.saving ? QString("%1 %2").arg(Amount(p.saving->interest)).arg(p.saving->months) : "none";
+    return "unknown key " + key;
+}
+
+QString FieldName(PlanField f) {
+    switch (f) {
+    case PlanField::Principal:
+        return "principal";
+    case PlanField::Interest:
+        return "interest";
+    case PlanField::Repayment:
+        return "repayment";
+    case PlanField::Payment:
+        return "payment";
+    case PlanField::FirstPayment:
+        return "first";
+    case PlanField::FixedYears:
+        return "fixed";
+    case PlanField::FollowInterest:
+        return "followInterest";
+    case PlanField::FollowRepayment:
+        return "followRepayment";
+    case PlanField::InterestOnlyMonths:
+        return "interestOnly";
+    case PlanField::SpecialAmount:
+        return "special.amount";
+    case PlanField::SpecialPercent:
+        return "special.percent";
+    case PlanField::SpecialMonth:
+        return "special.month";
+    case PlanField::SpecialEvery:
+        return "special.every";
+    case PlanField::SpecialCount:
+        return "special.count";
+    case PlanField::Effect:
+        return "effect";
+    case PlanField::Fees:
+        return "fees";
+    case PlanField::Disagio:
+        return "disagio";
+    }
+    return "?";
+}
+
+} // namespace
+
+class TestPlan : public QObject {
+    Q_OBJECT
+private slots:
+    void parseScaled_data();
+    void parseScaled();
+    void scaledText_data();
+    void scaledText();
+    void rounding_data();
+    void rounding();
+    void directiveExamples_data();
+    void directiveExamples();
+    void effectiveRateOutOfRange();
+    void figures_data();
+    void figures();
+    void errors_data();
+    void errors();
+    void loweredPaymentIsSmallest();
+    void calendarYears();
+    void loanYears();
+    void csv();
+    void randomPlansAddUp();
+};
+
+void TestPlan::parseScaled_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<bool>("exponent");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<qint64>("value");
+    const int ok = int(DecimalStatus::Ok), syntax = int(DecimalStatus::Syntax);
+    const int decimals = int(DecimalStatus::TooManyDecimals), large = int(DecimalStatus::TooLarge);
+    QTest::newRow("whole") << "200000" << 2 << false << ok << 20000000LL;
+    QTest::newRow("cents") << "1251.56" << 2 << false << ok << 125156LL;
+    // 0.1 is no binary fraction here.
+    QTest::newRow("tenth") << "0.1" << 6 << false << ok << 100000LL;
+    QTest::newRow("trailing zeros do not count") << "2.7500000" << 2 << false << ok << 275LL;
+    QTest::newRow("one decimal too many") << "2.755" << 2 << false << decimals << 0LL;
+    QTest::newRow("negative") << "-3.5" << 6 << false << ok << -3500000LL;
+    QTest::newRow("minus zero") << "-0" << 2 << false << ok << 0LL;
+    QTest::newRow("exponent") << "1.5e3" << 2 << true << ok << 150000LL;
+    QTest::newRow("negative exponent") << "25E-1" << 6 << true << ok << 2500000LL;
+    QTest::newRow("exponent needs a decimal") << "1e-7" << 6 << true << decimals << 0LL;
+    QTest::newRow("exponent not allowed") << "1e3" << 2 << false << syntax << 0LL;
+    QTest::newRow("huge exponent") << "1e999999999999" << 0 << true << large << 0LL;
+    QTest::newRow("tiny nonzero") << "1e-999999999999" << 6 << true << decimals << 0LL;
+    QTest::newRow("zero with exponent") << "0e99999" << 2 << true << ok << 0LL;
+    QTest::newRow("10^18 scaled") << "10000000000000000" << 2 << false << ok << 1000000000000000000LL;
+    QTest::newRow("above 10^18 scaled") << "10000000000000000.01" << 2 << false << large << 0LL;
+    QTest::newRow("many leading zeros") << "0000000000000000000000001" << 2 << false << ok << 100LL;
+    QTest::newRow("decimal comma") << "1,5" << 2 << false << syntax << 0LL;
+    QTest::newRow("point without digits") << "1." << 2 << false << syntax << 0LL;
+    QTest::newRow("no integer digits") << ".5" << 2 << false << syntax << 0LL;
+    QTest::newRow("empty") << "" << 2 << false << syntax << 0LL;
+    QTest::newRow("plus sign") << "+1" << 2 << false << syntax << 0LL;
+    QTest::newRow("blank") << " 1" << 2 << false << syntax << 0LL;
+}
+
+void TestPlan::parseScaled() {
+    QFETCH(QString, text);
+    QFETCH(int, decimals);
+    QFETCH(bool, exponent);
+    QFETCH(int, status);
+    QFETCH(qint64, value);
+    const ScaledValue v = ParseScaled(text.toStdString(), decimals, '.', exponent);
+    QCOMPARE(int(v.status), status);
+    QCOMPARE(v.value, value);
+}
+
+void TestPlan::scaledText_data() {
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("german");
+    QTest::newRow("fixed-end balance") << 15401895LL << "154018.95"
+                                       << "154.018,95";
+    QTest::newRow("cent") << 1LL << "0.01"
+                          << "0,01";
+    QTest::newRow("zero") << 0LL << "0.00"
+                          << "0,00";
+    QTest::newRow("three digits") << 99999LL << "999.99"
+                                  << "999,99";
+    QTest::newRow("billions") << 1000000000000LL << "10000000000.00"
+                              << "10.000.000.000,00";
+    QTest::newRow("negative") << -123456LL << "-1234.56"
+                              << "-1.234,56";
+}
+
+void TestPlan::scaledText() {
+    QFETCH(qint64, value);
+    QFETCH(QString, plain);
+    QFETCH(QString, german);
+    QCOMPARE(QString::fromStdString(AmountText(value, '.')), plain);
+    QCOMPARE(QString::fromStdString(AmountText(value, ',', ".")), german);
+}
+
+void TestPlan::rounding_data() {
+    QTest::addColumn<qint64>("amount");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<int>("perUnit");
+    QTest::addColumn<qint64>("cents");
+    // 100 cents × 6 % / 12 is exactly half a cent: away from zero.
+    QTest::newRow("month tie up") << 100LL << "6" << 12 << 1LL;
+    QTest::newRow("month below tie") << 99LL << "6" << 12 << 0LL;
+    QTest::newRow("month 416.666…") << 10000000LL << "5" << 12 << 41667LL;
+    QTest::newRow("percent tie") << 50LL << "1" << 1 << 1LL;
+    QTest::newRow("six decimals") << 100000000LL << "0.000001" << 1 << 1LL;
+    // Beyond 64 bits in the product: 10^12 cents × 10^8.
+    QTest::newRow("128-bit product") << 1000000000000LL << "100" << 12 << 83333333333LL;
+    QTest::newRow("128-bit percent") << 999999999999LL << "99.999999" << 1 << 999999989999LL;
+    QTest::newRow("128-bit tie") << 999999999990LL << "100" << 12 << 83333333333LL;
+}
+
+void TestPlan::rounding() {
+    QFETCH(qint64, amount);
+    QFETCH(QString, rate);
+    QFETCH(int, perUnit);
+    QFETCH(qint64, cents);
+    QCOMPARE(ApplyRate(amount, plantest::Pct(rate.toLatin1().constData()), perUnit), cents);
+    // The same exact quotient, the slow way.
+    const __int128 num =
+        static_cast<__int128>(amount) * plantest::Pct(rate.toLatin1().constData()).millionths;
+    QCOMPARE(DivRound(num, 100 * Rate::kScale * perUnit), cents);
+    QCOMPARE(DivRound(-num, 100 * Rate::kScale * perUnit), -cents);
+}
+
+void TestPlan::directiveExamples_data() {
+    QTest::addColumn<QList<double>>("flows"); // amount, years, amount, years, …
+    QTest::addColumn<QString>("rate");
+    QTest::newRow("1200 after 546 days") << QList<double>{1000, 0, -1200, 546.0 / 365} << "12.96";
+    QTest::newRow("950 paid out") << QList<double>{950, 0, -1200, 546.0 / 365} << "16.90";
+    QTest::newRow("600 after one and two years") << QList<double>{1000, 0, -600, 1, -600, 2} << "13.07";
+    QTest::newRow("1200 after 1.5 years") << QList<double>{1000, 0, -1200, 1.5} << "12.92";
+    QTest::newRow("nothing gained") << QList<double>{1000, 0, -1000, 3} << "0.00";
+}
+
+void TestPlan::directiveExamples() {
+    QFETCH(QList<double>, flows);
+    QFETCH(QString, rate);
+    std::vector<CashFlow> cf;
+    for (qsizetype k = 0; k + 1 < flows.size(); k += 2)
+        cf.push_back({flows[k], flows[k + 1]});
+    const RateRoot root = SolveEffectiveRate(cf);
+    QCOMPARE(int(root.kind), int(RateRoot::Kind::Found));
+    QCOMPARE(QString::fromStdString(ScaledText(RoundRateHundredths(root.percent), 2, '.')), rate);
+    // The root itself, far finer than the two decimals.
+    double value = 0;
+    for (const CashFlow& f : cf)
+        value += f.amount * std::pow(1 + root.percent / 100, -f.years);
+    QVERIFY2(std::fabs(value) < 1e-6, qPrintable(QString::number(value)));
+}
+
+void TestPlan::effectiveRateOutOfRange() {
+    // 100 paid out, 200 back after a month: (2^12 − 1) × 100 %.
+    const std::vector<double> monthly{100, -200};
+    QCOMPARE(int(SolveMonthlyEffectiveRate(monthly).kind), int(RateRoot::Kind::AboveRange));
+    const std::vector<double> lost{100, -0.5};
+    QCOMPARE(int(SolveMonthlyEffectiveRate(lost).kind), int(RateRoot::Kind::BelowRange));
+    // A plan at half the principal paid out, over in one month.
+    const PlanResult p = ComputePlan(Plan("100", "5").Payment("200").Fees("50"));
+    QCOMPARE(p.months, 1);
+    QVERIFY(!p.effectiveRate);
+
+    // The month-grid solver and the general one agree on a plan.
+    const PlanResult q = ComputePlan(Plan("100000", "5").Payment("500").Fees("1000"));
+    std::vector<CashFlow> flows{{99000, 0}};
+    for (const PlanRow& r : q.rows)
+        flows.push_back({-double(r.paid + r.special) / 100, r.month / 12.0});
+    QVERIFY(std::fabs(SolveEffectiveRate(flows).percent - q.effectiveRateRoot) < 1e-8);
+}
+
+void TestPlan::figures_data() {
+    QTest::addColumn<PlanInput>("plan");
+    QTest::addColumn<QStringList>("figures"); // "key=value"
+
+    const Plan base = Plan("100000", "5").Payment("500");
+    QTest::newRow("100000 at 5 %, payment 500")
+        << PlanInput(base)
+        << QStringList{"payment=500.00",    "months=431",       "interest=115459.16", "last=459.16",
+                       "rate=5.12",         "paid=215459.16",   "fixed=none",         "saving=none",
+                       "interest@1=416.67", "repayment@1=83.33"};
+    QTest::newRow("fees 1000") << PlanInput(Plan(base).Fees("1000")) << QStringList{"rate=5.20"};
+    // The same payout through a disagio: interest still runs on the whole principal.
+    QTest::newRow("disagio 1 %") << PlanInput(Plan(base).Disagio("1"))
+                                 << QStringList{"rate=5.20", "interest=115459.16"};
+    QTest::newRow("fixed period longer than the plan")
+        << PlanInput(Plan(base).Fixed(50)) << QStringList{"fixed=none", "rate=5.12", "months=431"};
+
+    const Plan special = Plan("250000", "3.5").Payment("1251.56").Special("10000", 12);
+    QTest::newRow("10000 special in month 12")
+        << PlanInput(special)
+        << QStringList{"months=282", "saving=12566.04 18", "special@12=10000.00", "special=10000.00",
+                       "paid@13=1251.56"};
+    QTest::newRow("same, lower payment") << PlanInput(Plan(special).LowerPayment())
+                                         << QStringList{"paid@12=1251.56", "paid@13=1200.19",
+                                                        "paid@299=1200.19", "months=300", "saving=4795.29 0"};
+
+    const Plan fixed = Plan("200000", "2.75").Repayment("2").Fixed(10);
+    QTest::newRow("2.75 %, 2 %, 10 years")
+        << PlanInput(fixed)
+        << QStringList{"payment=791.67", "fixed=120 154018.95 49019.35", "months=378", "rate=2.78"};
+    // From month 121: 4.5 % on the debt left, payment round(154018.95 × 7.5 / 1200).
+    QTest::newRow("follow-up rate and repayment")
+        << PlanInput(Plan(fixed).FollowInterest("4.5").FollowRepayment("3"))
+        << QStringList{"paid@120=791.67", "interest@121=577.57", "paid@121=962.62",
+                       "fixed=120 154018.95 49019.35", "rate=2.78"};
+    QTest::newRow("follow-up repayment at the same rate")
+        << PlanInput(Plan(fixed).FollowRepayment("3"))
+        << QStringList{"interest@121=352.96", "paid@121=738.01"};
+    QTest::newRow("follow-up rate, payment stays") << PlanInput(Plan(fixed).FollowInterest("4.5"))
+                                                   << QStringList{"paid@121=791.67", "interest@121=577.57"};
+
+    // The planned end comes from the higher follow-up repayment; ending there without it would take
+    // 899.33 a month from month 13. A lower payment is what the effect promises, so it stays.
+    QTest::newRow("lower payment, never raised")
+        << PlanInput(Plan(fixed).FollowRepayment("5").Special("1000", 12).LowerPayment())
+        << QStringList{"paid@13=791.67", "paid@121=986.44", "months=312"};
+    QTest::newRow("12 interest-only months")
+        << PlanInput(Plan("100000", "2").Repayment("2").InterestOnly(12))
+        << QStringList{"payment=333.33", "paid@1=166.67", "repayment@12=0.00", "balance@12=100000.00",
+                       "paid@13=333.33"};
+    QTest::newRow("5 % of the principal, every 12 months, 3 times")
+        << PlanInput(Plan("100000", "5").Payment("500").SpecialPercent("5", 12, 12, 3))
+        << QStringList{"special@12=5000.00", "special@24=5000.00", "special@36=5000.00", "special@48=0.00",
+                       "special=15000.00"};
+    QTest::newRow("two specials in one month add up")
+        << PlanInput(Plan("100000", "5").Payment("500").Special("1000", 3).Special("234.56", 3))
+        << QStringList{"special@3=1234.56"};
+    QTest::newRow("special capped at the debt")
+        << PlanInput(Plan("1000", "6").Payment("100").Special("1000000", 2))
+        << QStringList{"months=2", "special@2=809.53", "balance@2=0.00", "last=100.00", "paid=1009.53"};
+    QTest::newRow("no interest") << PlanInput(Plan("1200", "0").Payment("100"))
+                                 << QStringList{"months=12", "interest=0.00", "last=100.00", "rate=0.00"};
+    QTest::newRow("1200 months are allowed")
+        << PlanInput(Plan("100000", "0").Payment("83.34")) << QStringList{"months=1200", "last=75.34"};
+    QTest::newRow("half a cent of interest rounds up")
+        << PlanInput(Plan("1", "6").Payment("0.51")) << QStringList{"interest@1=0.01", "months=2"};
+}
+
+void TestPlan::figures() {
+    QFETCH(PlanInput, plan);
+    QFETCH(QStringList, figures);
+    const PlanResult p = ComputePlan(plan);
+    for (const QString& f : figures) {
+        const QString key = f.section('=', 0, 0);
+        QCOMPARE(key + "=" + Figure(p, key), f);
+    }
+}
+
+void TestPlan::errors_data() {
+    QTest::addColumn<PlanInput>("plan");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("special");
+    QTest::addColumn<QString>("message");
+    const Plan ok = Plan("100000", "5").Payment("500");
+    const QString low = kPlanPaymentTooLow;
+    const QString tooLong = kPlanTooLong;
+
+    QTest::newRow("no principal") << PlanInput(Plan("0", "5").Payment("500")) << "principal" << -1
+                                  << "Der Darlehensbetrag muss zwischen 0,01 und 10.000.000.000 liegen.";
+    QTest::newRow("principal above 10^10")
+        << PlanInput(Plan("10000000000.01", "5").Payment("500")) << "principal" << -1
+        << "Der Darlehensbetrag muss zwischen 0,01 und 10.000.000.000 liegen.";
+    QTest::newRow("interest above 100") << PlanInput(Plan("100000", "100.000001").Payment("500"))
+                                        << "interest" << -1 << "Der Sollzins muss zwischen 0 und 100 liegen.";
+    QTest::newRow("negative interest") << PlanInput(Plan("100000", "-1").Payment("500")) << "interest" << -1
+                                       << "Der Sollzins muss zwischen 0 und 100 liegen.";
+    QTest::newRow("payment and repayment") << PlanInput(Plan(ok).Repayment("1")) << "repayment" << -1
+                                           << "Entweder die anfängliche Tilgung oder die Rate angeben.";
+    QTest::newRow("neither") << PlanInput(Plan("100000", "5")) << "repayment" << -1
+                             << "Entweder die anfängliche Tilgung oder die Rate angeben.";
+    QTest::newRow("payment 0") << PlanInput(Plan("100000", "5").Payment("0")) << "payment" << -1
+                               << "Die Rate muss zwischen 0,01 und 10.000.000.000 liegen.";
+    QTest::newRow("first payment 1899")
+        << PlanInput(Plan(ok).First(1899, 12)) << "first" << -1
+        << "Die erste Rate muss in einem Monat der Jahre 1900 bis 2499 liegen.";
+    QTest::newRow("first payment month 13")
+        << PlanInput(Plan(ok).First(2027, 13)) << "first" << -1
+        << "Die erste Rate muss in einem Monat der Jahre 1900 bis 2499 liegen.";
+    QTest::newRow("fixed 51 years") << PlanInput(Plan(ok).Fixed(51)) << "fixed" << -1
+                                    << "Die Zinsbindung muss zwischen 1 und 50 Jahren liegen.";
+    QTest::newRow("follow-up rate without fixed period")
+        << PlanInput(Plan(ok).FollowInterest("4")) << "followInterest" << -1
+        << "Ein Anschlusszins gilt nur mit einer Zinsbindung.";
+    QTest::newRow("follow-up repayment above 100")
+        << PlanInput(Plan(ok).Fixed(5).FollowRepayment("101")) << "followRepayment" << -1
+        << "Die Anschlusstilgung muss zwischen 0 und 100 liegen.";
+    QTest::newRow("1201 interest-only months")
+        << PlanInput(Plan(ok).InterestOnly(1201)) << "interestOnly" << -1
+        << "Die tilgungsfreien Monate müssen zwischen 0 und 1200 liegen.";
+    QTest::newRow("special amount 0")
+        << PlanInput(Plan(ok).Special("100", 1).Special("0", 2)) << "special.amount" << 1
+        << "Der Betrag einer Sondertilgung muss zwischen 0,01 und 10.000.000.000 liegen.";
+    QTest::newRow("special percent 0")
+        << PlanInput(Plan(ok).SpecialPercent("0", 2)) << "special.percent" << 0
+        << "Der Anteil einer Sondertilgung muss größer als 0 und höchstens 100 sein.";
+    QTest::newRow("special month 0") << PlanInput(Plan(ok).Special("100", 0)) << "special.month" << 0
+                                     << "Der Monat einer Sondertilgung muss zwischen 1 und 1200 liegen.";
+    QTest::newRow("special month 1201") << PlanInput(Plan(ok).Special("100", 1201)) << "special.month" << 0
+                                        << "Der Monat einer Sondertilgung muss zwischen 1 und 1200 liegen.";
+    QTest::newRow("repeat without interval")
+        << PlanInput(Plan(ok).Special("100", 1, 0, 3)) << "special.every" << 0
+        << "Der Abstand einer Sondertilgung muss zwischen 1 und 1200 Monaten liegen.";
+    QTest::newRow("count 0") << PlanInput(Plan(ok).Special("100", 1, 12, 0)) << "special.count" << 0
+                             << "Die Anzahl einer Sondertilgung muss zwischen 1 und 1200 liegen.";
+    QTest::newRow("fees and disagio above half")
+        << PlanInput(Plan(ok).Fees("25000").Disagio("25.00001")) << "fees" << -1
+        << "Gebühren und Disagio dürfen zusammen höchstens die Hälfte des Darlehensbetrags sein.";
+    QTest::newRow("disagio alone above half")
+        << PlanInput(Plan(ok).Disagio("51")) << "disagio" << -1
+        << "Gebühren und Disagio dürfen zusammen höchstens die Hälfte des Darlehensbetrags sein.";
+
+    QTest::newRow("payment a cent below the interest")
+        << PlanInput(Plan("100000", "5").Payment("416.66")) << "payment" << -1 << low;
+    QTest::newRow("payment equal to the interest")
+        << PlanInput(Plan("100000", "5").Payment("416.67")) << "payment" << -1 << low;
+    QTest::newRow("no repayment rate")
+        << PlanInput(Plan("100000", "5").Repayment("0")) << "repayment" << -1 << low;
+    QTest::newRow("1201 months") << PlanInput(Plan("100000", "0").Payment("83.33")) << "payment" << -1
+                                 << tooLong;
+    QTest::newRow("comparison plan without specials too long")
+        << PlanInput(Plan("100000", "0").Payment("50").Special("50000", 1)) << "payment" << -1 << tooLong;
+    QTest::newRow("follow-up rate above the payment")
+        << PlanInput(Plan("100000", "1").Payment("100").Fixed(1).FollowInterest("5")) << "followInterest"
+        << -1 << low;
+    QTest::newRow("follow-up repayment 0")
+        << PlanInput(Plan("100000", "1").Payment("500").Fixed(1).FollowRepayment("0")) << "followRepayment"
+        << -1 << low;
+    // Lowered at 1 % to end in the planned month; the follow-up rate of 30 % then outruns it
+    // (with the payment kept, the plan ends).
+    QTest::newRow("lowered payment after a rate rise") << PlanInput(Plan("100000", "1")
+                                                                        .Payment("2000")
+                                                                        .Fixed(1)
+                                                                        .FollowInterest("30")
+                                                                        .Special("50000", 6)
+                                                                        .LowerPayment())
+                                                       << "followInterest" << -1 << low;
+}
+
+void TestPlan::errors() {
+    QFETCH(PlanInput, plan);
+    QFETCH(QString, field);
+    QFETCH(int, special);
+    QFETCH(QString, message);
+    try {
+        ComputePlan(plan);
+        QFAIL("no error");
+    } catch (const PlanError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), message);
+        QCOMPARE(FieldName(e.Field()), field);
+        QCOMPARE(e.SpecialIndex(), special);
+    }
+}
+
+void TestPlan::loweredPaymentIsSmallest() {
+    // The error row "lowered payment after a rate rise" is the lowering's: the plan ends without it.
+    QCOMPARE(
+        ComputePlan(Plan("100000", "1").Payment("2000").Fixed(1).FollowInterest("30").Special("50000", 6))
+            .saving.has_value(),
+        true);
+
+    // After each special repayment the payment is the smallest that still ends in the planned month:
+    // one cent less, run on from there at the same rate, would need a month more.
+    const PlanInput in = Plan("250000", "3.5").Payment("1251.56").Special("7500", 12, 12, 10).LowerPayment();
+    const PlanResult p = ComputePlan(in);
+    const int planned = ComputePlan(Plan("250000", "3.5").Payment("1251.56")).months;
+    QCOMPARE(p.months, planned);
+    for (int m = 12; m <= 120; m += 12) {
+        const Cents lowered = p.rows[m].paid;
+        QVERIFY2(lowered < p.rows[m - 1].paid, qPrintable(QString::number(m)));
+        PlanInput rest = Plan("1", "3.5");
+        rest.principal = p.rows[m - 1].balance;
+        rest.payment = lowered - 1;
+        QVERIFY(ComputePlan(rest).months > planned - m);
+        rest.payment = lowered;
+        QVERIFY(ComputePlan(rest).months <= planned - m);
+    }
+}
+
+void TestPlan::calendarYears() {
+    // From 11/2027 the first calendar year has two payments.
+    const PlanResult p = ComputePlan(Plan("100000", "5").Payment("500").First(2027, 11).Special("2000", 3));
+    QCOMPARE(p.years.front().year, 2027);
+    QCOMPARE(p.years.front().firstMonth, 1);
+    QCOMPARE(p.years.front().lastMonth, 2);
+    QCOMPARE(Amount(p.years.front().interest), "832.99");
+    QCOMPARE(Amount(p.years.front().balance), Amount(p.rows[1].balance));
+    QCOMPARE(p.years[1].year, 2028);
+    QCOMPARE(p.years[1].firstMonth, 3);
+    QCOMPARE(p.years[1].lastMonth, 14);
+    QCOMPARE(Amount(p.years[1].special), "2000.00");
+    QCOMPARE(p.years.back().lastMonth, p.months);
+    QCOMPARE(p.years.back().year, PaymentMonth({2027, 11}, p.months).year);
+    QCOMPARE(QString::fromStdString(MonthLabel(p, 1)), "11 - 2027");
+    QCOMPARE(QString::fromStdString(MonthLabel(p, 3)), "01 - 2028");
+    QCOMPARE(QString::fromStdString(MonthLabel(p, 14)), "12 - 2028");
+
+    Cents interest = 0, repayment = 0, special = 0, paid = 0;
+    for (const PlanYear& y : p.years) {
+        interest += y.interest;
+        repayment += y.repayment;
+        special += y.special;
+        paid += y.paid;
+    }
+    QCOMPARE(interest, p.interestTotal);
+    QCOMPARE(repayment, p.repaymentTotal);
+    QCOMPARE(special, p.specialTotal);
+    QCOMPARE(paid + special, p.paidTotal);
+}
+
+void TestPlan::loanYears() {
+    const PlanResult p = ComputePlan(Plan("100000", "5").Payment("500"));
+    QCOMPARE(int(p.years.size()), 36);
+    QCOMPARE(p.years[0].year, 1);
+    QCOMPARE(p.years[0].lastMonth, 12);
+    QCOMPARE(p.years[35].firstMonth, 421);
+    QCOMPARE(p.years[35].lastMonth, 431);
+    QCOMPARE(QString::fromStdString(MonthLabel(p, 431)), "431");
+    const PlanSums first = SumMonths(p, 12);
+    QCOMPARE(first.interest, p.years[0].interest);
+    QCOMPARE(first.balance, p.years[0].balance);
+    QCOMPARE(SumMonths(p, 5000).months, 431);
+    QCOMPARE(SumMonths(p, 0).balance, p.rows[0].balanceBefore);
+    QCOMPARE(QString::fromStdString(DurationText(431)), "35 Jahre, 11 Monate");
+    QCOMPARE(QString::fromStdString(DurationText(12)), "1 Jahr");
+    QCOMPARE(QString::fromStdString(DurationText(1)), "1 Monat");
+    QCOMPARE(QString::fromStdString(DurationText(13)), "1 Jahr, 1 Monat");
+}
+
+void TestPlan::csv() {
+    const PlanResult p = ComputePlan(Plan("1200", "6").Payment("400").First(2027, 11).Special("100.5", 2));
+    QCOMPARE(QString::fromStdString(YearTableCsv(p)), "Jahr;Zinsen;Tilgung;Sondertilgung;Raten;Restschuld\r\n"
+                                                      "2027;10,03;789,97;100,50;800,00;309,53\r\n"
+                                                      "2028;1,55;309,53;0,00;311,08;0,00\r\n");
+    QCOMPARE(QString::fromStdString(MonthTableCsv(p, '.')),
+             "Mo - Jahr;Restschuld vorher;Rate;Zinsen;Tilgung;Sondertilgung;Restschuld\r\n"
+             "11 - 2027;1200.00;400.00;6.00;394.00;0.00;806.00\r\n"
+             "12 - 2027;806.00;400.00;4.03;395.97;100.50;309.53\r\n"
+             "01 - 2028;309.53;311.08;1.55;309.53;0.00;0.00\r\n");
+    const PlanResult undated = ComputePlan(Plan("1200", "0").Payment("600"));
+    QCOMPARE(QString::fromStdString(MonthTableCsv(undated)),
+             "Monat;Restschuld vorher;Rate;Zinsen;Tilgung;Sondertilgung;Restschuld\r\n"
+             "1;1200,00;600,00;0,00;600,00;0,00;600,00\r\n"
+             "2;600,00;600,00;0,00;600,00;0,00;0,00\r\n");
+}
+
+void TestPlan::randomPlansAddUp() {
+    // Random plans of every kind: whatever the inputs, a plan adds up to the cent.
+    std::mt19937_64 rng(20271101);
+    auto pick = [&rng](std::int64_t lo, std::int64_t hi) {
+        return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng);
+    };
+    int computed = 0;
+    for (int n = 0; n < 3000; ++n) {
+        PlanInput in;
+        in.principal = pick(1, 4) == 1 ? pick(1, 100000) : pick(1000000, 100000000);
+        in.interest = Rate{pick(0, 12'000'000)};
+        if (pick(0, 1))
+            in.repayment = Rate{pick(0, 10'000'000)};
+        else
+            in.payment = pick(1, in.principal / 20 + 1);
+        if (pick(0, 1))
+            in.firstPayment = YearMonth{int(pick(1900, 2499)), int(pick(1, 12))};
+        if (pick(0, 1)) {
+            in.fixedYears = int(pick(1, 30));
+            if (pick(0, 1))
+                in.followInterest = Rate{pick(0, 12'000'000)};
+            if (pick(0, 1))
+                in.followRepayment = Rate{pick(0, 8'000'000)};
+        }
+        if (pick(0, 3) == 0)
+            in.interestOnlyMonths = int(pick(1, 60));
+        for (int k = int(pick(0, 3)); k > 0; --k) {
+            SpecialRepayment sp;
+            if (pick(0, 1)) {
+                sp.kind = SpecialKind::Amount;
+                sp.amount = pick(1, in.principal / 5 + 1);
+            } else {
+                sp.kind = SpecialKind::Percent;
+                sp.percent = Rate{pick(1, 10'000'000)};
+            }
+            sp.month = int(pick(1, 400));
+            if (pick(0, 1)) {
+                sp.every = int(pick(1, 24));
+                sp.count = int(pick(1, 40));
+            }
+            in.specials.push_back(sp);
+        }
+        in.effect = pick(0, 1) ? SpecialEffect::Payment : SpecialEffect::Term;
+        if (pick(0, 3) == 0)
+            in.fees = pick(0, in.principal / 4);
+
+        PlanResult p;
+        try {
+            p = ComputePlan(in);
+        } catch (const PlanError& e) {
+            const QString m = e.what();
+            QVERIFY2(m == kPlanPaymentTooLow || m == kPlanTooLong, qPrintable(m));
+            continue;
+        }
+        ++computed;
+        const QByteArray where = QByteArray::fromStdString("plan " + std::to_string(n));
+        QVERIFY2(p.months >= 1 && p.months <= kPlanMaxMonths, where);
+        QCOMPARE(int(p.rows.size()), p.months);
+        Cents interest = 0, repayment = 0, special = 0, paid = 0, before = in.principal;
+        for (const PlanRow& r : p.rows) {
+            QVERIFY2(r.balanceBefore == before, where);
+            QVERIFY2(r.balanceBefore - r.repayment - r.special == r.balance, where);
+            QVERIFY2(r.paid == r.interest + r.repayment, where);
+            QVERIFY2(r.repayment >= 0 && r.special >= 0 && r.balance >= 0, where);
+            QVERIFY2(r.month <= in.interestOnlyMonths || r.repayment > 0, where);
+            before = r.balance;
+            interest += r.interest;
+            repayment += r.repayment;
+            special += r.special;
+            paid += r.paid;
+        }
+        QVERIFY2(p.rows.back().balance == 0, where);
+        QVERIFY2(interest == p.interestTotal && repayment == p.repaymentTotal && special == p.specialTotal,
+                 where);
+        QVERIFY2(p.paidTotal == in.principal + p.interestTotal, where);
+        QVERIFY2(p.paidTotal == paid + special, where);
+        Cents yi = 0, yr = 0, ys = 0, yp = 0;
+        int lastMonth = 0;
+        for (const PlanYear& y : p.years) {
+            QVERIFY2(y.firstMonth == lastMonth + 1 && y.lastMonth >= y.firstMonth, where);
+            QVERIFY2(y.balance == p.rows[y.lastMonth - 1].balance, where);
+            lastMonth = y.lastMonth;
+            yi += y.interest;
+            yr += y.repayment;
+            ys += y.special;
+            yp += y.paid;
+        }
+        QVERIFY2(lastMonth == p.months, where);
+        QVERIFY2(yi == p.interestTotal && yr == p.repaymentTotal && ys == p.specialTotal && yp == paid,
+                 where);
+        QVERIFY2(p.saving.has_value() == !in.specials.empty(), where);
+        // Interest grows with the debt: special repayments never cost interest.
+        if (p.saving && in.effect == SpecialEffect::Term)
+            QVERIFY2(p.saving->interest >= 0 && p.saving->months >= 0, where);
+        if (p.effectiveRate)
+            QVERIFY2(*p.effectiveRate >= 0, where);
+    }
+    // The draw must give mostly plans that can be computed, or it tests little.
+    QVERIFY2(computed > 1500, qPrintable(QString::number(computed)));
+}
+
+QTEST_APPLESS_MAIN(TestPlan)
+#include "tst_plan.moc"
