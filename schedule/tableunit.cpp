@@ -65,9 +65,9 @@ ScheduleTable BuildSchedule(const ScheduleInputs& in) {
             throw Error(kTooLongMessage);
         ++monthCount;
         const MonthParts month = MonthStep(balance, interest, payment);
-        if (monthCount == 1 && !(month.repayment > 0) && balance > 0)
+        if (monthCount == 1 && !(month.repayment > 0) && !Repaid(balance))
             throw Error(kNotRepaidMessage);
-    } while (balance > 0);
+    } while (!Repaid(balance));
 
     ScheduleTable t;
     t.runningMonths_ = in.runningMonths;

@@ -115,6 +115,13 @@ private slots:
             << "1000"
             << "1194"
             << "1000,00" << QStringList{"1000,00", "2 Monate", "5,02", "1000,00", "1005,02", ""};
+        // 89 payments repay it exactly: the binary remainder left then costs no 90th month.
+        QTest::newRow("151194,09 at 0 %: 89 payments")
+            << "151194,09"
+            << "0"
+            << "1698,81"
+            << "13,4831460674157"
+            << "1698,81" << QStringList{"1698,81", "7 Jahre, 5 Monate", ",00", "151194,09", "151194,09", ""};
     }
     void paymentMode() {
         QFETCH(QString, principal);
@@ -213,13 +220,21 @@ private slots:
         QCOMPARE(MainForm->Edit1->text(), QStringLiteral("100000"));
     }
 
+    void enabledAfterRun_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("mode 0") << 0;
+        QTest::newRow("mode 3") << 3;
+    }
     void enabledAfterRun() {
         // Modes 0 and 3 leave the enabled state of the repayment field alone.
-        PickMode(3);
+        QFETCH(int, mode);
+        PickMode(mode);
+        Fill("100000", "5", "1", mode == 3 ? "10" : "");
+        MainForm->Label3->setEnabled(false);
         MainForm->Edit3->setEnabled(false);
-        Fill("100000", "5", "1", "10");
         ClickCalc();
-        QVERIFY(!MainForm->Edit3->isEnabled());
+        QCOMPARE(MainForm->Edit5->text(), QStringLiteral("500,00"));
+        QVERIFY(!MainForm->Edit3->isEnabled() && !MainForm->Label3->isEnabled());
     }
 
     void mask_data() {
