@@ -5,7 +5,8 @@
 # with keys as a user types them: a mode-0 loan, its results read back through the
 # clipboard, the schedule and its copy, every other window opened through the menus or
 # its shortcut and closed by its key, and the end by "Be&enden", which writes valtrin.ini.
-# A screenshot of each window goes to SHOT_DIR. SCALE sets QT_SCALE_FACTOR (default 1).
+# Every window's title as the desktop shows it (_NET_WM_NAME) must be its caption, nothing
+# added. A screenshot of each window goes to SHOT_DIR. SCALE sets QT_SCALE_FACTOR (default 1).
 #
 # Exit 0 passed, 1 failed, 77 skipped (no X server or no X tools here).
 set -u
@@ -18,9 +19,9 @@ skip() {
     echo "SKIP: $*"
     exit 77
 }
-for tool in Xvfb xdotool xclip import timeout; do
+for tool in Xvfb xdotool xclip xprop import timeout; do
     command -v "$tool" >/dev/null ||
-        skip "$tool not found (Debian: apt-get install xvfb xauth xdotool xclip imagemagick)"
+        skip "$tool not found (Debian: apt-get install xvfb xauth xdotool xclip x11-utils imagemagick)"
 done
 [ -x "$program" ] || { echo "FAIL: no program at $program"; exit 1; }
 # The program runs in a working directory of its own.
@@ -83,6 +84,13 @@ window() {
     id=$(timeout 15 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
     [ -n "$id" ] && echo "$id"
 }
+# The title a window manager or task bar shows is _NET_WM_NAME, which may differ from WM_NAME
+# (the name xdotool searches): it must be the caption exactly.
+check_title() {
+    local got
+    got=$(xprop -id "$1" _NET_WM_NAME 2>/dev/null)
+    [ "$got" = "_NET_WM_NAME(UTF8_STRING) = \"$2\"" ] || fail "window '$2' is titled: ${got#*= }"
+}
 # Waits until no visible window has this title.
 gone() {
     for _ in $(seq 100); do
@@ -118,6 +126,7 @@ expect_field() {
 }
 
 main=$(window Valtrin) || fail "no window 'Valtrin'"
+check_title "$main" Valtrin
 focus "$main"
 
 # Mode 0: amount, interest and repayment, then "&Berechnen".
@@ -145,9 +154,11 @@ echo "ok: calculation 100000 / 5 / 1 read back from the window"
 # "&Tabelle", "&Kopieren", Enter on the confirmation, Enter on the schedule.
 keys alt+t
 table=$(window "Valtrin - Tilgungsverlauf") || fail "no window 'Valtrin - Tilgungsverlauf'"
+check_title "$table" "Valtrin - Tilgungsverlauf"
 shot schedule "$table"
 keys alt+k
 info=$(window Information) || fail "no window 'Information'"
+check_title "$info" Information
 shot information "$info"
 keys Return
 gone Information
@@ -178,6 +189,7 @@ echo "ok: schedule copied (433 lines, header, first and last month, empty row), 
 focus "$main"
 keys alt Right Right Down Return
 conv=$(window Euro-Konversion) || fail "no window 'Euro-Konversion'"
+check_title "$conv" Euro-Konversion
 xdotool type --delay 20 1000
 shot conversion "$conv"
 keys Escape
@@ -188,6 +200,7 @@ echo "ok: conversion dialog opened from the menu, closed by Esc"
 focus "$main"
 keys alt Right Right Down Down Right Return
 dat=$(window Tilgungsbeginn) || fail "no window 'Tilgungsbeginn'"
+check_title "$dat" Tilgungsbeginn
 shot start "$dat"
 keys alt+a
 gone Tilgungsbeginn
@@ -197,6 +210,7 @@ echo "ok: start-of-repayment dialog opened from the menu, closed by Alt+A"
 focus "$main"
 keys alt Left Down Down Return
 about=$(window Info) || fail "no window 'Info'"
+check_title "$about" Info
 shot about "$about"
 keys Return
 gone Info
@@ -206,6 +220,7 @@ echo "ok: about box opened from the menu, closed by Enter"
 focus "$main"
 keys F1
 help=$(window "Valtrin - Hilfe") || fail "no window 'Valtrin - Hilfe'"
+check_title "$help" "Valtrin - Hilfe"
 shot help "$help"
 keys Escape
 gone "Valtrin - Hilfe"
@@ -225,4 +240,5 @@ app_pid=
 [ "$rc" = 0 ] || fail "program exited with $rc"
 grep -q '^\[Einstellungen\]' "$work/cwd/valtrin.ini" 2>/dev/null || fail "no valtrin.ini written"
 echo "ok: Be&enden ended the program (exit 0) and wrote valtrin.ini"
+echo "ok: every window's _NET_WM_NAME is its caption"
 echo "screenshots (scale $scale): $shots"
