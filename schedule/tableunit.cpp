@@ -11,7 +11,6 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -180,10 +179,7 @@ void SetInfoPresenter(InfoPresenter presenter) {
 void ShowInfo(const QString& text) {
     if (Presenter())
         return Presenter()(text);
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.setObjectName(QStringLiteral("InfoBox"));
-    box.exec();
+    ShowMessageBox(QMessageBox::Information, QStringLiteral("Information"), text, "InfoBox");
 }
 
 } // namespace valtrin

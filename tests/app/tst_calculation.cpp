@@ -1,6 +1,10 @@
 // The calculation command through the real main window.
 #include "common/guitest.h"
 
+#include "schedule/tableunit.h"
+
+#include <QAccessible>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -241,24 +245,69 @@ private slots:
         QCOMPARE(fx.errors, QStringList{"Floating point overflow."});
     }
 
-    void realErrorBox() {
-        QString caption, text;
+    // The real boxes show their text as it stands: a field text with markup is no markup.
+    void realBoxes_data() {
+        QTest::addColumn<QString>("typed"); // into Edit2, then "&Berechnen"; empty: the copy confirmation
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("shown");
+        const int error = QMessageBox::Critical;
+        QTest::newRow("error, plain text")
+            << "x"
+            << ""
+            << "Valtrin" << error << "'x' is not a valid floating point value.";
+        QTest::newRow("error, bold tag")
+            << "<b>5</b>"
+            << ""
+            << "Valtrin" << error << "'<b>5</b>' is not a valid floating point value.";
+        QTest::newRow("error, line break tag")
+            << "5<br>6"
+            << ""
+            << "Valtrin" << error << "'5<br>6' is not a valid floating point value.";
+        QTest::newRow("error, entity")
+            << "&lt;5&gt;"
+            << ""
+            << "Valtrin" << error << "'&lt;5&gt;' is not a valid floating point value.";
+        QTest::newRow("information, tags")
+            << ""
+            << "<b>5</b><br>6"
+            << "Information" << int(QMessageBox::Information) << "<b>5</b><br>6";
+    }
+    void realBoxes() {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, caption);
+        QFETCH(int, icon);
+        QFETCH(QString, shown);
+        QString gotCaption, gotText;
         int buttons = 0;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        int gotIcon = -1;
         GuiFixture::WhenModal([&](QWidget* w) {
             auto* box = qobject_cast<QMessageBox*>(w);
-            QVERIFY(box);
-            caption = box->windowTitle();
-            text = box->text();
-            icon = box->icon();
+            if (!box) {
+                w->close();
+                return;
+            }
+            gotCaption = box->windowTitle();
+            gotIcon = box->icon();
             buttons = box->buttons().size();
+            // What the user (and a screen reader) gets from the box's text label.
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(label))
+                    gotText = a->text(QAccessible::Name);
             box->button(QMessageBox::Ok)->click();
         });
         valtrin::SetErrorPresenter({});
-        valtrin::ShowError("'x' is not a valid floating point value");
-        QCOMPARE(caption, QStringLiteral("Valtrin"));
-        QCOMPARE(text, QStringLiteral("'x' is not a valid floating point value."));
-        QCOMPARE(icon, QMessageBox::Critical);
+        if (typed.isEmpty()) {
+            valtrin::ShowInfo(message);
+        } else {
+            Fill("100000", typed, "1");
+            ClickCalc();
+        }
+        QCOMPARE(gotCaption, caption);
+        QCOMPARE(gotText, shown);
+        QCOMPARE(gotIcon, icon);
         QCOMPARE(buttons, 1);
     }
 

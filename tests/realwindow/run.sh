@@ -226,6 +226,35 @@ keys Escape
 gone "Valtrin - Hilfe"
 echo "ok: help window opened by F1, closed by Esc"
 
+# An interest rate with markup in it: the error box, titled "Valtrin" like the main window,
+# shows the text as typed (see its screenshot). Enter closes it.
+focus "$main"
+keys F8
+xdotool type --delay 20 100000
+keys Tab
+xdotool type --delay 20 '<b>5</b>'
+keys Tab
+xdotool type --delay 20 1
+keys alt+b
+box=
+for _ in $(seq 150); do
+    for id in $(xdotool search --onlyvisible --name '^Valtrin$' 2>/dev/null); do
+        [ "$id" != "$main" ] && box=$id
+    done
+    [ -n "$box" ] && break
+    sleep 0.1
+done
+[ -n "$box" ] || fail "no error box for the interest rate '<b>5</b>'"
+check_title "$box" Valtrin
+shot error "$box"
+keys Return
+for _ in $(seq 100); do
+    xdotool search --onlyvisible --name '^Valtrin$' 2>/dev/null | grep -qx "$box" || break
+    sleep 0.05
+done
+xdotool search --onlyvisible --name '^Valtrin$' 2>/dev/null | grep -qx "$box" && fail "error box still open"
+echo "ok: error box for a text with markup opened by Alt+B, closed by Enter"
+
 # "Be&enden" ends the program, which writes its settings into the working directory.
 focus "$main"
 keys alt+e
