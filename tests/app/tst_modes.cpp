@@ -328,6 +328,53 @@ private slots:
         QCOMPARE(Focus(), MainForm->Edit4);
     }
 
+    // Tab into the mode selector lands on the selected item, whoever selected it; the arrow keys
+    // move on from there.
+    void tabStopIsSelectedItem_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("first activation") << "" << 0;
+        QTest::newRow("mouse") << "mouse 3" << 3;
+        QTest::newRow("mouse after the keyboard") << "keys 1, mouse 3" << 3;
+        QTest::newRow("F8 after the keyboard") << "keys 2, F8" << 0;
+        QTest::newRow("the program") << "set 2" << 2;
+    }
+    void tabStopIsSelectedItem() {
+        QFETCH(QString, how);
+        QFETCH(int, selected);
+        RadioGroup* group = MainForm->RadioGroup1;
+        // Arrow keys from the group's tab stop, which Tab from Edit6 reaches.
+        auto arrowsTo = [&](int index) {
+            while (group->itemIndex() != index) {
+                MainForm->Edit6->setFocus();
+                QTest::keyClick(MainForm->Edit6, Qt::Key_Tab);
+                QTest::keyClick(Focus(), Qt::Key_Down);
+            }
+        };
+        if (how == "mouse 3") {
+            PickMode(3);
+        } else if (how == "keys 1, mouse 3") {
+            arrowsTo(1);
+            PickMode(3);
+        } else if (how == "keys 2, F8") {
+            arrowsTo(2);
+            QTest::keyClick(Focus(), Qt::Key_F8);
+        } else if (how == "set 2") {
+            group->setItemIndex(2);
+        }
+        QCOMPARE(group->itemIndex(), selected);
+
+        QTest::mouseClick(MainForm->Edit6, Qt::LeftButton);
+        QCOMPARE(Focus(), MainForm->Edit6);
+        QTest::keyClick(MainForm->Edit6, Qt::Key_Tab);
+        QCOMPARE(Focus(), group->button(selected));
+        QTest::mouseClick(MainForm->Edit7, Qt::LeftButton);
+        QTest::keyClick(MainForm->Edit7, Qt::Key_Backtab);
+        QCOMPARE(Focus(), group->button(selected));
+        QTest::keyClick(Focus(), Qt::Key_Down);
+        QCOMPARE(group->itemIndex(), (selected + 1) % 4);
+    }
+
     void termUnit_data() {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("caption");
