@@ -26,6 +26,8 @@ std::string Text(const QLineEdit* edit) {
 }
 void SetText(QLineEdit* edit, const std::string& text) {
     edit->setText(QString::fromStdString(text));
+    // A text longer than the field shows its beginning, not its last digits.
+    edit->setCursorPosition(0);
 }
 } // namespace valtrin
 
