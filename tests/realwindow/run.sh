@@ -196,6 +196,23 @@ keys Escape
 gone Euro-Konversion
 echo "ok: conversion dialog opened from the menu, closed by Esc"
 
+# After F8 (fields emptied, the focus in Edit1): Enter in the entry confirms nothing, Enter on
+# the focused "&OK" converts; with Edit2 empty the focus goes there.
+focus "$main"
+keys F8
+keys alt Right Right Down Return
+conv=$(window Euro-Konversion) || fail "no window 'Euro-Konversion'"
+xdotool type --delay 20 1000
+keys Return
+sleep 0.3
+xdotool search --onlyvisible --name '^Euro-Konversion$' >/dev/null 2>&1 || fail "Enter in the entry closed the dialog"
+keys Tab Return
+gone Euro-Konversion
+focus "$main"
+keys shift+Tab
+expect_field "511,29" "Edit1 after the conversion"
+echo "ok: Enter in the entry confirmed nothing, Enter on the focused OK converted 1000 DM"
+
 # Extras > Tilgungsbeginn > Tilgungsbeginn angeben; "&Abbrechen" (Alt+A) closes it.
 focus "$main"
 keys alt Right Right Down Down Right Return
