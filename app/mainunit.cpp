@@ -90,6 +90,8 @@ void TMainForm::CreateControls() {
         NameControl(g, name);
         g->setGeometry(x, y, w, h);
         g->setFlat(false);
+        // The panel shows the window's colour exactly, not shaded by the style.
+        g->setStyle(PlainGroupBoxStyle());
         return g;
     };
 

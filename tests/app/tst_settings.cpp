@@ -1,6 +1,8 @@
 // The settings file, colours, position and the thousands-separator option.
 #include "common/guitest.h"
 
+#include "app/appearance.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QScreen>
@@ -221,6 +223,46 @@ private slots:
         MainForm->Menu1clMenu->trigger();
         QCOMPARE(MainForm->Colour(), TMainForm::kClMenu);
         QVERIFY(MainForm->Menu1clMenu->isChecked() && !MainForm->Menu1clBlue->isChecked());
+    }
+
+    // What the user sees is the chosen colour itself, inside the group boxes too, behind the
+    // labels and in the mode selector: read from the drawn window.
+    void colourIsExactEverywhere_data() {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QPoint>("at"); // in the widget
+        struct Place {
+            const char* name;
+            const char* widget;
+            QPoint at;
+        };
+        const Place places[] = {
+            {"client area", "MainClient", {2, 200}},
+            {"inside GroupBox1", "GroupBox1", {70, 138}},
+            {"inside GroupBox2", "GroupBox2", {140, 138}},
+            {"behind Label4", "Label4", {118, 6}},
+            {"inside the mode selector", "RadioGroup1", {4, 44}},
+            {"behind a mode item", "RadioGroup1Item3", {106, 5}},
+        };
+        for (const char* choice : {"Menu1clMoneyGreen", "Menu1clBlue", "Menu1clMenu"})
+            for (const Place& p : places)
+                QTest::addRow("%s, %s", choice, p.name) << choice << p.widget << p.at;
+    }
+    void colourIsExactEverywhere() {
+        QFETCH(QString, choice);
+        QFETCH(QString, widget);
+        QFETCH(QPoint, at);
+        fx.Start();
+        MainForm->findChild<QAction*>(choice)->trigger();
+        const QColor chosen = choice == "Menu1clMoneyGreen" ? QColor(192, 220, 192)
+                              : choice == "Menu1clBlue"     ? QColor(159, 188, 193)
+                                                            : ColourOf(TMainForm::kClMenu);
+        QWidget* w = MainForm->findChild<QWidget*>(widget);
+        QVERIFY(w);
+        QVERIFY(w->rect().contains(at));
+        const QImage shot = MainForm->grab().toImage();
+        const QPoint p = w->mapTo(MainForm, at) * shot.devicePixelRatio();
+        QCOMPARE(shot.pixelColor(p).name(), chosen.name());
     }
 
     void positionCommands() {

@@ -19,7 +19,7 @@ skip() {
     echo "SKIP: $*"
     exit 77
 }
-for tool in Xvfb xdotool xclip xprop import timeout; do
+for tool in Xvfb xdotool xclip xprop import identify convert timeout; do
     command -v "$tool" >/dev/null ||
         skip "$tool not found (Debian: apt-get install xvfb xauth xdotool xclip x11-utils imagemagick)"
 done
@@ -243,6 +243,26 @@ keys Escape
 gone "Valtrin - Hilfe"
 echo "ok: help window opened by F1, closed by Esc"
 
+# Ansicht > Hintergrund > Grün: the chosen colour exactly, also inside both group boxes, behind
+# a label and in the mode selector, read from the screenshot (points in client pixels).
+focus "$main"
+keys alt Right Down Right Down Return
+sleep 0.3
+shot main-green "$main"
+menubar=$(($(identify -format %h "$shots/main-green.png") - 246 * scale))
+pixel() {
+    local x=$(($2 * scale)) y=$(($3 * scale + menubar))
+    convert "$shots/$1.png" -format \
+        "%[fx:int(255*p{$x,$y}.r+0.5)],%[fx:int(255*p{$x,$y}.g+0.5)],%[fx:int(255*p{$x,$y}.b+0.5)]" info:
+}
+for place in "client area:2:200" "GroupBox1:78:138" "GroupBox2:292:138" "behind Label4:134:150" \
+    "mode selector:164:140"; do
+    IFS=: read -r what x y <<<"$place"
+    got=$(pixel main-green "$x" "$y")
+    [ "$got" = "192,220,192" ] || fail "green background at $what ($x, $y) is $got, want 192,220,192"
+done
+echo "ok: Grün is 192,220,192 in the client area, inside both group boxes and the mode selector"
+
 # An interest rate with markup in it: the error box, titled "Valtrin" like the main window,
 # shows the text as typed (see its screenshot). Enter closes it.
 focus "$main"
@@ -285,6 +305,7 @@ rc=$?
 app_pid=
 [ "$rc" = 0 ] || fail "program exited with $rc"
 grep -q '^\[Einstellungen\]' "$work/cwd/valtrin.ini" 2>/dev/null || fail "no valtrin.ini written"
+grep -q '^Background=12639424' "$work/cwd/valtrin.ini" || fail "valtrin.ini does not hold the green background"
 echo "ok: Be&enden ended the program (exit 0) and wrote valtrin.ini"
 echo "ok: every window's _NET_WM_NAME is its caption"
 echo "screenshots (scale $scale): $shots"
