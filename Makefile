@@ -1,5 +1,6 @@
 # make run  - installs what is missing, builds and starts Valtrin
-# make test - the same set-up, then the whole test suite
+# make test - the same set-up and what the tests need (X server and tools, desktop-file
+#             validators), then the whole test suite: nothing is skipped for a missing tool
 # make test-asan  - the whole test suite under AddressSanitizer and UBSan (build-asan)
 # make fuzz       - each libFuzzer target for FUZZ_TIME seconds (build-fuzz, clang); FUZZ_TARGETS picks some
 # make fuzz-smoke - the same, briefly, as CI runs it
@@ -7,9 +8,12 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES = cmake g++ make qt6-base-dev libqt6svg6-dev libgl-dev libbenchmark-dev \
            fonts-liberation fonts-dejavu-core
+# What the tests drive the program with: the real-window test (a private X server, keys, the
+# clipboard, window titles, screenshots) and the install test (desktop entry and metainfo checks).
+TEST_PACKAGES = xvfb xauth xdotool xclip x11-utils imagemagick desktop-file-utils appstream
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test install clean deps-fuzz test-asan fuzz-build fuzz fuzz-smoke
+.PHONY: all deps deps-test configure build run test install clean deps-fuzz test-asan fuzz-build fuzz fuzz-smoke
 
 all: build
 
@@ -29,7 +33,10 @@ build: configure
 run: build
 	./$(BUILD)/app/valtrin
 
-test: build
+deps-test:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(TEST_PACKAGES)"
+
+test: deps-test build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # PREFIX=/usr overrides the configured prefix; DESTDIR=<dir> stages the install under <dir>.
@@ -57,7 +64,7 @@ ASAN_TEST_ENV = $(SANITIZER_ENV) LSAN_OPTIONS=suppressions=$(CURDIR)/$(ASAN_BUIL
 deps-fuzz:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
 
-test-asan: deps
+test-asan: deps deps-test
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALTRIN_SANITIZE=ON -DVALTRIN_BUILD_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	$(ASAN_TEST_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
