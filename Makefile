@@ -9,8 +9,10 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES = cmake g++ make qt6-base-dev libqt6svg6-dev libgl-dev libbenchmark-dev \
            fonts-liberation fonts-dejavu-core
 # What the tests drive the program with: the real-window test (a private X server, keys, the
-# clipboard, window titles, screenshots) and the install test (desktop entry and metainfo checks).
-TEST_PACKAGES = xvfb xauth xdotool xclip x11-utils imagemagick desktop-file-utils appstream
+# clipboard, window titles, screenshots), the install test (desktop entry and metainfo checks),
+# and a C library locale with a decimal comma (the number texts must not pick it up).
+TEST_PACKAGES = xvfb xauth xdotool xclip x11-utils imagemagick desktop-file-utils appstream locales
+TEST_LOCALE = de_DE.UTF-8
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps deps-test configure build run test install clean deps-fuzz test-asan fuzz-build fuzz fuzz-smoke
@@ -35,6 +37,9 @@ run: build
 
 deps-test:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(TEST_PACKAGES)"
+	@locale -a 2>/dev/null | grep -qix '$(subst UTF-8,utf8,$(TEST_LOCALE))' || { \
+	  echo "Generating the locale $(TEST_LOCALE)"; \
+	  $(SUDO) localedef -i $(firstword $(subst ., ,$(TEST_LOCALE))) -f UTF-8 $(TEST_LOCALE); }
 
 test: deps-test build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
