@@ -153,8 +153,9 @@ std::filesystem::path LinkTarget(const std::filesystem::path& path) {
     return path;
 }
 
-// The fallback where no new file can be made beside the old one: the whole new text over the old
-// (never shorter while it is written), cut to its length and synced. Only an existing file.
+// The fallback where no new file can be made beside the old one: the whole new text written over
+// the old from its start (the file is not emptied first), then cut to its length and synced.
+// Only an existing regular file.
 bool RewriteInPlace(const std::string& path, std::string_view text) {
     Fd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
     struct stat st;
