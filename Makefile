@@ -1,6 +1,6 @@
 # make run  - installs what is missing, builds and starts Valtrin
 # make test - the same set-up and what the tests need (X server and tools, desktop-file
-#             validators), then the whole test suite: nothing is skipped for a missing tool
+#             validators, a decimal-comma locale), then the whole test suite: nothing skipped
 # make test-asan  - the whole test suite under AddressSanitizer and UBSan (build-asan)
 # make fuzz       - each libFuzzer target for FUZZ_TIME seconds (build-fuzz, clang); FUZZ_TARGETS picks some
 # make fuzz-smoke - the same, briefly, as CI runs it
