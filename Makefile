@@ -1,5 +1,6 @@
 # make run  - installs what is missing, builds and starts Valtrin
-# make test - the same set-up, then the whole test suite
+# make test - the same set-up and what the tests need (X server and tools, desktop-file
+#             validators, a decimal-comma locale), then the whole test suite: nothing skipped
 # make test-asan  - the whole test suite under AddressSanitizer and UBSan (build-asan)
 # make fuzz       - each libFuzzer target for FUZZ_TIME seconds (build-fuzz, clang); FUZZ_TARGETS picks some
 # make fuzz-smoke - the same, briefly, as CI runs it
@@ -9,9 +10,14 @@ PACKAGES = cmake g++ make qt6-base-dev libqt6svg6-dev libgl-dev libbenchmark-dev
            fonts-liberation fonts-dejavu-core
 # The plan file's JSON parser (header-only).
 PACKAGES += nlohmann-json3-dev
+# What the tests drive the program with: the real-window test (a private X server, keys, the
+# clipboard, window titles, screenshots), the install test (desktop entry and metainfo checks),
+# and a C library locale with a decimal comma (the number texts must not pick it up).
+TEST_PACKAGES = xvfb xauth xdotool xclip x11-utils imagemagick desktop-file-utils appstream locales
+TEST_LOCALE = de_DE.UTF-8
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test install clean deps-fuzz test-asan fuzz-build fuzz fuzz-smoke
+.PHONY: all deps deps-test configure build run test install clean deps-fuzz test-asan fuzz-build fuzz fuzz-smoke
 
 all: build
 
@@ -31,7 +37,13 @@ build: configure
 run: build
 	./$(BUILD)/app/valtrin
 
-test: build
+deps-test:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(TEST_PACKAGES)"
+	@locale -a 2>/dev/null | grep -qix '$(subst UTF-8,utf8,$(TEST_LOCALE))' || { \
+	  echo "Generating the locale $(TEST_LOCALE)"; \
+	  $(SUDO) localedef -i $(firstword $(subst ., ,$(TEST_LOCALE))) -f UTF-8 $(TEST_LOCALE); }
+
+test: deps-test build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # PREFIX=/usr overrides the configured prefix; DESTDIR=<dir> stages the install under <dir>.
@@ -59,7 +71,7 @@ ASAN_TEST_ENV = $(SANITIZER_ENV) LSAN_OPTIONS=suppressions=$(CURDIR)/$(ASAN_BUIL
 deps-fuzz:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
 
-test-asan: deps
+test-asan: deps deps-test
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALTRIN_SANITIZE=ON -DVALTRIN_BUILD_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	$(ASAN_TEST_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)

@@ -1,12 +1,16 @@
 #include "app/appearance.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QHash>
 #include <QIconEngine>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOption>
 #include <QSvgRenderer>
 
@@ -30,6 +34,42 @@ QColor ColourOf(std::int32_t value) {
         }
     }
     return QColor(bits & 0xFF, (bits >> 8) & 0xFF, (bits >> 16) & 0xFF);
+}
+
+namespace {
+
+class PlainFrameStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        const auto* box = qobject_cast<const QGroupBox*>(widget);
+        if (element != PE_FrameGroupBox || !box || !box->title().isEmpty() || box->isCheckable())
+            return QProxyStyle::drawPrimitive(element, option, painter, widget);
+        // Where the base style puts the frame of a box without a caption, as a thin rounded line
+        // a shade darker than the panel, which keeps its own colour.
+        constexpr int kTopMargin = 3;
+        const QRectF frame =
+            QRectF(option->rect.adjusted(0, kTopMargin, 0, 0)).adjusted(1.5, 1.5, -1.5, -1.5);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setPen(QPen(option->palette.window().color().darker(110), 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(frame, 2, 2);
+        painter->restore();
+    }
+};
+
+} // namespace
+
+QStyle* PlainGroupBoxStyle() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new PlainFrameStyle(QStyleFactory::create(QApplication::style()->name()));
+        style->setParent(qApp);
+    }
+    return style;
 }
 
 namespace {

@@ -14,6 +14,13 @@ QFont DialogFont();
 // (top bit set, index in the low byte).
 QColor ColourOf(std::int32_t value);
 
+class QStyle;
+
+// For the main window's group boxes: the application's style, with the frame drawn as a line
+// only. The style would shade the panel inside it, and the panel must show the chosen colour
+// exactly. One instance for the whole run, owned by the application.
+QStyle* PlainGroupBoxStyle();
+
 enum class ButtonPicture { Calculator, Table, RedCheck, GreenTick, Copy };
 QIcon ButtonIcon(ButtonPicture picture);
 QIcon ProgramIcon();

@@ -32,9 +32,15 @@ void ShowError(const QString& message) {
 }
 
 void ShowErrorBox(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Valtrin"), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.setObjectName(QStringLiteral("ErrorBox"));
+    ShowMessageBox(QMessageBox::Critical, QStringLiteral("Valtrin"), text, "ErrorBox");
+}
+
+void ShowMessageBox(QMessageBox::Icon icon, const QString& caption, const QString& text, const char* name) {
+    QMessageBox box(icon, caption, QString(), QMessageBox::Ok, QApplication::activeWindow());
+    box.setObjectName(QLatin1String(name));
+    // Before the text: the box would otherwise guess rich text from it.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
     box.exec();
 }
 

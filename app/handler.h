@@ -2,6 +2,7 @@
 // escapes it ends the handler and is shown in the error box; the program goes on.
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 
 #include <exception>
@@ -23,6 +24,10 @@ void ShowError(const QString& message);
 
 // The real box: caption "Valtrin", stop icon, one OK button.
 void ShowErrorBox(const QString& text);
+
+// Every message box of the program is made here, with one OK button. Its text is shown as it
+// stands: it can hold what the user typed, which must never be read as markup.
+void ShowMessageBox(QMessageBox::Icon icon, const QString& caption, const QString& text, const char* name);
 
 template <class F> void RunHandler(F&& handler) {
     try {

@@ -11,8 +11,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // Number texts are ours; the C library must not read or write with the user's locale.
     std::setlocale(LC_NUMERIC, "C");
+    // No display name: Qt would append it to every window title that does not end with it,
+    // and each window's caption is its whole title.
     QApplication::setApplicationName(QStringLiteral("Valtrin"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Valtrin"));
     QApplication::setApplicationVersion(QStringLiteral(VALTRIN_VERSION));
     // The installed desktop entry: desktops match the window to it (name, icon).
     QApplication::setDesktopFileName(QStringLiteral(VALTRIN_APP_ID));

@@ -26,6 +26,8 @@ std::string Text(const QLineEdit* edit) {
 }
 void SetText(QLineEdit* edit, const std::string& text) {
     edit->setText(QString::fromStdString(text));
+    // A text longer than the field shows its beginning, not its last digits.
+    edit->setCursorPosition(0);
 }
 } // namespace valtrin
 
@@ -88,6 +90,8 @@ void TMainForm::CreateControls() {
         NameControl(g, name);
         g->setGeometry(x, y, w, h);
         g->setFlat(false);
+        // The panel shows the window's colour exactly, not shaded by the style.
+        g->setStyle(PlainGroupBoxStyle());
         return g;
     };
 

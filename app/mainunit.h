@@ -146,7 +146,7 @@ extern bool FirstActivation;
 extern QString IniDir;
 
 namespace valtrin {
-// Field text as UTF-8 and back.
+// Field text as UTF-8 and back; a written field shows its first character.
 std::string Text(const QLineEdit* edit);
 void SetText(QLineEdit* edit, const std::string& text);
 } // namespace valtrin

@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include <algorithm>
+
 RadioGroup::RadioGroup(const QStringList& items, QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     buttons_.setExclusive(true);
@@ -14,11 +16,23 @@ RadioGroup::RadioGroup(const QStringList& items, QWidget* parent) : QFrame(paren
         items_.append(b);
         // Only the newly checked button reports; the unchecked one stays silent.
         connect(b, &QAbstractButton::toggled, this, [this](bool on) {
-            if (on)
-                emit clicked();
+            if (!on)
+                return;
+            UpdateTabStop();
+            emit clicked();
         });
     }
+    UpdateTabStop();
     layoutItems();
+}
+
+void RadioGroup::UpdateTabStop() {
+    // As in every radio group, Tab into it lands on the selected item, whoever selected it
+    // (mouse, keys, the program); the first while none is. Qt itself moves the stop only
+    // to an item that gets the focus, and a click does not give it.
+    const int stop = std::max(0, itemIndex());
+    for (int i = 0; i < items_.size(); ++i)
+        items_[i]->setFocusPolicy(i == stop ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void RadioGroup::setItemIndex(int index) {
@@ -30,6 +44,7 @@ void RadioGroup::setItemIndex(int index) {
             b->setChecked(false);
             buttons_.setExclusive(true);
         }
+        UpdateTabStop();
         emit clicked();
         return;
     }

@@ -27,6 +27,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void UpdateTabStop();
     void layoutItems();
 
     QButtonGroup buttons_;

@@ -55,7 +55,7 @@ std::optional<LoanRun> PayOff(double principal, double annualInterest, double pa
         ++run.monthCount;
         MonthStep(run.balance, annualInterest, payment);
         CountYear(run, unit);
-    } while (run.balance > 0);
+    } while (!Repaid(run.balance));
     return run;
 }
 
@@ -126,7 +126,7 @@ std::optional<LoanRun> RunToTerm(double principal, double annualInterest, double
         CountYear(run, unit);
         const bool reached = unit == TermUnit::Years ? run.monthCount >= Extended(12) * givenTerm
                                                      : run.monthCount >= givenTerm;
-        if (reached || !(run.balance > 0))
+        if (reached || Repaid(run.balance))
             return run;
     }
 }

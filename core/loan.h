@@ -24,6 +24,13 @@ struct MonthParts {
 // One month: interest, repayment part, new balance; each stored as a double in turn.
 MonthParts MonthStep(double& balance, double annualInterest, double payment);
 
+// A debt below half a cent counts as repaid: a binary remainder such as 1E-11 left after the
+// last real payment must not cost a whole extra month. Every month loop ends on this test.
+inline constexpr double kHalfCent = 0.005;
+inline bool Repaid(double balance) {
+    return balance < kHalfCent;
+}
+
 // A loan whose first repayment part is not positive never gets smaller.
 bool FirstRepaymentPositive(double principal, double annualInterest, double payment);
 
@@ -52,7 +59,7 @@ struct LoanRun {
     std::int32_t yearCount = 0;
 };
 
-// Runs the loan month by month until the balance is no longer positive. Empty when it
+// Runs the loan month by month until the balance is repaid (below half a cent). Empty when it
 // cannot end: the first repayment part is not positive, or the budget ran out.
 std::optional<LoanRun> RunToPayoff(double principal, double annualInterest, double payment, TermUnit unit,
                                    MonthBudget& budget);

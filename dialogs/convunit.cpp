@@ -9,6 +9,7 @@
 #include "platform/separators.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 
 using namespace valtrin;
 
@@ -80,6 +81,17 @@ bool TConvForm::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate)
         RunHandler([this] { FormCreate(); });
     return QDialog::event(e);
+}
+
+void TConvForm::keyPressEvent(QKeyEvent* e) {
+    // No default button: Enter presses only the button that has the focus, and in the entry
+    // it confirms nothing. Esc is left to the dialog, which rejects.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (auto* b = qobject_cast<QPushButton*>(focusWidget()))
+            b->click();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void TConvForm::FormCreate() {

@@ -188,9 +188,9 @@ void CheckRun(const Outcome& out, const Window& before, const Window& after, con
     if (o.mode == 3) {
         const bool reached = o.unit == TermUnit::Years ? run.monthCount >= Extended(12) * out.term
                                                        : run.monthCount >= out.term;
-        FUZZ_CHECK(reached || !(run.balance > 0), "stopped before the term" + where);
+        FUZZ_CHECK(reached || Repaid(run.balance), "stopped before the term" + where);
     } else {
-        FUZZ_CHECK(!(run.balance > 0), "not paid off" + where);
+        FUZZ_CHECK(Repaid(run.balance), "not paid off" + where);
     }
     if (o.mode == 1) {
         FUZZ_CHECK(out.passes == 5, std::to_string(out.passes) + " passes" + where);

@@ -18,6 +18,10 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
+// Some editors start a file with a UTF-8 byte-order mark. Names are read after it; the text
+// keeps it, so a rewrite keeps it too.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -132,6 +136,36 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
+// The file a path names, through any symbolic links, so that a write replaces the file and keeps
+// the link. Relative links count from their own directory; a dangling link names the file it would
+// reach. A chain that does not end is left as it is.
+std::filesystem::path LinkTarget(const std::filesystem::path& path) {
+    std::filesystem::path p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(p, ec)))
+            return p;
+        const std::filesystem::path next = std::filesystem::read_symlink(p, ec);
+        if (ec)
+            return path;
+        p = next.is_absolute() ? next : p.parent_path() / next;
+    }
+    return path;
+}
+
+// The fallback where no new file can be made beside the old one: the whole new text written over
+// the old from its start (the file is not emptied first), then cut to its length and synced.
+// Only an existing regular file.
+bool RewriteInPlace(const std::string& path, std::string_view text) {
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    struct stat st;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    bool ok = WriteAll(fd.get(), text) && ::ftruncate(fd.get(), static_cast<off_t>(text.size())) == 0 &&
+              ::fsync(fd.get()) == 0;
+    return fd.Close() && ok;
+}
+
 // The replacement keeps the old file's permissions; a new file gets what the umask allows.
 mode_t ModeFor(const std::string& path) {
     struct stat st;
@@ -191,7 +225,7 @@ IniFile::Lookup IniFile::Find(std::string_view section, std::string_view key) co
     bool inSection = false;
     bool inFirstSection = false;
     bool sectionSeen = false;
-    for (std::size_t pos = 0; pos < text.size();) {
+    for (std::size_t pos = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0; pos < text.size();) {
         Line line{pos, 0, 0};
         std::size_t nl = text.find('\n', pos);
         if (nl == npos) {
@@ -279,23 +313,31 @@ void IniFile::WriteBool(std::string_view section, std::string_view key, bool val
 
 void IniFile::Save() const {
     const std::string failure = "Unable to write to " + path_;
-    const std::filesystem::path target(path_);
+    // Through a symbolic link: its target is replaced, the link stays.
+    const std::filesystem::path target = LinkTarget(path_);
+    const std::string targetName = target.string();
     std::filesystem::path dir = target.parent_path();
     if (dir.empty())
         dir = ".";
     // A read-only settings file stays as it is, as it would with an in-place write.
-    if (::access(path_.c_str(), F_OK) == 0 && ::access(path_.c_str(), W_OK) != 0)
+    if (::access(targetName.c_str(), F_OK) == 0 && ::access(targetName.c_str(), W_OK) != 0)
         throw Error(failure);
 
     std::string pattern = (dir / (target.filename().string() + ".XXXXXX")).string();
     std::vector<char> tempName(pattern.begin(), pattern.end());
     tempName.push_back('\0');
     Fd fd(::mkostemp(tempName.data(), O_CLOEXEC));
-    if (fd.get() < 0)
+    if (fd.get() < 0) {
+        // A writable file in a directory that takes no new file: rewritten where it is.
+        const bool dirRefuses = errno == EACCES || errno == EPERM || errno == EROFS;
+        if (dirRefuses && RewriteInPlace(targetName, text_))
+            return;
         throw Error(failure);
-    bool ok = WriteAll(fd.get(), text_) && ::fchmod(fd.get(), ModeFor(path_)) == 0 && ::fsync(fd.get()) == 0;
+    }
+    bool ok =
+        WriteAll(fd.get(), text_) && ::fchmod(fd.get(), ModeFor(targetName)) == 0 && ::fsync(fd.get()) == 0;
     ok = fd.Close() && ok;
-    ok = ok && ::rename(tempName.data(), path_.c_str()) == 0;
+    ok = ok && ::rename(tempName.data(), targetName.c_str()) == 0;
     if (!ok) {
         ::unlink(tempName.data());
         throw Error(failure);

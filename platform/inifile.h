@@ -14,9 +14,10 @@ namespace valtrin {
 std::optional<std::int32_t> ParseProfileInteger(std::string_view text);
 
 // Section and key names match without regard to ASCII case; blanks around names and values are
-// ignored. Reads take the first line that has the key, looking through every section of that name in
-// file order. Writes change the text in memory only; Save() puts it on disk. Every line a write does not
-// touch is kept byte for byte, and new lines take the file's own line end (LF for a new file).
+// ignored, and so is a UTF-8 byte-order mark that starts the file (it is kept when written). Reads take the
+// first line that has the key, looking through every section of that name in file order. Writes change the
+// text in memory only; Save() puts it on disk. Every line a write does not touch is kept byte for byte, and
+// new lines take the file's own line end (LF for a new file).
 class IniFile {
 public:
     // Reads the file now; a missing or unreadable file reads as empty.
@@ -37,7 +38,9 @@ public:
     void WriteBool(std::string_view section, std::string_view key, bool value);
 
     // Writes a temporary file beside the target and renames it over, so the old file is either kept
-    // whole or replaced whole. Throws Error("Unable to write to <path>") on any failure.
+    // whole or replaced whole. A symbolic link is written through to its target and stays a link.
+    // Where the directory takes no new file, an existing writable file is rewritten in place
+    // (flushed and synced). Throws Error("Unable to write to <path>") on any failure.
     void Save() const;
 
     // A regular file (or a link to one) exists at path.

@@ -7,6 +7,7 @@
 #include "platform/today.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScreen>
 
 #include <algorithm>
@@ -148,6 +149,9 @@ void TDatForm::CancelButtonClick() {
     const MonthYear today = Today();
     ComboBox1->setEditText(QString::fromStdString(MonthText(today.month)));
     ComboBox2->setEditText(QString::fromStdString(YearText(today.year)));
+    // Shown from the first character, like every field the program writes.
+    ComboBox1->lineEdit()->setCursorPosition(0);
+    ComboBox2->lineEdit()->setCursorPosition(0);
     accept();
 }
 

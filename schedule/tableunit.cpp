@@ -11,7 +11,6 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -65,9 +64,9 @@ ScheduleTable BuildSchedule(const ScheduleInputs& in) {
             throw Error(kTooLongMessage);
         ++monthCount;
         const MonthParts month = MonthStep(balance, interest, payment);
-        if (monthCount == 1 && !(month.repayment > 0) && balance > 0)
+        if (monthCount == 1 && !(month.repayment > 0) && !Repaid(balance))
             throw Error(kNotRepaidMessage);
-    } while (balance > 0);
+    } while (!Repaid(balance));
 
     ScheduleTable t;
     t.runningMonths_ = in.runningMonths;
@@ -180,10 +179,7 @@ void SetInfoPresenter(InfoPresenter presenter) {
 void ShowInfo(const QString& text) {
     if (Presenter())
         return Presenter()(text);
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.setObjectName(QStringLiteral("InfoBox"));
-    box.exec();
+    ShowMessageBox(QMessageBox::Information, QStringLiteral("Information"), text, "InfoBox");
 }
 
 } // namespace valtrin

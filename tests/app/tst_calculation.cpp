@@ -1,6 +1,13 @@
 // The calculation command through the real main window.
 #include "common/guitest.h"
 
+#include "dialogs/convunit.h"
+#include "schedule/datunit.h"
+#include "schedule/tableunit.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -241,24 +248,69 @@ private slots:
         QCOMPARE(fx.errors, QStringList{"Floating point overflow."});
     }
 
-    void realErrorBox() {
-        QString caption, text;
+    // The real boxes show their text as it stands: a field text with markup is no markup.
+    void realBoxes_data() {
+        QTest::addColumn<QString>("typed"); // into Edit2, then "&Berechnen"; empty: the copy confirmation
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("shown");
+        const int error = QMessageBox::Critical;
+        QTest::newRow("error, plain text")
+            << "x"
+            << ""
+            << "Valtrin" << error << "'x' is not a valid floating point value.";
+        QTest::newRow("error, bold tag")
+            << "<b>5</b>"
+            << ""
+            << "Valtrin" << error << "'<b>5</b>' is not a valid floating point value.";
+        QTest::newRow("error, line break tag")
+            << "5<br>6"
+            << ""
+            << "Valtrin" << error << "'5<br>6' is not a valid floating point value.";
+        QTest::newRow("error, entity")
+            << "&lt;5&gt;"
+            << ""
+            << "Valtrin" << error << "'&lt;5&gt;' is not a valid floating point value.";
+        QTest::newRow("information, tags")
+            << ""
+            << "<b>5</b><br>6"
+            << "Information" << int(QMessageBox::Information) << "<b>5</b><br>6";
+    }
+    void realBoxes() {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, caption);
+        QFETCH(int, icon);
+        QFETCH(QString, shown);
+        QString gotCaption, gotText;
         int buttons = 0;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        int gotIcon = -1;
         GuiFixture::WhenModal([&](QWidget* w) {
             auto* box = qobject_cast<QMessageBox*>(w);
-            QVERIFY(box);
-            caption = box->windowTitle();
-            text = box->text();
-            icon = box->icon();
+            if (!box) {
+                w->close();
+                return;
+            }
+            gotCaption = box->windowTitle();
+            gotIcon = box->icon();
             buttons = box->buttons().size();
+            // What the user (and a screen reader) gets from the box's text label.
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(label))
+                    gotText = a->text(QAccessible::Name);
             box->button(QMessageBox::Ok)->click();
         });
         valtrin::SetErrorPresenter({});
-        valtrin::ShowError("'x' is not a valid floating point value");
-        QCOMPARE(caption, QStringLiteral("Valtrin"));
-        QCOMPARE(text, QStringLiteral("'x' is not a valid floating point value."));
-        QCOMPARE(icon, QMessageBox::Critical);
+        if (typed.isEmpty()) {
+            valtrin::ShowInfo(message);
+        } else {
+            Fill("100000", typed, "1");
+            ClickCalc();
+        }
+        QCOMPARE(gotCaption, caption);
+        QCOMPARE(gotText, shown);
+        QCOMPARE(gotIcon, icon);
         QCOMPARE(buttons, 1);
     }
 
@@ -284,6 +336,69 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, shown);
         QCOMPARE(valtrin::ErrorBoxText(message), shown);
+    }
+
+    // Every field the program writes shows its first character: "1.000.000.000.000.000,00" must
+    // not read "000.000.000.000.000,00" in a 121-pixel field.
+    void writtenFieldsShowTheirStart_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("fields");
+        const QStringList results{"Edit5", "Edit6", "Edit7", "Edit8", "Edit9"};
+        QTest::newRow("mode 0, grouped") << "mode 0" << QStringList{"Edit1"} + results;
+        QTest::newRow("mode 1") << "mode 1" << QStringList{"Edit1", "Edit3", "Edit4"} + results;
+        QTest::newRow("mode 2") << "mode 2" << QStringList{"Edit1", "Edit3", "Edit4"} + results;
+        QTest::newRow("mode 3") << "mode 3" << QStringList{"Edit1", "Edit10"} + results;
+        QTest::newRow("separator option")
+            << "separators" << QStringList{"Edit1", "Edit5", "Edit7", "Edit8", "Edit9", "Edit10"};
+        QTest::newRow("Euro-Konversion") << "conversion" << QStringList{"Edit1"};
+        QTest::newRow("Tilgungsbeginn, Abbrechen") << "start" << QStringList{"ComboBox1", "ComboBox2"};
+    }
+    void writtenFieldsShowTheirStart() {
+        QFETCH(QString, how);
+        QFETCH(QStringList, fields);
+        auto calculate = [&](int mode, const QString& rate, const QString& fourth) {
+            PickMode(mode);
+            Fill("1E15", "5", rate, fourth);
+            ClickCalc();
+        };
+        QWidget* window = MainForm;
+        if (how == "mode 0") {
+            MainForm->Menu1mTzeichen->trigger();
+            calculate(0, "1", "");
+            QCOMPARE(MainForm->Edit1->text(), QStringLiteral("1.000.000.000.000.000,00"));
+        } else if (how == "mode 1") {
+            calculate(1, "", "25,123456789");
+        } else if (how == "mode 2") {
+            calculate(2, "", "1E13");
+        } else if (how == "mode 3" || how == "separators") {
+            calculate(3, "1", "10");
+        } else if (how == "conversion") {
+            GuiFixture::WhenModal([](QWidget*) {
+                QTest::keyClicks(ConvForm->Edit1, QStringLiteral("1E15"));
+                ConvForm->Button1->click();
+            });
+            MainForm->Menu1EuConvert->trigger();
+        } else if (how == "start") {
+            window = DatForm;
+            GuiFixture::WhenModal([](QWidget*) { DatForm->CancelButton->click(); });
+            MainForm->Menu1mTbeginn->trigger();
+        }
+        auto edit = [window](const QString& name) {
+            QWidget* w = window->findChild<QWidget*>(name);
+            auto* box = qobject_cast<QComboBox*>(w);
+            return box ? box->lineEdit() : qobject_cast<QLineEdit*>(w);
+        };
+        if (how == "separators") {
+            for (const QString& name : fields)
+                edit(name)->end(false);
+            MainForm->Menu1mTzeichen->trigger();
+        }
+        QVERIFY(fx.errors.isEmpty());
+        for (const QString& name : fields) {
+            QLineEdit* e = edit(name);
+            QVERIFY2(e && !e->text().isEmpty(), qPrintable(name));
+            QVERIFY2(e->cursorPosition() == 0, qPrintable(name + ": " + e->text()));
+        }
     }
 
     // Extreme interest: rounding keeps the first repayment from being positive.

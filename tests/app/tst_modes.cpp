@@ -115,6 +115,13 @@ private slots:
             << "1000"
             << "1194"
             << "1000,00" << QStringList{"1000,00", "2 Monate", "5,02", "1000,00", "1005,02", ""};
+        // 89 payments repay it exactly: the binary remainder left then costs no 90th month.
+        QTest::newRow("151194,09 at 0 %: 89 payments")
+            << "151194,09"
+            << "0"
+            << "1698,81"
+            << "13,4831460674157"
+            << "1698,81" << QStringList{"1698,81", "7 Jahre, 5 Monate", ",00", "151194,09", "151194,09", ""};
     }
     void paymentMode() {
         QFETCH(QString, principal);
@@ -213,13 +220,21 @@ private slots:
         QCOMPARE(MainForm->Edit1->text(), QStringLiteral("100000"));
     }
 
+    void enabledAfterRun_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("mode 0") << 0;
+        QTest::newRow("mode 3") << 3;
+    }
     void enabledAfterRun() {
         // Modes 0 and 3 leave the enabled state of the repayment field alone.
-        PickMode(3);
+        QFETCH(int, mode);
+        PickMode(mode);
+        Fill("100000", "5", "1", mode == 3 ? "10" : "");
+        MainForm->Label3->setEnabled(false);
         MainForm->Edit3->setEnabled(false);
-        Fill("100000", "5", "1", "10");
         ClickCalc();
-        QVERIFY(!MainForm->Edit3->isEnabled());
+        QCOMPARE(MainForm->Edit5->text(), QStringLiteral("500,00"));
+        QVERIFY(!MainForm->Edit3->isEnabled() && !MainForm->Label3->isEnabled());
     }
 
     void mask_data() {
@@ -311,6 +326,53 @@ private slots:
         QTest::keyClick(MainForm->RadioGroup1->button(0), Qt::Key_Down);
         QCOMPARE(MainForm->RadioGroup1->itemIndex(), 1);
         QCOMPARE(Focus(), MainForm->Edit4);
+    }
+
+    // Tab into the mode selector lands on the selected item, whoever selected it; the arrow keys
+    // move on from there.
+    void tabStopIsSelectedItem_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("first activation") << "" << 0;
+        QTest::newRow("mouse") << "mouse 3" << 3;
+        QTest::newRow("mouse after the keyboard") << "keys 1, mouse 3" << 3;
+        QTest::newRow("F8 after the keyboard") << "keys 2, F8" << 0;
+        QTest::newRow("the program") << "set 2" << 2;
+    }
+    void tabStopIsSelectedItem() {
+        QFETCH(QString, how);
+        QFETCH(int, selected);
+        RadioGroup* group = MainForm->RadioGroup1;
+        // Arrow keys from the group's tab stop, which Tab from Edit6 reaches.
+        auto arrowsTo = [&](int index) {
+            while (group->itemIndex() != index) {
+                MainForm->Edit6->setFocus();
+                QTest::keyClick(MainForm->Edit6, Qt::Key_Tab);
+                QTest::keyClick(Focus(), Qt::Key_Down);
+            }
+        };
+        if (how == "mouse 3") {
+            PickMode(3);
+        } else if (how == "keys 1, mouse 3") {
+            arrowsTo(1);
+            PickMode(3);
+        } else if (how == "keys 2, F8") {
+            arrowsTo(2);
+            QTest::keyClick(Focus(), Qt::Key_F8);
+        } else if (how == "set 2") {
+            group->setItemIndex(2);
+        }
+        QCOMPARE(group->itemIndex(), selected);
+
+        QTest::mouseClick(MainForm->Edit6, Qt::LeftButton);
+        QCOMPARE(Focus(), MainForm->Edit6);
+        QTest::keyClick(MainForm->Edit6, Qt::Key_Tab);
+        QCOMPARE(Focus(), group->button(selected));
+        QTest::mouseClick(MainForm->Edit7, Qt::LeftButton);
+        QTest::keyClick(MainForm->Edit7, Qt::Key_Backtab);
+        QCOMPARE(Focus(), group->button(selected));
+        QTest::keyClick(Focus(), Qt::Key_Down);
+        QCOMPARE(group->itemIndex(), (selected + 1) % 4);
     }
 
     void termUnit_data() {

@@ -1,10 +1,13 @@
 // The settings file, colours, position and the thousands-separator option.
 #include "common/guitest.h"
 
+#include "app/appearance.h"
+#include "common/readonly.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QScreen>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -163,29 +166,23 @@ private slots:
         QVERIFY(!QFile::exists(other.filePath("valtrin.ini")));
     }
 
+    // Where the settings file can be written neither beside itself nor in place.
     void failedWrite_data() {
         QTest::addColumn<bool>("readOnly");
         QTest::newRow("directory gone") << false;
-        QTest::newRow("read-only directory") << true;
+        QTest::newRow("read-only directory and file") << true;
     }
     void failedWrite() {
         QFETCH(bool, readOnly);
         fx.Start("[Einstellungen]\nMonate=1\n");
         const QString dirPath = fx.dir->path();
         const QString ini = fx.IniFilePath();
-        bool immutable = false;
         if (readOnly) {
-            QFile::setPermissions(dirPath, QFile::ReadOwner | QFile::ExeOwner);
-            // Root ignores the permissions; an immutable directory refuses it too.
-            if (geteuid() == 0)
-                immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), dirPath}) == 0;
-            QFile probe(dirPath + QStringLiteral("/probe"));
-            if (probe.open(QIODevice::WriteOnly)) {
-                probe.close();
-                probe.remove();
-                if (immutable)
-                    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), dirPath});
-                QFile::setPermissions(dirPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            testing::MakeReadOnly(ini);
+            testing::MakeReadOnly(dirPath);
+            if (testing::TakesNewFiles(dirPath) || QFileInfo(ini).isWritable()) {
+                testing::MakeWritable(dirPath);
+                testing::MakeWritable(ini);
                 QSKIP("this directory cannot be made read-only here; the gone directory covers the failure");
             }
         } else {
@@ -193,13 +190,77 @@ private slots:
         }
         MainForm->Menu1Jahre->trigger();
         DestroyForms();
-        if (immutable)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), dirPath});
-        if (readOnly)
-            QFile::setPermissions(dirPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (readOnly) {
+            testing::MakeWritable(dirPath);
+            testing::MakeWritable(ini);
+        }
         QCOMPARE(fx.errors, QStringList{QStringLiteral("Unable to write to %1.").arg(ini)});
         if (readOnly)
             QCOMPARE(ReadAll(ini), QByteArray("[Einstellungen]\nMonate=1\n"));
+        fx.Stop();
+        stopped = true;
+    }
+
+    // The settings file in the places users keep it: read at the start, the colour change
+    // written at the end, without a message.
+    void settingsFilePlaces_data() {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QByteArray>("saved"); // how the saved file begins
+        QTest::newRow("symbolic link")
+            << "link" << QByteArray("[Einstellungen]\nMonate=1\n")
+            << QByteArray("[Einstellungen]\nMonate=1\nTrennzeichen=0\n[Ansicht]\n");
+        QTest::newRow("read-only directory")
+            << "read-only directory" << QByteArray("[Einstellungen]\nMonate=1\n")
+            << QByteArray("[Einstellungen]\nMonate=1\nTrennzeichen=0\n[Ansicht]\n");
+        QTest::newRow("byte-order mark")
+            << "here" << QByteArray("\xEF\xBB\xBF[Einstellungen]\r\nMonate=1\r\n")
+            << QByteArray("\xEF\xBB\xBF[Einstellungen]\r\nMonate=1\r\nTrennzeichen=0\r\n"
+                          "[Ansicht]\r\n");
+    }
+    void settingsFilePlaces() {
+        QFETCH(QString, place);
+        QFETCH(QByteArray, ini);
+        QFETCH(QByteArray, saved);
+        QString file; // where the settings really are
+        bool readOnly = false;
+        fx.Start(QByteArray(), true, [&](const QString& dirPath) {
+            const QString here = dirPath + QStringLiteral("/valtrin.ini");
+            file = here;
+            if (place == "link") {
+                QDir(dirPath).mkdir(QStringLiteral("dotfiles"));
+                file = dirPath + QStringLiteral("/dotfiles/valtrin.ini");
+                QFile::link(QStringLiteral("dotfiles/valtrin.ini"), here);
+            }
+            QFile f(file);
+            f.open(QIODevice::WriteOnly);
+            f.write(ini);
+            f.close();
+            if (place == "read-only directory") {
+                testing::MakeReadOnly(dirPath);
+                readOnly = !testing::TakesNewFiles(dirPath);
+                if (!readOnly)
+                    testing::MakeWritable(dirPath);
+            }
+        });
+        const QString dirPath = fx.dir->path();
+        if (place == "read-only directory" && !readOnly)
+            QSKIP("this directory cannot be made read-only here");
+        // Read at the start: months.
+        QVERIFY(MainForm->Menu1Monate->isChecked());
+        MainForm->Menu1clMoneyGreen->trigger();
+        DestroyForms();
+        if (readOnly)
+            testing::MakeWritable(dirPath);
+        QCOMPARE(fx.errors, QStringList());
+        const QByteArray text = ReadAll(file);
+        QVERIFY2(text.startsWith(saved), text.constData());
+        QVERIFY2(text.contains("Background=12639424"), text.constData());
+        QCOMPARE(text.count("[Einstellungen]"), 1);
+        struct stat st;
+        QVERIFY(::lstat(QFile::encodeName(fx.IniFilePath()).constData(), &st) == 0);
+        QCOMPARE(S_ISLNK(st.st_mode), place == "link");
+        QCOMPARE(QDir(dirPath).entryList({"valtrin.ini.*"}, QDir::Files | QDir::Hidden), QStringList());
         fx.Stop();
         stopped = true;
     }
@@ -221,6 +282,46 @@ private slots:
         MainForm->Menu1clMenu->trigger();
         QCOMPARE(MainForm->Colour(), TMainForm::kClMenu);
         QVERIFY(MainForm->Menu1clMenu->isChecked() && !MainForm->Menu1clBlue->isChecked());
+    }
+
+    // What the user sees is the chosen colour itself, inside the group boxes too, behind the
+    // labels and in the mode selector: read from the drawn window.
+    void colourIsExactEverywhere_data() {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QPoint>("at"); // in the widget
+        struct Place {
+            const char* name;
+            const char* widget;
+            QPoint at;
+        };
+        const Place places[] = {
+            {"client area", "MainClient", {2, 200}},
+            {"inside GroupBox1", "GroupBox1", {70, 138}},
+            {"inside GroupBox2", "GroupBox2", {140, 138}},
+            {"behind Label4", "Label4", {118, 6}},
+            {"inside the mode selector", "RadioGroup1", {4, 44}},
+            {"behind a mode item", "RadioGroup1Item3", {106, 5}},
+        };
+        for (const char* choice : {"Menu1clMoneyGreen", "Menu1clBlue", "Menu1clMenu"})
+            for (const Place& p : places)
+                QTest::addRow("%s, %s", choice, p.name) << choice << p.widget << p.at;
+    }
+    void colourIsExactEverywhere() {
+        QFETCH(QString, choice);
+        QFETCH(QString, widget);
+        QFETCH(QPoint, at);
+        fx.Start();
+        MainForm->findChild<QAction*>(choice)->trigger();
+        const QColor chosen = choice == "Menu1clMoneyGreen" ? QColor(192, 220, 192)
+                              : choice == "Menu1clBlue"     ? QColor(159, 188, 193)
+                                                            : ColourOf(TMainForm::kClMenu);
+        QWidget* w = MainForm->findChild<QWidget*>(widget);
+        QVERIFY(w);
+        QVERIFY(w->rect().contains(at));
+        const QImage shot = MainForm->grab().toImage();
+        const QPoint p = w->mapTo(MainForm, at) * shot.devicePixelRatio();
+        QCOMPARE(shot.pixelColor(p).name(), chosen.name());
     }
 
     void positionCommands() {

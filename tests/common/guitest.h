@@ -31,8 +31,10 @@ public:
     }
 
     // Call from init(): creates the windows in a new temporary working directory.
-    // A settings file can be placed there first by writing `iniText`.
-    void Start(const QByteArray& iniText = QByteArray(), bool show = true) {
+    // A settings file can be placed there first by writing `iniText`; `arrange` can then lay
+    // out the directory further before the windows are created.
+    void Start(const QByteArray& iniText = QByteArray(), bool show = true,
+               const std::function<void(const QString& dirPath)>& arrange = {}) {
         dir = std::make_unique<QTemporaryDir>();
         oldCwd = QDir::currentPath();
         QDir::setCurrent(dir->path());
@@ -41,6 +43,8 @@ public:
             f.open(QIODevice::WriteOnly);
             f.write(iniText);
         }
+        if (arrange)
+            arrange(dir->path());
         valtrin::SetSeparators({",", "."});
         errors.clear();
         valtrin::SetErrorPresenter([this](const QString& text) { errors << text; });

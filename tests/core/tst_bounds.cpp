@@ -23,7 +23,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 QString Describe(const std::optional<LoanRun>& run) {
     if (!run)
         return QStringLiteral("never");
-    return QStringLiteral("%1 months%2").arg(run->monthCount).arg(run->balance > 0 ? "" : " paid");
+    return QStringLiteral("%1 months%2").arg(run->monthCount).arg(Repaid(run->balance) ? " paid" : "");
 }
 
 // The outcome of one loop as a text; "paid" stands for a payoff after any number of months.
@@ -149,10 +149,11 @@ void TestBounds::termQuery_data() {
     QTest::newRow("negative repayment grows to overflow")
         << 100000.0 << 5.0 << -1.0 << 1e9 << false << "error: Floating point overflow";
     QTest::newRow("negative repayment, no interest") << 100000.0 << 0.0 << -1.0 << 1e9 << false << "never";
-    // The payment rounds to nothing; the interest alone doubles the debt until it overflows.
-    QTest::newRow("tiny principal") << 1e-300 << 5.0 << 1.0 << 1e9 << false
-                                    << "error: Floating point overflow";
-    QTest::newRow("tiny principal, no interest") << 1e-300 << 0.0 << 1.0 << 1e9 << true << "never";
+    // A debt of one cent, whose payment rounds to nothing; the interest alone doubles it until it
+    // overflows. (A debt below half a cent is repaid after the first month.)
+    QTest::newRow("one cent") << 0.01 << 5.0 << 1.0 << 1e9 << false << "error: Floating point overflow";
+    QTest::newRow("one cent, no interest") << 0.01 << 0.0 << 1.0 << 1e9 << true << "never";
+    QTest::newRow("below half a cent") << 1e-300 << 5.0 << 1.0 << 1e9 << false << "1 months paid";
     QTest::newRow("interest 1E300") << 100.0 << 1e300 << 1.0 << 10.0 << false
                                     << "error: Invalid floating point operation";
     QTest::newRow("largest principal")

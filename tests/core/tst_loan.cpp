@@ -35,7 +35,9 @@ private slots:
     void searchEnds();
     void termQuery_data();
     void termQuery();
+    void paymentMode_data();
     void paymentMode();
+    void paymentTooLow();
 };
 
 void TestLoan::payment_data() {
@@ -97,10 +99,12 @@ void TestLoan::payoff_data() {
                              << ""
                              << ""
                              << "";
-    QTest::newRow("longest: one cent") << 179.99 << 0.0 << 0.1 << true << 18000 << "18000 Monate"
-                                       << ""
-                                       << ""
-                                       << "";
+    // One cent a month: 17 999 payments repay it; the binary remainder of about 1E-11 left then
+    // is no debt.
+    QTest::newRow("longest: one cent") << 179.99 << 0.0 << 0.1 << true << 17999 << "17999 Monate"
+                                       << ",00"
+                                       << "179,99"
+                                       << ",00";
 }
 
 void TestLoan::payoff() {
@@ -183,6 +187,11 @@ void TestLoan::search_data() {
                               << "175374,07";
     QTest::newRow("300 months") << 100000.0 << 5.0 << 300.0 << true << passes << "584,60" << 300 << "75374,07"
                                 << "175374,07";
+    // Rate 1 already meets 40 years: the back-off clamps to 0 and the second pass starts at 0,1.
+    QTest::newRow("first candidate fits")
+        << 100000.0 << 5.0 << 40.0 << false << QStringList{"1", "0,8", "0,79", "0,787", "0,7864"} << "482,20"
+        << 480 << "131450,81"
+        << "231450,81";
 }
 
 void TestLoan::search() {
@@ -287,16 +296,50 @@ void TestLoan::termQuery() {
     QCOMPARE(Amt(CentRound(run->balance)), balance);
 }
 
+void TestLoan::paymentMode_data() {
+    QTest::addColumn<double>("principal");
+    QTest::addColumn<double>("interest");
+    QTest::addColumn<double>("payment");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<int>("monthCount");
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<QString>("interestSum");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("balance");
+    QTest::newRow("payment equals principal") << 1000.0 << 6.0 << 1000.0 << "1194" << 2 << "2 Monate"
+                                              << "5,02"
+                                              << "1005,02"
+                                              << "-994,98";
+    // 89 payments repay it exactly; what the binary subtraction leaves is no debt.
+    QTest::newRow("151194,09 at 0 %: 89 payments")
+        << 151194.09 << 0.0 << 1698.81 << "13,4831460674157" << 89 << "7 Jahre, 5 Monate"
+        << ",00"
+        << "151194,09"
+        << ",00";
+}
+
 void TestLoan::paymentMode() {
-    // Payment equal to the principal: the derived rate is 1194 and the loan runs two months.
-    const double rate = RepaymentForPayment(1000, 6, 1000);
-    QCOMPARE(Num(rate), QStringLiteral("1194"));
+    QFETCH(double, principal);
+    QFETCH(double, interest);
+    QFETCH(double, payment);
+    QFETCH(QString, rate);
+    QFETCH(int, monthCount);
+    QFETCH(QString, term);
+    QFETCH(QString, interestSum);
+    QFETCH(QString, total);
+    QFETCH(QString, balance);
+    QCOMPARE(Num(RepaymentForPayment(principal, interest, payment)), rate);
     MonthBudget budget;
-    const auto run = RunToPayoff(1000, 6, 1000, TermUnit::Years, budget);
+    const auto run = RunToPayoff(principal, interest, payment, TermUnit::Years, budget);
     QVERIFY(run);
-    QCOMPARE(run->monthCount, 2);
-    QCOMPARE(Amt(InterestSum(*run, 1000)), QStringLiteral("5,02"));
-    QCOMPARE(Amt(TotalSum(*run)), QStringLiteral("1005,02"));
+    QCOMPARE(run->monthCount, monthCount);
+    QCOMPARE(QString::fromStdString(TermText(run->monthCount, run->yearCount, ",")), term);
+    QCOMPARE(Amt(InterestSum(*run, principal)), interestSum);
+    QCOMPARE(Amt(TotalSum(*run)), total);
+    QCOMPARE(Amt(CentRound(run->balance)), balance);
+}
+
+void TestLoan::paymentTooLow() {
     // 420 a month on 100000 at 5 % is a rate of 0.04.
     QVERIFY(RepaymentForPayment(100000, 5, 420) < 0.1);
 }

@@ -2,7 +2,16 @@
 #include "dialogs/convunit.h"
 #include "modal.h"
 
-enum class Ending { Ok, CancelButton, Esc, CloseBox, EnterThenEsc };
+enum class Ending {
+    Ok,
+    CancelButton,
+    Esc,
+    CloseBox,
+    EnterThenEsc,
+    EnterOnOk,
+    KeypadEnterOnOk,
+    EnterOnCancel
+};
 Q_DECLARE_METATYPE(Ending)
 
 static const QString kBefore = QStringLiteral("777");
@@ -52,8 +61,14 @@ void TestConvForm::convert_data() {
     QTest::newRow("Abbrechen") << "1000" << Ending::CancelButton << false << none << kBefore << none;
     QTest::newRow("Esc") << "1000" << Ending::Esc << false << none << kBefore << none;
     QTest::newRow("close box") << "1000" << Ending::CloseBox << false << none << kBefore << none;
-    QTest::newRow("Enter confirms nothing")
+    QTest::newRow("Enter in the entry confirms nothing")
         << "1000" << Ending::EnterThenEsc << false << none << kBefore << none;
+    // Enter presses the button that has the focus.
+    QTest::newRow("Enter on OK") << "1000" << Ending::EnterOnOk << false << none << "511,29" << none;
+    QTest::newRow("keypad Enter on OK")
+        << "1000" << Ending::KeypadEnterOnOk << false << none << "511,29" << none;
+    QTest::newRow("Enter on Abbrechen")
+        << "1000" << Ending::EnterOnCancel << false << none << kBefore << none;
     QTest::newRow("interest given: focus stays")
         << "1000" << Ending::Ok << false << QStringLiteral("5") << "511,29" << none;
 }
@@ -74,34 +89,51 @@ void TestConvForm::convert() {
     MainForm->Edit3->setFocus();
 
     bool enterClosed = false;
-    const ModalRun run = DriveModal([] { MainForm->Menu1EuConvert->trigger(); },
-                                    [&](QWidget* w) {
-                                        QCOMPARE(w, ConvForm);
-                                        QCOMPARE(w->focusWidget(), ConvForm->Edit1);
-                                        QTest::keyClicks(ConvForm->Edit1, entry);
-                                        switch (ending) {
-                                        case Ending::Ok:
-                                            QTest::mouseClick(ConvForm->Button1, Qt::LeftButton);
-                                            break;
-                                        case Ending::CancelButton:
-                                            QTest::mouseClick(ConvForm->Button2, Qt::LeftButton);
-                                            break;
-                                        case Ending::Esc:
-                                            Press(w, Qt::Key_Escape);
-                                            break;
-                                        case Ending::CloseBox:
-                                            w->close();
-                                            break;
-                                        case Ending::EnterThenEsc:
-                                            Press(w, Qt::Key_Return);
-                                            enterClosed = !w->isVisible();
-                                            Press(w, Qt::Key_Escape);
-                                            break;
-                                        }
-                                    });
+    const ModalRun run =
+        DriveModal([] { MainForm->Menu1EuConvert->trigger(); },
+                   [&](QWidget* w) {
+                       QCOMPARE(w, ConvForm);
+                       QCOMPARE(w->focusWidget(), ConvForm->Edit1);
+                       QTest::keyClicks(ConvForm->Edit1, entry);
+                       switch (ending) {
+                       case Ending::Ok:
+                           QTest::mouseClick(ConvForm->Button1, Qt::LeftButton);
+                           break;
+                       case Ending::CancelButton:
+                           QTest::mouseClick(ConvForm->Button2, Qt::LeftButton);
+                           break;
+                       case Ending::Esc:
+                           Press(w, Qt::Key_Escape);
+                           break;
+                       case Ending::CloseBox:
+                           w->close();
+                           break;
+                       case Ending::EnterThenEsc:
+                           Press(w, Qt::Key_Return);
+                           enterClosed = !w->isVisible();
+                           Press(w, Qt::Key_Escape);
+                           break;
+                       case Ending::EnterOnOk:
+                       case Ending::KeypadEnterOnOk:
+                           Press(w, Qt::Key_Tab);
+                           QCOMPARE(w->focusWidget(), ConvForm->Button1);
+                           Press(w, ending == Ending::EnterOnOk ? Qt::Key_Return : Qt::Key_Enter);
+                           enterClosed = !w->isVisible();
+                           break;
+                       case Ending::EnterOnCancel:
+                           Press(w, Qt::Key_Tab);
+                           Press(w, Qt::Key_Tab);
+                           QCOMPARE(w->focusWidget(), ConvForm->Button2);
+                           Press(w, Qt::Key_Return);
+                           enterClosed = !w->isVisible();
+                           break;
+                       }
+                   });
     QVERIFY(run.shown);
     QVERIFY(!run.leftOpen);
-    QVERIFY(!enterClosed);
+    const bool byEnter =
+        ending == Ending::EnterOnOk || ending == Ending::KeypadEnterOnOk || ending == Ending::EnterOnCancel;
+    QCOMPARE(enterClosed, byEnter);
 
     QCOMPARE(MainForm->Edit1->text(), amount);
     QCOMPARE(fx.errors, error.isEmpty() ? QStringList() : QStringList{error});

@@ -1,5 +1,6 @@
 #include "platform/inifile.h"
 
+#include "common/readonly.h"
 #include "core/xfloat.h"
 
 #include <QDir>
@@ -52,7 +53,24 @@ QStringList Leftovers(const QString& dir) {
     return QDir(dir).entryList({"valtrin.ini.*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
 }
 
-enum class Failure { MissingDirectory, TargetIsDirectory, ReadOnlyDirectory, ReadOnlyFile, FileSizeLimit };
+enum class Failure {
+    MissingDirectory,
+    TargetIsDirectory,
+    ReadOnlyDirectoryAndFile,
+    ReadOnlyFile,
+    FileSizeLimit
+};
+enum class Place { Link, AbsoluteLink, LinkToLink, DanglingLink, ReadOnlyDirectory };
+
+bool IsLink(const QString& path) {
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+ino_t InodeOf(const QString& path) {
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
 
 // Lowers the soft file-size limit so that even root's writes fail partway.
 class FileSizeLimit {
@@ -77,6 +95,7 @@ private:
 } // namespace
 
 Q_DECLARE_METATYPE(Failure)
+Q_DECLARE_METATYPE(Place)
 
 class TestIniFile : public QObject {
     Q_OBJECT
@@ -271,6 +290,15 @@ private slots:
         row("no final line end: section added", "[A]\nx=1", "B", "k", "2", "[A]\nx=1\n[B]\nk=2\n");
         row("no final line end: value replaced", "[A]\r\nx=1", "A", "x", "22", "[A]\r\nx=22");
         row("no line end at all", "[A]", "A", "k", "1", "[A]\nk=1\n");
+        // Some editors start a file with a UTF-8 byte-order mark: names are read after it, and it
+        // is kept byte for byte.
+        row("byte-order mark: value replaced", "\xEF\xBB\xBF[A]\nk=1\n", "A", "k", "7",
+            "\xEF\xBB\xBF[A]\nk=7\n");
+        row("byte-order mark: key added to its section", "\xEF\xBB\xBF[A]\r\nx=1\r\n[B]\r\n", "a", "k", "2",
+            "\xEF\xBB\xBF[A]\r\nx=1\r\nk=2\r\n[B]\r\n");
+        row("byte-order mark alone", "\xEF\xBB\xBF", "S", "k", "v", "\xEF\xBB\xBF\n[S]\nk=v\n");
+        row("byte-order mark inside the file is text", "[B]\n\xEF\xBB\xBF[A]\nk=1\n", "A", "k", "2",
+            "[B]\n\xEF\xBB\xBF[A]\nk=1\n[A]\nk=2\n");
     }
     void write() {
         QFETCH(QByteArray, before);
@@ -378,11 +406,82 @@ private slots:
         QVERIFY(ReadBytes(FilePath()) == bytes);
     }
 
+    // Settings files where users keep them: behind a symbolic link (written through it to its
+    // target, the link stays), or in a directory that takes no new file (rewritten in place).
+    void savePlaces_data() {
+        QTest::addColumn<Place>("place");
+        QTest::addColumn<QByteArray>("before"); // null: no target file yet
+        QTest::newRow("link") << Place::Link << QByteArray("[A]\nk=1\n; kept\n");
+        QTest::newRow("absolute link into another directory")
+            << Place::AbsoluteLink << QByteArray("[A]\nk=1\n; kept\n");
+        QTest::newRow("link to a link") << Place::LinkToLink << QByteArray("[A]\nk=1\n; kept\n");
+        QTest::newRow("dangling link: its target is made") << Place::DanglingLink << QByteArray();
+        QTest::newRow("read-only directory") << Place::ReadOnlyDirectory << QByteArray("[A]\nk=1\n; kept\n");
+        QTest::newRow("read-only directory, shorter text")
+            << Place::ReadOnlyDirectory << QByteArray("[A]\nk=" + QByteArray(300, '1') + "\n; kept\n");
+    }
+    void savePlaces() {
+        QFETCH(Place, place);
+        QFETCH(QByteArray, before);
+        const QString path = FilePath();
+        QVERIFY(QDir(dir_->path()).mkpath("real/sub"));
+        QString target = FilePath("real/target.ini");
+        switch (place) {
+        case Place::Link:
+        case Place::DanglingLink:
+            QVERIFY(::symlink("real/target.ini", QFile::encodeName(path).constData()) == 0);
+            break;
+        case Place::AbsoluteLink:
+            target = FilePath("real/sub/target.ini");
+            QVERIFY(QFile::link(target, path));
+            break;
+        case Place::LinkToLink:
+            QVERIFY(::symlink("target.ini", QFile::encodeName(FilePath("real/sub/link.ini")).constData()) ==
+                    0);
+            QVERIFY(::symlink("real/sub/link.ini", QFile::encodeName(path).constData()) == 0);
+            target = FilePath("real/sub/target.ini");
+            break;
+        case Place::ReadOnlyDirectory:
+            target = path;
+            break;
+        }
+        if (!before.isNull())
+            WriteBytes(target, before);
+        const ino_t inode = InodeOf(target);
+        if (place == Place::ReadOnlyDirectory) {
+            testing::MakeReadOnly(dir_->path());
+            if (testing::TakesNewFiles(dir_->path())) {
+                testing::MakeWritable(dir_->path());
+                QSKIP("this directory cannot be made read-only here");
+            }
+        }
+
+        IniFile ini(path.toStdString());
+        ini.WriteInteger("A", "k", 2);
+        QString message;
+        try {
+            ini.Save();
+        } catch (const valtrin::Error& e) {
+            message = QString::fromUtf8(e.what());
+        }
+        testing::MakeWritable(dir_->path());
+
+        QCOMPARE(message, QString());
+        QCOMPARE(IsLink(path), place != Place::ReadOnlyDirectory);
+        QCOMPARE(ReadBytes(target),
+                 before.isNull() ? QByteArray("[A]\nk=2\n") : QByteArray("[A]\nk=2\n; kept\n"));
+        if (place == Place::ReadOnlyDirectory)
+            QCOMPARE(InodeOf(target), inode);
+        for (const QString& d : {dir_->path(), FilePath("real"), FilePath("real/sub")})
+            QCOMPARE(Leftovers(d) + QDir(d).entryList({"target.ini.*"}, QDir::Files | QDir::Hidden),
+                     QStringList());
+    }
+
     void saveFailure_data() {
         QTest::addColumn<Failure>("failure");
         QTest::newRow("directory missing") << Failure::MissingDirectory;
         QTest::newRow("a directory in the file's place") << Failure::TargetIsDirectory;
-        QTest::newRow("read-only directory") << Failure::ReadOnlyDirectory;
+        QTest::newRow("read-only directory and file") << Failure::ReadOnlyDirectoryAndFile;
         QTest::newRow("read-only file") << Failure::ReadOnlyFile;
         QTest::newRow("write cut short") << Failure::FileSizeLimit;
     }
@@ -397,11 +496,16 @@ private slots:
         else
             WriteBytes(path, old);
 
-        if (failure == Failure::ReadOnlyDirectory || failure == Failure::ReadOnlyFile) {
-            if (::geteuid() == 0)
-                QSKIP("root writes regardless of permissions; the write-cut-short case covers root");
-            QFile::setPermissions(failure == Failure::ReadOnlyFile ? path : dir_->path(),
-                                  QFile::ReadOwner | QFile::ExeOwner);
+        const bool readOnlyFile =
+            failure == Failure::ReadOnlyFile || failure == Failure::ReadOnlyDirectoryAndFile;
+        if (readOnlyFile)
+            testing::MakeReadOnly(path);
+        if (failure == Failure::ReadOnlyDirectoryAndFile)
+            testing::MakeReadOnly(dir_->path());
+        if (readOnlyFile && QFileInfo(path).isWritable()) {
+            testing::MakeWritable(path);
+            testing::MakeWritable(dir_->path());
+            QSKIP("this file cannot be made read-only here");
         }
 
         IniFile ini(path.toStdString());
@@ -417,7 +521,9 @@ private slots:
                 message = QString::fromUtf8(e.what());
             }
         }
-        QFile::setPermissions(dir_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        testing::MakeWritable(dir_->path());
+        if (readOnlyFile)
+            testing::MakeWritable(path);
 
         QCOMPARE(message, "Unable to write to " + path);
         QCOMPARE(Leftovers(dir_->path()), QStringList());

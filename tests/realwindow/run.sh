@@ -5,7 +5,8 @@
 # with keys as a user types them: a mode-0 loan, its results read back through the
 # clipboard, the schedule and its copy, every other window opened through the menus or
 # its shortcut and closed by its key, and the end by "Be&enden", which writes valtrin.ini.
-# A screenshot of each window goes to SHOT_DIR. SCALE sets QT_SCALE_FACTOR (default 1).
+# Every window's title as the desktop shows it (_NET_WM_NAME) must be its caption, nothing
+# added. A screenshot of each window goes to SHOT_DIR. SCALE sets QT_SCALE_FACTOR (default 1).
 #
 # Exit 0 passed, 1 failed, 77 skipped (no X server or no X tools here).
 set -u
@@ -18,9 +19,9 @@ skip() {
     echo "SKIP: $*"
     exit 77
 }
-for tool in Xvfb xdotool xclip import timeout; do
+for tool in Xvfb xdotool xclip xprop import identify convert timeout; do
     command -v "$tool" >/dev/null ||
-        skip "$tool not found (Debian: apt-get install xvfb xauth xdotool xclip imagemagick)"
+        skip "$tool not found (Debian: apt-get install xvfb xauth xdotool xclip x11-utils imagemagick)"
 done
 [ -x "$program" ] || { echo "FAIL: no program at $program"; exit 1; }
 # The program runs in a working directory of its own.
@@ -83,6 +84,13 @@ window() {
     id=$(timeout 15 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
     [ -n "$id" ] && echo "$id"
 }
+# The title a window manager or task bar shows is _NET_WM_NAME, which may differ from WM_NAME
+# (the name xdotool searches): it must be the caption exactly.
+check_title() {
+    local got
+    got=$(xprop -id "$1" _NET_WM_NAME 2>/dev/null)
+    [ "$got" = "_NET_WM_NAME(UTF8_STRING) = \"$2\"" ] || fail "window '$2' is titled: ${got#*= }"
+}
 # Waits until no visible window has this title.
 gone() {
     for _ in $(seq 100); do
@@ -118,6 +126,7 @@ expect_field() {
 }
 
 main=$(window Valtrin) || fail "no window 'Valtrin'"
+check_title "$main" Valtrin
 focus "$main"
 
 # Mode 0: amount, interest and repayment, then "&Berechnen".
@@ -145,9 +154,11 @@ echo "ok: calculation 100000 / 5 / 1 read back from the window"
 # "&Tabelle", "&Kopieren", Enter on the confirmation, Enter on the schedule.
 keys alt+t
 table=$(window "Valtrin - Tilgungsverlauf") || fail "no window 'Valtrin - Tilgungsverlauf'"
+check_title "$table" "Valtrin - Tilgungsverlauf"
 shot schedule "$table"
 keys alt+k
 info=$(window Information) || fail "no window 'Information'"
+check_title "$info" Information
 shot information "$info"
 keys Return
 gone Information
@@ -178,16 +189,35 @@ echo "ok: schedule copied (433 lines, header, first and last month, empty row), 
 focus "$main"
 keys alt Right Right Down Return
 conv=$(window Euro-Konversion) || fail "no window 'Euro-Konversion'"
+check_title "$conv" Euro-Konversion
 xdotool type --delay 20 1000
 shot conversion "$conv"
 keys Escape
 gone Euro-Konversion
 echo "ok: conversion dialog opened from the menu, closed by Esc"
 
+# After F8 (fields emptied, the focus in Edit1): Enter in the entry confirms nothing, Enter on
+# the focused "&OK" converts; with Edit2 empty the focus goes there.
+focus "$main"
+keys F8
+keys alt Right Right Down Return
+conv=$(window Euro-Konversion) || fail "no window 'Euro-Konversion'"
+xdotool type --delay 20 1000
+keys Return
+sleep 0.3
+xdotool search --onlyvisible --name '^Euro-Konversion$' >/dev/null 2>&1 || fail "Enter in the entry closed the dialog"
+keys Tab Return
+gone Euro-Konversion
+focus "$main"
+keys shift+Tab
+expect_field "511,29" "Edit1 after the conversion"
+echo "ok: Enter in the entry confirmed nothing, Enter on the focused OK converted 1000 DM"
+
 # Extras > Tilgungsbeginn > Tilgungsbeginn angeben; "&Abbrechen" (Alt+A) closes it.
 focus "$main"
 keys alt Right Right Down Down Right Return
 dat=$(window Tilgungsbeginn) || fail "no window 'Tilgungsbeginn'"
+check_title "$dat" Tilgungsbeginn
 shot start "$dat"
 keys alt+a
 gone Tilgungsbeginn
@@ -197,6 +227,7 @@ echo "ok: start-of-repayment dialog opened from the menu, closed by Alt+A"
 focus "$main"
 keys alt Left Down Down Return
 about=$(window Info) || fail "no window 'Info'"
+check_title "$about" Info
 shot about "$about"
 keys Return
 gone Info
@@ -206,10 +237,60 @@ echo "ok: about box opened from the menu, closed by Enter"
 focus "$main"
 keys F1
 help=$(window "Valtrin - Hilfe") || fail "no window 'Valtrin - Hilfe'"
+check_title "$help" "Valtrin - Hilfe"
 shot help "$help"
 keys Escape
 gone "Valtrin - Hilfe"
 echo "ok: help window opened by F1, closed by Esc"
+
+# Ansicht > Hintergrund > Grün: the chosen colour exactly, also inside both group boxes, behind
+# a label and in the mode selector, read from the screenshot (points in client pixels).
+focus "$main"
+keys alt Right Down Right Down Return
+sleep 0.3
+shot main-green "$main"
+menubar=$(($(identify -format %h "$shots/main-green.png") - 246 * scale))
+pixel() {
+    local x=$(($2 * scale)) y=$(($3 * scale + menubar))
+    convert "$shots/$1.png" -format \
+        "%[fx:int(255*p{$x,$y}.r+0.5)],%[fx:int(255*p{$x,$y}.g+0.5)],%[fx:int(255*p{$x,$y}.b+0.5)]" info:
+}
+for place in "client area:2:200" "GroupBox1:78:138" "GroupBox2:292:138" "behind Label4:134:150" \
+    "mode selector:164:140"; do
+    IFS=: read -r what x y <<<"$place"
+    got=$(pixel main-green "$x" "$y")
+    [ "$got" = "192,220,192" ] || fail "green background at $what ($x, $y) is $got, want 192,220,192"
+done
+echo "ok: Grün is 192,220,192 in the client area, inside both group boxes and the mode selector"
+
+# An interest rate with markup in it: the error box, titled "Valtrin" like the main window,
+# shows the text as typed (see its screenshot). Enter closes it.
+focus "$main"
+keys F8
+xdotool type --delay 20 100000
+keys Tab
+xdotool type --delay 20 '<b>5</b>'
+keys Tab
+xdotool type --delay 20 1
+keys alt+b
+box=
+for _ in $(seq 150); do
+    for id in $(xdotool search --onlyvisible --name '^Valtrin$' 2>/dev/null); do
+        [ "$id" != "$main" ] && box=$id
+    done
+    [ -n "$box" ] && break
+    sleep 0.1
+done
+[ -n "$box" ] || fail "no error box for the interest rate '<b>5</b>'"
+check_title "$box" Valtrin
+shot error "$box"
+keys Return
+for _ in $(seq 100); do
+    xdotool search --onlyvisible --name '^Valtrin$' 2>/dev/null | grep -qx "$box" || break
+    sleep 0.05
+done
+xdotool search --onlyvisible --name '^Valtrin$' 2>/dev/null | grep -qx "$box" && fail "error box still open"
+echo "ok: error box for a text with markup opened by Alt+B, closed by Enter"
 
 # "Be&enden" ends the program, which writes its settings into the working directory.
 focus "$main"
@@ -224,5 +305,7 @@ rc=$?
 app_pid=
 [ "$rc" = 0 ] || fail "program exited with $rc"
 grep -q '^\[Einstellungen\]' "$work/cwd/valtrin.ini" 2>/dev/null || fail "no valtrin.ini written"
+grep -q '^Background=12639424' "$work/cwd/valtrin.ini" || fail "valtrin.ini does not hold the green background"
 echo "ok: Be&enden ended the program (exit 0) and wrote valtrin.ini"
+echo "ok: every window's _NET_WM_NAME is its caption"
 echo "screenshots (scale $scale): $shots"

@@ -92,12 +92,18 @@ void TestTableUnit::schedule_data() {
     QTest::newRow("payment 500") << 2 << "100000" << "5" << "" << "500" << 431 << base;
     // Beyond the term entered: the table runs to the end of the loan.
     QTest::newRow("term query runs to payoff") << 3 << "100000" << "5" << "1" << "10" << 431 << base;
-    QTest::newRow("no interest, exact payoff")
-        << 0 << "1200" << "0" << "100" << "" << 12
-        << Cells{{1, 3, ",00"}, {1, 5, ",00"}, {12, 3, ",00"}, {12, 5, ",00"}, {12, 7, ",00"}};
+    // No interest in any row.
+    Cells noInterest{{12, 7, ",00"}};
+    for (int r = 1; r <= 12; ++r)
+        noInterest << CellText{r, 3, ",00"} << CellText{r, 5, ",00"};
+    QTest::newRow("no interest, exact payoff") << 0 << "1200" << "0" << "100" << "" << 12 << noInterest;
     QTest::newRow("no interest, overpaid last month")
         << 0 << "1000" << "0" << "100" << "" << 13
         << Cells{{1, 2, "83,33"}, {13, 2, "83,33"}, {13, 6, "1083,29"}, {13, 7, "-83,29"}};
+    // 89 payments repay it exactly; the remainder of about 1E-11 left then is no 90th row.
+    QTest::newRow("payment 1698,81 at 0 %, exact payoff")
+        << 2 << "151194,09" << "0" << "" << "1698,81" << 89
+        << Cells{{1, 2, "1698,81"}, {89, 5, ",00"}, {89, 6, "151194,09"}, {89, 7, ",00"}};
     // clang-format on
 }
 
