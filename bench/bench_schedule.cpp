@@ -119,6 +119,8 @@ namespace {
 
 // The rows of the longest loan as one pass of the fill's arithmetic would keep them: the
 // same reading of the inputs, month steps and cent roundings, each month stepped once.
+// Room for `months` rows is taken at once, as the fill does, so the allocator's moods
+// (growing a vector through fresh pages) stay out of the comparison.
 struct PassRow {
     std::int32_t month = 0;
     std::int32_t year = 0;
@@ -131,13 +133,14 @@ struct OnePass {
     std::vector<PassRow> rows;
 };
 
-OnePass RunOnePass(const ScheduleInputs& in) {
+OnePass RunOnePass(const ScheduleInputs& in, int months) {
     const std::string_view dec = in.seps.decimal;
     const double principal = ParseNumber(StripDots(in.amount), dec);
     const double interest = ParseNumber(in.interest, dec);
     const double repayment = ParseNumber(in.repayment, dec);
     const double payment = CalcPayment(interest, repayment, principal);
     OnePass pass;
+    pass.rows.reserve(static_cast<std::size_t>(months));
     pass.principalText = FormatAmount(principal, in.grouped, in.seps);
     pass.paymentText = FormatAmount(payment, in.grouped, in.seps);
     double balance = principal;
@@ -172,15 +175,15 @@ OnePass RunOnePass(const ScheduleInputs& in) {
 
 } // namespace
 
-// BuildSchedule's floor: one pass of the same arithmetic into a growing vector.
+// BuildSchedule's floor: one pass of the same arithmetic.
 static void BM_BuildScheduleFloor(benchmark::State& state) {
     const ScheduleInputs in = LongestLoan();
+    const int months = BuildSchedule(in).MonthCount();
     for (auto _ : state) {
-        OnePass pass = RunOnePass(in);
+        OnePass pass = RunOnePass(in, months);
         benchmark::DoNotOptimize(pass);
     }
-    const int months = static_cast<int>(RunOnePass(in).rows.size());
-    if (months != BuildSchedule(in).MonthCount())
+    if (static_cast<int>(RunOnePass(in, months).rows.size()) != months)
         state.SkipWithError("the one pass found a different number of months");
     PerMonth(state, months);
 }
@@ -321,7 +324,7 @@ std::string CentsText(const std::vector<CentRow>& rows, const OnePass& pass, con
 // The clipboard text's floor: the same bytes from the whole cents with std::to_chars.
 static void BM_ClipboardTextFloor(benchmark::State& state) {
     const ScheduleInputs in = LongestLoan();
-    const OnePass pass = RunOnePass(in);
+    const OnePass pass = RunOnePass(in, BuildSchedule(in).MonthCount());
     std::vector<CentRow> rows;
     for (const PassRow& r : pass.rows) {
         CentRow c{r.month, r.year, {}};
