@@ -8,6 +8,14 @@
 
 using namespace valtrin;
 
+// Results go to an array, so no two calls share a memory slot and the calls overlap as they
+// would in a loop over rows. Outside the anonymous namespace: stores into an array nobody
+// could read would be dropped, and with them the rounding's second half.
+extern std::array<std::int64_t, 1024> gCentSink;
+extern std::array<Extended, 1024> gAmountSink;
+std::array<std::int64_t, 1024> gCentSink;
+std::array<Extended, 1024> gAmountSink;
+
 namespace {
 
 const Separators kGerman{",", "."};
@@ -77,11 +85,6 @@ std::int64_t Fistp(Extended x) {
     asm("fistpll %0" : "=m"(r) : "t"(x) : "st");
     return r;
 }
-
-// Results go to an array, so no two calls share a memory slot and the calls overlap as
-// they would in a loop over rows.
-std::array<std::int64_t, 1024> gCentSink;
-std::array<Extended, 1024> gAmountSink;
 
 void BM_RoundInt64(benchmark::State& state) {
     std::size_t i = 0;
