@@ -45,15 +45,19 @@ if [ "$platform" = xcb ]; then
     [ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
     export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 fi
-unset LC_ALL LC_NUMERIC LANGUAGE WAYLAND_DISPLAY
+unset LC_NUMERIC LANGUAGE WAYLAND_DISPLAY
+# The script reads and writes its numbers in the C locale (a German one would turn the point of
+# $EPOCHREALTIME, awk's output and sort -g's input into commas); the programs start German.
+export LC_ALL=C
 mkdir -p "$work/cwd" "$work/run"
 chmod 700 "$work/run"
-export LANG=de_DE.UTF-8 QT_QPA_PLATFORM=$platform XDG_RUNTIME_DIR=$work/run VALTRIN_REPORT_FIRST_FRAME=1
+export QT_QPA_PLATFORM=$platform XDG_RUNTIME_DIR=$work/run VALTRIN_REPORT_FIRST_FRAME=1
 
 # One start: prints "<microseconds to first frame> <peak kB>".
 measure() {
     local out start frame rss
-    out=$(cd "$work/cwd" && printf 'start %s\n' "${EPOCHREALTIME/./}" && exec timeout 20 "$1" 2>/dev/null)
+    out=$(cd "$work/cwd" && printf 'start %s\n' "${EPOCHREALTIME/./}" && unset LC_ALL &&
+        LANG=de_DE.UTF-8 exec timeout 20 "$1" 2>/dev/null)
     start=$(sed -n 's/^start //p' <<<"$out")
     read -r frame rss < <(sed -n 's/^first-frame-us \([0-9]*\) peak-rss-kb \([0-9]*\)$/\1 \2/p' <<<"$out")
     [ -n "${frame:-}" ] || { echo "no first-frame report from $1" >&2; return 1; }
