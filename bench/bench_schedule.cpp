@@ -119,8 +119,8 @@ namespace {
 
 // The rows of the longest loan as one pass of the fill's arithmetic would keep them: the
 // same reading of the inputs, month steps and cent roundings, each month stepped once.
-// Room for `months` rows is taken at once, as the fill does, so the allocator's moods
-// (growing a vector through fresh pages) stay out of the comparison.
+// Room for `months` rows is taken at once, as the fill does: growing a vector through fresh
+// pages costs more than the arithmetic and varies from run to run.
 struct PassRow {
     std::int32_t month = 0;
     std::int32_t year = 0;
