@@ -3,18 +3,57 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+
 using namespace valtrin;
+
+// Time per month as a counter, so a loop and its floor compare directly.
+static void PerMonth(benchmark::State& state, std::int64_t months) {
+    state.counters["months"] = static_cast<double>(months);
+    state.counters["per_month"] =
+        benchmark::Counter(static_cast<double>(months),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
 
 // The longest loan the input bounds allow: one cent a month, about 18 000 months.
 static void BM_LongestPayoff(benchmark::State& state) {
+    std::int32_t months = 0;
     for (auto _ : state) {
         MonthBudget budget;
         const double payment = CalcPayment(0, 0.1, 179.99);
         auto run = RunToPayoff(179.99, 0, payment, TermUnit::Months, budget);
         benchmark::DoNotOptimize(run);
+        months = run ? run->monthCount : 0;
     }
+    PerMonth(state, months);
 }
 BENCHMARK(BM_LongestPayoff)->Unit(benchmark::kMicrosecond);
+
+// Its floor: the same step as a bare x87 loop, with no range checks, budget or year count.
+static void BM_LongestPayoffFloor(benchmark::State& state) {
+    std::int32_t months = 0;
+    for (auto _ : state) {
+        double principal = 179.99, interest = 0;
+        benchmark::DoNotOptimize(principal);
+        benchmark::DoNotOptimize(interest);
+        const double payment = CalcPayment(interest, 0.1, principal);
+        double balance = principal;
+        months = 0;
+        do {
+            ++months;
+            const double monthInterest = static_cast<double>(Extended(balance) * interest / 1200);
+            const double repayment = static_cast<double>(Extended(payment) - monthInterest);
+            balance = static_cast<double>(Extended(balance) - repayment);
+        } while (balance > 0);
+        benchmark::DoNotOptimize(balance);
+    }
+    MonthBudget budget;
+    const auto run = RunToPayoff(179.99, 0, CalcPayment(0, 0.1, 179.99), TermUnit::Months, budget);
+    if (!run || run->monthCount != months)
+        state.SkipWithError("the floor loop ran a different number of months");
+    PerMonth(state, months);
+}
+BENCHMARK(BM_LongestPayoffFloor)->Unit(benchmark::kMicrosecond);
 
 static void BM_TypicalPayoff(benchmark::State& state) {
     for (auto _ : state) {

@@ -1,10 +1,20 @@
 #include "core/numtext.h"
+#include "core/xfloat.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdint>
 
 using namespace valtrin;
+
+// Results go to an array, so no two calls share a memory slot and the calls overlap as they
+// would in a loop over rows. Outside the anonymous namespace: stores into an array nobody
+// could read would be dropped, and with them the rounding's second half.
+extern std::array<std::int64_t, 1024> gCentSink;
+extern std::array<Extended, 1024> gAmountSink;
+std::array<std::int64_t, 1024> gCentSink;
+std::array<Extended, 1024> gAmountSink;
 
 namespace {
 
@@ -53,5 +63,88 @@ void BM_NumberTextTwoThirds(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_NumberTextTwoThirds);
+
+// Cent counts as the schedule meets them: hundredfold amounts, some of them exact halves.
+std::array<Extended, 1024> HundredfoldAmounts() {
+    std::array<Extended, 1024> a{};
+    for (std::size_t i = 0; i < a.size(); ++i)
+        a[i] = kAmounts[i & 7] * 100 + static_cast<Extended>(i) / 8;
+    return a;
+}
+const std::array<Extended, 1024> kHundredfold = HundredfoldAmounts();
+const std::array<Extended, 1024> kEuros = [] {
+    std::array<Extended, 1024> a{};
+    for (std::size_t i = 0; i < a.size(); ++i)
+        a[i] = kHundredfold[i] / 100;
+    return a;
+}();
+
+// The floor of the rounding: the bare x87 instruction in the default mode (nearest, ties to even).
+std::int64_t Fistp(Extended x) {
+    std::int64_t r;
+    asm("fistpll %0" : "=m"(r) : "t"(x) : "st");
+    return r;
+}
+
+void BM_RoundInt64(benchmark::State& state) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        gCentSink[i & 1023] = RoundInt64(kHundredfold[i & 1023]);
+        ++i;
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RoundInt64);
+
+void BM_RoundInt64Floor(benchmark::State& state) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        gCentSink[i & 1023] = Fistp(kHundredfold[i & 1023]);
+        ++i;
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RoundInt64Floor);
+
+void BM_CentRound(benchmark::State& state) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        gAmountSink[i & 1023] = CentRound(kEuros[i & 1023]);
+        ++i;
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CentRound);
+
+// The same with the bare instruction: multiply, fistp, fild, divide.
+void BM_CentRoundFloor(benchmark::State& state) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        gAmountSink[i & 1023] = static_cast<Extended>(Fistp(kEuros[i & 1023] * 100)) / 100;
+        ++i;
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CentRoundFloor);
+
+// One cent after CentRound is 0.0099999… in 80 bits, just below the cent; two cents is
+// just below 0,02, and the pair shows what being below the cent boundary costs.
+void BM_FormatAmountOneCent(benchmark::State& state) {
+    Extended cent = CentRound(0.01);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(cent);
+        benchmark::DoNotOptimize(FormatAmount(cent, true, kGerman));
+    }
+}
+BENCHMARK(BM_FormatAmountOneCent);
+
+void BM_FormatAmountTwoCents(benchmark::State& state) {
+    Extended cents = CentRound(0.02);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(cents);
+        benchmark::DoNotOptimize(FormatAmount(cents, true, kGerman));
+    }
+}
+BENCHMARK(BM_FormatAmountTwoCents);
 
 } // namespace

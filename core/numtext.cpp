@@ -22,6 +22,15 @@ constexpr auto kPow10 = [] {
 
 constexpr std::uint64_t kDigits18Limit = kPow10[18];
 
+// 5^27 is the largest power of five whose product with a 64-bit significand fits 128 bits.
+constexpr auto kPow5 = [] {
+    std::array<std::uint64_t, 28> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i)
+        p[i] = p[i - 1] * 5;
+    return p;
+}();
+
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -60,19 +69,6 @@ DecimalDigits RoundNineteen(std::uint64_t q19, bool fractionNonZero, int exponen
         ++exponent;
     }
     return {q, exponent};
-}
-
-// Exact but slow: the C++ library prints the correctly rounded digits, independent of the C locale.
-DecimalDigits ExpandByLibrary(Extended magnitude) {
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 17);
-    // Layout: d.ddddddddddddddddde±x…
-    std::uint64_t digits = static_cast<std::uint64_t>(buf[0] - '0');
-    for (int i = 2; i < 19; ++i)
-        digits = digits * 10 + static_cast<std::uint64_t>(buf[i] - '0');
-    int exponent = 0;
-    std::from_chars(buf + 20 + (buf[20] == '+'), res.ptr, exponent);
-    return {digits, exponent + 1};
 }
 
 std::string NonFiniteText(Extended value) {
@@ -232,6 +228,22 @@ std::int32_t ParseInteger(std::string_view text) {
     return static_cast<std::int32_t>(negative ? -value : value);
 }
 
+DecimalDigits LibraryDecimalExpansion(Extended value) {
+    if (value == 0 || !std::isfinite(value))
+        return {0, 0};
+    const Extended magnitude = std::fabs(value);
+    // The C++ library prints the correctly rounded digits, independent of the C locale.
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 17);
+    // Layout: d.ddddddddddddddddde±x…
+    std::uint64_t digits = static_cast<std::uint64_t>(buf[0] - '0');
+    for (int i = 2; i < 19; ++i)
+        digits = digits * 10 + static_cast<std::uint64_t>(buf[i] - '0');
+    int exponent = 0;
+    std::from_chars(buf + 20 + (buf[20] == '+'), res.ptr, exponent);
+    return {digits, exponent + 1};
+}
+
 DecimalDigits DecimalExpansion(Extended value) {
     if (value == 0 || !std::isfinite(value))
         return {0, 0};
@@ -290,9 +302,27 @@ DecimalDigits DecimalExpansion(Extended value) {
                     return {kPow10[17], 0};
                 return {rounded, -1};
             }
+            if (q > 0) {
+                // Below 0.01, where one cent itself lies: 0,01 in 80 bits is 0.0099999…. Scale by
+                // 10^k for an 18-digit integer part; as 10^k = 5^k × 2^k and the 2^k goes into the
+                // shift, the product fits 128 bits.
+                const int k = 37 - DigitCount(q);
+                if (k < static_cast<int>(kPow5.size())) {
+                    const int rest = shift - k;
+                    const U128 scaled5 = static_cast<U128>(significand) * kPow5[static_cast<std::size_t>(k)];
+                    std::uint64_t digits = static_cast<std::uint64_t>(scaled5 >> rest);
+                    const U128 fraction5 = scaled5 & ((static_cast<U128>(1) << rest) - 1);
+                    const U128 half = static_cast<U128>(1) << (rest - 1);
+                    if (fraction5 > half || (fraction5 == half && (digits & 1)))
+                        ++digits;
+                    if (digits == kDigits18Limit)
+                        return {kPow10[17], 19 - k};
+                    return {digits, 18 - k};
+                }
+            }
         }
     }
-    return ExpandByLibrary(magnitude);
+    return LibraryDecimalExpansion(magnitude);
 }
 
 std::string FormatAmount(Extended value, bool grouped, const Separators& seps) {

@@ -46,6 +46,9 @@ struct DecimalDigits {
     int exponent;
 };
 DecimalDigits DecimalExpansion(Extended value);
+// The same from the library's exact printing: DecimalExpansion's slow path for magnitudes its
+// integer arithmetic does not cover, and the yardstick its fast paths are tested against.
+DecimalDigits LibraryDecimalExpansion(Extended value);
 
 // "01".."12" and the four-digit year.
 std::string MonthText(int month);

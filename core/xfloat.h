@@ -53,11 +53,29 @@ inline double StoreDouble(Extended x) {
 }
 
 // Rounds to the nearest signed 64-bit integer, ties to even; outside the range (or NaN)
-// is an invalid operation.
-std::int64_t RoundInt64(Extended x);
+// is an invalid operation. Inline, as the schedule rounds five amounts a month.
+inline std::int64_t RoundInt64(Extended x) {
+    // The range is judged before rounding. Upwards, 2^63 - 1 is the highest value in range:
+    // the next one, 2^63 - 0.5, is a tie that goes to the even 2^63. Downwards the range goes
+    // one further, to -2^63 (reached from -2^63 + 0.5 as well); the next value is -2^63 - 1.
+    // A NaN fails every comparison.
+    constexpr Extended kLowest = -9223372036854775808.0L;
+    constexpr Extended kHighest = 9223372036854775807.0L;
+    if (!(std::fabs(x) <= kHighest)) [[unlikely]] {
+        if (!(x >= kLowest && x < 0))
+            ThrowInvalidOp();
+    }
+    // fistp rounds by the control word, which keeps the default: to nearest, ties to even.
+    // A cast would switch it to truncation and back around the instruction.
+    std::int64_t r;
+    asm("fistpll %0" : "=m"(r) : "t"(x) : "st");
+    return r;
+}
 
 // Whole cents, ties to even: RoundInt64(x * 100) / 100, all in extended precision.
-Extended CentRound(Extended x);
+inline Extended CentRound(Extended x) {
+    return static_cast<Extended>(RoundInt64(x * 100)) / 100;
+}
 
 // Quotient in extended precision; a zero divisor is a division by zero.
 Extended Divide(Extended a, Extended b);

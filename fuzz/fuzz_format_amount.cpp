@@ -1,6 +1,7 @@
 // FormatAmount and NumberText on any finite value, double or extended: the 18-digit expansion agrees
-// with the C library, both texts agree with a digit-string rendering of their rules, amounts in whole
-// cents show exactly their cents, and the texts read back.
+// with the C library and its fast paths with its slow one, both texts agree with a digit-string
+// rendering of their rules, amounts in whole cents show exactly their cents, and the texts read back.
+// Besides raw bytes, inputs can name a value next to a multiple of a cent or a smaller decimal unit.
 #include "fuzzcheck.h"
 
 #include "core/numtext.h"
@@ -128,6 +129,11 @@ void CheckValue(long double v, bool grouped, const Separators& seps, bool isDoub
         FUZZ_CHECK(std::to_string(got.digits) == ref.d && got.exponent == ref.e,
                    ShowValue(v) + ": 0." + std::to_string(got.digits) + "E" + std::to_string(got.exponent) +
                        ", library 0." + ref.d + "E" + std::to_string(ref.e));
+        // The fast paths against the slow one they stand in for.
+        const DecimalDigits slow = LibraryDecimalExpansion(v);
+        FUZZ_CHECK(got.digits == slow.digits && got.exponent == slow.exponent,
+                   ShowValue(v) + ": 0." + std::to_string(got.digits) + "E" + std::to_string(got.exponent) +
+                       ", slow path 0." + std::to_string(slow.digits) + "E" + std::to_string(slow.exponent));
     }
     const std::string amount = FormatAmount(v, grouped, seps);
     const std::string refAmount = ReferenceAmount(v, grouped, seps);
@@ -162,6 +168,27 @@ void CheckValue(long double v, bool grouped, const Separators& seps, bool isDoub
         fuzzcheck::CheckNumberTextReadsBack(v, seps);
 }
 
+// A value at or next to a multiple of a decimal unit (a cent down to 1E-12), where the digits
+// of an expansion sit right at a rounding boundary: a count of units below 10^(raw[8] % 19),
+// divided in extended precision as CentRound divides, then moved by -8 to 7 steps of the last bit.
+long double NearDecimalUnit(const std::uint8_t* raw) {
+    std::uint64_t count;
+    std::memcpy(&count, raw, sizeof count);
+    std::uint64_t limit = 1;
+    for (int i = raw[8] % 19; i > 0; --i)
+        limit *= 10;
+    long double unit = 1;
+    for (int i = 2 + raw[9] % 11; i > 0; --i)
+        unit *= 10;
+    long double v = static_cast<long double>(count % limit) / unit;
+    const int steps = (raw[9] >> 4) - 8;
+    for (int i = 0; i < steps; ++i)
+        v = std::nextafter(v, 1.0L);
+    for (int i = 0; i > steps; --i)
+        v = std::nextafter(v, -1.0L);
+    return v;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -172,7 +199,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Separators& seps = fuzzcheck::SeparatorsFor((flags >> 1) & 3);
     std::uint8_t raw[10] = {};
     std::memcpy(raw, data + 1, std::min<std::size_t>(size - 1, sizeof raw));
-    if (flags & 8) {
+    if (flags & 16) {
+        const long double v = NearDecimalUnit(raw);
+        CheckValue(flags & 32 ? -v : v, grouped, seps, false);
+    } else if (flags & 8) {
         long double v;
         if (ExtendedFrom(raw, v))
             CheckValue(v, grouped, seps, false);

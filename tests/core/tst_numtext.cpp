@@ -71,6 +71,7 @@ private slots:
     void decimalExpansion_data();
     void decimalExpansion();
     void decimalExpansionMatchesLibrary();
+    void decimalExpansionNearDecimalUnits();
     void formatAmount_data();
     void formatAmount();
     void formatAmountReadsBack_data();
@@ -289,7 +290,13 @@ void TestNumText::decimalExpansion_data() {
     QTest::newRow("below 0.1, carry") << Below(0.1L);
     QTest::newRow("at 0.01") << 0.01L;
     QTest::newRow("below 0.01") << Below(0.01L);
+    QTest::newRow("one cent as CentRound gives it, carry") << 1.0L / 100;
     QTest::newRow("half cent double") << static_cast<long double>(0.005);
+    QTest::newRow("below 0.01, tie to even") << std::ldexp(1.0L, -26);
+    QTest::newRow("below 0.01, tie to odd") << std::ldexp(3.0L, -26);
+    QTest::newRow("below half a cent, carry") << Below(0.005L);
+    QTest::newRow("1E-10, the smallest scaled by 5^27") << 1E-10L;
+    QTest::newRow("below 1E-10") << Below(1E-10L);
     QTest::newRow("negative") << -1234.5L;
     QTest::newRow("huge") << 1E4000L;
     QTest::newRow("largest") << std::numeric_limits<long double>::max();
@@ -322,6 +329,30 @@ void TestNumText::decimalExpansionMatchesLibrary() {
     }
 }
 
+void TestNumText::decimalExpansionNearDecimalUnits() {
+    // Where the integer paths can go wrong: multiples of a cent, a mill and smaller decimal units,
+    // as extended quotients (what CentRound gives) and as stored doubles, and the neighbouring
+    // 80-bit values, each against the library's exact printing.
+    for (int scale = 2; scale <= 12; ++scale) {
+        const long double unit = std::pow(10.0L, scale);
+        for (int count = 1; count <= 2000; ++count) {
+            const long double quotient = count / unit;
+            for (long double v : {quotient, static_cast<long double>(static_cast<double>(quotient))}) {
+                long double near = std::nextafter(std::nextafter(v, 0.0L), 0.0L);
+                for (int step = 0; step < 5; ++step, near = std::nextafter(near, 1.0L)) {
+                    const QString got = Show(DecimalExpansion(near));
+                    const QString want = Show(LibraryDecimalExpansion(near));
+                    if (got != want) {
+                        char hex[64];
+                        std::snprintf(hex, sizeof hex, "%La", near);
+                        QFAIL(qPrintable(QStringLiteral("%1: got %2, library %3").arg(hex, got, want)));
+                    }
+                }
+            }
+        }
+    }
+}
+
 void TestNumText::formatAmount_data() {
     QTest::addColumn<long double>("value");
     QTest::addColumn<QString>("decimal");
@@ -344,6 +375,13 @@ void TestNumText::formatAmount_data() {
     de("half a cent", 0.005, ",01", ",01");
     de("negative half a cent", -0.005, "-,01", "-,01");
     de("far below a cent", 1E-4000L, ",00", ",00");
+    // A cent in 80 bits lies just below 0,01; its 18 digits round up to it.
+    de("one cent as CentRound gives it", 1.0L / 100, ",01", ",01");
+    de("negative cent as CentRound gives it", -1.0L / 100, "-,01", "-,01");
+    de("seven cents as CentRound gives them", 7.0L / 100, ",07", ",07");
+    de("just below a cent", Below(0.01L), ",01", ",01");
+    de("18 digits of just below half a cent reach the half", Below(0.005L), ",01", ",01");
+    de("below half a cent at 18 digits", 0.00499999999999999L, ",00", ",00");
     de("half rounds away from zero", 0.125, ",13", ",13");
     de("stored below the half", 2.675, "2,67", "2,67");
     de("stored above the half", 0.135, ",14", ",14");
