@@ -10,11 +10,12 @@
 
 void CreateForms() {
     MainForm = new TMainForm;
-    AboutForm = new TAboutForm;
+    AboutForm = new TAboutForm(MainForm);
     TableForm = new TTableForm;
-    ConvForm = new TConvForm;
-    DatForm = new TDatForm;
-    MemoForm = new TMemoForm;
+    TableForm->SetInputSource([] { return MainForm->CurrentScheduleInputs(); });
+    ConvForm = new TConvForm(MainForm);
+    DatForm = new TDatForm(MainForm);
+    MemoForm = new TMemoForm(MainForm);
 }
 
 template <class T> static void Destroy(T*& form) {

@@ -4,8 +4,12 @@
 #include "app/handler.h"
 #include "core/loan.h"
 #include "core/numtext.h"
+#include "dialogs/about.h"
+#include "dialogs/convunit.h"
+#include "dialogs/memounit.h"
 #include "platform/separators.h"
 #include "schedule/datunit.h"
+#include "schedule/tableunit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -45,6 +49,10 @@ void Reject(QLineEdit* edit) {
 const std::string& Dec() {
     return CurrentSeparators().decimal;
 }
+
+// Euros per DM: the reciprocal of the official 1.95583, to nine places. We multiply by
+// it; dividing by the rate gives other cents (100 000 000 DM: ...8,12 instead of ...8,10).
+constexpr Extended kEuroPerDm = 0.511291881L;
 
 } // namespace
 
@@ -486,10 +494,8 @@ void TMainForm::NewCalculation() {
     RadioGroup1->setItemIndex(0);
     Menu1mTbeginn->setChecked(false);
     Menu1oTbeginn->setChecked(true);
-    if (DatForm) {
-        DatForm->ComboBox1->setCurrentText(QString());
-        DatForm->ComboBox2->setCurrentText(QString());
-    }
+    if (DatForm)
+        DatForm->ClearStart();
     for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10})
         e->clear();
     Edit1->setFocus();
@@ -566,4 +572,83 @@ void TMainForm::Menu1SaveWindowPosClick() {
 void TMainForm::Menu1DefaultPosClick() {
     Menu1SaveWindowPos->setChecked(false);
     Menu1DefaultPos->setChecked(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The commands that open another window
+
+ScheduleInputs TMainForm::CurrentScheduleInputs() const {
+    ScheduleInputs in;
+    in.amount = Text(Edit1);
+    in.interest = Text(Edit2);
+    in.repayment = Text(Edit3);
+    in.startGiven = Menu1mTbeginn->isChecked();
+    in.startMonth = DatForm->StartMonth().toStdString();
+    in.startYear = DatForm->StartYear().toStdString();
+    in.runningMonths = Menu1oTbeginn->isChecked() && Menu1Monate->isChecked();
+    in.grouped = Grouped();
+    in.seps = CurrentSeparators();
+    return in;
+}
+
+void TMainForm::TableButtonClick() {
+    // A start with only one of its two texts counts as no start at all.
+    if (DatForm->StartMonth().isEmpty() || DatForm->StartYear().isEmpty()) {
+        DatForm->ClearStart();
+        Menu1mTbeginn->setChecked(false);
+        Menu1oTbeginn->setChecked(true);
+    }
+    // Edit5 only tells that a calculation was done; the fill reads the inputs.
+    if (!Edit1->text().isEmpty() && !Edit2->text().isEmpty() && !Edit3->text().isEmpty() &&
+        !Edit5->text().isEmpty()) {
+        TableForm->exec();
+        return;
+    }
+    const int mode = CalculationMode();
+    QLineEdit* third = (mode == 0 || mode == 3) ? Edit3 : Edit4;
+    for (QLineEdit* e : {Edit1, Edit2, third}) {
+        if (e->text().isEmpty()) {
+            e->setFocus();
+            return;
+        }
+    }
+}
+
+void TMainForm::Menu1mTbeginnClick() {
+    DatForm->exec();
+    // Whichever way the dialog closed, a start is now claimed.
+    Menu1mTbeginn->setChecked(true);
+    Menu1oTbeginn->setChecked(false);
+}
+
+void TMainForm::Menu1oTbeginnClick() {
+    DatForm->ClearStart();
+    Menu1mTbeginn->setChecked(false);
+    Menu1oTbeginn->setChecked(true);
+}
+
+void TMainForm::Menu1EuConvertClick() {
+    if (ConvForm->exec() != QDialog::Accepted)
+        return;
+    const std::string entry = Text(ConvForm->Edit1);
+    if (entry.empty())
+        return;
+    const std::string& dec = Dec();
+    // The entry is DM, never grouped: a full stop in it is an error, not a separator.
+    const double dm = ParseNumber(entry, dec);
+    const double euro = StoreDouble(CentRound(Extended(dm) * kEuroPerDm));
+    // The general number text, whatever pattern is selected; the next calculation formats it.
+    SetText(Edit1, NumberText(euro, dec));
+    if (Edit2->text().isEmpty())
+        Edit2->setFocus();
+}
+
+void TMainForm::HelpMemoClick() {
+    MemoForm->show();
+    MemoForm->raise();
+    MemoForm->activateWindow();
+}
+
+void TMainForm::Menu1AboutClick() {
+    AboutForm->exec();
 }

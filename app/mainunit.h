@@ -15,6 +15,10 @@
 #include <cstdint>
 #include <functional>
 
+namespace valtrin {
+struct ScheduleInputs;
+}
+
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -93,7 +97,7 @@ public:
     void Menu1clBlueClick();
     void Menu1SaveWindowPosClick();
     void Menu1DefaultPosClick();
-    // Defined in the unit of the window each one opens.
+    // The commands that open another window.
     void TableButtonClick();
     void Menu1mTbeginnClick();
     void Menu1oTbeginnClick();
@@ -108,6 +112,8 @@ public:
     std::int32_t Colour() const { return colour_; }
     void SetColour(std::int32_t value);
     QString IniPath() const;
+    // What the schedule window fills from: read anew on each of its activations.
+    valtrin::ScheduleInputs CurrentScheduleInputs() const;
 
     static constexpr std::int32_t kClMenu = -2147483644;
     static constexpr std::int32_t kClMoneyGreen = 12639424;

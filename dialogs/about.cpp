@@ -2,7 +2,6 @@
 
 #include "app/appearance.h"
 #include "app/handler.h"
-#include "app/mainunit.h"
 #include "dialogs/placement.h"
 
 using namespace valtrin;
@@ -21,7 +20,7 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int
 
 } // namespace
 
-TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
+TAboutForm::TAboutForm(const QWidget* over, QWidget* parent) : QDialog(parent), over_(over) {
     NameControl(this, "AboutForm");
     setWindowTitle(QStringLiteral("Info"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -76,7 +75,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
 void TAboutForm::setVisible(bool visible) {
     if (visible && !placed_) {
         placed_ = true;
-        CentreFrame(this, MainWindowFrame());
+        CentreFrame(this, WindowFrame(over_), over_);
     }
     QDialog::setVisible(visible);
 }
@@ -89,8 +88,4 @@ void TAboutForm::showEvent(QShowEvent* e) {
 
 void TAboutForm::OKButtonClick() {
     close();
-}
-
-void TMainForm::Menu1AboutClick() {
-    AboutForm->exec();
 }

@@ -1,7 +1,5 @@
 #include "dialogs/placement.h"
 
-#include "app/mainunit.h"
-
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -12,33 +10,33 @@ namespace valtrin {
 
 namespace {
 
-QSize FrameExtra() {
-    if (!MainForm || !MainForm->isVisible())
+QSize FrameExtra(const QWidget* over) {
+    if (!over || !over->isVisible())
         return {};
-    return MainForm->frameGeometry().size() - MainForm->size();
+    return over->frameGeometry().size() - over->size();
 }
 
 } // namespace
 
-void CentreFrame(QWidget* window, const QRect& area) {
-    const QSize frame = window->size() + FrameExtra();
+void CentreFrame(QWidget* window, const QRect& area, const QWidget* over) {
+    const QSize frame = window->size() + FrameExtra(over);
     int x = area.x() + (area.width() - frame.width()) / 2;
     int y = area.y() + (area.height() - frame.height()) / 2;
     // Keep the caption on the desktop, so the window can always be moved.
-    const QRect desk = DesktopArea();
+    const QRect desk = DesktopArea(over);
     x = std::max(desk.left(), std::min(x, desk.right() + 1 - frame.width()));
     y = std::max(desk.top(), std::min(y, desk.bottom() + 1 - frame.height()));
     window->move(x, y);
 }
 
-QRect MainWindowFrame() {
-    if (MainForm && MainForm->isVisible())
-        return MainForm->frameGeometry();
-    return DesktopArea();
+QRect WindowFrame(const QWidget* over) {
+    if (over && over->isVisible())
+        return over->frameGeometry();
+    return DesktopArea(over);
 }
 
-QRect DesktopArea() {
-    QScreen* screen = MainForm ? MainForm->screen() : QGuiApplication::primaryScreen();
+QRect DesktopArea(const QWidget* over) {
+    QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 

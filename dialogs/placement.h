@@ -9,13 +9,13 @@ class QWidget;
 namespace valtrin {
 
 // Moves a window that has never been shown so that its frame is centred over `area`.
-// Its frame is not known before the first showing, so the main window's is taken.
-void CentreFrame(QWidget* window, const QRect& area);
+// Its frame is not known before the first showing, so the frame of `over` is taken.
+void CentreFrame(QWidget* window, const QRect& area, const QWidget* over);
 
-// The main window's frame; the desktop while the main window is hidden.
-QRect MainWindowFrame();
+// The frame of `over`; the desktop while it is hidden.
+QRect WindowFrame(const QWidget* over);
 
-// The work area of the screen the main window is on.
-QRect DesktopArea();
+// The work area of the screen `over` is on (the primary screen without it).
+QRect DesktopArea(const QWidget* over);
 
 } // namespace valtrin

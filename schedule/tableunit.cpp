@@ -2,10 +2,7 @@
 
 #include "app/appearance.h"
 #include "app/handler.h"
-#include "app/mainunit.h"
 #include "core/loan.h"
-#include "platform/separators.h"
-#include "schedule/datunit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -403,18 +400,8 @@ void TTableForm::keyPressEvent(QKeyEvent* e) {
 
 void TTableForm::FormCreate() {
     StringGrid1->setFocus();
-    ScheduleInputs in;
-    in.amount = Text(MainForm->Edit1);
-    in.interest = Text(MainForm->Edit2);
-    in.repayment = Text(MainForm->Edit3);
-    in.startGiven = MainForm->Menu1mTbeginn->isChecked();
-    in.startMonth = DatForm->ComboBox1->currentText().toStdString();
-    in.startYear = DatForm->ComboBox2->currentText().toStdString();
-    in.runningMonths = MainForm->Menu1oTbeginn->isChecked() && MainForm->Menu1Monate->isChecked();
-    in.grouped = MainForm->Grouped();
-    in.seps = CurrentSeparators();
     // Built aside and swapped in, so a failing fill leaves the previous table.
-    model_->SetTable(BuildSchedule(in));
+    model_->SetTable(BuildSchedule(source_()));
 }
 
 void TTableForm::CopyButtonClick() {
@@ -424,37 +411,4 @@ void TTableForm::CopyButtonClick() {
 
 void TTableForm::CloseButtonClick() {
     close();
-}
-
-// ---------------------------------------------------------------------------------------------
-// The "&Tabelle" command of the main window
-
-void TMainForm::TableButtonClick() {
-    QComboBox* month = DatForm->ComboBox1;
-    QComboBox* year = DatForm->ComboBox2;
-    // A start with only one of its two texts counts as no start at all.
-    if (month->currentText().isEmpty()) {
-        year->setEditText(QString());
-        Menu1mTbeginn->setChecked(false);
-        Menu1oTbeginn->setChecked(true);
-    }
-    if (year->currentText().isEmpty()) {
-        month->setEditText(QString());
-        Menu1mTbeginn->setChecked(false);
-        Menu1oTbeginn->setChecked(true);
-    }
-    // Edit5 only tells that a calculation was done; the fill reads the inputs.
-    if (!Edit1->text().isEmpty() && !Edit2->text().isEmpty() && !Edit3->text().isEmpty() &&
-        !Edit5->text().isEmpty()) {
-        TableForm->exec();
-        return;
-    }
-    const int mode = CalculationMode();
-    QLineEdit* third = (mode == 0 || mode == 3) ? Edit3 : Edit4;
-    for (QLineEdit* e : {Edit1, Edit2, third}) {
-        if (e->text().isEmpty()) {
-            e->setFocus();
-            return;
-        }
-    }
 }

@@ -1,5 +1,5 @@
-// The repayment schedule window: one row per month, recomputed from the main window's
-// inputs on every activation, and a copy of the whole table as TAB-separated text.
+// The repayment schedule window: one row per month, recomputed from the inputs of the window
+// that opens it on every activation, and a copy of the whole table as TAB-separated text.
 #pragma once
 
 #include "core/numtext.h"
@@ -22,7 +22,7 @@ namespace valtrin {
 // after the calculation may describe a loan that never ends, and the fill refuses those.
 inline constexpr std::int32_t kMaxScheduleMonths = 100'000;
 
-// What one fill reads from the main window and the start-of-repayment dialog.
+// What one fill reads: the main window's inputs and the start of repayment.
 struct ScheduleInputs {
     std::string amount;      // Edit1, read through StripDots
     std::string interest;    // Edit2
@@ -135,6 +135,9 @@ public:
     QPushButton* CopyButton = nullptr;
     ScheduleModel* Schedule() const { return model_; }
 
+    // Where every fill reads its inputs; the window that opens the schedule installs it.
+    void SetInputSource(std::function<valtrin::ScheduleInputs()> source) { source_ = std::move(source); }
+
     // Handlers. FormCreate is the fill; it runs on every activation.
     void FormCreate();
     void CopyButtonClick();
@@ -147,6 +150,7 @@ protected:
 
 private:
     ScheduleModel* model_ = nullptr;
+    std::function<valtrin::ScheduleInputs()> source_;
     // Inputs cannot change while the window is open, so once a fill has failed the
     // activation that follows its error box would only fail again, and again.
     bool fillFailed_ = false;
