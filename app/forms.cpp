@@ -1,12 +1,12 @@
 #include "app/forms.h"
 
-#include "app/handler.h"
 #include "app/mainunit.h"
 #include "dialogs/about.h"
 #include "dialogs/convunit.h"
 #include "dialogs/memounit.h"
 #include "schedule/datunit.h"
 #include "schedule/tableunit.h"
+#include "ui/handler.h"
 
 void CreateForms() {
     MainForm = new TMainForm;

@@ -1,7 +1,5 @@
 #include "app/mainunit.h"
 
-#include "app/appearance.h"
-#include "app/handler.h"
 #include "core/loan.h"
 #include "core/numtext.h"
 #include "dialogs/about.h"
@@ -10,6 +8,8 @@
 #include "platform/separators.h"
 #include "schedule/datunit.h"
 #include "schedule/tableunit.h"
+#include "ui/appearance.h"
+#include "ui/handler.h"
 
 #include <QApplication>
 #include <QCloseEvent>

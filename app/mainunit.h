@@ -1,8 +1,8 @@
 // The main window: the model every command reads and writes.
 #pragma once
 
-#include "app/radiogroup.h"
 #include "core/numtext.h"
+#include "ui/radiogroup.h"
 
 #include <QAction>
 #include <QGroupBox>

@@ -5,10 +5,10 @@
 //   bench_schedule --peak-rss      opens that schedule in the real windows and prints the
 //                                  resident memory with the table open
 #include "app/forms.h"
-#include "app/handler.h"
 #include "app/mainunit.h"
 #include "platform/separators.h"
 #include "schedule/tableunit.h"
+#include "ui/handler.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,8 +1,8 @@
 #include "dialogs/convunit.h"
 
-#include "app/appearance.h"
-#include "app/handler.h"
-#include "dialogs/placement.h"
+#include "ui/appearance.h"
+#include "ui/handler.h"
+#include "ui/placement.h"
 
 #include <QEvent>
 #include <QKeyEvent>

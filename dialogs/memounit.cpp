@@ -1,7 +1,7 @@
 #include "dialogs/memounit.h"
 
-#include "app/handler.h"
-#include "dialogs/placement.h"
+#include "ui/handler.h"
+#include "ui/placement.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 #include "schedule/datunit.h"
 
-#include "app/appearance.h"
-#include "app/handler.h"
 #include "core/numtext.h"
 #include "platform/today.h"
+#include "ui/appearance.h"
+#include "ui/handler.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

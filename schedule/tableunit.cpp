@@ -1,8 +1,8 @@
 #include "schedule/tableunit.h"
 
-#include "app/appearance.h"
-#include "app/handler.h"
 #include "core/loan.h"
+#include "ui/appearance.h"
+#include "ui/handler.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,8 +1,8 @@
 // The settings file, colours, position and the thousands-separator option.
 #include "common/guitest.h"
 
-#include "app/appearance.h"
 #include "common/readonly.h"
+#include "ui/appearance.h"
 
 #include <QFile>
 #include <QScreen>

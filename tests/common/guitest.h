@@ -3,9 +3,9 @@
 #pragma once
 
 #include "app/forms.h"
-#include "app/handler.h"
 #include "app/mainunit.h"
 #include "platform/separators.h"
+#include "ui/handler.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "dialogs/placement.h"
+#include "ui/placement.h"
 
 #include <QGuiApplication>
 #include <QScreen>
