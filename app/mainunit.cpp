@@ -1,5 +1,6 @@
 #include "app/mainunit.h"
 
+#include "core/calculation.h"
 #include "core/loan.h"
 #include "core/numtext.h"
 #include "dialogs/about.h"
@@ -39,11 +40,6 @@ namespace {
 
 bool Empty(const QLineEdit* edit) {
     return edit->text().isEmpty();
-}
-
-void Reject(QLineEdit* edit) {
-    edit->clear();
-    edit->setFocus();
 }
 
 const std::string& Dec() {
@@ -325,107 +321,42 @@ void TMainForm::closeEvent(QCloseEvent* e) {
 // The calculation
 
 void TMainForm::CalcButtonClick() {
-    const int mode = CalculationMode();
-    if (mode < 0)
+    const std::optional<Mode> mode = CalculationMode();
+    if (!mode)
         return;
+    FieldTexts fields;
+    for (int f = 1; f <= 10; ++f)
+        fields.text[f] = Text(Field(f));
     const TermUnit unit = Menu1Monate->isChecked() ? TermUnit::Months : TermUnit::Years;
-    const std::string& dec = Dec();
-
-    // Required fields: the topmost empty one ends up with the focus.
-    QLineEdit* third = (mode == 1 || mode == 2) ? Edit4 : Edit3;
-    if (Empty(Edit1) || Empty(Edit2) || Empty(third)) {
-        for (QLineEdit* e : {third, Edit2, Edit1})
-            if (Empty(e))
-                e->setFocus();
-        return;
+    CalcOutcome outcome;
+    try {
+        outcome = Calculate(*mode, fields, unit, Grouped(), CurrentSeparators());
+    } catch (...) {
+        // The error ends the command; what it had written stays.
+        ShowFields(fields);
+        throw;
     }
-    if (mode == 3 && Empty(Edit4)) {
-        Edit4->setFocus();
-        return;
-    }
+    ShowFields(fields);
+    if (outcome.end != CalcOutcome::End::Done)
+        Field(outcome.field)->setFocus();
+}
 
-    const double principal = ParseNumber(StripDots(Text(Edit1)), dec);
-    if (!(principal >= 100))
-        return Reject(Edit1);
-    SetText(Edit1, Amount(principal));
+QLineEdit* TMainForm::Field(int number) const {
+    QLineEdit* const fields[] = {nullptr, Edit1, Edit2, Edit3, Edit4, Edit5,
+                                 Edit6,   Edit7, Edit8, Edit9, Edit10};
+    return fields[number];
+}
 
-    const double interest = ParseNumber(Text(Edit2), dec);
-    if (interest < 0)
-        return Reject(Edit2);
-
-    std::optional<LoanRun> run;
-    MonthBudget budget;
-    switch (mode) {
-    case 0:
-    case 3: {
-        const double repayment = ParseNumber(Text(Edit3), dec);
-        if (Extended(repayment) < 0.1L)
-            return Reject(Edit3);
-        if (mode == 0) {
-            run = RunToPayoff(principal, interest, CalcPayment(interest, repayment, principal), unit, budget);
-            // A loan that would never be paid off is treated like a repayment below the bound.
-            if (!run)
-                return Reject(Edit3);
-        } else {
-            const double term = ParseNumber(Text(Edit4), dec);
-            run = RunToTerm(principal, interest, repayment, term, unit, budget);
-            if (!run)
-                return Reject(Edit3);
-        }
-        break;
+void TMainForm::ShowFields(const FieldTexts& fields) {
+    for (int f = 1; f <= 10; ++f) {
+        if (fields.change[f] == FieldTexts::Change::Written)
+            SetText(Field(f), fields.text[f]);
+        else if (fields.change[f] == FieldTexts::Change::Cleared)
+            Field(f)->clear();
     }
-    case 1: {
-        const double term = ParseNumber(Text(Edit4), dec);
-        // No loan runs less than one month, so a term below one month cannot be met.
-        if (Extended(term) < 0.1L || (unit == TermUnit::Months && term < 1))
-            return Reject(Edit4);
-        SetText(Edit4, NumberText(term, dec));
-        run = SearchRepayment(
-            principal, interest, term, unit,
-            [this, &dec](Extended shownRate) {
-                Label3->setEnabled(true);
-                Edit3->setEnabled(true);
-                SetText(Edit3, NumberText(shownRate, dec));
-            },
-            budget);
-        if (!run)
-            return Reject(Edit4);
-        break;
-    }
-    case 2: {
-        const double payment = ParseNumber(StripDots(Text(Edit4)), dec);
-        if (payment > principal || payment < 1)
-            return Reject(Edit4);
-        SetText(Edit4, Amount(payment));
-        const double repayment = RepaymentForPayment(principal, interest, payment);
-        if (Extended(repayment) < 0.1L)
-            return Reject(Edit4);
-        SetText(Edit3, NumberText(repayment, dec));
-        run = RunToPayoff(principal, interest, payment, unit, budget);
-        if (!run)
-            return Reject(Edit4);
+    if (fields.rateEnabled) {
         Label3->setEnabled(true);
         Edit3->setEnabled(true);
-        break;
-    }
-    default:
-        return;
-    }
-
-    SetText(Edit6, TermText(run->monthCount, run->yearCount, dec));
-    if (mode == 0)
-        Edit4->clear();
-    SetText(Edit5, Amount(run->payment));
-    if (mode == 3) {
-        SetText(Edit7, Amount(TermInterestSum(*run)));
-        SetText(Edit8, Amount(CentRound(run->repaidSum)));
-        SetText(Edit9, Amount(TermTotalSum(*run)));
-        SetText(Edit10, Amount(CentRound(run->balance)));
-    } else {
-        SetText(Edit7, Amount(InterestSum(*run, principal)));
-        SetText(Edit8, Amount(CentRound(principal)));
-        SetText(Edit9, Amount(TotalSum(*run)));
-        Edit10->clear();
     }
 }
 
@@ -442,40 +373,40 @@ static QString TermCaption(bool months) {
 }
 
 void TMainForm::RadioGroup1Click() {
-    const int mode = CalculationMode();
-    if (mode < 0 || mode > 3)
+    const std::optional<Mode> mode = CalculationMode();
+    if (!mode)
         return;
-    if (mode != 3)
+    if (mode != Mode::TermQuery)
         Edit3->clear();
     Edit4->clear();
     ClearResults();
-    const bool rateInput = mode == 0 || mode == 3;
+    const bool rateInput = ThirdInputField(*mode) == 3;
     Label3->setEnabled(rateInput);
     Edit3->setEnabled(rateInput);
-    Label4->setText(mode == 2 ? QStringLiteral("Monatliche Rate (€)")
-                              : TermCaption(Menu1Monate->isChecked()));
-    Label4->setEnabled(mode != 0);
-    Edit4->setEnabled(mode != 0);
-    Label10->setEnabled(mode == 3);
-    Edit10->setEnabled(mode == 3);
-    if (mode == 3) {
+    Label4->setText(mode == Mode::GivenPayment ? QStringLiteral("Monatliche Rate (€)")
+                                               : TermCaption(Menu1Monate->isChecked()));
+    Label4->setEnabled(mode != Mode::TotalTerm);
+    Edit4->setEnabled(mode != Mode::TotalTerm);
+    Label10->setEnabled(mode == Mode::TermQuery);
+    Edit10->setEnabled(mode == Mode::TermQuery);
+    if (mode == Mode::TermQuery) {
         for (QLineEdit* e : {Edit1, Edit3, Edit4})
             if (Empty(e))
                 return e->setFocus();
     } else if (Empty(Edit1)) {
         Edit1->setFocus();
     } else {
-        (mode == 0 ? Edit3 : Edit4)->setFocus();
+        (mode == Mode::TotalTerm ? Edit3 : Edit4)->setFocus();
     }
 }
 
 void TMainForm::ApplyTermUnit(bool months) {
     Menu1Monate->setChecked(months);
     Menu1Jahre->setChecked(!months);
-    const int mode = CalculationMode();
-    if (mode == 0) {
+    const std::optional<Mode> mode = CalculationMode();
+    if (mode == Mode::TotalTerm) {
         Label4->setText(TermCaption(months));
-    } else if (mode == 1 || mode == 3) {
+    } else if (mode == Mode::GivenTerm || mode == Mode::TermQuery) {
         Label4->setText(TermCaption(months));
         Edit4->clear();
         Edit4->setFocus();
@@ -518,7 +449,7 @@ void TMainForm::ApplySeparators(bool grouped) {
     Menu1oTzeichen->setChecked(!grouped);
     if (!Empty(Edit1))
         Reformat(Edit1, grouped);
-    if (CalculationMode() == 2 && !Empty(Edit4))
+    if (CalculationMode() == Mode::GivenPayment && !Empty(Edit4))
         Reformat(Edit4, grouped);
     if (!Empty(Edit5))
         for (QLineEdit* e : {Edit5, Edit7, Edit8, Edit9})
@@ -604,8 +535,9 @@ void TMainForm::TableButtonClick() {
         TableForm->exec();
         return;
     }
-    const int mode = CalculationMode();
-    QLineEdit* third = (mode == 0 || mode == 3) ? Edit3 : Edit4;
+    const std::optional<Mode> mode = CalculationMode();
+    // Nothing is selected only before the first activation; Edit4 is asked for then.
+    QLineEdit* third = Field(mode ? ThirdInputField(*mode) : 4);
     for (QLineEdit* e : {Edit1, Edit2, third}) {
         if (e->text().isEmpty()) {
             e->setFocus();

@@ -1,6 +1,7 @@
 // The main window: the model every command reads and writes.
 #pragma once
 
+#include "core/calculation.h"
 #include "core/numtext.h"
 #include "ui/radiogroup.h"
 
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace valtrin {
 struct ScheduleInputs;
@@ -106,7 +108,7 @@ public:
     void Menu1AboutClick();
 
     // Helpers other windows share.
-    int CalculationMode() const { return RadioGroup1->itemIndex(); }
+    std::optional<valtrin::Mode> CalculationMode() const { return valtrin::ModeAt(RadioGroup1->itemIndex()); }
     bool Grouped() const { return Menu1mTzeichen->isChecked(); }
     std::string Amount(valtrin::Extended value) const; // current pattern
     std::int32_t Colour() const { return colour_; }
@@ -135,6 +137,9 @@ private:
     void NewCalculation();
     void ApplyTermUnit(bool months);
     void ApplySeparators(bool grouped);
+    // Edit1 to Edit10 by number, and the calculation's texts shown in them.
+    QLineEdit* Field(int number) const;
+    void ShowFields(const valtrin::FieldTexts& fields);
     void Reformat(QLineEdit* edit, bool grouped);
     void SetColourChoice(std::int32_t value, QAction* mark);
     void CentreWhenShown() { centrePending_ = true; }
