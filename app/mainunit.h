@@ -3,6 +3,7 @@
 
 #include "core/calculation.h"
 #include "core/numtext.h"
+#include "core/schedule.h"
 #include "ui/radiogroup.h"
 
 #include <QAction>
@@ -16,10 +17,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-
-namespace valtrin {
-struct ScheduleInputs;
-}
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
