@@ -8,8 +8,8 @@
 #include "schedule/tableunit.h"
 #include "ui/handler.h"
 
-void CreateForms() {
-    MainForm = new TMainForm;
+void CreateForms(const QString& iniDir) {
+    MainForm = new TMainForm(iniDir);
     AboutForm = new TAboutForm(MainForm);
     TableForm = new TTableForm;
     TableForm->SetInputSource([] { return MainForm->CurrentScheduleInputs(); });

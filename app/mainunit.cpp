@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QScreen>
@@ -23,7 +22,6 @@ using namespace valtrin;
 
 TMainForm* MainForm = nullptr;
 bool FirstActivation = false;
-QString IniDir;
 
 namespace valtrin {
 std::string Text(const QLineEdit* edit) {
@@ -52,7 +50,7 @@ constexpr Extended kEuroPerDm = 0.511291881L;
 
 } // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+TMainForm::TMainForm(QString iniDir, QWidget* parent) : QMainWindow(parent), iniDir_(std::move(iniDir)) {
     NameControl(this, "MainForm");
     setWindowTitle(QStringLiteral("Valtrin"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -264,7 +262,6 @@ std::string TMainForm::Amount(Extended value) const {
 
 void TMainForm::FormCreate() {
     FirstActivation = true;
-    IniDir = QDir::currentPath();
     LoadSettings();
 }
 

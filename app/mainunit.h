@@ -4,6 +4,7 @@
 #include "core/calculation.h"
 #include "core/numtext.h"
 #include "core/schedule.h"
+#include "platform/settings.h"
 #include "ui/radiogroup.h"
 
 #include <QAction>
@@ -21,7 +22,8 @@
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget* parent = nullptr);
+    // The settings file is "valtrin.ini" in `iniDir`, the working directory captured at start.
+    explicit TMainForm(QString iniDir, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // Runs once, when the program ends: writes the settings file.
@@ -111,6 +113,9 @@ public:
     std::int32_t Colour() const { return colour_; }
     void SetColour(std::int32_t value);
     QString IniPath() const;
+    // The settings as the window shows them, and the window set to show them.
+    valtrin::Settings CollectSettings() const;
+    void ApplySettings(const valtrin::Settings& settings);
     // What the schedule window fills from: read anew on each of its activations.
     valtrin::ScheduleInputs CurrentScheduleInputs() const;
 
@@ -129,7 +134,6 @@ private:
     void CreateMenu();
     void FormCreate();
     void LoadSettings();
-    void ApplyDefaults();
     void ClearResults();
     void NewCalculation();
     void ApplyTermUnit(bool months);
@@ -142,6 +146,7 @@ private:
     void CentreWhenShown() { centrePending_ = true; }
     QAction* AddMark(QMenu* menu, const char* name, const QString& caption, void (TMainForm::*handler)());
 
+    const QString iniDir_;
     std::int32_t colour_ = kClBtnFace;
     bool centrePending_ = false;
     bool destroyed_ = false;
@@ -150,8 +155,6 @@ private:
 extern TMainForm* MainForm;
 // Set first thing in the main window's creation, cleared by its first activation.
 extern bool FirstActivation;
-// The working directory when the main window was created.
-extern QString IniDir;
 
 namespace valtrin {
 // Field text as UTF-8 and back; a written field shows its first character.

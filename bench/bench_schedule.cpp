@@ -51,7 +51,7 @@ public:
         QDir::setCurrent(dir_.path());
         SetSeparators(kGerman);
         SetErrorPresenter([this](const QString& text) { error = text; });
-        CreateForms();
+        CreateForms(QDir::currentPath());
         MainForm->show();
         // The first activation selects mode 0, which empties the inputs.
         for (int i = 0; i < 100 && FirstActivation; ++i)

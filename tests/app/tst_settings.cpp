@@ -342,7 +342,7 @@ private slots:
         QDir::setCurrent(dirPath);
         fx.dir = std::move(dir);
         fx.oldCwd = QDir::currentPath();
-        CreateForms();
+        CreateForms(QDir::currentPath());
         QCOMPARE(MainForm->pos(), QPoint(50, 60));
         DestroyForms();
         stopped = true;

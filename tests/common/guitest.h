@@ -48,7 +48,7 @@ public:
         valtrin::SetSeparators({",", "."});
         errors.clear();
         valtrin::SetErrorPresenter([this](const QString& text) { errors << text; });
-        CreateForms();
+        CreateForms(QDir::currentPath());
         if (show)
             ShowMain();
     }
