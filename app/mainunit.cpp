@@ -11,12 +11,12 @@
 #include "schedule/tableunit.h"
 #include "ui/appearance.h"
 #include "ui/handler.h"
+#include "ui/placement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMenuBar>
-#include <QScreen>
 
 using namespace valtrin;
 
@@ -284,8 +284,7 @@ void TMainForm::FormActivate() {
         return;
     FirstActivation = false;
     RadioGroup1->setItemIndex(0);
-    Menu1mTbeginn->setChecked(false);
-    Menu1oTbeginn->setChecked(true);
+    SetStartGiven(false);
 }
 
 void TMainForm::showEvent(QShowEvent* e) {
@@ -295,12 +294,7 @@ void TMainForm::showEvent(QShowEvent* e) {
         activateWindow();
     if (centrePending_) {
         centrePending_ = false;
-        if (QScreen* s = screen()) {
-            const QRect desk = s->availableGeometry();
-            const QSize frame = frameGeometry().size();
-            move(desk.x() + std::max(0, (desk.width() - frame.width()) / 2),
-                 desk.y() + std::max(0, (desk.height() - frame.height()) / 2));
-        }
+        CentreOnDesktop(this);
     }
 }
 
@@ -420,8 +414,7 @@ void TMainForm::Menu1MonateClick() {
 
 void TMainForm::NewCalculation() {
     RadioGroup1->setItemIndex(0);
-    Menu1mTbeginn->setChecked(false);
-    Menu1oTbeginn->setChecked(true);
+    SetStartGiven(false);
     if (DatForm)
         DatForm->ClearStart();
     for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10})
@@ -523,8 +516,7 @@ void TMainForm::TableButtonClick() {
     // A start with only one of its two texts counts as no start at all.
     if (DatForm->StartMonth().isEmpty() || DatForm->StartYear().isEmpty()) {
         DatForm->ClearStart();
-        Menu1mTbeginn->setChecked(false);
-        Menu1oTbeginn->setChecked(true);
+        SetStartGiven(false);
     }
     // Edit5 only tells that a calculation was done; the fill reads the inputs.
     if (!Edit1->text().isEmpty() && !Edit2->text().isEmpty() && !Edit3->text().isEmpty() &&
@@ -546,14 +538,17 @@ void TMainForm::TableButtonClick() {
 void TMainForm::Menu1mTbeginnClick() {
     DatForm->exec();
     // Whichever way the dialog closed, a start is now claimed.
-    Menu1mTbeginn->setChecked(true);
-    Menu1oTbeginn->setChecked(false);
+    SetStartGiven(true);
+}
+
+void TMainForm::SetStartGiven(bool given) {
+    Menu1mTbeginn->setChecked(given);
+    Menu1oTbeginn->setChecked(!given);
 }
 
 void TMainForm::Menu1oTbeginnClick() {
     DatForm->ClearStart();
-    Menu1mTbeginn->setChecked(false);
-    Menu1oTbeginn->setChecked(true);
+    SetStartGiven(false);
 }
 
 void TMainForm::Menu1EuConvertClick() {

@@ -136,6 +136,8 @@ private:
     void LoadSettings();
     void ClearResults();
     void NewCalculation();
+    // The start-of-repayment pair: "Tilgungsbeginn angeben" when given, else "ohne Angabe".
+    void SetStartGiven(bool given);
     void ApplyTermUnit(bool months);
     void ApplySeparators(bool grouped);
     // Edit1 to Edit10 by number, and the calculation's texts shown in them.

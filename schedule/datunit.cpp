@@ -4,12 +4,10 @@
 #include "platform/today.h"
 #include "ui/appearance.h"
 #include "ui/handler.h"
+#include "ui/placement.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QScreen>
-
-#include <algorithm>
 
 using namespace valtrin;
 
@@ -97,15 +95,7 @@ void TDatForm::showEvent(QShowEvent* e) {
     if (e->spontaneous() || !over_)
         return;
     // Centred over the main window, kept on its screen.
-    const QRect main = over_->frameGeometry();
-    const QSize frame = frameGeometry().size();
-    QPoint p(main.x() + (main.width() - frame.width()) / 2, main.y() + (main.height() - frame.height()) / 2);
-    if (QScreen* s = over_->screen()) {
-        const QRect desk = s->availableGeometry();
-        p.setX(std::clamp(p.x(), desk.left(), std::max(desk.left(), desk.right() + 1 - frame.width())));
-        p.setY(std::clamp(p.y(), desk.top(), std::max(desk.top(), desk.bottom() + 1 - frame.height())));
-    }
-    move(p);
+    move(CentredOver(frameGeometry().size(), over_->frameGeometry(), DesktopArea(over_)));
 }
 
 void TDatForm::keyPressEvent(QKeyEvent* e) {

@@ -2,12 +2,12 @@
 
 #include "ui/appearance.h"
 #include "ui/handler.h"
+#include "ui/placement.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -239,12 +239,7 @@ void TTableForm::showEvent(QShowEvent* e) {
     if (e->spontaneous())
         return;
     fillFailed_ = false;
-    if (QScreen* s = screen()) {
-        const QRect desk = s->availableGeometry();
-        const QSize frame = frameGeometry().size();
-        move(desk.x() + std::max(0, (desk.width() - frame.width()) / 2),
-             desk.y() + std::max(0, (desk.height() - frame.height()) / 2));
-    }
+    CentreOnDesktop(this);
 }
 
 void TTableForm::keyPressEvent(QKeyEvent* e) {

@@ -18,15 +18,23 @@ QSize FrameExtra(const QWidget* over) {
 
 } // namespace
 
-void CentreFrame(QWidget* window, const QRect& area, const QWidget* over) {
-    const QSize frame = window->size() + FrameExtra(over);
-    int x = area.x() + (area.width() - frame.width()) / 2;
-    int y = area.y() + (area.height() - frame.height()) / 2;
+QPoint CentredOver(const QSize& frame, const QRect& area, const QRect& desk) {
+    const int x = area.x() + (area.width() - frame.width()) / 2;
+    const int y = area.y() + (area.height() - frame.height()) / 2;
     // Keep the caption on the desktop, so the window can always be moved.
-    const QRect desk = DesktopArea(over);
-    x = std::max(desk.left(), std::min(x, desk.right() + 1 - frame.width()));
-    y = std::max(desk.top(), std::min(y, desk.bottom() + 1 - frame.height()));
-    window->move(x, y);
+    return {std::max(desk.left(), std::min(x, desk.right() + 1 - frame.width())),
+            std::max(desk.top(), std::min(y, desk.bottom() + 1 - frame.height()))};
+}
+
+void CentreOnDesktop(QWidget* window) {
+    if (QScreen* s = window->screen()) {
+        const QRect desk = s->availableGeometry();
+        window->move(CentredOver(window->frameGeometry().size(), desk, desk));
+    }
+}
+
+void CentreFrame(QWidget* window, const QRect& area, const QWidget* over) {
+    window->move(CentredOver(window->size() + FrameExtra(over), area, DesktopArea(over)));
 }
 
 QRect WindowFrame(const QWidget* over) {
