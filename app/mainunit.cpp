@@ -253,10 +253,6 @@ void TMainForm::CreateMenu() {
         plain(Hilfe1, "Menu1About", QStringLiteral("Info..."), &TMainForm::Menu1AboutClick, Qt::Key_unknown);
 }
 
-std::string TMainForm::Amount(Extended value) const {
-    return FormatAmount(value, Grouped(), CurrentSeparators());
-}
-
 // ---------------------------------------------------------------------------------------------
 // Start and end
 
@@ -512,6 +508,11 @@ ScheduleInputs TMainForm::CurrentScheduleInputs() const {
     return in;
 }
 
+void TMainForm::SetStartGiven(bool given) {
+    Menu1mTbeginn->setChecked(given);
+    Menu1oTbeginn->setChecked(!given);
+}
+
 void TMainForm::TableButtonClick() {
     // A start with only one of its two texts counts as no start at all.
     if (DatForm->StartMonth().isEmpty() || DatForm->StartYear().isEmpty()) {
@@ -539,11 +540,6 @@ void TMainForm::Menu1mTbeginnClick() {
     DatForm->exec();
     // Whichever way the dialog closed, a start is now claimed.
     SetStartGiven(true);
-}
-
-void TMainForm::SetStartGiven(bool given) {
-    Menu1mTbeginn->setChecked(given);
-    Menu1oTbeginn->setChecked(!given);
 }
 
 void TMainForm::Menu1oTbeginnClick() {

@@ -106,10 +106,9 @@ public:
     void HelpMemoClick();
     void Menu1AboutClick();
 
-    // Helpers other windows share.
+    // The window's state as its commands and the tests read it.
     std::optional<valtrin::Mode> CalculationMode() const { return valtrin::ModeAt(RadioGroup1->itemIndex()); }
     bool Grouped() const { return Menu1mTzeichen->isChecked(); }
-    std::string Amount(valtrin::Extended value) const; // current pattern
     std::int32_t Colour() const { return colour_; }
     void SetColour(std::int32_t value);
     QString IniPath() const;
