@@ -8,6 +8,12 @@
 #include "schedule/tableunit.h"
 #include "ui/handler.h"
 
+TAboutForm* AboutForm = nullptr;
+TTableForm* TableForm = nullptr;
+TConvForm* ConvForm = nullptr;
+TDatForm* DatForm = nullptr;
+TMemoForm* MemoForm = nullptr;
+
 void CreateForms(const QString& iniDir) {
     MainForm = new TMainForm(iniDir);
     AboutForm = new TAboutForm(MainForm);

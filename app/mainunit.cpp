@@ -1,5 +1,6 @@
 #include "app/mainunit.h"
 
+#include "app/forms.h"
 #include "core/calculation.h"
 #include "core/loan.h"
 #include "core/numtext.h"

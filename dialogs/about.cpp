@@ -6,8 +6,6 @@
 
 using namespace valtrin;
 
-TAboutForm* AboutForm = nullptr;
-
 namespace {
 
 QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int y) {

@@ -9,8 +9,6 @@
 
 using namespace valtrin;
 
-TConvForm* ConvForm = nullptr;
-
 namespace {
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption, int x) {

@@ -32,5 +32,3 @@ private:
     QPointer<const QWidget> over_;
     bool placed_ = false;
 };
-
-extern TConvForm* ConvForm;

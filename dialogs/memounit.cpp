@@ -10,8 +10,6 @@
 
 using namespace valtrin;
 
-TMemoForm* MemoForm = nullptr;
-
 namespace {
 
 QString Underline(int count) {

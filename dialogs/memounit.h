@@ -39,5 +39,3 @@ private:
     QPointer<const QWidget> over_;
     bool placed_ = false;
 };
-
-extern TMemoForm* MemoForm;

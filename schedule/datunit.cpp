@@ -11,8 +11,6 @@
 
 using namespace valtrin;
 
-TDatForm* DatForm = nullptr;
-
 namespace {
 
 std::string Text(const QComboBox* box) {

@@ -38,5 +38,3 @@ protected:
 private:
     QPointer<const QWidget> over_;
 };
-
-extern TDatForm* DatForm;

@@ -14,8 +14,6 @@
 
 using namespace valtrin;
 
-TTableForm* TableForm = nullptr;
-
 namespace valtrin {
 
 namespace {

@@ -91,5 +91,3 @@ private:
     // activation that follows its error box would only fail again, and again.
     bool fillFailed_ = false;
 };
-
-extern TTableForm* TableForm;
