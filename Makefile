@@ -4,6 +4,7 @@
 # make test-asan  - the whole test suite under AddressSanitizer and UBSan (build-asan)
 # make fuzz       - each libFuzzer target for FUZZ_TIME seconds (build-fuzz, clang); FUZZ_TARGETS picks some
 # make fuzz-smoke - the same, briefly, as CI runs it
+# make format-check - every C++ source as .clang-format lays it out (clang-format 14), or a failure
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES = cmake g++ make qt6-base-dev libqt6svg6-dev libgl-dev libbenchmark-dev \
@@ -17,7 +18,8 @@ TEST_PACKAGES = xvfb xauth xdotool xclip x11-utils imagemagick desktop-file-util
 TEST_LOCALE = de_DE.UTF-8
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps deps-test configure build run test install clean deps-fuzz test-asan fuzz-build fuzz fuzz-smoke
+.PHONY: all deps deps-test configure build run test install clean deps-fuzz test-asan fuzz-build fuzz fuzz-smoke \
+        format-check
 
 all: build
 
@@ -101,3 +103,12 @@ fuzz: fuzz-build
 
 fuzz-smoke:
 	@$(MAKE) --no-print-directory fuzz FUZZ_TIME=$(FUZZ_SMOKE_TIME)
+
+# --- Formatting ----------------------------------------------------------------------------------
+# One clang-format version for everyone: another version lays some lines out differently.
+CLANG_FORMAT ?= clang-format-14
+
+format-check:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(CLANG_FORMAT)"
+	find . \( -path './build*' -o -path ./.git \) -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 | \
+	  xargs -0 $(CLANG_FORMAT) --dry-run --Werror

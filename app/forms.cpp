@@ -1,20 +1,27 @@
 #include "app/forms.h"
 
-#include "app/handler.h"
 #include "app/mainunit.h"
 #include "dialogs/about.h"
 #include "dialogs/convunit.h"
 #include "dialogs/memounit.h"
 #include "schedule/datunit.h"
 #include "schedule/tableunit.h"
+#include "ui/handler.h"
 
-void CreateForms() {
-    MainForm = new TMainForm;
-    AboutForm = new TAboutForm;
+TAboutForm* AboutForm = nullptr;
+TTableForm* TableForm = nullptr;
+TConvForm* ConvForm = nullptr;
+TDatForm* DatForm = nullptr;
+TMemoForm* MemoForm = nullptr;
+
+void CreateForms(const QString& iniDir) {
+    MainForm = new TMainForm(iniDir);
+    AboutForm = new TAboutForm(MainForm);
     TableForm = new TTableForm;
-    ConvForm = new TConvForm;
-    DatForm = new TDatForm;
-    MemoForm = new TMemoForm;
+    TableForm->SetInputSource([] { return MainForm->CurrentScheduleInputs(); });
+    ConvForm = new TConvForm(MainForm);
+    DatForm = new TDatForm(MainForm);
+    MemoForm = new TMemoForm(MainForm);
 }
 
 template <class T> static void Destroy(T*& form) {

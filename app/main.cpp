@@ -3,6 +3,7 @@
 #include "app/mainunit.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QStyleFactory>
 
 #include <clocale>
@@ -21,7 +22,9 @@ int main(int argc, char* argv[]) {
     // The main window's end, not the last visible window, ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    CreateForms();
+    // The settings directory is captured once, here: a later change of the working directory
+    // does not move the settings file.
+    CreateForms(QDir::currentPath());
     valtrin::ReportFirstFrame(MainForm);
     MainForm->show();
     const int rc = QApplication::exec();

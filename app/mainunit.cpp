@@ -1,24 +1,28 @@
 #include "app/mainunit.h"
 
-#include "app/appearance.h"
-#include "app/handler.h"
+#include "app/forms.h"
+#include "core/calculation.h"
 #include "core/loan.h"
 #include "core/numtext.h"
+#include "dialogs/about.h"
+#include "dialogs/convunit.h"
+#include "dialogs/memounit.h"
 #include "platform/separators.h"
 #include "schedule/datunit.h"
+#include "schedule/tableunit.h"
+#include "ui/appearance.h"
+#include "ui/handler.h"
+#include "ui/placement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
-#include <QScreen>
 
 using namespace valtrin;
 
 TMainForm* MainForm = nullptr;
 bool FirstActivation = false;
-QString IniDir;
 
 namespace valtrin {
 std::string Text(const QLineEdit* edit) {
@@ -37,18 +41,17 @@ bool Empty(const QLineEdit* edit) {
     return edit->text().isEmpty();
 }
 
-void Reject(QLineEdit* edit) {
-    edit->clear();
-    edit->setFocus();
-}
-
 const std::string& Dec() {
     return CurrentSeparators().decimal;
 }
 
+// Euros per DM: the reciprocal of the official 1.95583, to nine places. We multiply by
+// it; dividing by the rate gives other cents (100 000 000 DM: ...8,12 instead of ...8,10).
+constexpr Extended kEuroPerDm = 0.511291881L;
+
 } // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+TMainForm::TMainForm(QString iniDir, QWidget* parent) : QMainWindow(parent), iniDir_(std::move(iniDir)) {
     NameControl(this, "MainForm");
     setWindowTitle(QStringLiteral("Valtrin"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -251,16 +254,11 @@ void TMainForm::CreateMenu() {
         plain(Hilfe1, "Menu1About", QStringLiteral("Info..."), &TMainForm::Menu1AboutClick, Qt::Key_unknown);
 }
 
-std::string TMainForm::Amount(Extended value) const {
-    return FormatAmount(value, Grouped(), CurrentSeparators());
-}
-
 // ---------------------------------------------------------------------------------------------
 // Start and end
 
 void TMainForm::FormCreate() {
     FirstActivation = true;
-    IniDir = QDir::currentPath();
     LoadSettings();
 }
 
@@ -283,8 +281,7 @@ void TMainForm::FormActivate() {
         return;
     FirstActivation = false;
     RadioGroup1->setItemIndex(0);
-    Menu1mTbeginn->setChecked(false);
-    Menu1oTbeginn->setChecked(true);
+    SetStartGiven(false);
 }
 
 void TMainForm::showEvent(QShowEvent* e) {
@@ -294,12 +291,7 @@ void TMainForm::showEvent(QShowEvent* e) {
         activateWindow();
     if (centrePending_) {
         centrePending_ = false;
-        if (QScreen* s = screen()) {
-            const QRect desk = s->availableGeometry();
-            const QSize frame = frameGeometry().size();
-            move(desk.x() + std::max(0, (desk.width() - frame.width()) / 2),
-                 desk.y() + std::max(0, (desk.height() - frame.height()) / 2));
-        }
+        CentreOnDesktop(this);
     }
 }
 
@@ -317,107 +309,42 @@ void TMainForm::closeEvent(QCloseEvent* e) {
 // The calculation
 
 void TMainForm::CalcButtonClick() {
-    const int mode = CalculationMode();
-    if (mode < 0)
+    const std::optional<Mode> mode = CalculationMode();
+    if (!mode)
         return;
+    FieldTexts fields;
+    for (int f = 1; f <= 10; ++f)
+        fields.text[f] = Text(Field(f));
     const TermUnit unit = Menu1Monate->isChecked() ? TermUnit::Months : TermUnit::Years;
-    const std::string& dec = Dec();
-
-    // Required fields: the topmost empty one ends up with the focus.
-    QLineEdit* third = (mode == 1 || mode == 2) ? Edit4 : Edit3;
-    if (Empty(Edit1) || Empty(Edit2) || Empty(third)) {
-        for (QLineEdit* e : {third, Edit2, Edit1})
-            if (Empty(e))
-                e->setFocus();
-        return;
+    CalcOutcome outcome;
+    try {
+        outcome = Calculate(*mode, fields, unit, Grouped(), CurrentSeparators());
+    } catch (...) {
+        // The error ends the command; what it had written stays.
+        ShowFields(fields);
+        throw;
     }
-    if (mode == 3 && Empty(Edit4)) {
-        Edit4->setFocus();
-        return;
-    }
+    ShowFields(fields);
+    if (outcome.end != CalcOutcome::End::Done)
+        Field(outcome.field)->setFocus();
+}
 
-    const double principal = ParseNumber(StripDots(Text(Edit1)), dec);
-    if (!(principal >= 100))
-        return Reject(Edit1);
-    SetText(Edit1, Amount(principal));
+QLineEdit* TMainForm::Field(int number) const {
+    QLineEdit* const fields[] = {nullptr, Edit1, Edit2, Edit3, Edit4, Edit5,
+                                 Edit6,   Edit7, Edit8, Edit9, Edit10};
+    return fields[number];
+}
 
-    const double interest = ParseNumber(Text(Edit2), dec);
-    if (interest < 0)
-        return Reject(Edit2);
-
-    std::optional<LoanRun> run;
-    MonthBudget budget;
-    switch (mode) {
-    case 0:
-    case 3: {
-        const double repayment = ParseNumber(Text(Edit3), dec);
-        if (Extended(repayment) < 0.1L)
-            return Reject(Edit3);
-        if (mode == 0) {
-            run = RunToPayoff(principal, interest, CalcPayment(interest, repayment, principal), unit, budget);
-            // A loan that would never be paid off is treated like a repayment below the bound.
-            if (!run)
-                return Reject(Edit3);
-        } else {
-            const double term = ParseNumber(Text(Edit4), dec);
-            run = RunToTerm(principal, interest, repayment, term, unit, budget);
-            if (!run)
-                return Reject(Edit3);
-        }
-        break;
+void TMainForm::ShowFields(const FieldTexts& fields) {
+    for (int f = 1; f <= 10; ++f) {
+        if (fields.change[f] == FieldTexts::Change::Written)
+            SetText(Field(f), fields.text[f]);
+        else if (fields.change[f] == FieldTexts::Change::Cleared)
+            Field(f)->clear();
     }
-    case 1: {
-        const double term = ParseNumber(Text(Edit4), dec);
-        // No loan runs less than one month, so a term below one month cannot be met.
-        if (Extended(term) < 0.1L || (unit == TermUnit::Months && term < 1))
-            return Reject(Edit4);
-        SetText(Edit4, NumberText(term, dec));
-        run = SearchRepayment(
-            principal, interest, term, unit,
-            [this, &dec](Extended shownRate) {
-                Label3->setEnabled(true);
-                Edit3->setEnabled(true);
-                SetText(Edit3, NumberText(shownRate, dec));
-            },
-            budget);
-        if (!run)
-            return Reject(Edit4);
-        break;
-    }
-    case 2: {
-        const double payment = ParseNumber(StripDots(Text(Edit4)), dec);
-        if (payment > principal || payment < 1)
-            return Reject(Edit4);
-        SetText(Edit4, Amount(payment));
-        const double repayment = RepaymentForPayment(principal, interest, payment);
-        if (Extended(repayment) < 0.1L)
-            return Reject(Edit4);
-        SetText(Edit3, NumberText(repayment, dec));
-        run = RunToPayoff(principal, interest, payment, unit, budget);
-        if (!run)
-            return Reject(Edit4);
+    if (fields.rateEnabled) {
         Label3->setEnabled(true);
         Edit3->setEnabled(true);
-        break;
-    }
-    default:
-        return;
-    }
-
-    SetText(Edit6, TermText(run->monthCount, run->yearCount, dec));
-    if (mode == 0)
-        Edit4->clear();
-    SetText(Edit5, Amount(run->payment));
-    if (mode == 3) {
-        SetText(Edit7, Amount(TermInterestSum(*run)));
-        SetText(Edit8, Amount(CentRound(run->repaidSum)));
-        SetText(Edit9, Amount(TermTotalSum(*run)));
-        SetText(Edit10, Amount(CentRound(run->balance)));
-    } else {
-        SetText(Edit7, Amount(InterestSum(*run, principal)));
-        SetText(Edit8, Amount(CentRound(principal)));
-        SetText(Edit9, Amount(TotalSum(*run)));
-        Edit10->clear();
     }
 }
 
@@ -434,40 +361,40 @@ static QString TermCaption(bool months) {
 }
 
 void TMainForm::RadioGroup1Click() {
-    const int mode = CalculationMode();
-    if (mode < 0 || mode > 3)
+    const std::optional<Mode> mode = CalculationMode();
+    if (!mode)
         return;
-    if (mode != 3)
+    if (mode != Mode::TermQuery)
         Edit3->clear();
     Edit4->clear();
     ClearResults();
-    const bool rateInput = mode == 0 || mode == 3;
+    const bool rateInput = ThirdInputField(*mode) == 3;
     Label3->setEnabled(rateInput);
     Edit3->setEnabled(rateInput);
-    Label4->setText(mode == 2 ? QStringLiteral("Monatliche Rate (€)")
-                              : TermCaption(Menu1Monate->isChecked()));
-    Label4->setEnabled(mode != 0);
-    Edit4->setEnabled(mode != 0);
-    Label10->setEnabled(mode == 3);
-    Edit10->setEnabled(mode == 3);
-    if (mode == 3) {
+    Label4->setText(mode == Mode::GivenPayment ? QStringLiteral("Monatliche Rate (€)")
+                                               : TermCaption(Menu1Monate->isChecked()));
+    Label4->setEnabled(mode != Mode::TotalTerm);
+    Edit4->setEnabled(mode != Mode::TotalTerm);
+    Label10->setEnabled(mode == Mode::TermQuery);
+    Edit10->setEnabled(mode == Mode::TermQuery);
+    if (mode == Mode::TermQuery) {
         for (QLineEdit* e : {Edit1, Edit3, Edit4})
             if (Empty(e))
                 return e->setFocus();
     } else if (Empty(Edit1)) {
         Edit1->setFocus();
     } else {
-        (mode == 0 ? Edit3 : Edit4)->setFocus();
+        (mode == Mode::TotalTerm ? Edit3 : Edit4)->setFocus();
     }
 }
 
 void TMainForm::ApplyTermUnit(bool months) {
     Menu1Monate->setChecked(months);
     Menu1Jahre->setChecked(!months);
-    const int mode = CalculationMode();
-    if (mode == 0) {
+    const std::optional<Mode> mode = CalculationMode();
+    if (mode == Mode::TotalTerm) {
         Label4->setText(TermCaption(months));
-    } else if (mode == 1 || mode == 3) {
+    } else if (mode == Mode::GivenTerm || mode == Mode::TermQuery) {
         Label4->setText(TermCaption(months));
         Edit4->clear();
         Edit4->setFocus();
@@ -484,12 +411,9 @@ void TMainForm::Menu1MonateClick() {
 
 void TMainForm::NewCalculation() {
     RadioGroup1->setItemIndex(0);
-    Menu1mTbeginn->setChecked(false);
-    Menu1oTbeginn->setChecked(true);
-    if (DatForm) {
-        DatForm->ComboBox1->setCurrentText(QString());
-        DatForm->ComboBox2->setCurrentText(QString());
-    }
+    SetStartGiven(false);
+    if (DatForm)
+        DatForm->ClearStart();
     for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10})
         e->clear();
     Edit1->setFocus();
@@ -512,7 +436,7 @@ void TMainForm::ApplySeparators(bool grouped) {
     Menu1oTzeichen->setChecked(!grouped);
     if (!Empty(Edit1))
         Reformat(Edit1, grouped);
-    if (CalculationMode() == 2 && !Empty(Edit4))
+    if (CalculationMode() == Mode::GivenPayment && !Empty(Edit4))
         Reformat(Edit4, grouped);
     if (!Empty(Edit5))
         for (QLineEdit* e : {Edit5, Edit7, Edit8, Edit9})
@@ -566,4 +490,86 @@ void TMainForm::Menu1SaveWindowPosClick() {
 void TMainForm::Menu1DefaultPosClick() {
     Menu1SaveWindowPos->setChecked(false);
     Menu1DefaultPos->setChecked(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The commands that open another window
+
+ScheduleInputs TMainForm::CurrentScheduleInputs() const {
+    ScheduleInputs in;
+    in.amount = Text(Edit1);
+    in.interest = Text(Edit2);
+    in.repayment = Text(Edit3);
+    in.startGiven = Menu1mTbeginn->isChecked();
+    in.startMonth = DatForm->StartMonth().toStdString();
+    in.startYear = DatForm->StartYear().toStdString();
+    in.runningMonths = Menu1oTbeginn->isChecked() && Menu1Monate->isChecked();
+    in.grouped = Grouped();
+    in.seps = CurrentSeparators();
+    return in;
+}
+
+void TMainForm::SetStartGiven(bool given) {
+    Menu1mTbeginn->setChecked(given);
+    Menu1oTbeginn->setChecked(!given);
+}
+
+void TMainForm::TableButtonClick() {
+    // A start with only one of its two texts counts as no start at all.
+    if (DatForm->StartMonth().isEmpty() || DatForm->StartYear().isEmpty()) {
+        DatForm->ClearStart();
+        SetStartGiven(false);
+    }
+    // Edit5 only tells that a calculation was done; the fill reads the inputs.
+    if (!Edit1->text().isEmpty() && !Edit2->text().isEmpty() && !Edit3->text().isEmpty() &&
+        !Edit5->text().isEmpty()) {
+        TableForm->exec();
+        return;
+    }
+    const std::optional<Mode> mode = CalculationMode();
+    // Nothing is selected only before the first activation; Edit4 is asked for then.
+    QLineEdit* third = Field(mode ? ThirdInputField(*mode) : 4);
+    for (QLineEdit* e : {Edit1, Edit2, third}) {
+        if (e->text().isEmpty()) {
+            e->setFocus();
+            return;
+        }
+    }
+}
+
+void TMainForm::Menu1mTbeginnClick() {
+    DatForm->exec();
+    // Whichever way the dialog closed, a start is now claimed.
+    SetStartGiven(true);
+}
+
+void TMainForm::Menu1oTbeginnClick() {
+    DatForm->ClearStart();
+    SetStartGiven(false);
+}
+
+void TMainForm::Menu1EuConvertClick() {
+    if (ConvForm->exec() != QDialog::Accepted)
+        return;
+    const std::string entry = Text(ConvForm->Edit1);
+    if (entry.empty())
+        return;
+    const std::string& dec = Dec();
+    // The entry is DM, never grouped: a full stop in it is an error, not a separator.
+    const double dm = ParseNumber(entry, dec);
+    const double euro = StoreDouble(CentRound(Extended(dm) * kEuroPerDm));
+    // The general number text, whatever pattern is selected; the next calculation formats it.
+    SetText(Edit1, NumberText(euro, dec));
+    if (Edit2->text().isEmpty())
+        Edit2->setFocus();
+}
+
+void TMainForm::HelpMemoClick() {
+    MemoForm->show();
+    MemoForm->raise();
+    MemoForm->activateWindow();
+}
+
+void TMainForm::Menu1AboutClick() {
+    AboutForm->exec();
 }

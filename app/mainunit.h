@@ -1,8 +1,11 @@
 // The main window: the model every command reads and writes.
 #pragma once
 
-#include "app/radiogroup.h"
+#include "core/calculation.h"
 #include "core/numtext.h"
+#include "core/schedule.h"
+#include "platform/settings.h"
+#include "ui/radiogroup.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -14,11 +17,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget* parent = nullptr);
+    // The settings file is "valtrin.ini" in `iniDir`, the working directory captured at start.
+    explicit TMainForm(QString iniDir, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // Runs once, when the program ends: writes the settings file.
@@ -93,7 +98,7 @@ public:
     void Menu1clBlueClick();
     void Menu1SaveWindowPosClick();
     void Menu1DefaultPosClick();
-    // Defined in the unit of the window each one opens.
+    // The commands that open another window.
     void TableButtonClick();
     void Menu1mTbeginnClick();
     void Menu1oTbeginnClick();
@@ -101,13 +106,17 @@ public:
     void HelpMemoClick();
     void Menu1AboutClick();
 
-    // Helpers other windows share.
-    int CalculationMode() const { return RadioGroup1->itemIndex(); }
+    // The window's state as its commands and the tests read it.
+    std::optional<valtrin::Mode> CalculationMode() const { return valtrin::ModeAt(RadioGroup1->itemIndex()); }
     bool Grouped() const { return Menu1mTzeichen->isChecked(); }
-    std::string Amount(valtrin::Extended value) const; // current pattern
     std::int32_t Colour() const { return colour_; }
     void SetColour(std::int32_t value);
     QString IniPath() const;
+    // The settings as the window shows them, and the window set to show them.
+    valtrin::Settings CollectSettings() const;
+    void ApplySettings(const valtrin::Settings& settings);
+    // What the schedule window fills from: read anew on each of its activations.
+    valtrin::ScheduleInputs CurrentScheduleInputs() const;
 
     static constexpr std::int32_t kClMenu = -2147483644;
     static constexpr std::int32_t kClMoneyGreen = 12639424;
@@ -124,16 +133,21 @@ private:
     void CreateMenu();
     void FormCreate();
     void LoadSettings();
-    void ApplyDefaults();
     void ClearResults();
     void NewCalculation();
+    // The start-of-repayment pair: "Tilgungsbeginn angeben" when given, else "ohne Angabe".
+    void SetStartGiven(bool given);
     void ApplyTermUnit(bool months);
     void ApplySeparators(bool grouped);
+    // Edit1 to Edit10 by number, and the calculation's texts shown in them.
+    QLineEdit* Field(int number) const;
+    void ShowFields(const valtrin::FieldTexts& fields);
     void Reformat(QLineEdit* edit, bool grouped);
     void SetColourChoice(std::int32_t value, QAction* mark);
     void CentreWhenShown() { centrePending_ = true; }
     QAction* AddMark(QMenu* menu, const char* name, const QString& caption, void (TMainForm::*handler)());
 
+    const QString iniDir_;
     std::int32_t colour_ = kClBtnFace;
     bool centrePending_ = false;
     bool destroyed_ = false;
@@ -142,8 +156,6 @@ private:
 extern TMainForm* MainForm;
 // Set first thing in the main window's creation, cleared by its first activation.
 extern bool FirstActivation;
-// The working directory when the main window was created.
-extern QString IniDir;
 
 namespace valtrin {
 // Field text as UTF-8 and back; a written field shows its first character.

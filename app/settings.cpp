@@ -1,82 +1,53 @@
 // The settings file: read while the main window is created, written when it is destroyed.
 #include "app/mainunit.h"
 
-#include "platform/inifile.h"
-
 #include <QDir>
 
-using valtrin::IniFile;
-
-namespace {
-const char* const kSettings = "Einstellungen";
-const char* const kView = "Ansicht";
-const char* const kPosition = "Position";
-} // namespace
+using valtrin::Settings;
 
 QString TMainForm::IniPath() const {
-    return QDir(IniDir).filePath(QStringLiteral("valtrin.ini"));
+    return QDir(iniDir_).filePath(QStringLiteral("valtrin.ini"));
 }
 
-void TMainForm::ApplyDefaults() {
-    CentreWhenShown();
-    Menu1DefaultPos->setChecked(true);
-    Menu1SaveWindowPos->setChecked(false);
-    Menu1Jahre->setChecked(true);
-    Menu1Monate->setChecked(false);
-    SetColourChoice(kClMenu, Menu1clMenu);
-    Menu1oTzeichen->setChecked(true);
-    Menu1mTzeichen->setChecked(false);
+Settings TMainForm::CollectSettings() const {
+    Settings s;
+    s.months = Menu1Monate->isChecked();
+    s.grouped = Menu1mTzeichen->isChecked();
+    s.saveWindowPos = Menu1SaveWindowPos->isChecked();
+    s.background = colour_;
+    s.left = pos().x();
+    s.top = pos().y();
+    return s;
 }
 
-void TMainForm::LoadSettings() {
-    const std::string path = IniPath().toStdString();
-    if (!IniFile::FileExists(path))
-        return ApplyDefaults();
-
-    const IniFile ini(path);
-    Menu1Monate->setChecked(ini.ReadBool(kSettings, "Monate", false));
-    Menu1mTzeichen->setChecked(ini.ReadBool(kSettings, "Trennzeichen", false));
-    Menu1SaveWindowPos->setChecked(ini.ReadBool(kView, "SaveWindowPos", false));
-    SetColour(ini.ReadInteger(kView, "Background", colour_));
-
-    if (Menu1Monate->isChecked()) {
-        Menu1Jahre->setChecked(false);
-    } else {
-        Menu1Jahre->setChecked(true);
-        Menu1Monate->setChecked(false);
-    }
-    if (Menu1mTzeichen->isChecked()) {
-        Menu1oTzeichen->setChecked(false);
-    } else {
-        Menu1oTzeichen->setChecked(true);
-        Menu1mTzeichen->setChecked(false);
-    }
-    if (Menu1SaveWindowPos->isChecked()) {
+void TMainForm::ApplySettings(const Settings& s) {
+    Menu1Monate->setChecked(s.months);
+    Menu1Jahre->setChecked(!s.months);
+    Menu1mTzeichen->setChecked(s.grouped);
+    Menu1oTzeichen->setChecked(!s.grouped);
+    if (s.saveWindowPos) {
         // Applied as stored, even off every screen: the user asked for this place.
-        move(ini.ReadInteger(kPosition, "Left", pos().x()), pos().y());
-        move(pos().x(), ini.ReadInteger(kPosition, "Top", pos().y()));
-        Menu1DefaultPos->setChecked(false);
+        move(s.left, s.top);
     } else {
         CentreWhenShown();
-        Menu1SaveWindowPos->setChecked(false);
-        Menu1DefaultPos->setChecked(true);
     }
-    if (colour_ == kClMoneyGreen)
+    Menu1SaveWindowPos->setChecked(s.saveWindowPos);
+    Menu1DefaultPos->setChecked(!s.saveWindowPos);
+    // Any other colour than the two of the menu is the menu colour.
+    if (s.background == kClMoneyGreen)
         SetColourChoice(kClMoneyGreen, Menu1clMoneyGreen);
-    else if (colour_ == kClBlue)
+    else if (s.background == kClBlue)
         SetColourChoice(kClBlue, Menu1clBlue);
     else
         SetColourChoice(kClMenu, Menu1clMenu);
 }
 
+void TMainForm::LoadSettings() {
+    // Without a file, or where the file lacks an entry, the window keeps what it has as laid out:
+    // no marks set, the button-face colour (which becomes the menu colour) and its design position.
+    ApplySettings(ReadSettings(IniPath().toStdString(), CollectSettings()));
+}
+
 void TMainForm::FormDestroy() {
-    // The whole file is replaced at once, so a failed write leaves the old file as it was.
-    IniFile ini(IniPath().toStdString());
-    ini.WriteBool(kSettings, "Monate", Menu1Monate->isChecked());
-    ini.WriteBool(kSettings, "Trennzeichen", Menu1mTzeichen->isChecked());
-    ini.WriteBool(kView, "SaveWindowPos", Menu1SaveWindowPos->isChecked());
-    ini.WriteInteger(kView, "Background", colour_);
-    ini.WriteInteger(kPosition, "Left", pos().x());
-    ini.WriteInteger(kPosition, "Top", pos().y());
-    ini.Save();
+    WriteSettings(IniPath().toStdString(), CollectSettings());
 }

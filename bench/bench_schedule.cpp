@@ -5,11 +5,11 @@
 //   bench_schedule --peak-rss      opens that schedule in the real windows and prints the
 //                                  resident memory with the table open
 #include "app/forms.h"
-#include "app/handler.h"
 #include "app/mainunit.h"
 #include "core/loan.h"
 #include "platform/separators.h"
 #include "schedule/tableunit.h"
+#include "ui/handler.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -61,7 +61,7 @@ public:
         QDir::setCurrent(dir_.path());
         SetSeparators(kGerman);
         SetErrorPresenter([this](const QString& text) { error = text; });
-        CreateForms();
+        CreateForms(QDir::currentPath());
         MainForm->show();
         // The first activation selects mode 0, which empties the inputs.
         for (int i = 0; i < 100 && FirstActivation; ++i)

@@ -1,13 +1,10 @@
 #include "dialogs/about.h"
 
-#include "app/appearance.h"
-#include "app/handler.h"
-#include "app/mainunit.h"
-#include "dialogs/placement.h"
+#include "ui/appearance.h"
+#include "ui/handler.h"
+#include "ui/placement.h"
 
 using namespace valtrin;
-
-TAboutForm* AboutForm = nullptr;
 
 namespace {
 
@@ -21,7 +18,7 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int
 
 } // namespace
 
-TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
+TAboutForm::TAboutForm(const QWidget* over, QWidget* parent) : QDialog(parent), over_(over) {
     NameControl(this, "AboutForm");
     setWindowTitle(QStringLiteral("Info"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -76,7 +73,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
 void TAboutForm::setVisible(bool visible) {
     if (visible && !placed_) {
         placed_ = true;
-        CentreFrame(this, MainWindowFrame());
+        CentreFrame(this, WindowFrame(over_), over_);
     }
     QDialog::setVisible(visible);
 }
@@ -89,8 +86,4 @@ void TAboutForm::showEvent(QShowEvent* e) {
 
 void TAboutForm::OKButtonClick() {
     close();
-}
-
-void TMainForm::Menu1AboutClick() {
-    AboutForm->exec();
 }

@@ -4,12 +4,14 @@
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 class TAboutForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutForm(QWidget* parent = nullptr);
+    // `over`: the window it is centred over the first time it is shown.
+    explicit TAboutForm(const QWidget* over = nullptr, QWidget* parent = nullptr);
 
     QFrame* Panel1 = nullptr;
     QLabel* ProgramIcon = nullptr;
@@ -27,7 +29,6 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    QPointer<const QWidget> over_;
     bool placed_ = false;
 };
-
-extern TAboutForm* AboutForm;

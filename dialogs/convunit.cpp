@@ -1,25 +1,15 @@
 #include "dialogs/convunit.h"
 
-#include "app/appearance.h"
-#include "app/handler.h"
-#include "app/mainunit.h"
-#include "core/numtext.h"
-#include "core/xfloat.h"
-#include "dialogs/placement.h"
-#include "platform/separators.h"
+#include "ui/appearance.h"
+#include "ui/handler.h"
+#include "ui/placement.h"
 
 #include <QEvent>
 #include <QKeyEvent>
 
 using namespace valtrin;
 
-TConvForm* ConvForm = nullptr;
-
 namespace {
-
-// Euros per DM: the reciprocal of the official 1.95583, to nine places. We multiply by
-// it; dividing by the rate gives other cents (100 000 000 DM: ...8,12 instead of ...8,10).
-constexpr Extended kEuroPerDm = 0.511291881L;
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption, int x) {
     auto* b = new QPushButton(caption, parent);
@@ -34,7 +24,7 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption, i
 
 } // namespace
 
-TConvForm::TConvForm(QWidget* parent) : QDialog(parent) {
+TConvForm::TConvForm(const QWidget* over, QWidget* parent) : QDialog(parent), over_(over) {
     NameControl(this, "ConvForm");
     setWindowTitle(QStringLiteral("Euro-Konversion"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -66,7 +56,7 @@ TConvForm::TConvForm(QWidget* parent) : QDialog(parent) {
 void TConvForm::setVisible(bool visible) {
     if (visible && !placed_) {
         placed_ = true;
-        CentreFrame(this, MainWindowFrame());
+        CentreFrame(this, WindowFrame(over_), over_);
     }
     QDialog::setVisible(visible);
 }
@@ -97,20 +87,4 @@ void TConvForm::keyPressEvent(QKeyEvent* e) {
 void TConvForm::FormCreate() {
     Edit1->clear();
     Edit1->setFocus();
-}
-
-void TMainForm::Menu1EuConvertClick() {
-    if (ConvForm->exec() != QDialog::Accepted)
-        return;
-    const std::string entry = Text(ConvForm->Edit1);
-    if (entry.empty())
-        return;
-    const std::string& dec = CurrentSeparators().decimal;
-    // The entry is DM, never grouped: a full stop in it is an error, not a separator.
-    const double dm = ParseNumber(entry, dec);
-    const double euro = StoreDouble(CentRound(Extended(dm) * kEuroPerDm));
-    // The general number text, whatever pattern is selected; the next calculation formats it.
-    SetText(Edit1, NumberText(euro, dec));
-    if (Edit2->text().isEmpty())
-        Edit2->setFocus();
 }

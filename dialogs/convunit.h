@@ -4,12 +4,14 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 class TConvForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TConvForm(QWidget* parent = nullptr);
+    // `over`: the window it is centred over the first time it is shown.
+    explicit TConvForm(const QWidget* over = nullptr, QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
     QLineEdit* Edit1 = nullptr; // the DM amount
@@ -27,7 +29,6 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    QPointer<const QWidget> over_;
     bool placed_ = false;
 };
-
-extern TConvForm* ConvForm;

@@ -1,8 +1,7 @@
 #include "dialogs/memounit.h"
 
-#include "app/handler.h"
-#include "app/mainunit.h"
-#include "dialogs/placement.h"
+#include "ui/handler.h"
+#include "ui/placement.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -10,8 +9,6 @@
 #include <QTextDocumentFragment>
 
 using namespace valtrin;
-
-TMemoForm* MemoForm = nullptr;
 
 namespace {
 
@@ -125,7 +122,7 @@ QStringList TMemoForm::HelpLines() {
     };
 }
 
-TMemoForm::TMemoForm(QWidget* parent) : QMainWindow(parent) {
+TMemoForm::TMemoForm(const QWidget* over, QWidget* parent) : QMainWindow(parent), over_(over) {
     NameControl(this, "MemoForm");
     setWindowTitle(QStringLiteral("Valtrin - Hilfe"));
 
@@ -175,7 +172,7 @@ TMemoForm::TMemoForm(QWidget* parent) : QMainWindow(parent) {
 void TMemoForm::setVisible(bool visible) {
     if (visible && !placed_) {
         placed_ = true;
-        CentreFrame(this, DesktopArea());
+        CentreFrame(this, DesktopArea(over_), over_);
     }
     QMainWindow::setVisible(visible);
 }
@@ -215,10 +212,4 @@ void TMemoForm::Kopieren1Click() {
     cursor.setPosition(cursor.selectionStart());
     Memo1->setTextCursor(cursor);
     Memo1->ensureCursorVisible();
-}
-
-void TMainForm::HelpMemoClick() {
-    MemoForm->show();
-    MemoForm->raise();
-    MemoForm->activateWindow();
 }

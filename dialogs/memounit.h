@@ -6,12 +6,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStringList>
 
 class TMemoForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMemoForm(QWidget* parent = nullptr);
+    // `over`: the window whose desktop it is centred on the first time it is shown.
+    explicit TMemoForm(const QWidget* over = nullptr, QWidget* parent = nullptr);
 
     QPlainTextEdit* Memo1 = nullptr;
     QMenuBar* MainMenu2 = nullptr;
@@ -34,7 +36,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    QPointer<const QWidget> over_;
     bool placed_ = false;
 };
-
-extern TMemoForm* MemoForm;

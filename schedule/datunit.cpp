@@ -1,20 +1,15 @@
 #include "schedule/datunit.h"
 
-#include "app/appearance.h"
-#include "app/handler.h"
-#include "app/mainunit.h"
 #include "core/numtext.h"
 #include "platform/today.h"
+#include "ui/appearance.h"
+#include "ui/handler.h"
+#include "ui/placement.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QScreen>
-
-#include <algorithm>
 
 using namespace valtrin;
-
-TDatForm* DatForm = nullptr;
 
 namespace {
 
@@ -39,7 +34,7 @@ QComboBox* Combo(QWidget* parent, const char* name, int x, int width, const QStr
 
 } // namespace
 
-TDatForm::TDatForm(QWidget* parent) : QDialog(parent) {
+TDatForm::TDatForm(const QWidget* over, QWidget* parent) : QDialog(parent), over_(over) {
     NameControl(this, "DatForm");
     setWindowTitle(QStringLiteral("Tilgungsbeginn"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -95,18 +90,10 @@ TDatForm::TDatForm(QWidget* parent) : QDialog(parent) {
 
 void TDatForm::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (e->spontaneous() || !MainForm)
+    if (e->spontaneous() || !over_)
         return;
     // Centred over the main window, kept on its screen.
-    const QRect main = MainForm->frameGeometry();
-    const QSize frame = frameGeometry().size();
-    QPoint p(main.x() + (main.width() - frame.width()) / 2, main.y() + (main.height() - frame.height()) / 2);
-    if (QScreen* s = MainForm->screen()) {
-        const QRect desk = s->availableGeometry();
-        p.setX(std::clamp(p.x(), desk.left(), std::max(desk.left(), desk.right() + 1 - frame.width())));
-        p.setY(std::clamp(p.y(), desk.top(), std::max(desk.top(), desk.bottom() + 1 - frame.height())));
-    }
-    move(p);
+    move(CentredOver(frameGeometry().size(), over_->frameGeometry(), DesktopArea(over_)));
 }
 
 void TDatForm::keyPressEvent(QKeyEvent* e) {
@@ -155,16 +142,7 @@ void TDatForm::CancelButtonClick() {
     accept();
 }
 
-void TMainForm::Menu1mTbeginnClick() {
-    DatForm->exec();
-    // Whichever way the dialog closed, a start is now claimed.
-    Menu1mTbeginn->setChecked(true);
-    Menu1oTbeginn->setChecked(false);
-}
-
-void TMainForm::Menu1oTbeginnClick() {
-    DatForm->ComboBox1->setEditText(QString());
-    DatForm->ComboBox2->setEditText(QString());
-    Menu1mTbeginn->setChecked(false);
-    Menu1oTbeginn->setChecked(true);
+void TDatForm::ClearStart() {
+    ComboBox1->setEditText(QString());
+    ComboBox2->setEditText(QString());
 }

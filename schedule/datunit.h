@@ -5,12 +5,14 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 class TDatForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TDatForm(QWidget* parent = nullptr);
+    // `over`: the window it is centred over whenever it is shown.
+    explicit TDatForm(const QWidget* over = nullptr, QWidget* parent = nullptr);
 
     QGroupBox* GroupBox1 = nullptr;
     QLabel* Label1 = nullptr;
@@ -20,6 +22,11 @@ public:
     QPushButton* CancelButton = nullptr;
     QPushButton* OKButton = nullptr;
 
+    // The start of repayment as the two boxes hold it, and its reset to no start.
+    QString StartMonth() const { return ComboBox1->currentText(); }
+    QString StartYear() const { return ComboBox2->currentText(); }
+    void ClearStart();
+
     // Handlers.
     void OKButtonClick();
     void CancelButtonClick();
@@ -27,6 +34,7 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-};
 
-extern TDatForm* DatForm;
+private:
+    QPointer<const QWidget> over_;
+};

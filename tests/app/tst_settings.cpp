@@ -1,8 +1,8 @@
 // The settings file, colours, position and the thousands-separator option.
 #include "common/guitest.h"
 
-#include "app/appearance.h"
 #include "common/readonly.h"
+#include "ui/appearance.h"
 
 #include <QFile>
 #include <QScreen>
@@ -342,7 +342,7 @@ private slots:
         QDir::setCurrent(dirPath);
         fx.dir = std::move(dir);
         fx.oldCwd = QDir::currentPath();
-        CreateForms();
+        CreateForms(QDir::currentPath());
         QCOMPARE(MainForm->pos(), QPoint(50, 60));
         DestroyForms();
         stopped = true;

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "app/forms.h"
-#include "app/handler.h"
 #include "app/mainunit.h"
 #include "platform/separators.h"
+#include "ui/handler.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,7 +48,7 @@ public:
         valtrin::SetSeparators({",", "."});
         errors.clear();
         valtrin::SetErrorPresenter([this](const QString& text) { errors << text; });
-        CreateForms();
+        CreateForms(QDir::currentPath());
         if (show)
             ShowMain();
     }

@@ -4,7 +4,7 @@
 // that hangs fails the test by its time-out.
 #include "core/loan.h"
 #include "core/numtext.h"
-#include "schedule/tableunit.h"
+#include "core/schedule.h"
 
 #include <QtTest>
 

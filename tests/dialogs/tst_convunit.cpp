@@ -139,7 +139,7 @@ void TestConvForm::convert() {
     QCOMPARE(fx.errors, error.isEmpty() ? QStringList() : QStringList{error});
     QCOMPARE(MainForm->Edit2->text(), interest);
     QCOMPARE(MainForm->Edit3->text(), QStringLiteral("2"));
-    QCOMPARE(MainForm->CalculationMode(), 0);
+    QVERIFY(MainForm->CalculationMode() == valtrin::Mode::TotalTerm);
 
     QApplication::setActiveWindow(MainForm);
     QVERIFY(QTest::qWaitForWindowActive(MainForm));

@@ -1,4 +1,4 @@
-#include "app/radiogroup.h"
+#include "ui/radiogroup.h"
 
 #include <QKeyEvent>
 

@@ -1,4 +1,4 @@
-#include "app/handler.h"
+#include "ui/handler.h"
 
 #include <QApplication>
 #include <QMessageBox>
