@@ -583,6 +583,10 @@ constexpr int kMaxAmounts = 6;
 
 std::string Quote(std::string_view text) {
     std::string t(Trim(text));
+    for (char& c : t) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    }
     if (t.size() > 40) {
         std::size_t cut = 40;
         while (cut > 0 && (static_cast<unsigned char>(t[cut]) & 0xC0) == 0x80)
@@ -931,6 +935,42 @@ struct Setup {
     std::vector<int> days;   // per row, when dates are known
 };
 
+// What our plan takes from the bank's row: its payment and its special repayment. In a row that does
+// not add up, the figure the rest of the row contradicts is not taken, so that the difference shows
+// in the column that is wrong, not in the ones it would throw off:
+// - interest + repayment ≠ payment while the balances confirm the repayment: the payment is
+//   interest + repayment;
+// - the balances do not follow from the repayment and special repayment, while interest +
+//   repayment = payment and the next row follows from this row's balance: the special repayment is
+//   what the balances say.
+struct Taken {
+    Cents payment = 0;
+    Cents special = 0;
+};
+
+std::vector<Taken> TakenFromBank(const std::vector<Figures>& f, const Assignment& a, Cents principal) {
+    std::vector<Taken> taken(f.size());
+    const bool allThree = a.Given(kInterest) && a.Given(kRepayment) && a.Given(kPayment);
+    for (std::size_t k = 0; k < f.size(); ++k) {
+        const Figures& r = f[k];
+        const Cents before = k > 0 ? f[k - 1].balance : a.Given(kBefore) ? r.before : principal;
+        const bool sums = !allThree || r.interest + r.repayment == r.payment;
+        const bool balances = before - r.repayment - r.special == r.balance;
+        taken[k] = {r.payment, r.special};
+        if (!sums && balances) {
+            taken[k].payment = r.interest + r.repayment;
+        } else if (sums && !balances && a.Given(kSpecial) && k + 1 < f.size()) {
+            const Figures& next = f[k + 1];
+            const bool nextFollows = r.balance - next.repayment - next.special == next.balance &&
+                                     (!a.Given(kBefore) || next.before == r.balance);
+            const Cents special = before - r.repayment - r.balance;
+            if (nextFollows && special >= 0)
+                taken[k].special = special;
+        }
+    }
+    return taken;
+}
+
 struct RunResult {
     int matching = 0;
     std::optional<BankDifference> first;
@@ -939,8 +979,9 @@ struct RunResult {
 
 // Our plan with the bank's payment and special repayment in each row, compared row by row. Stops at
 // the first difference unless `full`.
-RunResult Recompute(const std::vector<BankRow>& rows, const std::vector<Figures>& f, const Assignment& a,
-                    const Setup& s, Convention c, bool full) {
+RunResult Recompute(const std::vector<BankRow>& rows, const std::vector<Figures>& f,
+                    const std::vector<Taken>& taken, const Assignment& a, const Setup& s, Convention c,
+                    bool full) {
     RunResult out;
     out.matching = static_cast<int>(rows.size());
     Cents balance = s.principal;
@@ -949,11 +990,11 @@ RunResult Recompute(const std::vector<BankRow>& rows, const std::vector<Figures>
         Figures ours;
         ours.before = balance;
         ours.interest = Interest(balance, s.rates[k], c, s.days.empty() ? 0 : s.days[k]);
-        ours.repayment = bank.payment - ours.interest;
+        ours.repayment = taken[k].payment - ours.interest;
         if (ours.repayment > balance)
             ours.repayment = balance; // the plan ends here
         ours.payment = ours.interest + ours.repayment;
-        ours.special = std::min(bank.special, balance - ours.repayment);
+        ours.special = std::min(taken[k].special, balance - ours.repayment);
         ours.balance = std::clamp(balance - ours.repayment - ours.special, -kBalanceLimit, kBalanceLimit);
         out.interestComputed += ours.interest;
 
@@ -1048,6 +1089,7 @@ Fit FitRate(const std::vector<Figures>& f, const Assignment& a, const Setup& s,
 struct Evaluated {
     Assignment assignment;
     std::vector<Figures> figures;
+    std::vector<Taken> taken;
     Setup setup;
     int fittedRows = 0;
     int bestMatching = -1;
@@ -1239,6 +1281,7 @@ BankCheckReport CheckBankPlan(std::string_view text, const PlanInput& plan, cons
         e.assignment = a;
         for (const BankRow& r : rows)
             e.figures.push_back(FiguresOf(r, a));
+        e.taken = TakenFromBank(e.figures, a, plan.principal);
         e.setup = base;
         Rate interest = plan.interest;
         if (options.fitRate) {
@@ -1251,7 +1294,7 @@ BankCheckReport CheckBankPlan(std::string_view text, const PlanInput& plan, cons
         e.setup.rates = ratesWith(interest);
         for (Convention c : conventions)
             e.bestMatching =
-                std::max(e.bestMatching, Recompute(rows, e.figures, a, e.setup, c, false).matching);
+                std::max(e.bestMatching, Recompute(rows, e.figures, e.taken, a, e.setup, c, false).matching);
         if (!chosen || e.bestMatching > chosen->bestMatching)
             chosen = std::move(e);
     }
@@ -1279,7 +1322,8 @@ BankCheckReport CheckBankPlan(std::string_view text, const PlanInput& plan, cons
 
     int bestRun = -1;
     for (Convention c : conventions) {
-        const int matching = Recompute(rows, chosen->figures, a, chosen->setup, c, false).matching;
+        const int matching =
+            Recompute(rows, chosen->figures, chosen->taken, a, chosen->setup, c, false).matching;
         if (matching == static_cast<int>(n)) {
             if (!report.convention)
                 report.convention = c;
@@ -1293,7 +1337,8 @@ BankCheckReport CheckBankPlan(std::string_view text, const PlanInput& plan, cons
     }
     if (report.convention)
         report.measured = *report.convention;
-    const RunResult run = Recompute(rows, chosen->figures, a, chosen->setup, report.measured, true);
+    const RunResult run =
+        Recompute(rows, chosen->figures, chosen->taken, a, chosen->setup, report.measured, true);
     report.matchingRows = run.matching;
     report.firstDifference = run.first;
     for (const Figures& f : chosen->figures)
