@@ -576,6 +576,7 @@ struct ModeResult {
     std::optional<BankPasteError> error; // mixed notations
     std::string nearMiss;                // why a line with a month key was no month row
     int nearMissLine = 0;
+    int keyedLines = 0; // lines that start with a month
 };
 
 constexpr int kMinAmounts = 3;
@@ -619,6 +620,7 @@ ModeResult ReadAs(const std::vector<Line>& lines, char sep) {
         }
         auto keyed = SplitKey(SplitCells(line.text, sep));
         if (keyed) {
+            ++result.keyedLines;
             for (const std::string& c : keyed->rest) {
                 const auto n = NotationOf(c);
                 if (n == Notation::German && german++ == 0) {
@@ -1027,23 +1029,27 @@ RunResult Recompute(const std::vector<BankRow>& rows, const std::vector<Figures>
     return out;
 }
 
-// The rate, in millionths, with the fewest decimals within [lo, hi].
-std::int64_t PlainestRate(std::int64_t lo, std::int64_t hi) {
-    for (std::int64_t step = Rate::kScale * 100; step >= 1; step /= 10) {
-        const std::int64_t c = (lo + step - 1) / step * step;
-        if (c <= hi)
-            return c;
-    }
-    return lo;
-}
-
 struct Fit {
     int rows = 0;
     Rate rate;
+    int decimals = Rate::kDecimals;
 };
 
+// The rate with the fewest decimals within [lo, hi] (millionths of a percent).
+Fit PlainestRate(int rows, std::int64_t lo, std::int64_t hi) {
+    std::int64_t step = Rate::kScale * 100;
+    for (int decimals = -2; decimals < Rate::kDecimals; ++decimals, step /= 10) {
+        const std::int64_t c = (lo + step - 1) / step * step;
+        if (c <= hi)
+            return {rows, Rate{c}, std::max(decimals, 0)};
+    }
+    return {rows, Rate{lo}, Rate::kDecimals};
+}
+
 // The rate that reproduces the most of the bank's first interest amounts from the bank's own
-// balances, under the convention that reproduces the most of them.
+// balances, under the convention that reproduces the most of them. Where several do, the one that
+// allows the plainest rate: a bank lends at 3,75 %, not at the 3,80206 % that 1/12 would need for
+// the same interest by actual days.
 Fit FitRate(const std::vector<Figures>& f, const Assignment& a, const Setup& s,
             const std::vector<Convention>& conventions) {
     constexpr std::size_t kFitRows = 12;
@@ -1080,8 +1086,11 @@ Fit FitRate(const std::vector<Figures>& f, const Assignment& a, const Setup& s,
             hi = u;
             ++rows;
         }
-        if (rows > best.rows)
-            best = Fit{rows, Rate{PlainestRate(lo, hi)}};
+        if (rows == 0)
+            continue;
+        const Fit fit = PlainestRate(rows, lo, hi);
+        if (fit.rows > best.rows || (fit.rows == best.rows && fit.decimals < best.decimals))
+            best = fit;
     }
     return best;
 }
@@ -1200,7 +1209,9 @@ BankPaste ParseBankPaste(std::string_view input) {
         if (sep != ' ' && input.find(sep) == std::string_view::npos)
             continue;
         ModeResult mode = ReadAs(lines, sep);
-        if (!best || mode.paste.rows.size() > best->paste.rows.size())
+        // Without any month row, the split that sees months at the start of lines explains best why.
+        if (!best || mode.paste.rows.size() > best->paste.rows.size() ||
+            (best->paste.rows.empty() && mode.paste.rows.empty() && mode.keyedLines > best->keyedLines))
             best = std::move(mode);
     }
     CheckRows(*best, input);
