@@ -161,6 +161,8 @@ struct ParsedDate {
 
 // The month names a German or English plan writes, lower case (UTF-8).
 int MonthFromName(std::string_view word) {
+    if (word.empty() || word.size() > 9 || IsDigit(word.front()))
+        return 0;
     std::string w;
     for (std::size_t i = 0; i < word.size(); ++i) {
         const char c = word[i];
@@ -174,7 +176,7 @@ int MonthFromName(std::string_view word) {
         }
     }
     static constexpr struct {
-        const char* name;
+        std::string_view name;
         int month;
     } kNames[] = {
         {"jan", 1},      {"januar", 1},    {"january", 1},  {"j\xC3\xA4n", 1}, {"j\xC3\xA4nner", 1},
