@@ -1,10 +1,13 @@
 // valtrin-plan: the financing plan of a plan file, on the command line.
+#include "cli/compareoutput.h"
 #include "cli/planreport.h"
 #include "core/plancsv.h"
 #include "platform/atomicfile.h"
 #include "platform/planfile.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
@@ -20,9 +23,13 @@ constexpr int kOk = 0;
 constexpr int kFailure = 1;
 constexpr int kBadInput = 2;
 
-constexpr const char* kUsage = "Aufruf: valtrin-plan [--json | --years | --months] [--decimal-point ZEICHEN] "
-                               "[-o DATEI] PLAN.json\n"
-                               "       valtrin-plan PLAN.json...\n";
+constexpr const char* kUsage =
+    "Aufruf: valtrin-plan [--json | --years | --months] [--decimal-point ZEICHEN] "
+    "[-o DATEI] PLAN.json\n"
+    "       valtrin-plan PLAN.json...\n"
+    "       valtrin-plan --compare [--json] [--horizon JAHRE] A.json B.json [C.json "
+    "D.json]\n"
+    "       valtrin-plan --check [--json] PLAN.json BANK.csv\n";
 
 constexpr const char* kHelp =
     "Berechnet den Finanzierungsplan einer Plandatei (JSON) auf den Cent, wie eine Bank ihn rechnet.\n"
@@ -34,6 +41,13 @@ constexpr const char* kHelp =
     "  --decimal-point Z    Dezimalzeichen der CSV-Tabellen: ',' (Vorgabe) oder '.'\n"
     "  -o, --output DATEI   in DATEI schreiben statt auf die Standardausgabe (die Datei wird\n"
     "                       als Ganzes ersetzt)\n"
+    "\n"
+    "  --compare            zwei bis vier Angebote nebeneinander, als Tabelle (TAB, CR LF) wie\n"
+    "                       die Kopie des Vergleichsfensters; mit --json als Objekt\n"
+    "  --horizon JAHRE      gemeinsamer Vergleichszeitraum (Vorgabe: die kürzeste Zinsbindung,\n"
+    "                       ohne Zinsbindung die kürzeste Laufzeit in ganzen Jahren)\n"
+    "  --check              den Tilgungsplan einer Bank (Text oder CSV, eine Zeile je Monat)\n"
+    "                       gegen den Plan nachrechnen; mit --json als Objekt\n"
     "  --help               diese Hilfe\n"
     "  --version            die Version\n"
     "\n"
@@ -45,7 +59,11 @@ struct BadInput {
 
 enum class Output { Summary, Json, Years, Months };
 
+enum class Command { Plan, Compare, Check };
+
 struct Options {
+    Command command = Command::Plan;
+    std::optional<int> horizon;
     Output output = Output::Summary;
     bool outputGiven = false;
     std::optional<char> decimalPoint;
@@ -88,6 +106,18 @@ Options ParseArguments(int argc, char** argv) {
             o.help = true;
         } else if (arg == "--version") {
             o.version = true;
+        } else if (arg == "--compare" || arg == "--check") {
+            const Command c = arg == "--compare" ? Command::Compare : Command::Check;
+            if (o.command != Command::Plan && o.command != c)
+                throw BadInput{"nur eine der Optionen --compare und --check angeben"};
+            o.command = c;
+        } else if (is("--horizon")) {
+            const std::string v = value("--horizon");
+            const ScaledValue years = ParseScaled(v, 0);
+            if (years.status != DecimalStatus::Ok || years.value < 1 || years.value > kCompareMaxHorizonYears)
+                throw BadInput{"--horizon erwartet eine ganze Zahl von 1 bis " +
+                               std::to_string(kCompareMaxHorizonYears) + " (Jahre), nicht '" + v + "'"};
+            o.horizon = static_cast<int>(years.value);
         } else if (arg == "--json") {
             SetOutput(o, Output::Json, arg);
         } else if (arg == "--years") {
@@ -109,6 +139,21 @@ Options ParseArguments(int argc, char** argv) {
     }
     if (o.help || o.version)
         return o;
+    if (o.horizon && o.command != Command::Compare)
+        throw BadInput{"--horizon gilt nur mit --compare"};
+    if (o.command != Command::Plan) {
+        const char* option = o.command == Command::Compare ? "--compare" : "--check";
+        if (o.output == Output::Years || o.output == Output::Months)
+            throw BadInput{std::string("--years und --months gelten nicht mit ") + option};
+        if (o.decimalPoint)
+            throw BadInput{std::string("--decimal-point gilt nicht mit ") + option};
+        if (o.command == Command::Compare && (o.plans.size() < std::size_t(kCompareMinOffers) ||
+                                              o.plans.size() > std::size_t(kCompareMaxOffers)))
+            throw BadInput{"--compare braucht zwei bis vier Plandateien"};
+        if (o.command == Command::Check && o.plans.size() != 2)
+            throw BadInput{"--check braucht eine Plandatei und den Plan der Bank (PLAN.json BANK.csv)"};
+        return o;
+    }
     if (o.plans.empty())
         throw BadInput{"keine Plandatei angegeben"};
     if (o.plans.size() > 1 && (o.output != Output::Summary || o.file))
@@ -120,6 +165,98 @@ Options ParseArguments(int argc, char** argv) {
 
 bool WriteStdout(const std::string& text) {
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+}
+
+// The text to print, or the message of a bad input.
+struct Produced {
+    std::string text;
+    std::optional<std::string> error; // "PATH: message"
+};
+
+// A bank's plan as bytes; a little more than the check reads, so that it can say the file is too long.
+std::string ReadBankFile(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        throw BadInput{path + ": kann nicht gelesen werden: " + std::strerror(errno)};
+    std::string text;
+    char buffer[65536];
+    std::size_t n;
+    while (text.size() <= kBankPasteMaxBytes && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        text.append(buffer, n);
+    const bool failed = std::ferror(f);
+    const int error = errno;
+    std::fclose(f);
+    if (failed)
+        throw BadInput{path + ": kann nicht gelesen werden: " + std::strerror(error)};
+    return text;
+}
+
+// The file name without folder and ".json", for an offer without a name.
+std::string FileStem(const std::string& path) {
+    std::string stem = path.substr(path.find_last_of('/') + 1);
+    if (stem.size() > 5 && stem.ends_with(".json"))
+        stem.resize(stem.size() - 5);
+    return stem;
+}
+
+Produced RunCompare(const Options& o) {
+    std::vector<PlanInput> offers;
+    for (const std::string& path : o.plans) {
+        try {
+            offers.push_back(ReadPlanFile(path));
+        } catch (const PlanFileError& e) {
+            return {"", path + ": " + e.what()};
+        }
+        if (offers.back().name.empty())
+            offers.back().name = FileStem(path);
+    }
+    try {
+        const Comparison cmp = CompareOffers(offers, o.horizon);
+        return {o.output == Output::Json ? CompareJson(cmp) : CompareCopyText(cmp), std::nullopt};
+    } catch (const CompareError& e) {
+        return {"", std::string(e.what())};
+    }
+}
+
+Produced RunCheck(const Options& o) {
+    const std::string& planPath = o.plans[0];
+    const std::string& bankPath = o.plans[1];
+    PlanInput plan;
+    try {
+        plan = ReadPlanFile(planPath);
+    } catch (const PlanFileError& e) {
+        return {"", planPath + ": " + e.what()};
+    }
+    std::string bank;
+    try {
+        bank = ReadBankFile(bankPath);
+    } catch (const BadInput& e) {
+        return {"", e.message};
+    }
+    try {
+        const BankCheckReport report = CheckBankPlan(bank, plan);
+        return {o.output == Output::Json ? BankCheckJson(report) : BankCheckReportText(report), std::nullopt};
+    } catch (const BankPasteError& e) {
+        return {"", bankPath + ": " + e.what()};
+    }
+}
+
+// Writes to -o FILE or stdout; the exit status.
+int Emit(const Options& o, const std::string& text) {
+    if (o.file) {
+        try {
+            WriteFileAtomically(*o.file, text);
+        } catch (const FileWriteError& e) {
+            std::fprintf(stderr, "valtrin-plan: %s\n", e.what());
+            return kFailure;
+        }
+        return kOk;
+    }
+    if (!WriteStdout(text)) {
+        std::fprintf(stderr, "valtrin-plan: die Ausgabe kann nicht geschrieben werden\n");
+        return kFailure;
+    }
+    return kOk;
 }
 
 int Run(int argc, char** argv) {
@@ -134,6 +271,15 @@ int Run(int argc, char** argv) {
         return WriteStdout(std::string(kUsage) + "\n" + kHelp) ? kOk : kFailure;
     if (o.version)
         return WriteStdout("valtrin-plan " VALTRIN_VERSION "\n") ? kOk : kFailure;
+
+    if (o.command != Command::Plan) {
+        const Produced p = o.command == Command::Compare ? RunCompare(o) : RunCheck(o);
+        if (p.error) {
+            std::fprintf(stderr, "valtrin-plan: %s\n", p.error->c_str());
+            return kBadInput;
+        }
+        return Emit(o, p.text);
+    }
 
     // Several plans: one summary after the other, each under its file name; a bad one does not stop the rest.
     if (o.plans.size() > 1) {
@@ -182,21 +328,7 @@ int Run(int argc, char** argv) {
         text = MonthTableCsv(plan, point);
         break;
     }
-
-    if (o.file) {
-        try {
-            WriteFileAtomically(*o.file, text);
-        } catch (const FileWriteError& e) {
-            std::fprintf(stderr, "valtrin-plan: %s\n", e.what());
-            return kFailure;
-        }
-        return kOk;
-    }
-    if (!WriteStdout(text)) {
-        std::fprintf(stderr, "valtrin-plan: die Ausgabe kann nicht geschrieben werden\n");
-        return kFailure;
-    }
-    return kOk;
+    return Emit(o, text);
 }
 
 } // namespace

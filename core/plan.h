@@ -189,6 +189,9 @@ PlanSums SumMonths(const PlanResult& plan, int months);
 // labels its rows, else the payment number.
 std::string MonthLabel(const PlanResult& plan, int month);
 
+// The effective rate as shown: "2,78 %", or "über 10 000 %" when it lies above the range.
+std::string EffectiveRateText(const PlanResult& plan, char decimalPoint);
+
 // A term in years and months: "35 Jahre, 11 Monate", "1 Jahr", "7 Monate".
 std::string DurationText(int months);
 

@@ -1,0 +1,197 @@
+// A bank's repayment plan, pasted from a PDF or a spreadsheet or read from a CSV file, checked
+// against our own computation of it.
+//
+// The paste: one line per month, a month number or a date ("01.2027", "31.01.2027", "Jan 2027",
+// "11 - 2027", "2027-01-31") and three to six amounts in German or English notation, with or without
+// thousands separators and "€". Cells are separated by TAB, ";", "," or blanks; any other line (a
+// header, a sum, a page footer) is skipped and reported. Which amount is which is found from the
+// arithmetic of the rows, not from header words.
+//
+// The check recomputes the plan from the plan's principal and rate with the bank's own payment in
+// every row, under each usual convention (interest rounded half up, half to even or cut off at the
+// cent; a month's interest as 1/12 of the year or by actual days over 365 or 360), and reports which
+// convention gives the bank's rows, or the first row where the bank's figure differs.
+#pragma once
+
+#include "core/plan.h"
+
+#include <array>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace valtrin {
+
+// How a month's interest is rounded to the cent.
+enum class InterestRounding {
+    HalfUp,   // half a cent and more up (kaufmännisch)
+    HalfEven, // exactly half a cent to the even cent
+    Truncate, // fractions of a cent cut off
+};
+
+// How much of the yearly rate a month's interest takes.
+enum class DayCount {
+    Twelfth, // 1/12 of the year, every month alike
+    Act365,  // actual days since the previous due date, over 365
+    Act360,  // actual days over 360
+};
+
+struct Convention {
+    InterestRounding rounding = InterestRounding::HalfUp;
+    DayCount dayCount = DayCount::Twelfth;
+
+    friend constexpr bool operator==(Convention, Convention) = default;
+};
+
+// Every convention the check tries, in the order it prefers them when several fit: the German
+// bank's usual 1/12 with half up first.
+inline constexpr std::array<Convention, 9> kConventions{{
+    {InterestRounding::HalfUp, DayCount::Twelfth},
+    {InterestRounding::HalfEven, DayCount::Twelfth},
+    {InterestRounding::Truncate, DayCount::Twelfth},
+    {InterestRounding::HalfUp, DayCount::Act365},
+    {InterestRounding::HalfEven, DayCount::Act365},
+    {InterestRounding::Truncate, DayCount::Act365},
+    {InterestRounding::HalfUp, DayCount::Act360},
+    {InterestRounding::HalfEven, DayCount::Act360},
+    {InterestRounding::Truncate, DayCount::Act360},
+}};
+
+// "half-up", "half-even", "truncate"; "1/12", "act/365", "act/360".
+const char* RoundingKey(InterestRounding rounding);
+const char* DayCountKey(DayCount dayCount);
+// "kaufmännisch gerundet, 1/12 des Jahres je Monat"
+std::string ConventionText(Convention convention);
+
+// What an amount column of the bank's plan holds.
+enum class BankColumn {
+    BalanceBefore, // the debt before the month
+    Interest,
+    Repayment,
+    Payment,
+    Special, // special repayment
+    Balance, // the debt after the month
+};
+
+// "interest", "repayment", "payment", "special", "balance" (the debt before counts as "balance").
+const char* BankColumnKey(BankColumn column);
+// "Zinsen", "Tilgung", "Rate", "Sondertilgung", "Restschuld", "Restschuld vorher".
+const char* BankColumnName(BankColumn column);
+
+// A paste that cannot be checked. The message is German, meant for the user, and ends with a full stop.
+class BankPasteError : public std::runtime_error {
+public:
+    BankPasteError(const std::string& message, int line = 0) : std::runtime_error(message), line_(line) {}
+    // The line of the paste (from 1) the message is about, else 0.
+    int Line() const { return line_; }
+
+private:
+    int line_;
+};
+
+inline constexpr std::size_t kBankPasteMaxBytes = 4 * 1024 * 1024;
+
+struct CivilDate {
+    int year = 0;
+    int month = 1;
+    int day = 1;
+
+    friend constexpr bool operator==(CivilDate, CivilDate) = default;
+};
+
+// One month row of the paste, as read.
+struct BankRow {
+    int line = 0;                   // line of the paste, from 1
+    std::string label;              // the row's own month or date text
+    std::optional<int> number;      // its month number, when it has one
+    std::optional<YearMonth> month; // its calendar month, when it has a date
+    int day = 0;                    // the date's day, 0 when the date names only a month
+    std::vector<Cents> amounts;     // in the order of the columns
+};
+
+struct SkippedLine {
+    int line = 0;
+    std::string text;
+};
+
+struct BankPaste {
+    std::vector<BankRow> rows;
+    std::vector<SkippedLine> skipped; // non-blank lines that are no month rows
+    char decimalPoint = ',';          // the notation of the amounts
+    char separator = '\t';            // '\t', ';', ',' or ' ' (blanks)
+};
+
+// Reads a paste (UTF-8, or Windows-1252 as spreadsheets save CSV) into month rows. Throws
+// BankPasteError for a paste without numbers, without month rows or with only one, rows with a
+// different number of amounts, months out of sequence, mixed notations, more than kPlanMaxMonths rows
+// or more than kBankPasteMaxBytes.
+BankPaste ParseBankPaste(std::string_view text);
+
+struct BankDifference {
+    int month = 0;     // the row's position, 1 for the first month row
+    std::string label; // the row's own month or date text
+    int line = 0;
+    BankColumn column = BankColumn::Interest;
+    Cents bank = 0;
+    Cents computed = 0;
+};
+
+// A row whose own figures do not add up.
+struct BankInconsistency {
+    int month = 0;
+    std::string label;
+    int line = 0;
+    std::string problem; // "Zinsen + Tilgung ≠ Rate"
+};
+
+struct BankCheckOptions {
+    // Take the rate that fits the bank's first rows instead of the plan's.
+    bool fitRate = false;
+};
+
+struct BankCheckReport {
+    int rows = 0;
+    int skipped = 0;
+    std::vector<SkippedLine> skippedLines;
+    // What each amount column was read as, in the paste's order.
+    std::vector<BankColumn> columns;
+    bool hasNumbers = false; // the rows carry month numbers
+    bool hasDates = false;   // the rows carry dates
+
+    bool consistent = true;
+    std::vector<BankInconsistency> inconsistent;
+
+    Cents principal = 0;
+    Rate interest; // the rate recomputed with
+    bool interestFitted = false;
+    int fittedFromRows = 0; // with a fitted rate: how many first rows it reproduces
+    // Days are counted between the rows' dates, else between the last days of the plan's months from
+    // its first payment; without either only 1/12 is tried.
+    bool dueDatesFromRows = false;
+    bool dayCountsTried = false;
+
+    // The convention that reproduces every row, and the others that do too.
+    std::optional<Convention> convention;
+    std::vector<Convention> otherConventions;
+    // The named convention, or when none fits, the one that fits the longest run of rows from the
+    // start; first difference and interest difference are measured against it.
+    Convention measured;
+    int matchingRows = 0; // rows from the start that agree under `measured`
+    std::optional<BankDifference> firstDifference;
+    Cents interestBank = 0;
+    Cents interestComputed = 0;
+    Cents interestDifference = 0; // bank minus computed
+};
+
+// Checks a paste against the plan's principal, rate (the follow-up rate after the fixed-rate period)
+// and first payment month. Throws BankPasteError for a paste that cannot be checked and PlanError for
+// a plan out of range. Changes nothing.
+BankCheckReport CheckBankPlan(std::string_view text, const PlanInput& plan,
+                              const BankCheckOptions& options = {});
+
+// The report in German, as the check dialog shows it: several lines, each ended by "\n".
+std::string BankCheckReportText(const BankCheckReport& report);
+
+} // namespace valtrin
