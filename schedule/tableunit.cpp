@@ -196,8 +196,10 @@ TTableForm::TTableForm(QWidget* parent) : QDialog(parent) {
                    Qt::MSWindowsFixedSizeDialogHint);
     setFont(DialogFont());
     setFixedSize(627, 307);
-
     model_ = new ScheduleModel(this);
+}
+
+void TTableForm::BuildControls() {
     StringGrid1 = new ScheduleGrid(this);
     NameControl(StringGrid1, "StringGrid1");
     StringGrid1->setGeometry(3, 8, 620, 250);
@@ -222,6 +224,8 @@ TTableForm::TTableForm(QWidget* parent) : QDialog(parent) {
 }
 
 bool TTableForm::event(QEvent* e) {
+    if (LazyEvent(e))
+        return true;
     if (e->type() == QEvent::WindowActivate && !fillFailed_) {
         fillFailed_ = true;
         RunHandler([this] {
