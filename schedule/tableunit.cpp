@@ -68,6 +68,8 @@ Qt::ItemFlags ScheduleModel::flags(const QModelIndex& index) const {
 }
 
 void ScheduleModel::SetTable(ScheduleTable table) {
+    if (table == table_)
+        return;
     const int oldRows = rowCount();
     const int newRows = table.GridRowCount() - 1;
     if (newRows > oldRows) {
@@ -242,6 +244,13 @@ void TTableForm::showEvent(QShowEvent* e) {
         return;
     fillFailed_ = false;
     CentreOnDesktop(this);
+    // The table of this opening is there before the window is first drawn; the window system
+    // may draw it before it activates it. The fill on activation then finds the same table and
+    // changes nothing. Should this one fail, that fill fails the same way and shows the error.
+    try {
+        model_->SetTable(BuildSchedule(source_()));
+    } catch (const std::exception&) {
+    }
 }
 
 void TTableForm::keyPressEvent(QKeyEvent* e) {

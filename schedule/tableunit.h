@@ -36,7 +36,8 @@ public:
 
     const valtrin::ScheduleTable& Table() const { return table_; }
     // Takes the new table in place of the old. Rows are added or removed only at the end
-    // and the rest reported as changed, so the view keeps its position and selection.
+    // and the rest reported as changed, so the view keeps its position and selection; the
+    // same table again changes nothing, so the view is not drawn again.
     void SetTable(valtrin::ScheduleTable table);
 
 private:
