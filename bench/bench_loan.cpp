@@ -33,9 +33,10 @@ BENCHMARK(BM_LongestPayoff)->Unit(benchmark::kMicrosecond);
 static void BM_LongestPayoffFloor(benchmark::State& state) {
     std::int32_t months = 0;
     for (auto _ : state) {
-        double principal = 179.99, interest = 0;
-        benchmark::DoNotOptimize(principal);
-        benchmark::DoNotOptimize(interest);
+        // Read at run time, so nothing is folded. (DoNotOptimize on a double lets g++ pass it
+        // through a general register, which here left garbage in it.)
+        volatile double principalIn = 179.99, interestIn = 0;
+        const double principal = principalIn, interest = interestIn;
         const double payment = CalcPayment(interest, 0.1, principal);
         double balance = principal;
         months = 0;
@@ -44,7 +45,7 @@ static void BM_LongestPayoffFloor(benchmark::State& state) {
             const double monthInterest = static_cast<double>(Extended(balance) * interest / 1200);
             const double repayment = static_cast<double>(Extended(payment) - monthInterest);
             balance = static_cast<double>(Extended(balance) - repayment);
-        } while (balance > 0);
+        } while (!Repaid(balance));
         benchmark::DoNotOptimize(balance);
     }
     MonthBudget budget;

@@ -118,13 +118,14 @@ BENCHMARK(BM_BuildSchedule)->Unit(benchmark::kMillisecond);
 namespace {
 
 // The rows of the longest loan as one pass of the fill's arithmetic would keep them: the
-// same reading of the inputs, month steps and cent roundings, each month stepped once.
-// Room for `months` rows is taken at once, as the fill does: growing a vector through fresh
-// pages costs more than the arithmetic and varies from run to run.
+// same reading of the inputs, month steps and roundings to whole cents, each month stepped
+// once. Room for `months` rows is taken at once, so the floor knows the count beforehand,
+// which the fill does not: growing a vector through fresh pages costs more than the
+// arithmetic and varies from run to run.
 struct PassRow {
     std::int32_t month = 0;
     std::int32_t year = 0;
-    Extended cents[5] = {};
+    std::int64_t cents[5] = {};
 };
 
 struct OnePass {
@@ -157,17 +158,17 @@ OnePass RunOnePass(const ScheduleInputs& in, int months) {
         row.month = month;
         row.year = year;
         const MonthParts m = MonthStep(balance, interest, payment);
-        if (r == 1 && !(m.repayment > 0) && balance > 0)
+        if (r == 1 && !(m.repayment > 0) && !Repaid(balance))
             throw Error("not repaid");
-        row.cents[0] = CentRound(m.interest);
-        row.cents[1] = CentRound(m.repayment);
+        row.cents[0] = RoundInt64(Extended(m.interest) * 100);
+        row.cents[1] = RoundInt64(Extended(m.repayment) * 100);
         repaidSum = StoreDouble(Extended(repaidSum) + m.repayment);
-        row.cents[2] = CentRound(Extended(r) * payment - repaidSum);
-        row.cents[3] = CentRound(repaidSum);
-        row.cents[4] = CentRound(balance);
+        row.cents[2] = RoundInt64((Extended(r) * payment - repaidSum) * 100);
+        row.cents[3] = RoundInt64(Extended(repaidSum) * 100);
+        row.cents[4] = RoundInt64(Extended(balance) * 100);
         pass.rows.push_back(row);
         ++month;
-        if (!(balance > 0))
+        if (Repaid(balance))
             break;
     }
     return pass;
@@ -329,7 +330,7 @@ static void BM_ClipboardTextFloor(benchmark::State& state) {
     for (const PassRow& r : pass.rows) {
         CentRow c{r.month, r.year, {}};
         for (int i = 0; i < 5; ++i)
-            c.cents[i] = RoundInt64(r.cents[i] * 100);
+            c.cents[i] = r.cents[i];
         rows.push_back(c);
     }
     for (auto _ : state) {

@@ -2,6 +2,11 @@
 
 #include "core/loan.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <exception>
+
 namespace valtrin {
 
 namespace {
@@ -15,7 +20,107 @@ std::int32_t Next(std::int32_t value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + 1u);
 }
 
+// Room for the rows of a loan of this many months by the annuity formula, a little more than it
+// takes: cheaper than a month step, and a wrong guess only costs the rows a larger copy.
+std::size_t ExpectedMonths(double principal, double interest, double payment) {
+    if (!(payment > 0) || !(principal > 0))
+        return 1;
+    const Extended rate = Extended(interest) / 1200;
+    const Extended months = rate == 0
+                                ? Extended(principal) / payment
+                                : -std::log(1 - Extended(principal) * rate / payment) / std::log1p(rate);
+    // Beyond the longest schedule, or no end at all: the loan is refused, or the guess was wrong.
+    if (!(months >= 0 && months < kMaxScheduleMonths))
+        return 1;
+    return static_cast<std::size_t>(months) + 2;
+}
+
+// The whole cents CentRound rounds to.
+std::int64_t Cents(Extended x) {
+    return RoundInt64(x * 100);
+}
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Decimal digits of `value` ending at `end`; returns where they begin.
+char* DigitsBefore(char* end, std::uint64_t value) {
+    while (value >= 100) {
+        const auto pair = static_cast<unsigned>(value % 100) * 2;
+        value /= 100;
+        end -= 2;
+        end[0] = kDigitPairs[pair];
+        end[1] = kDigitPairs[pair + 1];
+    }
+    if (value >= 10) {
+        end -= 2;
+        end[0] = kDigitPairs[value * 2];
+        end[1] = kDigitPairs[value * 2 + 1];
+    } else {
+        *--end = static_cast<char>('0' + value);
+    }
+    return end;
+}
+
+char* Put(char* p, std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+
+// Below this many cents the 18-digit expansion of cents / 100 holds at least four decimals,
+// so the text is exactly that of the whole cents; from here on FormatAmount decides.
+constexpr std::uint64_t kExactCents = 10'000'000'000'000'000;
+
+// The longest text of one amount cell: sign, 17 digits with 5 separators, decimals.
+std::size_t CentsTextBound(const Separators& seps) {
+    return 1 + 17 + 5 * seps.thousands.size() + seps.decimal.size() + 2;
+}
+
+char* WriteCents(char* p, std::int64_t cents, bool grouped, const Separators& seps) {
+    const std::uint64_t magnitude = cents < 0 ? 0 - static_cast<std::uint64_t>(cents) : cents;
+    if (magnitude >= kExactCents) [[unlikely]]
+        return Put(p, FormatAmount(static_cast<Extended>(cents) / 100, grouped, seps));
+    if (cents < 0)
+        *p++ = '-';
+    if (const std::uint64_t whole = magnitude / 100; whole != 0) {
+        char buf[20];
+        char* const end = buf + sizeof buf;
+        const char* digits = DigitsBefore(end, whole);
+        const auto count = static_cast<std::size_t>(end - digits);
+        if (!grouped || count <= 3) {
+            std::memcpy(p, digits, count);
+            p += count;
+        } else {
+            std::size_t head = count % 3 == 0 ? 3 : count % 3;
+            std::memcpy(p, digits, head);
+            p += head;
+            for (; head < count; head += 3) {
+                p = Put(p, seps.thousands);
+                std::memcpy(p, digits + head, 3);
+                p += 3;
+            }
+        }
+    }
+    p = Put(p, seps.decimal);
+    const auto pair = static_cast<unsigned>(magnitude % 100) * 2;
+    *p++ = kDigitPairs[pair];
+    *p++ = kDigitPairs[pair + 1];
+    return p;
+}
+
+char* WriteInt(char* p, std::int32_t value) {
+    return std::to_chars(p, p + 11, value).ptr;
+}
+
 } // namespace
+
+void AppendCentsText(std::string& out, std::int64_t cents, bool grouped, const Separators& seps) {
+    const std::size_t at = out.size();
+    out.resize(at + CentsTextBound(seps));
+    out.resize(static_cast<std::size_t>(WriteCents(out.data() + at, cents, grouped, seps) - out.data()));
+}
 
 ScheduleTable BuildSchedule(const ScheduleInputs& in) {
     std::int32_t scheduleMonth = 1;
@@ -28,22 +133,7 @@ ScheduleTable BuildSchedule(const ScheduleInputs& in) {
     const double principal = ParseNumber(StripDots(in.amount), dec);
     const double interest = ParseNumber(in.interest, dec);
     const double repayment = ParseNumber(in.repayment, dec);
-    double payment = CalcPayment(interest, repayment, principal);
-
-    // Counting pass. The inputs may have been edited since the calculation checked them,
-    // so a loan that never ends is possible here. Refused with a message instead of
-    // listed: a first month that repays nothing while debt remains (the debt then never
-    // shrinks), and anything longer than kMaxScheduleMonths.
-    std::int32_t monthCount = 0;
-    double balance = principal;
-    do {
-        if (monthCount == kMaxScheduleMonths)
-            throw Error(kTooLongMessage);
-        ++monthCount;
-        const MonthParts month = MonthStep(balance, interest, payment);
-        if (monthCount == 1 && !(month.repayment > 0) && !Repaid(balance))
-            throw Error(kNotRepaidMessage);
-    } while (!Repaid(balance));
+    const double payment = CalcPayment(interest, repayment, principal);
 
     ScheduleTable t;
     t.runningMonths_ = in.runningMonths;
@@ -57,62 +147,89 @@ ScheduleTable BuildSchedule(const ScheduleInputs& in) {
                  "Zinssumme",
                  "Tilgungssum.",
                  "Restschuld"};
+    t.rows_.reserve(ExpectedMonths(principal, interest, payment));
 
-    // Filling pass: the same steps again; only the shown values are rounded.
-    payment = CalcPayment(interest, repayment, principal);
+    // Each month is stepped once: counted and, unless a row has failed, made into its row. The
+    // inputs may have been edited since the calculation checked them, so a loan that never ends
+    // is possible here. Refused with a message instead of listed: a first month that repays
+    // nothing while debt remains (the debt then never shrinks), and anything longer than
+    // kMaxScheduleMonths. Those errors come first; an error of a row's figures (a rounding out of
+    // range) counts only once the loan has been counted to its end, and then the first one does.
+    // Only the shown values are rounded.
+    std::int32_t monthCount = 0;
+    double balance = principal;
+    double repaidSum = 0;
+    std::exception_ptr rowError;
+    do {
+        if (monthCount == kMaxScheduleMonths)
+            throw Error(kTooLongMessage);
+        ++monthCount;
+        const MonthParts m = MonthStep(balance, interest, payment);
+        if (monthCount == 1 && !(m.repayment > 0) && !Repaid(balance))
+            throw Error(kNotRepaidMessage);
+        if (rowError)
+            continue;
+        try {
+            ScheduleTable::Row row;
+            if (!in.runningMonths && scheduleMonth > 12) {
+                scheduleYear = Next(scheduleYear);
+                scheduleMonth = 1;
+            }
+            row.month = scheduleMonth;
+            row.year = scheduleYear;
+            row.cents[0] = Cents(m.interest);
+            row.cents[1] = Cents(m.repayment);
+            repaidSum = StoreDouble(Extended(repaidSum) + m.repayment);
+            row.cents[2] = Cents(Extended(monthCount) * payment - repaidSum);
+            row.cents[3] = Cents(repaidSum);
+            row.cents[4] = Cents(balance);
+            scheduleMonth = Next(scheduleMonth);
+            t.rows_.push_back(row);
+        } catch (...) {
+            rowError = std::current_exception();
+        }
+    } while (!Repaid(balance));
+
     t.principalText_ = FormatAmount(principal, in.grouped, in.seps);
     t.paymentText_ = FormatAmount(payment, in.grouped, in.seps);
-    t.rows_.reserve(static_cast<std::size_t>(monthCount));
-    balance = principal;
-    double repaidSum = 0;
-    for (std::int32_t r = 1; r <= monthCount; ++r) {
-        ScheduleTable::Row row;
-        if (!in.runningMonths && scheduleMonth > 12) {
-            scheduleYear = Next(scheduleYear);
-            scheduleMonth = 1;
-        }
-        row.month = scheduleMonth;
-        row.year = scheduleYear;
-        const MonthParts m = MonthStep(balance, interest, payment);
-        row.cents[0] = CentRound(m.interest);
-        row.cents[1] = CentRound(m.repayment);
-        repaidSum = StoreDouble(Extended(repaidSum) + m.repayment);
-        row.cents[2] = CentRound(Extended(r) * payment - repaidSum);
-        row.cents[3] = CentRound(repaidSum);
-        row.cents[4] = CentRound(balance);
-        scheduleMonth = Next(scheduleMonth);
-        t.rows_.push_back(row);
-    }
+    if (rowError)
+        std::rethrow_exception(rowError);
     return t;
 }
 
-void ScheduleTable::AppendLabel(std::string& out, const Row& row) const {
-    if (runningMonths_) {
-        out += IntegerText(row.month);
-        return;
-    }
-    if (row.month < 10)
-        out += '0';
-    out += IntegerText(row.month);
-    out += " - ";
-    out += IntegerText(row.year);
+bool ScheduleTable::operator==(const ScheduleTable& other) const {
+    return runningMonths_ == other.runningMonths_ && grouped_ == other.grouped_ &&
+           seps_.decimal == other.seps_.decimal && seps_.thousands == other.seps_.thousands &&
+           header_ == other.header_ && principalText_ == other.principalText_ &&
+           paymentText_ == other.paymentText_ && rows_ == other.rows_;
 }
 
-void ScheduleTable::AppendCell(std::string& out, const Row& row, int column) const {
+char* ScheduleTable::WriteLabel(char* p, const Row& row) const {
+    if (runningMonths_)
+        return WriteInt(p, row.month);
+    if (row.month < 10)
+        *p++ = '0';
+    p = WriteInt(p, row.month);
+    p = Put(p, " - ");
+    return WriteInt(p, row.year);
+}
+
+char* ScheduleTable::WriteCell(char* p, const Row& row, int column) const {
     switch (column) {
     case 0:
-        AppendLabel(out, row);
-        break;
+        return WriteLabel(p, row);
     case 1:
-        out += principalText_;
-        break;
+        return Put(p, principalText_);
     case 2:
-        out += paymentText_;
-        break;
+        return Put(p, paymentText_);
     default:
-        out += FormatAmount(row.cents[column - 3], grouped_, seps_);
-        break;
+        return WriteCents(p, row.cents[column - 3], grouped_, seps_);
     }
+}
+
+std::size_t ScheduleTable::RowTextBound() const {
+    // Label "0-2147483648 - -2147483648", the two texts, five amounts, a TAB each, CR LF.
+    return 26 + principalText_.size() + paymentText_.size() + 5 * CentsTextBound(seps_) + kColumns + 2;
 }
 
 std::string ScheduleTable::Cell(int row, int column) const {
@@ -122,14 +239,25 @@ std::string ScheduleTable::Cell(int row, int column) const {
         return header_[static_cast<std::size_t>(column)];
     if (row > MonthCount())
         return {};
-    std::string out;
-    AppendCell(out, rows_[static_cast<std::size_t>(row - 1)], column);
-    return out;
+    if (column == 1)
+        return principalText_;
+    if (column == 2)
+        return paymentText_;
+    const Row& r = rows_[static_cast<std::size_t>(row - 1)];
+    char buf[64];
+    if (CentsTextBound(seps_) > sizeof buf) {
+        std::string out(RowTextBound(), '\0');
+        out.resize(static_cast<std::size_t>(WriteCell(out.data(), r, column) - out.data()));
+        return out;
+    }
+    return std::string(buf, WriteCell(buf, r, column));
 }
 
 std::string ScheduleTable::ClipboardText() const {
     std::string out;
-    out.reserve(static_cast<std::size_t>(GridRowCount()) * 96);
+    const std::size_t rowBound = RowTextBound();
+    // One buffer for the whole text, and one for a row while it is written.
+    out.reserve(static_cast<std::size_t>(GridRowCount() + 1) * rowBound);
     for (const std::string& h : header_) {
         out += h;
         out += '\t';
@@ -137,12 +265,16 @@ std::string ScheduleTable::ClipboardText() const {
     out += "\r\n";
     if (rows_.empty())
         return out;
+    std::string line(rowBound, '\0');
     for (const Row& row : rows_) {
+        char* p = line.data();
         for (int c = 0; c < kColumns; ++c) {
-            AppendCell(out, row, c);
-            out += '\t';
+            p = WriteCell(p, row, c);
+            *p++ = '\t';
         }
-        out += "\r\n";
+        *p++ = '\r';
+        *p++ = '\n';
+        out.append(line.data(), static_cast<std::size_t>(p - line.data()));
     }
     out.append(kColumns, '\t');
     out += "\r\n";

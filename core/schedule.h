@@ -29,6 +29,10 @@ struct ScheduleInputs {
     Separators seps;
 };
 
+// The text of a whole number of cents, appended to `out`: the same as FormatAmount of the
+// cents divided by 100 in extended precision, which is what CentRound gives.
+void AppendCentsText(std::string& out, std::int64_t cents, bool grouped, const Separators& seps);
+
 // One filled table. Month rows keep their numbers; texts are formatted when asked for,
 // with the pattern and separators of the fill, so 18 000 rows stay small.
 class ScheduleTable {
@@ -46,17 +50,25 @@ public:
     // Every cell followed by a TAB, every row by CR LF, header to the empty last row.
     std::string ClipboardText() const;
 
+    // The same cells in every row, with the same pattern and separators.
+    bool operator==(const ScheduleTable& other) const;
+
 private:
     friend ScheduleTable BuildSchedule(const ScheduleInputs& in);
 
     struct Row {
         std::int32_t month = 0;
         std::int32_t year = 0;
-        Extended cents[5] = {}; // columns 3 to 7, already through CentRound
+        // Columns 3 to 7 in whole cents: what CentRound rounds to, before its division.
+        std::int64_t cents[5] = {};
+        bool operator==(const Row&) const = default;
     };
 
-    void AppendLabel(std::string& out, const Row& row) const;
-    void AppendCell(std::string& out, const Row& row, int column) const;
+    // The longest text a row can have.
+    std::size_t RowTextBound() const;
+    // Write a cell's text at `p` and return its end; there must be room for it.
+    char* WriteLabel(char* p, const Row& row) const;
+    char* WriteCell(char* p, const Row& row, int column) const;
 
     std::array<std::string, kColumns> header_;
     std::string principalText_;

@@ -4,6 +4,8 @@
 #include "ui/handler.h"
 #include "ui/placement.h"
 
+#include <QEvent>
+
 using namespace valtrin;
 
 namespace {
@@ -25,7 +27,9 @@ TAboutForm::TAboutForm(const QWidget* over, QWidget* parent) : QDialog(parent), 
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(DialogFont());
     setFixedSize(298, 168);
+}
 
+void TAboutForm::BuildControls() {
     // A sunken outer and a raised inner bevel: Qt draws that pair as a sunken box.
     Panel1 = new QFrame(this);
     NameControl(Panel1, "Panel1");
@@ -68,6 +72,12 @@ TAboutForm::TAboutForm(const QWidget* over, QWidget* parent) : QDialog(parent), 
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, [this] { RunHandler([this] { OKButtonClick(); }); });
     OKButton->setFocus();
+}
+
+bool TAboutForm::event(QEvent* e) {
+    if (LazyEvent(e))
+        return true;
+    return QDialog::event(e);
 }
 
 void TAboutForm::setVisible(bool visible) {

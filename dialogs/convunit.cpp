@@ -31,7 +31,9 @@ TConvForm::TConvForm(const QWidget* over, QWidget* parent) : QDialog(parent), ov
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(DialogFont());
     setFixedSize(226, 92);
+}
 
+void TConvForm::BuildControls() {
     Label1 = new QLabel(QStringLiteral("Betrag in DM:"), this);
     NameControl(Label1, "Label1");
     Label1->move(16, 8);
@@ -68,6 +70,8 @@ void TConvForm::showEvent(QShowEvent* e) {
 }
 
 bool TConvForm::event(QEvent* e) {
+    if (LazyEvent(e))
+        return true;
     if (e->type() == QEvent::WindowActivate)
         RunHandler([this] { FormCreate(); });
     return QDialog::event(e);

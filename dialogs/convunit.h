@@ -1,22 +1,24 @@
 // The DM-to-euro conversion dialog of "Euro-Konversion".
 #pragma once
 
+#include "ui/lazycontrols.h"
+
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
-class TConvForm : public QDialog {
+class TConvForm : public QDialog, public valtrin::LazyControls {
     Q_OBJECT
 public:
     // `over`: the window it is centred over the first time it is shown.
     explicit TConvForm(const QWidget* over = nullptr, QWidget* parent = nullptr);
 
-    QLabel* Label1 = nullptr;
-    QLineEdit* Edit1 = nullptr; // the DM amount
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
+    valtrin::Control<QLabel> Label1{this};
+    valtrin::Control<QLineEdit> Edit1{this}; // the DM amount
+    valtrin::Control<QPushButton> Button1{this};
+    valtrin::Control<QPushButton> Button2{this};
 
     // Bound to activation: every opening starts with an empty entry.
     void FormCreate();
@@ -24,6 +26,7 @@ public:
     void setVisible(bool visible) override;
 
 protected:
+    void BuildControls() override;
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;

@@ -125,7 +125,9 @@ QStringList TMemoForm::HelpLines() {
 TMemoForm::TMemoForm(const QWidget* over, QWidget* parent) : QMainWindow(parent), over_(over) {
     NameControl(this, "MemoForm");
     setWindowTitle(QStringLiteral("Valtrin - Hilfe"));
+}
 
+void TMemoForm::BuildControls() {
     MainMenu2 = menuBar();
     NameControl(MainMenu2, "MainMenu2");
     Datei1 = MainMenu2->addMenu(QStringLiteral("Datei"));
@@ -169,7 +171,16 @@ TMemoForm::TMemoForm(const QWidget* over, QWidget* parent) : QMainWindow(parent)
     resize(512, 384 + MainMenu2->sizeHint().height());
 }
 
+bool TMemoForm::event(QEvent* e) {
+    if (LazyEvent(e))
+        return true;
+    return QMainWindow::event(e);
+}
+
 void TMemoForm::setVisible(bool visible) {
+    // Its size comes with the menu bar, and it is placed by its size.
+    if (visible)
+        EnsureControls();
     if (visible && !placed_) {
         placed_ = true;
         CentreFrame(this, DesktopArea(over_), over_);

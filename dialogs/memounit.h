@@ -1,6 +1,8 @@
 // The help window: a fixed German description of the program, modeless.
 #pragma once
 
+#include "ui/lazycontrols.h"
+
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
@@ -9,18 +11,18 @@
 #include <QPointer>
 #include <QStringList>
 
-class TMemoForm : public QMainWindow {
+class TMemoForm : public QMainWindow, public valtrin::LazyControls {
     Q_OBJECT
 public:
     // `over`: the window whose desktop it is centred on the first time it is shown.
     explicit TMemoForm(const QWidget* over = nullptr, QWidget* parent = nullptr);
 
-    QPlainTextEdit* Memo1 = nullptr;
-    QMenuBar* MainMenu2 = nullptr;
-    QMenu* Datei1 = nullptr;
-    QAction* Beenden1 = nullptr;
-    QMenu* Bearbeiten1 = nullptr;
-    QAction* Kopieren1 = nullptr;
+    valtrin::Control<QPlainTextEdit> Memo1{this};
+    valtrin::Control<QMenuBar> MainMenu2{this};
+    valtrin::Control<QMenu> Datei1{this};
+    valtrin::Control<QAction> Beenden1{this};
+    valtrin::Control<QMenu> Bearbeiten1{this};
+    valtrin::Control<QAction> Kopieren1{this};
 
     void Beenden1Click();
     void Kopieren1Click();
@@ -33,6 +35,8 @@ public:
     void setVisible(bool visible) override;
 
 protected:
+    void BuildControls() override;
+    bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:

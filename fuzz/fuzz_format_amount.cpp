@@ -1,10 +1,12 @@
 // FormatAmount and NumberText on any finite value, double or extended: the 18-digit expansion agrees
 // with the C library and its fast paths with its slow one, both texts agree with a digit-string
-// rendering of their rules, amounts in whole cents show exactly their cents, and the texts read back.
+// rendering of their rules, amounts in whole cents show exactly their cents (also as the schedule
+// writes them from the cents), and the texts read back.
 // Besides raw bytes, inputs can name a value next to a multiple of a cent or a smaller decimal unit.
 #include "fuzzcheck.h"
 
 #include "core/numtext.h"
+#include "core/schedule.h"
 #include "core/xfloat.h"
 
 #include <cfloat>
@@ -159,6 +161,14 @@ void CheckValue(long double v, bool grouped, const Separators& seps, bool isDoub
             expected.insert(0, "-");
         FUZZ_CHECK(shown == expected,
                    ShowValue(v) + ": cents " + std::to_string(k) + " shown " + Show(shown));
+    }
+
+    // The schedule writes its cells from the whole cents: the text FormatAmount gives CentRound(v).
+    if (std::fabs(hundredfold) < 9.2e18L) {
+        std::string cell = "|";
+        AppendCentsText(cell, RoundInt64(hundredfold), grouped, seps);
+        const std::string expected = "|" + FormatAmount(CentRound(v), grouped, seps);
+        FUZZ_CHECK(cell == expected, ShowValue(v) + ": cell " + Show(cell) + ", expected " + Show(expected));
     }
 
     if (isDouble)

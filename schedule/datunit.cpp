@@ -41,7 +41,9 @@ TDatForm::TDatForm(const QWidget* over, QWidget* parent) : QDialog(parent), over
                    Qt::MSWindowsFixedSizeDialogHint);
     setFont(DialogFont());
     setFixedSize(264, 74);
+}
 
+void TDatForm::BuildControls() {
     GroupBox1 = new QGroupBox(this);
     NameControl(GroupBox1, "GroupBox1");
     GroupBox1->setGeometry(8, 0, 153, 65);
@@ -86,6 +88,12 @@ TDatForm::TDatForm(const QWidget* over, QWidget* parent) : QDialog(parent), over
     setTabOrder(CancelButton, ComboBox1);
     setTabOrder(ComboBox1, ComboBox2);
     OKButton->setFocus();
+}
+
+bool TDatForm::event(QEvent* e) {
+    if (LazyEvent(e))
+        return true;
+    return QDialog::event(e);
 }
 
 void TDatForm::showEvent(QShowEvent* e) {
@@ -143,6 +151,8 @@ void TDatForm::CancelButtonClick() {
 }
 
 void TDatForm::ClearStart() {
+    if (!ControlsBuilt())
+        return;
     ComboBox1->setEditText(QString());
     ComboBox2->setEditText(QString());
 }

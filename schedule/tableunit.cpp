@@ -68,6 +68,8 @@ Qt::ItemFlags ScheduleModel::flags(const QModelIndex& index) const {
 }
 
 void ScheduleModel::SetTable(ScheduleTable table) {
+    if (table == table_)
+        return;
     const int oldRows = rowCount();
     const int newRows = table.GridRowCount() - 1;
     if (newRows > oldRows) {
@@ -196,8 +198,10 @@ TTableForm::TTableForm(QWidget* parent) : QDialog(parent) {
                    Qt::MSWindowsFixedSizeDialogHint);
     setFont(DialogFont());
     setFixedSize(627, 307);
-
     model_ = new ScheduleModel(this);
+}
+
+void TTableForm::BuildControls() {
     StringGrid1 = new ScheduleGrid(this);
     NameControl(StringGrid1, "StringGrid1");
     StringGrid1->setGeometry(3, 8, 620, 250);
@@ -222,6 +226,8 @@ TTableForm::TTableForm(QWidget* parent) : QDialog(parent) {
 }
 
 bool TTableForm::event(QEvent* e) {
+    if (LazyEvent(e))
+        return true;
     if (e->type() == QEvent::WindowActivate && !fillFailed_) {
         fillFailed_ = true;
         RunHandler([this] {
@@ -238,6 +244,13 @@ void TTableForm::showEvent(QShowEvent* e) {
         return;
     fillFailed_ = false;
     CentreOnDesktop(this);
+    // The table of this opening is there before the window is first drawn; the window system
+    // may draw it before it activates it. The fill on activation then finds the same table and
+    // changes nothing. Should this one fail, that fill fails the same way and shows the error.
+    try {
+        model_->SetTable(BuildSchedule(source_()));
+    } catch (const std::exception&) {
+    }
 }
 
 void TTableForm::keyPressEvent(QKeyEvent* e) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/schedule.h"
+#include "ui/lazycontrols.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -35,7 +36,8 @@ public:
 
     const valtrin::ScheduleTable& Table() const { return table_; }
     // Takes the new table in place of the old. Rows are added or removed only at the end
-    // and the rest reported as changed, so the view keeps its position and selection.
+    // and the rest reported as changed, so the view keeps its position and selection; the
+    // same table again changes nothing, so the view is not drawn again.
     void SetTable(valtrin::ScheduleTable table);
 
 private:
@@ -61,14 +63,14 @@ private:
     QTableView* fixed_ = nullptr;
 };
 
-class TTableForm : public QDialog {
+class TTableForm : public QDialog, public valtrin::LazyControls {
     Q_OBJECT
 public:
     explicit TTableForm(QWidget* parent = nullptr);
 
-    ScheduleGrid* StringGrid1 = nullptr;
-    QPushButton* CloseButton = nullptr;
-    QPushButton* CopyButton = nullptr;
+    valtrin::Control<ScheduleGrid> StringGrid1{this};
+    valtrin::Control<QPushButton> CloseButton{this};
+    valtrin::Control<QPushButton> CopyButton{this};
     ScheduleModel* Schedule() const { return model_; }
 
     // Where every fill reads its inputs; the window that opens the schedule installs it.
@@ -80,6 +82,7 @@ public:
     void CloseButtonClick();
 
 protected:
+    void BuildControls() override;
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;

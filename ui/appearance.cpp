@@ -12,7 +12,6 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
-#include <QSvgRenderer>
 
 QFont DialogFont() {
     QFont f;
@@ -74,17 +73,18 @@ QStyle* PlainGroupBoxStyle() {
 
 namespace {
 
-// Draws our SVG pictures with QtSvg directly. Each file is parsed once for the whole run and
-// each size drawn once, and no icon-engine plugin has to be found and loaded at start, which
-// Qt's own SVG icons need (that and their repeated parsing was most of the main window's
-// creation time).
-class SvgIconEngine : public QIconEngine {
+// Shows our pictures from the PNGs drawn at build time (resources/CMakeLists.txt) for the sizes
+// the windows take at the normal and at twice the scale, so a start needs neither the SVG module
+// nor any drawing of SVG. Another size is drawn from the SVG through Qt's SVG icon plugin, loaded
+// only then. Each size is made once for the whole run.
+class PictureEngine : public QIconEngine {
 public:
-    explicit SvgIconEngine(QString path) : path_(std::move(path)) {}
+    explicit PictureEngine(QString name) : name_(std::move(name)) {}
 
-    QIconEngine* clone() const override { return new SvgIconEngine(*this); }
-    QString key() const override { return QStringLiteral("ValtrinSvg"); }
-    bool isNull() override { return !Renderer().isValid(); }
+    QIconEngine* clone() const override { return new PictureEngine(*this); }
+    QString key() const override { return QStringLiteral("ValtrinPicture"); }
+    // Our pictures are compiled in: asking must not load one.
+    bool isNull() override { return false; }
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
@@ -92,12 +92,7 @@ public:
             (quint64(size.width()) << 32) | (quint64(size.height()) << 1) | (mode == QIcon::Disabled ? 1 : 0);
         if (const auto it = cache_.constFind(key); it != cache_.constEnd())
             return *it;
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        Renderer().render(&painter, QRectF(QPointF(0, 0), size));
-        painter.end();
-        QPixmap pm = QPixmap::fromImage(std::move(image));
+        QPixmap pm = Drawn(size);
         // The greyed picture of a disabled button, as the style makes it.
         if (mode == QIcon::Disabled) {
             QStyleOption option;
@@ -115,22 +110,21 @@ public:
     }
 
 private:
-    QSvgRenderer& Renderer() const {
-        // Kept to the end of the process: destroying renderers after the application
-        // object is gone gains nothing and risks Qt's own teardown order.
-        static auto* parsed = new QHash<QString, QSvgRenderer*>;
-        QSvgRenderer*& r = (*parsed)[path_];
-        if (!r)
-            r = new QSvgRenderer(path_);
-        return *r;
+    QPixmap Drawn(const QSize& size) const {
+        if (size.width() == size.height()) {
+            QImage image(QStringLiteral(":/pictures/%1-%2.png").arg(name_).arg(size.width()), "PNG");
+            if (!image.isNull())
+                return QPixmap::fromImage(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        }
+        return QIcon(QStringLiteral(":/icons/%1.svg").arg(name_)).pixmap(size, 1.0);
     }
 
-    QString path_;
+    QString name_;
     QHash<quint64, QPixmap> cache_;
 };
 
-QIcon SvgIcon(const char* path) {
-    return QIcon(new SvgIconEngine(QLatin1String(path)));
+QIcon Picture(const char* name) {
+    return QIcon(new PictureEngine(QLatin1String(name)));
 }
 
 } // namespace
@@ -138,19 +132,19 @@ QIcon SvgIcon(const char* path) {
 QIcon ButtonIcon(ButtonPicture picture) {
     switch (picture) {
     case ButtonPicture::Calculator:
-        return SvgIcon(":/icons/calculator.svg");
+        return Picture("calculator");
     case ButtonPicture::Table:
-        return SvgIcon(":/icons/table.svg");
+        return Picture("table");
     case ButtonPicture::RedCheck:
-        return SvgIcon(":/icons/redcheck.svg");
+        return Picture("redcheck");
     case ButtonPicture::GreenTick:
-        return SvgIcon(":/icons/greentick.svg");
+        return Picture("greentick");
     case ButtonPicture::Copy:
-        return SvgIcon(":/icons/copy.svg");
+        return Picture("copy");
     }
     return {};
 }
 
 QIcon ProgramIcon() {
-    return SvgIcon(":/icons/valtrin.svg");
+    return Picture("valtrin");
 }

@@ -24,11 +24,14 @@
 
 namespace {
 
+// A window that was never shown builds its controls when it is first polished.
 QWidget* Window(const QString& name) {
     for (QWidget* w :
          std::initializer_list<QWidget*>{MainForm, AboutForm, TableForm, ConvForm, DatForm, MemoForm})
-        if (w->objectName() == name)
+        if (w->objectName() == name) {
+            w->ensurePolished();
             return w;
+        }
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 // The schedule's row labels where the 32-bit year counter wraps, as a start left unchecked by the
-// dialog's close box can make it; the rest of the schedule is tested through its window.
+// dialog's close box can make it, and its amount cells written from whole cents; the rest of the
+// schedule is tested through its window.
 #include "core/schedule.h"
 
 #include <QTest>
@@ -11,6 +12,8 @@ class TestSchedule : public QObject {
 private slots:
     void yearWraps_data();
     void yearWraps();
+    void centsTextIsFormatAmount_data();
+    void centsTextIsFormatAmount();
 };
 
 void TestSchedule::yearWraps_data() {
@@ -41,6 +44,41 @@ void TestSchedule::yearWraps() {
     QCOMPARE(t.MonthCount(), 12);
     QCOMPARE(QString::fromStdString(t.Cell(1, 0)), labels[0]);
     QCOMPARE(QString::fromStdString(t.Cell(2, 0)), labels[1]);
+}
+
+void TestSchedule::centsTextIsFormatAmount_data() {
+    QTest::addColumn<qint64>("cents");
+    const qint64 rows[] = {0,
+                           1,
+                           -1,
+                           99,
+                           -100,
+                           12345,
+                           100000,
+                           -123456789,
+                           9'999'999'999'999'999,   // the last one written digit for digit
+                           10'000'000'000'000'000,  // the first one through FormatAmount
+                           -10'000'000'000'000'001, //
+                           123'456'789'012'345'678, // 18 digits: a cent the expansion cannot keep
+                           INT64_MAX,
+                           INT64_MIN};
+    for (qint64 c : rows)
+        QTest::newRow(qPrintable(QString::number(c))) << c;
+}
+
+void TestSchedule::centsTextIsFormatAmount() {
+    QFETCH(qint64, cents);
+    // German, plain, and separators of several bytes (no-break spaces).
+    const Separators sets[] = {{",", "."}, {".", ","}, {"\u066B", "\u00A0"}};
+    for (const Separators& seps : sets) {
+        for (bool grouped : {false, true}) {
+            std::string cell = "x";
+            AppendCentsText(cell, cents, grouped, seps);
+            QCOMPARE(QString::fromStdString(cell),
+                     QString::fromStdString("x" +
+                                            FormatAmount(static_cast<Extended>(cents) / 100, grouped, seps)));
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestSchedule)
