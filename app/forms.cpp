@@ -2,6 +2,7 @@
 
 #include "app/handler.h"
 #include "app/mainunit.h"
+#include "app/planmenu.h"
 #include "dialogs/about.h"
 #include "dialogs/convunit.h"
 #include "dialogs/memounit.h"
@@ -23,6 +24,7 @@ template <class T> static void Destroy(T*& form) {
 }
 
 void DestroyForms() {
+    valtrin::DestroyPlanWindow();
     Destroy(MemoForm);
     Destroy(DatForm);
     Destroy(ConvForm);

@@ -51,12 +51,6 @@ std::string MonthRef(const PlanResult& plan, int month) {
 
 } // namespace
 
-std::string EffectiveRateText(const PlanResult& plan, char decimalPoint) {
-    if (!plan.effectiveRate)
-        return "über 10 000 %";
-    return ScaledText(*plan.effectiveRate, 2, decimalPoint) + " %";
-}
-
 std::string PlanSummaryText(const PlanInput& in, const PlanResult& plan) {
     std::vector<std::pair<std::string, std::string>> lines;
     auto add = [&lines](std::string label, std::string value) {
@@ -116,7 +110,7 @@ std::string PlanSummaryText(const PlanInput& in, const PlanResult& plan) {
         out += value;
         out += '\n';
     }
-    out += "\nBankübliche Rechnung: Zinsen monatlich auf den Cent gerundet, letzte Rate verkürzt.\n";
+    out += std::string("\n") + kPlanMethodNote + "\n";
     return out;
 }
 

@@ -14,7 +14,4 @@ std::string PlanSummaryText(const PlanInput& input, const PlanResult& plan);
 // rate as "2.78" (null above 10 000 %). Keys that do not apply are left out.
 std::string PlanJson(const PlanResult& plan);
 
-// "2,78 %" or "über 10 000 %".
-std::string EffectiveRateText(const PlanResult& plan, char decimalPoint);
-
 } // namespace valtrin

@@ -374,6 +374,12 @@ std::string MonthLabel(const PlanResult& plan, int month) {
     return text;
 }
 
+std::string EffectiveRateText(const PlanResult& plan, char decimalPoint) {
+    if (!plan.effectiveRate)
+        return "über 10 000 %";
+    return ScaledText(*plan.effectiveRate, 2, decimalPoint) + " %";
+}
+
 std::string DurationText(int months) {
     const int years = months / 12;
     const int rest = months % 12;
