@@ -141,8 +141,9 @@ QString YearTableModel::Cell(const PlanResult& plan, int row, int column) const 
 QVariant YearTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const char* const heads[] = {"Jahr",          "Zinsen", "Tilgung",
-                                        "Sondertilgung", "Raten",  "Restschuld\nam Jahresende"};
+    // Two lines where a head is wider than its figures.
+    static const char* const heads[] = {
+        "Jahr", "Zinsen", "Tilgung", "Sonder-\ntilgung", "Raten", "Restschuld\nam Jahresende"};
     return section >= 0 && section < 6 ? QString::fromUtf8(heads[section]) : QString();
 }
 
@@ -181,8 +182,8 @@ QVariant MonthTableModel::headerData(int section, Qt::Orientation orientation, i
         return QAbstractTableModel::headerData(section, orientation, role);
     if (section == 0)
         return Plan() && !Plan()->firstPayment ? QStringLiteral("Monat") : QStringLiteral("Mo - Jahr");
-    static const char* const heads[] = {"",        "Restschuld vorher", "Rate",      "Zinsen",
-                                        "Tilgung", "Sondertilgung",     "Restschuld"};
+    static const char* const heads[] = {"",        "Restschuld\nvorher", "Rate",      "Zinsen",
+                                        "Tilgung", "Sonder-\ntilgung",   "Restschuld"};
     return section > 0 && section < 7 ? QString::fromUtf8(heads[section]) : QString();
 }
 

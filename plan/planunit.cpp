@@ -278,7 +278,6 @@ void TPlanForm::CreateControls() {
     QPalette notePalette = planMethodNote->palette();
     notePalette.setColor(QPalette::WindowText, notePalette.color(QPalette::Disabled, QPalette::WindowText));
     planMethodNote->setPalette(notePalette);
-    results->addWidget(planMethodNote, results->rowCount(), 0, 1, 3);
     results->setColumnStretch(2, 1);
 
     planMessage = new QLabel;
@@ -291,6 +290,8 @@ void TPlanForm::CreateControls() {
     // Room for two lines kept free, so the layout does not jump when a message comes and goes.
     planMessage->setMinimumHeight(planMessage->fontMetrics().lineSpacing() * 2);
     planMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    results->addWidget(planMessage, results->rowCount(), 0, 1, 3);
+    results->addWidget(planMethodNote, results->rowCount(), 0, 1, 3);
 
     years_ = new YearTableModel(this);
     months_ = new MonthTableModel(this);
@@ -327,7 +328,6 @@ void TPlanForm::CreateControls() {
 
     auto* right = new QVBoxLayout;
     right->addWidget(planResults);
-    right->addWidget(planMessage);
     right->addWidget(planTabs, 1);
 
     auto* columns = new QHBoxLayout(client);
@@ -734,14 +734,38 @@ void TPlanForm::ShowResults() {
     set(planSavingInterest, k.savingInterest);
     set(planSavingMonths, k.savingMonths);
     set(planEffectiveRate, k.effectiveRate);
+    // Figures a plan without a fixed period or without special repayments does not have.
+    const bool fixed = input_->fixedYears > 0;
+    const bool saving = plan_->saving.has_value();
+    for (QLineEdit* e : ResultFields())
+        e->setEnabled(e == planFixedEndBalance || e == planFixedEndInterest ? fixed
+                      : e == planSavingInterest || e == planSavingMonths    ? saving
+                                                                            : true);
+    FollowFields();
     years_->SetPlan(plan_, seps);
     months_->SetPlan(plan_, seps);
     planChart->SetPlan(plan_, input_->fixedYears, seps);
 }
 
+QList<QLineEdit*> TPlanForm::ResultFields() const {
+    return {planPaymentResult,  planTermResult,      planInterestTotal,
+            planPaidTotal,      planFixedEndBalance, planFixedEndInterest,
+            planSavingInterest, planSavingMonths,    planEffectiveRate};
+}
+
+void TPlanForm::FollowFields() {
+    for (QLabel* l : planResults->findChildren<QLabel*>())
+        if (l->buddy())
+            l->setEnabled(l->buddy()->isEnabled());
+}
+
 void TPlanForm::SetStale(bool stale) {
     // The last good figures stay readable but greyed until the inputs read as a plan again.
-    planResults->setEnabled(!stale);
+    if (stale) {
+        for (QLineEdit* e : ResultFields())
+            e->setEnabled(false);
+        FollowFields();
+    }
     years_->SetStale(stale);
     months_->SetStale(stale);
     planChart->SetStale(stale);

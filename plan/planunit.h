@@ -139,6 +139,9 @@ private:
     void Mark(const std::vector<InputProblem>& problems);
     void ShowResults();
     void SetStale(bool stale);
+    QList<QLineEdit*> ResultFields() const;
+    // Result captions greyed with their fields.
+    void FollowFields();
     void UpdateCaption();
     void UpdateChoice();
     // Asks about unsaved changes; false when the user keeps them (Abbrechen, or a save failed).
