@@ -21,7 +21,16 @@ namespace valtrin {
 namespace {
 
 QMainWindow* gWindow = nullptr;
+QMainWindow* gCompare = nullptr;
 PlanWindowMaker gMaker;
+CompareWindowMaker gCompareMaker;
+PlanWindowFactory* gFactory = nullptr;
+
+PlanWindowFactory* Factory() {
+    if (!gFactory)
+        gFactory = LoadPlanModule(PlanModulePath());
+    return gFactory;
+}
 
 PlanHost Host() {
     PlanHost host;
@@ -29,7 +38,27 @@ PlanHost Host() {
     host.separators = [] { return CurrentSeparators(); };
     host.iniPath = MainForm ? MainForm->IniPath() : QString();
     host.windowIcon = ProgramIcon();
+    host.openCompare = [] {
+        CompareMenuClick();
+        return gCompare;
+    };
     return host;
+}
+
+CompareHost CompareWindowHost() {
+    CompareHost host;
+    host.planWindow = [] { return gWindow; };
+    host.iniPath = MainForm ? MainForm->IniPath() : QString();
+    host.windowIcon = ProgramIcon();
+    return host;
+}
+
+void ShowWindow(QMainWindow* w) {
+    w->show();
+    if (w->isMinimized())
+        w->showNormal();
+    w->raise();
+    w->activateWindow();
 }
 
 } // namespace
@@ -39,6 +68,9 @@ void AddPlanMenu(TMainForm* form) {
     QAction* item = form->Extras1->addAction(QStringLiteral("&Finanzierungsplan..."));
     item->setObjectName(QStringLiteral("Menu1Finanzplan"));
     QObject::connect(item, &QAction::triggered, form, [] { RunHandler(PlanMenuClick); });
+    QAction* compare = form->Extras1->addAction(QStringLiteral("Angebote &vergleichen..."));
+    compare->setObjectName(QStringLiteral("Menu1Vergleich"));
+    QObject::connect(compare, &QAction::triggered, form, [] { RunHandler(CompareMenuClick); });
 }
 
 QString PlanModulePath() {
@@ -47,7 +79,7 @@ QString PlanModulePath() {
                            QStringLiteral("/valtrin-planwindow.so"));
 }
 
-PlanWindowMaker LoadPlanModule(const QString& path) {
+PlanWindowFactory* LoadPlanModule(const QString& path) {
     if (!QFileInfo::exists(path))
         throw Error("Der Finanzierungsplan ist nicht installiert: " +
                     QDir::toNativeSeparators(path).toStdString() + " fehlt");
@@ -59,11 +91,15 @@ PlanWindowMaker LoadPlanModule(const QString& path) {
         delete loader;
         throw Error("Der Finanzierungsplan kann nicht geladen werden: " + why);
     }
-    return [factory](const PlanHost& host) { return factory->CreatePlanWindow(host); };
+    return factory;
 }
 
 void SetPlanWindowMaker(PlanWindowMaker maker) {
     gMaker = std::move(maker);
+}
+
+void SetCompareWindowMaker(CompareWindowMaker maker) {
+    gCompareMaker = std::move(maker);
 }
 
 QMainWindow* PlanWindow() {
@@ -71,23 +107,34 @@ QMainWindow* PlanWindow() {
 }
 
 void PlanMenuClick() {
-    if (!gWindow) {
-        if (!gMaker)
-            gMaker = LoadPlanModule(PlanModulePath());
-        gWindow = gMaker(Host());
-    }
-    gWindow->show();
-    if (gWindow->isMinimized())
-        gWindow->showNormal();
-    gWindow->raise();
-    gWindow->activateWindow();
+    if (!gWindow)
+        gWindow = gMaker ? gMaker(Host()) : Factory()->CreatePlanWindow(Host());
+    ShowWindow(gWindow);
+}
+
+QMainWindow* CompareWindow() {
+    return gCompare;
+}
+
+void CompareMenuClick() {
+    if (!gCompare)
+        gCompare = gCompareMaker ? gCompareMaker(CompareWindowHost())
+                                 : Factory()->CreateCompareWindow(CompareWindowHost());
+    ShowWindow(gCompare);
 }
 
 bool ClosePlanWindow() {
-    return !gWindow || !gWindow->isVisible() || gWindow->close();
+    if (gWindow && gWindow->isVisible() && !gWindow->close())
+        return false;
+    if (gCompare && gCompare->isVisible())
+        gCompare->close();
+    return true;
 }
 
 void DestroyPlanWindow() {
+    // The compare window asks the plan window for its plan: it goes first.
+    delete gCompare;
+    gCompare = nullptr;
     delete gWindow;
     gWindow = nullptr;
 }

@@ -1,5 +1,6 @@
-// "Extras > Finanzierungsplan...": the plan window, made from its module the first time it is
-// opened and kept to the end of the program.
+// "Extras > Finanzierungsplan..." and "Extras > Angebote vergleichen...": the plan window and the
+// compare window, made from their module the first time each is opened and kept to the end of the
+// program.
 #pragma once
 
 #include "plan/planmodule.h"
@@ -13,7 +14,7 @@ class TMainForm;
 
 namespace valtrin {
 
-// Adds the item to the main window's "Extras" menu.
+// Adds the items to the main window's "Extras" menu.
 void AddPlanMenu(TMainForm* form);
 
 // The item's handler: creates the window on first use, then shows and raises it.
@@ -22,8 +23,12 @@ void PlanMenuClick();
 // The window once it exists, else null.
 QMainWindow* PlanWindow();
 
-// At the program's end: closes the window, which asks about unsaved changes. False when the user
-// keeps it open, and the program goes on.
+// The compare window's item (also opened from the plan window): made on first use, shown, raised.
+void CompareMenuClick();
+QMainWindow* CompareWindow();
+
+// At the program's end: closes the plan window, which asks about unsaved changes, and then the
+// compare window. False when the user keeps the plan window open, and the program goes on.
 bool ClosePlanWindow();
 void DestroyPlanWindow();
 
@@ -34,10 +39,12 @@ PlanTakeOver MainWindowFields();
 // link the plan library set their own.
 using PlanWindowMaker = std::function<QMainWindow*(const PlanHost&)>;
 void SetPlanWindowMaker(PlanWindowMaker maker);
+using CompareWindowMaker = std::function<QMainWindow*(const CompareHost&)>;
+void SetCompareWindowMaker(CompareWindowMaker maker);
 
-// The module's file, and a maker from it; throws Error with a message for the box when the
-// module is missing or refused.
+// The module's file, and its factory (loaded once, kept to the end); throws Error with a message
+// for the box when the module is missing or refused.
 QString PlanModulePath();
-PlanWindowMaker LoadPlanModule(const QString& path);
+PlanWindowFactory* LoadPlanModule(const QString& path);
 
 } // namespace valtrin

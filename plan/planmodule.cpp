@@ -1,6 +1,7 @@
 // The module's entry: the plugin loader makes one PlanModule, and the program asks it for the
-// window. Built only into valtrin-planwindow.so.
+// windows. Built only into valtrin-planwindow.so.
 #include "plan/planmodule.h"
+#include "plan/compareunit.h"
 #include "plan/planunit.h"
 
 #include <QObject>
@@ -13,6 +14,7 @@ class PlanModule : public QObject, public PlanWindowFactory {
     Q_INTERFACES(valtrin::PlanWindowFactory)
 public:
     QMainWindow* CreatePlanWindow(const PlanHost& host) override { return new TPlanForm(host); }
+    QMainWindow* CreateCompareWindow(const CompareHost& host) override { return NewCompareWindow(host); }
 };
 
 } // namespace valtrin::plan

@@ -34,6 +34,16 @@ struct PlanHost {
     std::function<Separators()> separators;
     QString iniPath; // valtrin.ini; the window keeps its own section in it
     QIcon windowIcon;
+    // Shows the compare window, made on first use and kept by the program; null when there is none.
+    std::function<QMainWindow*()> openCompare;
+};
+
+// What the program hands the compare window.
+struct CompareHost {
+    // The plan window once it exists, else null: the plan on its screen can be taken as an offer.
+    std::function<QMainWindow*()> planWindow;
+    QString iniPath; // the window keeps its place in its own section
+    QIcon windowIcon;
 };
 
 // The module's entry: one instance, made by the plugin loader.
@@ -42,11 +52,13 @@ public:
     virtual ~PlanWindowFactory() = default;
     // A new, hidden plan window; the caller owns it.
     virtual QMainWindow* CreatePlanWindow(const PlanHost& host) = 0;
+    // A new, hidden compare window; the caller owns it.
+    virtual QMainWindow* CreateCompareWindow(const CompareHost& host) = 0;
 };
 
 } // namespace valtrin
 
 // The plugin loader compares this id; raise its version with every change of the types above,
 // so a program never takes a module built against other ones.
-#define VALTRIN_PLAN_FACTORY_IID "io.github.valtrin.PlanWindowFactory/1"
+#define VALTRIN_PLAN_FACTORY_IID "io.github.valtrin.PlanWindowFactory/2"
 Q_DECLARE_INTERFACE(valtrin::PlanWindowFactory, VALTRIN_PLAN_FACTORY_IID)

@@ -1,6 +1,8 @@
 #include "plan/planunit.h"
 
 #include "core/plancsv.h"
+#include "plan/checkunit.h"
+#include "plan/compareunit.h"
 #include "plan/planbox.h"
 #include "plan/planchart.h"
 #include "plan/plandocument.h"
@@ -404,6 +406,15 @@ void TPlanForm::CreateMenus() {
     planClose->setShortcut(QKeySequence(QStringLiteral("Ctrl+W")));
     connect(planClose, &QAction::triggered, this, &QWidget::close);
     // The offer comparison and the bank-plan check open from a menu "E&xtras" after this one.
+    planExtrasMenu = bar->addMenu(QStringLiteral("E&xtras"));
+    planExtrasMenu->setObjectName(QStringLiteral("planExtrasMenu"));
+    planCompare = planExtrasMenu->addAction(QStringLiteral("Angebote &vergleichen..."));
+    planCompare->setObjectName(QStringLiteral("planCompare"));
+    planCompare->setEnabled(static_cast<bool>(host_.openCompare));
+    connect(planCompare, &QAction::triggered, this, [this] { RunHandler([this] { CompareClick(); }); });
+    planCheck = planExtrasMenu->addAction(QStringLiteral("&Bankplan prüfen..."));
+    planCheck->setObjectName(QStringLiteral("planCheck"));
+    connect(planCheck, &QAction::triggered, this, [this] { RunHandler([this] { CheckClick(); }); });
     UpdateRecentMenu();
 }
 
@@ -716,6 +727,7 @@ void TPlanForm::Recompute() {
         SetStale(plan_ != nullptr);
     }
     UpdateCaption();
+    emit planChanged();
 }
 
 void TPlanForm::ShowResults() {
@@ -1028,6 +1040,35 @@ void TPlanForm::PrintPreviewClick() {
         RunHandler([&] { PaintPlan(p, {&input, plan.get(), seps, QDate::currentDate()}); });
     });
     preview.exec();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Comparing and checking
+
+void TPlanForm::CompareClick() {
+    auto* compare = host_.openCompare ? qobject_cast<TCompareForm*>(host_.openCompare()) : nullptr;
+    // The plan on screen goes into the comparison once it reads as a plan.
+    if (compare && input_)
+        compare->AddCurrentPlan();
+}
+
+void TPlanForm::CheckClick() {
+    if (!checkDialog_) {
+        checkDialog_ = new TBankCheckDialog(
+            [this] {
+                return TBankCheckDialog::PlanToCheck{Input(), Problem()};
+            },
+            this);
+        // The check follows the plan while it is open.
+        connect(this, &TPlanForm::planChanged, checkDialog_, [this] {
+            if (checkDialog_->isVisible())
+                RunHandler([this] { checkDialog_->Check(); });
+        });
+    }
+    checkDialog_->Check();
+    checkDialog_->show();
+    checkDialog_->raise();
+    checkDialog_->activateWindow();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 namespace valtrin::plan {
 class PlanChartView;
 }
+class TBankCheckDialog;
 
 class TPlanForm : public QMainWindow {
     Q_OBJECT
@@ -77,6 +78,9 @@ public:
     QAction* planPrint = nullptr;
     QAction* planPrintPreview = nullptr;
     QAction* planClose = nullptr;
+    QMenu* planExtrasMenu = nullptr;
+    QAction* planCompare = nullptr;
+    QAction* planCheck = nullptr;
 
     // The plan on screen, for windows opened from this one: the input and plan of the last
     // good reading (null while an input is bad), the open file and whether it has changed.
@@ -98,12 +102,20 @@ public:
     void PrintClick();
     void PrintPreviewClick();
     void Recompute();
+    // The offer comparison with this plan in it, and the bank-plan check against it.
+    void CompareClick();
+    void CheckClick();
+    TBankCheckDialog* CheckDialog() const { return checkDialog_; }
 
     // Without a dialog: what the menu items do once a name is chosen.
     bool OpenFile(const QString& path);
     bool SaveFile(const QString& path);
     // kind: "years", "months" or "pdf".
     bool ExportFile(const QString& path, const QString& kind);
+
+signals:
+    // After every reading of the inputs, good or bad.
+    void planChanged();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -171,4 +183,5 @@ private:
     InputTexts baseline_;
     std::optional<valtrin::PlanInput> baselineInput_;
     bool filling_ = false;
+    TBankCheckDialog* checkDialog_ = nullptr;
 };
