@@ -1,8 +1,8 @@
 #include "app/mainunit.h"
 
 #include "app/forms.h"
-#include "core/calculation.h"
 #include "app/planmenu.h"
+#include "core/calculation.h"
 #include "core/loan.h"
 #include "core/numtext.h"
 #include "dialogs/about.h"
