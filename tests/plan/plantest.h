@@ -6,6 +6,7 @@
 #include "app/planmenu.h"
 #include "common/guitest.h"
 #include "dialogs/modal.h"
+#include "plan/compareunit.h"
 #include "plan/planunit.h"
 #include "schedule/scheduletest.h"
 
@@ -17,10 +18,13 @@ public:
     void StartPlan(const QByteArray& iniText = QByteArray()) {
         Start(iniText);
         valtrin::SetPlanWindowMaker([](const valtrin::PlanHost& host) { return new TPlanForm(host); });
+        valtrin::SetCompareWindowMaker(
+            [](const valtrin::CompareHost& host) { return valtrin::plan::NewCompareWindow(host); });
     }
     void StopPlan() {
         Stop();
         valtrin::SetPlanWindowMaker({});
+        valtrin::SetCompareWindowMaker({});
     }
 
     // "Extras > Finanzierungsplan...", as the user picks it.
@@ -38,6 +42,21 @@ public:
         return w;
     }
 };
+
+// "Extras > Angebote vergleichen..." of the main window.
+inline TCompareForm* OpenCompare() {
+    auto* item = MainForm->findChild<QAction*>(QStringLiteral("Menu1Vergleich"));
+    if (!item)
+        return nullptr;
+    item->trigger();
+    auto* w = qobject_cast<TCompareForm*>(valtrin::CompareWindow());
+    if (w) {
+        QApplication::setActiveWindow(w);
+        if (!QTest::qWaitForWindowActive(w))
+            qWarning("compare window not active");
+    }
+    return w;
+}
 
 // The path of a file in the test's scratch directory.
 inline QString Scratch(const GuiFixture& fx, const QString& name) {
