@@ -339,10 +339,9 @@ void TCompareForm::CreateControls() {
         heads->setMinimumSectionSize(QFontMetrics(bold).horizontalAdvance(QStringLiteral("10.000.000,00 €")) +
                                      20);
         heads->setDefaultSectionSize(heads->minimumSectionSize());
-        // The label column and four offers without a scroll bar.
+        // The label column and two offers side by side; the height follows the rows (Recompute).
         const int labels = fm.horizontalAdvance(QStringLiteral("Restschuld am Ende der Zinsbindung")) + 24;
-        compareTable->setMinimumSize(labels + 2 * heads->minimumSectionSize() + 8,
-                                     rows->defaultSectionSize() * 13 + heads->sizeHint().height() + 8);
+        compareTable->setMinimumWidth(labels + 2 * heads->minimumSectionSize() + 8);
     }
     connect(compareTable->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { UpdateButtons(); });
@@ -447,9 +446,23 @@ void TCompareForm::Recompute() {
     compareMessage->setText(message);
     compareHorizonNote->setText(cmp ? HorizonText(*cmp) : QString());
     model_->SetComparison(std::move(cmp), static_cast<int>(offers_.size()));
+    FitTableHeight();
+    // The current column is the one "Angebot entfernen" takes; it is not selected, so its marks show.
     if (model_->columnCount() > 0 && model_->rowCount() > 0)
-        compareTable->setCurrentIndex(model_->index(0, std::clamp(keep, 0, model_->columnCount() - 1)));
+        compareTable->selectionModel()->setCurrentIndex(
+            model_->index(0, std::clamp(keep, 0, model_->columnCount() - 1)), QItemSelectionModel::NoUpdate);
     UpdateButtons();
+}
+
+void TCompareForm::FitTableHeight() {
+    // Every row without a scroll bar: the rows never change in number, and the style may make them
+    // and the heads taller than asked.
+    const QHeaderView* rows = compareTable->verticalHeader();
+    const QHeaderView* heads = compareTable->horizontalHeader();
+    const int rowHeight = std::max(rows->defaultSectionSize(), rows->minimumSectionSize());
+    const int headHeight = std::max(heads->sizeHint().height(), heads->fontMetrics().height() + 8);
+    compareTable->setMinimumHeight(rowHeight * static_cast<int>(CompareRowKind::HorizonPaid) + headHeight +
+                                   2 * compareTable->frameWidth() + 2);
 }
 
 int TCompareForm::CurrentColumn() const {
@@ -557,7 +570,8 @@ bool TCompareForm::AddCurrentPlan() {
     for (std::size_t k = 0; k < offers_.size(); ++k) {
         if (offers_[k].input == in) {
             if (model_->rowCount() > 0)
-                compareTable->setCurrentIndex(model_->index(0, static_cast<int>(k)));
+                compareTable->selectionModel()->setCurrentIndex(model_->index(0, static_cast<int>(k)),
+                                                                QItemSelectionModel::NoUpdate);
             return true;
         }
     }
@@ -651,9 +665,8 @@ void TCompareForm::RestorePlace() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect desk = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
     // Room for four offers; never larger than the screen.
-    const QSize want = minimumSizeHint().expandedTo(
-        QSize(compareTable->minimumWidth() + 2 * compareTable->horizontalHeader()->minimumSectionSize() + 24,
-              minimumSizeHint().height() + 40));
+    const QSize want = minimumSizeHint().expandedTo(QSize(
+        compareTable->minimumWidth() + 2 * compareTable->horizontalHeader()->minimumSectionSize() + 24, 0));
     resize(std::min(want.width(), desk.width() - 16), std::min(want.height(), desk.height() - 48));
     move(desk.x() + std::max(0, (desk.width() - width()) / 2),
          desk.y() + std::max(0, (desk.height() - height()) / 2 - 16));

@@ -113,6 +113,7 @@ private:
     void CreateControls();
     void Recompute();
     void UpdateButtons();
+    void FitTableHeight();
     int CurrentColumn() const;
     QStringList ChooseFiles(bool save);
     void RestorePlace();
