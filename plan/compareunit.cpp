@@ -239,8 +239,9 @@ TCompareForm* NewCompareWindow(const CompareHost& host) {
     const std::function<QMainWindow*()> planWindow = host.planWindow;
     return new TCompareForm(host, [planWindow] {
         TCompareForm::CurrentPlan current;
+        // A closed plan window holds no plan the user sees.
         auto* w = planWindow ? qobject_cast<TPlanForm*>(planWindow()) : nullptr;
-        if (!w)
+        if (!w || !w->isVisible())
             return current;
         current.open = true;
         if (const PlanInput* in = w->Input())
