@@ -1,6 +1,7 @@
 #include "app/forms.h"
 
 #include "app/mainunit.h"
+#include "app/planmenu.h"
 #include "dialogs/about.h"
 #include "dialogs/convunit.h"
 #include "dialogs/memounit.h"
@@ -30,6 +31,7 @@ template <class T> static void Destroy(T*& form) {
 }
 
 void DestroyForms() {
+    valtrin::DestroyPlanWindow();
     Destroy(MemoForm);
     Destroy(DatForm);
     Destroy(ConvForm);

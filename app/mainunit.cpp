@@ -1,6 +1,7 @@
 #include "app/mainunit.h"
 
 #include "app/forms.h"
+#include "app/planmenu.h"
 #include "core/calculation.h"
 #include "core/loan.h"
 #include "core/numtext.h"
@@ -246,6 +247,7 @@ void TMainForm::CreateMenu() {
                             &TMainForm::Menu1oTbeginnClick);
     Neuberechnung1 = plain(Extras1, "Neuberechnung1", QStringLiteral("Neuberechnung"),
                            &TMainForm::Neuberechnung1Click, Qt::Key_F8);
+    AddPlanMenu(this);
 
     Hilfe1 = bar->addMenu(QStringLiteral("Hilfe"));
     Hilfe1->setObjectName(QStringLiteral("Hilfe1"));
@@ -300,6 +302,9 @@ void TMainForm::CloseButtonClick() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* e) {
+    // The plan window asks about its unsaved changes first; the user may stay.
+    if (!ClosePlanWindow())
+        return e->ignore();
     e->accept();
     // Closing the main window ends the program, also while the help window is open.
     QCoreApplication::quit();

@@ -110,7 +110,7 @@ std::string PlanSummaryText(const PlanInput& in, const PlanResult& plan) {
         out += value;
         out += '\n';
     }
-    out += "\nBankübliche Rechnung: Zinsen monatlich auf den Cent gerundet, letzte Rate verkürzt.\n";
+    out += std::string("\n") + kPlanMethodNote + "\n";
     return out;
 }
 

@@ -1,0 +1,174 @@
+#include "app/planmenu.h"
+
+#include "app/forms.h"
+#include "app/mainunit.h"
+#include "core/numtext.h"
+#include "core/xfloat.h"
+#include "platform/separators.h"
+#include "schedule/datunit.h"
+#include "ui/appearance.h"
+#include "ui/handler.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPluginLoader>
+
+namespace valtrin {
+
+namespace {
+
+QMainWindow* gWindow = nullptr;
+QMainWindow* gCompare = nullptr;
+PlanWindowMaker gMaker;
+CompareWindowMaker gCompareMaker;
+PlanWindowFactory* gFactory = nullptr;
+
+PlanWindowFactory* Factory() {
+    if (!gFactory)
+        gFactory = LoadPlanModule(PlanModulePath());
+    return gFactory;
+}
+
+PlanHost Host() {
+    PlanHost host;
+    host.takeOver = MainWindowFields;
+    host.separators = [] { return CurrentSeparators(); };
+    host.iniPath = MainForm ? MainForm->IniPath() : QString();
+    host.windowIcon = ProgramIcon();
+    host.openCompare = [] {
+        CompareMenuClick();
+        return gCompare;
+    };
+    return host;
+}
+
+CompareHost CompareWindowHost() {
+    CompareHost host;
+    host.planWindow = [] { return gWindow; };
+    host.iniPath = MainForm ? MainForm->IniPath() : QString();
+    host.windowIcon = ProgramIcon();
+    return host;
+}
+
+void ShowWindow(QMainWindow* w) {
+    w->show();
+    if (w->isMinimized())
+        w->showNormal();
+    w->raise();
+    w->activateWindow();
+}
+
+} // namespace
+
+void AddPlanMenu(TMainForm* form) {
+    form->Extras1->addSeparator();
+    QAction* item = form->Extras1->addAction(QStringLiteral("&Finanzierungsplan..."));
+    item->setObjectName(QStringLiteral("Menu1Finanzplan"));
+    QObject::connect(item, &QAction::triggered, form, [] { RunHandler(PlanMenuClick); });
+    QAction* compare = form->Extras1->addAction(QStringLiteral("Angebote &vergleichen..."));
+    compare->setObjectName(QStringLiteral("Menu1Vergleich"));
+    QObject::connect(compare, &QAction::triggered, form, [] { RunHandler(CompareMenuClick); });
+}
+
+QString PlanModulePath() {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/") +
+                           QStringLiteral(VALTRIN_MODULE_FROM_PROGRAM) +
+                           QStringLiteral("/valtrin-planwindow.so"));
+}
+
+PlanWindowFactory* LoadPlanModule(const QString& path) {
+    if (!QFileInfo::exists(path))
+        throw Error("Der Finanzierungsplan ist nicht installiert: " +
+                    QDir::toNativeSeparators(path).toStdString() + " fehlt");
+    // Kept loaded to the end: the window's code lives in it.
+    auto* loader = new QPluginLoader(path, QCoreApplication::instance());
+    auto* factory = qobject_cast<PlanWindowFactory*>(loader->instance());
+    if (!factory) {
+        const std::string why = loader->errorString().toStdString();
+        delete loader;
+        throw Error("Der Finanzierungsplan kann nicht geladen werden: " + why);
+    }
+    return factory;
+}
+
+void SetPlanWindowMaker(PlanWindowMaker maker) {
+    gMaker = std::move(maker);
+}
+
+void SetCompareWindowMaker(CompareWindowMaker maker) {
+    gCompareMaker = std::move(maker);
+}
+
+QMainWindow* PlanWindow() {
+    return gWindow;
+}
+
+void PlanMenuClick() {
+    if (!gWindow)
+        gWindow = gMaker ? gMaker(Host()) : Factory()->CreatePlanWindow(Host());
+    ShowWindow(gWindow);
+}
+
+QMainWindow* CompareWindow() {
+    return gCompare;
+}
+
+void CompareMenuClick() {
+    if (!gCompare)
+        gCompare = gCompareMaker ? gCompareMaker(CompareWindowHost())
+                                 : Factory()->CreateCompareWindow(CompareWindowHost());
+    ShowWindow(gCompare);
+}
+
+bool ClosePlanWindow() {
+    if (gWindow && gWindow->isVisible() && !gWindow->close())
+        return false;
+    if (gCompare && gCompare->isVisible())
+        gCompare->close();
+    return true;
+}
+
+void DestroyPlanWindow() {
+    // The compare window asks the plan window for its plan: it goes first.
+    delete gCompare;
+    gCompare = nullptr;
+    delete gWindow;
+    gWindow = nullptr;
+}
+
+PlanTakeOver MainWindowFields() {
+    PlanTakeOver t;
+    if (!MainForm)
+        return t;
+    t.principal = MainForm->Edit1->text();
+    t.interest = MainForm->Edit2->text();
+    switch (MainForm->CalculationMode().value_or(Mode::TotalTerm)) {
+    case Mode::GivenTerm: // the payment the term gives
+        t.payment = MainForm->Edit5->text();
+        break;
+    case Mode::GivenPayment: // the payment typed
+        t.payment = MainForm->Edit4->text();
+        break;
+    case Mode::TotalTerm:
+    case Mode::TermQuery: // the repayment rate typed
+        t.repayment = MainForm->Edit3->text();
+        break;
+    }
+    // A start counts when both its texts read as a month and a year.
+    if (MainForm->Menu1mTbeginn->isChecked() && DatForm) {
+        try {
+            const std::int32_t month = ParseInteger(DatForm->StartMonth().toStdString());
+            const std::int32_t year = ParseInteger(DatForm->StartYear().toStdString());
+            if (month >= 1 && month <= 12 && year >= 1900 && year <= 2499)
+                t.firstPayment = YearMonth{year, month};
+        } catch (const std::exception&) {
+            // No start that reads: none is taken over.
+        }
+    }
+    return t;
+}
+
+} // namespace valtrin

@@ -1,0 +1,50 @@
+// "Extras > Finanzierungsplan..." and "Extras > Angebote vergleichen...": the plan window and the
+// compare window, made from their module the first time each is opened and kept to the end of the
+// program.
+#pragma once
+
+#include "plan/planmodule.h"
+
+#include <QString>
+
+#include <functional>
+
+class QMainWindow;
+class TMainForm;
+
+namespace valtrin {
+
+// Adds the items to the main window's "Extras" menu.
+void AddPlanMenu(TMainForm* form);
+
+// The item's handler: creates the window on first use, then shows and raises it.
+void PlanMenuClick();
+
+// The window once it exists, else null.
+QMainWindow* PlanWindow();
+
+// The compare window's item (also opened from the plan window): made on first use, shown, raised.
+void CompareMenuClick();
+QMainWindow* CompareWindow();
+
+// At the program's end: closes the plan window, which asks about unsaved changes, and then the
+// compare window. False when the user keeps the plan window open, and the program goes on.
+bool ClosePlanWindow();
+void DestroyPlanWindow();
+
+// What the main window hands over when the plan window takes its fields.
+PlanTakeOver MainWindowFields();
+
+// How the window is made. Empty (the default): from the module beside the program. Tests that
+// link the plan library set their own.
+using PlanWindowMaker = std::function<QMainWindow*(const PlanHost&)>;
+void SetPlanWindowMaker(PlanWindowMaker maker);
+using CompareWindowMaker = std::function<QMainWindow*(const CompareHost&)>;
+void SetCompareWindowMaker(CompareWindowMaker maker);
+
+// The module's file, and its factory (loaded once, kept to the end); throws Error with a message
+// for the box when the module is missing or refused.
+QString PlanModulePath();
+PlanWindowFactory* LoadPlanModule(const QString& path);
+
+} // namespace valtrin

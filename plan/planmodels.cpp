@@ -1,0 +1,438 @@
+#include "plan/planmodels.h"
+
+#include "plan/planfields.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFont>
+#include <QKeyEvent>
+
+#include <algorithm>
+
+namespace valtrin::plan {
+
+namespace {
+
+const Qt::Alignment kNumber = Qt::AlignRight | Qt::AlignVCenter;
+
+// The colour of a field or cell that holds a bad input.
+QColor InvalidColour() {
+    return QColor(255, 214, 214);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Year and month tables
+
+void PlanTableModel::SetPlan(std::shared_ptr<const PlanResult> plan, const Separators& seps) {
+    const int before = rowCount();
+    const int after = plan ? Rows(*plan) : 0;
+    if (after < before) {
+        beginRemoveRows(QModelIndex(), after, before - 1);
+        plan_ = std::move(plan);
+        seps_ = seps;
+        endRemoveRows();
+    } else if (after > before) {
+        beginInsertRows(QModelIndex(), before, after - 1);
+        plan_ = std::move(plan);
+        seps_ = seps;
+        endInsertRows();
+    } else {
+        plan_ = std::move(plan);
+        seps_ = seps;
+    }
+    stale_ = false;
+    const int shared = std::min(before, after);
+    if (shared > 0)
+        emit dataChanged(index(0, 0), index(shared - 1, columnCount() - 1));
+}
+
+void PlanTableModel::SetStale(bool stale) {
+    if (stale == stale_)
+        return;
+    stale_ = stale;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole});
+}
+
+int PlanTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || !plan_ ? 0 : Rows(*plan_);
+}
+
+QString PlanTableModel::Amount(Cents c) const {
+    return AmountField(c, seps_);
+}
+
+QVariant PlanTableModel::data(const QModelIndex& index, int role) const {
+    if (!plan_ || !index.isValid() || index.row() >= Rows(*plan_))
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return Cell(*plan_, index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(kNumber);
+    case Qt::FontRole:
+        if (Bold(index.row())) {
+            QFont f = QApplication::font();
+            f.setBold(true);
+            return f;
+        }
+        return {};
+    case Qt::ForegroundRole:
+        // The last good plan while the inputs are bad: greyed, as the result fields are.
+        if (stale_)
+            return QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+        return {};
+    default:
+        return {};
+    }
+}
+
+int YearTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 6;
+}
+
+int YearTableModel::Rows(const PlanResult& plan) const {
+    return static_cast<int>(plan.years.size()) + 1;
+}
+
+bool YearTableModel::Bold(int row) const {
+    return Plan() && row == static_cast<int>(Plan()->years.size());
+}
+
+QString YearTableModel::Cell(const PlanResult& plan, int row, int column) const {
+    if (row == static_cast<int>(plan.years.size())) {
+        switch (column) {
+        case 0:
+            return QStringLiteral("Summe");
+        case 1:
+            return Amount(plan.interestTotal);
+        case 2:
+            return Amount(plan.repaymentTotal);
+        case 3:
+            return Amount(plan.specialTotal);
+        case 4:
+            return Amount(SumMonths(plan, plan.months).paid);
+        default:
+            return QString();
+        }
+    }
+    const PlanYear& y = plan.years[row];
+    switch (column) {
+    case 0:
+        return QString::number(y.year);
+    case 1:
+        return Amount(y.interest);
+    case 2:
+        return Amount(y.repayment);
+    case 3:
+        return Amount(y.special);
+    case 4:
+        return Amount(y.paid);
+    case 5:
+        return Amount(y.balance);
+    default:
+        return QString();
+    }
+}
+
+QVariant YearTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    // Two lines where a head is wider than its figures.
+    static const char* const heads[] = {
+        "Jahr", "Zinsen", "Tilgung", "Sonder-\ntilgung", "Raten", "Restschuld\nam Jahresende"};
+    return section >= 0 && section < 6 ? QString::fromUtf8(heads[section]) : QString();
+}
+
+int MonthTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 7;
+}
+
+int MonthTableModel::Rows(const PlanResult& plan) const {
+    return static_cast<int>(plan.rows.size());
+}
+
+QString MonthTableModel::Cell(const PlanResult& plan, int row, int column) const {
+    const PlanRow& r = plan.rows[row];
+    switch (column) {
+    case 0:
+        return QString::fromStdString(MonthLabel(plan, r.month));
+    case 1:
+        return Amount(r.balanceBefore);
+    case 2:
+        return Amount(r.paid);
+    case 3:
+        return Amount(r.interest);
+    case 4:
+        return Amount(r.repayment);
+    case 5:
+        return Amount(r.special);
+    case 6:
+        return Amount(r.balance);
+    default:
+        return QString();
+    }
+}
+
+QVariant MonthTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (section == 0)
+        return Plan() && !Plan()->firstPayment ? QStringLiteral("Monat") : QStringLiteral("Mo - Jahr");
+    static const char* const heads[] = {"",        "Restschuld\nvorher", "Rate",      "Zinsen",
+                                        "Tilgung", "Sonder-\ntilgung",   "Restschuld"};
+    return section > 0 && section < 7 ? QString::fromUtf8(heads[section]) : QString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Special repayments
+
+QString SpecialsModel::KindText(SpecialKind kind) {
+    return kind == SpecialKind::Amount ? QStringLiteral("Betrag") : QStringLiteral("Prozent");
+}
+
+QString SpecialsModel::RepeatText(int every) {
+    if (every == 0)
+        return QStringLiteral("einmalig");
+    if (every == 12)
+        return QStringLiteral("jährlich");
+    return every == 1 ? QStringLiteral("jeden Monat") : QStringLiteral("alle %1 Monate").arg(every);
+}
+
+void SpecialsModel::SetSpecials(std::vector<SpecialText> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    marks_.clear();
+    endResetModel();
+}
+
+void SpecialsModel::Add(const SpecialText& row) {
+    const int at = static_cast<int>(rows_.size());
+    beginInsertRows(QModelIndex(), at, at);
+    rows_.push_back(row);
+    endInsertRows();
+}
+
+void SpecialsModel::Remove(int row) {
+    if (row < 0 || row >= static_cast<int>(rows_.size()))
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    rows_.erase(rows_.begin() + row);
+    marks_.clear();
+    endRemoveRows();
+}
+
+void SpecialsModel::MarkInvalid(int row, int column, const QString& message) {
+    marks_.push_back({row, column, message});
+    if (row >= 0 && row < rowCount())
+        emit dataChanged(index(row, column), index(row, column));
+}
+
+void SpecialsModel::ClearMarks() {
+    std::vector<Mark> old;
+    old.swap(marks_);
+    for (const Mark& m : old)
+        if (m.row >= 0 && m.row < rowCount())
+            emit dataChanged(index(m.row, m.column), index(m.row, m.column));
+}
+
+bool SpecialsModel::Invalid(int row, int column) const {
+    return std::any_of(marks_.begin(), marks_.end(),
+                       [&](const Mark& m) { return m.row == row && m.column == column; });
+}
+
+QString SpecialsModel::Problem(int row, int column) const {
+    for (const Mark& m : marks_)
+        if (m.row == row && m.column == column)
+            return m.message;
+    return QString();
+}
+
+int SpecialsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int SpecialsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant SpecialsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const SpecialText& s = rows_[index.row()];
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        switch (column) {
+        case Kind:
+            return role == Qt::EditRole ? QVariant(static_cast<int>(s.kind)) : QVariant(KindText(s.kind));
+        case Value:
+            return s.value;
+        case Month:
+            return s.month;
+        case Repeat:
+            return role == Qt::EditRole ? QVariant(s.every) : QVariant(RepeatText(s.every));
+        case Count:
+            return s.every == 0 ? QStringLiteral("1") : s.count;
+        default:
+            return {};
+        }
+    case Qt::TextAlignmentRole:
+        if (column == Value || column == Month || column == Count)
+            return QVariant::fromValue(kNumber);
+        return {};
+    case Qt::BackgroundRole:
+        if (Invalid(index.row(), column))
+            return InvalidColour();
+        return {};
+    case Qt::ToolTipRole:
+        if (Invalid(index.row(), column))
+            return Problem(index.row(), column);
+        if (column == Kind)
+            return QStringLiteral("Ein Betrag in Euro oder Prozent des Darlehensbetrags");
+        if (column == Month)
+            return QStringLiteral("Nummer der Rate (1 = erste Rate) oder Monat und Jahr als MM/JJJJ");
+        return {};
+    case Qt::AccessibleDescriptionRole:
+        return Problem(index.row(), column);
+    default:
+        return {};
+    }
+}
+
+bool SpecialsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid() || index.row() >= rowCount())
+        return false;
+    SpecialText& s = rows_[index.row()];
+    const SpecialText before = s;
+    switch (index.column()) {
+    case Kind:
+        s.kind = value.toInt() == static_cast<int>(SpecialKind::Percent) ? SpecialKind::Percent
+                                                                         : SpecialKind::Amount;
+        break;
+    case Value:
+        s.value = value.toString();
+        break;
+    case Month:
+        s.month = value.toString();
+        break;
+    case Repeat:
+        s.every = std::max(0, value.toInt());
+        break;
+    case Count:
+        s.count = value.toString();
+        break;
+    default:
+        return false;
+    }
+    if (s == before)
+        return true;
+    // The count of a single payment is 1 and cannot be edited; the whole row may show otherwise.
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), kColumns - 1));
+    return true;
+}
+
+QVariant SpecialsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return section + 1;
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    static const char* const heads[] = {"Art", "Betrag / %", "ab Monat", "Wiederholung", "Anzahl"};
+    return section >= 0 && section < kColumns ? QString::fromUtf8(heads[section]) : QString();
+}
+
+Qt::ItemFlags SpecialsModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (!index.isValid())
+        return f;
+    if (index.column() == Count && index.row() < rowCount() && rows_[index.row()].every == 0)
+        return f;
+    return f | Qt::ItemIsEditable;
+}
+
+QWidget* SpecialsDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const {
+    if (index.column() != SpecialsModel::Kind && index.column() != SpecialsModel::Repeat)
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    auto* box = new QComboBox(parent);
+    box->setObjectName(index.column() == SpecialsModel::Kind ? QStringLiteral("planSpecialKindEditor")
+                                                             : QStringLiteral("planSpecialRepeatEditor"));
+    if (index.column() == SpecialsModel::Kind) {
+        box->addItem(SpecialsModel::KindText(SpecialKind::Amount), static_cast<int>(SpecialKind::Amount));
+        box->addItem(SpecialsModel::KindText(SpecialKind::Percent), static_cast<int>(SpecialKind::Percent));
+    } else {
+        box->addItem(SpecialsModel::RepeatText(0), 0);
+        box->addItem(SpecialsModel::RepeatText(12), 12);
+        // An interval from a plan file stays a choice, so opening and saving keeps it.
+        const int every = index.data(Qt::EditRole).toInt();
+        if (every != 0 && every != 12)
+            box->addItem(SpecialsModel::RepeatText(every), every);
+    }
+    // A pick is taken at once, not only when the editor closes.
+    connect(box, &QComboBox::activated, this,
+            [this, box] { emit const_cast<SpecialsDelegate*>(this)->commitData(box); });
+    return box;
+}
+
+void SpecialsDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        const int at = box->findData(index.data(Qt::EditRole));
+        box->setCurrentIndex(std::max(0, at));
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void SpecialsDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                    const QModelIndex& index) const {
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        model->setData(index, box->currentData(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copy
+
+QString PlanTableView::SelectionText() const {
+    const QModelIndexList cells = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+    if (cells.isEmpty())
+        return QString();
+    int top = cells.front().row(), bottom = top, left = cells.front().column(), right = left;
+    for (const QModelIndex& i : cells) {
+        top = std::min(top, i.row());
+        bottom = std::max(bottom, i.row());
+        left = std::min(left, i.column());
+        right = std::max(right, i.column());
+    }
+    const QItemSelectionModel* sel = selectionModel();
+    QString out;
+    for (int r = top; r <= bottom; ++r) {
+        for (int c = left; c <= right; ++c) {
+            if (c > left)
+                out += QLatin1Char('\t');
+            const QModelIndex i = model()->index(r, c);
+            if (sel->isSelected(i))
+                out += i.data().toString();
+        }
+        out += QStringLiteral("\r\n");
+    }
+    return out;
+}
+
+void PlanTableView::keyPressEvent(QKeyEvent* e) {
+    if (e->matches(QKeySequence::Copy)) {
+        const QString text = SelectionText();
+        if (!text.isEmpty())
+            QGuiApplication::clipboard()->setText(text);
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+} // namespace valtrin::plan

@@ -1,0 +1,145 @@
+// The plan window's tables: the year and month tables over the core's rows, the special
+// repayments the user types, and a table view that copies its selection.
+#pragma once
+
+#include "core/numtext.h"
+#include "core/plan.h"
+
+#include <QAbstractTableModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include <QColor>
+
+#include <memory>
+#include <vector>
+
+namespace valtrin::plan {
+
+// Year and month tables share this: the plan, its separators, and whether it is the last good
+// plan shown while the inputs are bad.
+class PlanTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // Rows are added or removed at the end and the rest reported as changed, so a view keeps its
+    // place and selection while the plan is recomputed on every keystroke.
+    void SetPlan(std::shared_ptr<const PlanResult> plan, const Separators& seps);
+    void SetStale(bool stale);
+    const PlanResult* Plan() const { return plan_.get(); }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+protected:
+    virtual int Rows(const PlanResult& plan) const = 0;
+    virtual QString Cell(const PlanResult& plan, int row, int column) const = 0;
+    virtual bool Bold(int /*row*/) const { return false; }
+    QString Amount(Cents c) const;
+
+private:
+    std::shared_ptr<const PlanResult> plan_;
+    Separators seps_;
+    bool stale_ = false;
+};
+
+// Jahr, Zinsen, Tilgung, Sondertilgung, Raten, Restschuld; a bold sum row at the end.
+class YearTableModel : public PlanTableModel {
+    Q_OBJECT
+public:
+    using PlanTableModel::PlanTableModel;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+protected:
+    int Rows(const PlanResult& plan) const override;
+    QString Cell(const PlanResult& plan, int row, int column) const override;
+    bool Bold(int row) const override;
+};
+
+// Month label, Restschuld vorher, Rate, Zinsen, Tilgung, Sondertilgung, Restschuld.
+class MonthTableModel : public PlanTableModel {
+    Q_OBJECT
+public:
+    using PlanTableModel::PlanTableModel;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+protected:
+    int Rows(const PlanResult& plan) const override;
+    QString Cell(const PlanResult& plan, int row, int column) const override;
+};
+
+// One special repayment as typed: the texts stay as they are until they read as a plan.
+struct SpecialText {
+    SpecialKind kind = SpecialKind::Amount;
+    QString value; // euros or percent
+    QString month; // payment number, or "MM/JJJJ"
+    int every = 0; // 0 once, 12 yearly; another interval only from a plan file
+    QString count = QStringLiteral("1");
+
+    friend bool operator==(const SpecialText&, const SpecialText&) = default;
+};
+
+class SpecialsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { Kind, Value, Month, Repeat, Count, kColumns };
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    const std::vector<SpecialText>& Specials() const { return rows_; }
+    void SetSpecials(std::vector<SpecialText> rows);
+    void Add(const SpecialText& row);
+    void Remove(int row);
+
+    // A cell a message is about: shown in red with the message as its tool tip.
+    void MarkInvalid(int row, int column, const QString& message);
+    void ClearMarks();
+    bool Invalid(int row, int column) const;
+    QString Problem(int row, int column) const;
+
+    static QString KindText(SpecialKind kind);
+    static QString RepeatText(int every);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    struct Mark {
+        int row;
+        int column;
+        QString message;
+    };
+    std::vector<SpecialText> rows_;
+    std::vector<Mark> marks_;
+};
+
+// Kind and repeat are picked from a list; the other cells are typed.
+class SpecialsDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+};
+
+// Ctrl+C copies the selected cells: TAB between cells, CR LF after every row.
+class PlanTableView : public QTableView {
+    Q_OBJECT
+public:
+    using QTableView::QTableView;
+    QString SelectionText() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+};
+
+} // namespace valtrin::plan

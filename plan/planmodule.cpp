@@ -1,0 +1,22 @@
+// The module's entry: the plugin loader makes one PlanModule, and the program asks it for the
+// windows. Built only into valtrin-planwindow.so.
+#include "plan/planmodule.h"
+#include "plan/compareunit.h"
+#include "plan/planunit.h"
+
+#include <QObject>
+
+namespace valtrin::plan {
+
+class PlanModule : public QObject, public PlanWindowFactory {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID VALTRIN_PLAN_FACTORY_IID)
+    Q_INTERFACES(valtrin::PlanWindowFactory)
+public:
+    QMainWindow* CreatePlanWindow(const PlanHost& host) override { return new TPlanForm(host); }
+    QMainWindow* CreateCompareWindow(const CompareHost& host) override { return NewCompareWindow(host); }
+};
+
+} // namespace valtrin::plan
+
+#include "planmodule.moc"

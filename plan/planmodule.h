@@ -1,0 +1,64 @@
+// What the program and the plan module share: the window is built inside the module, which
+// the program loads the first time the window is opened, so neither the window nor its chart
+// and print libraries cost anything at start. Only this header crosses the boundary.
+#pragma once
+
+#include "core/numtext.h"
+#include "core/plan.h"
+
+#include <QIcon>
+#include <QString>
+#include <QtPlugin>
+
+#include <functional>
+#include <optional>
+
+class QMainWindow;
+
+namespace valtrin {
+
+// The main window's fields as the plan window takes them over: texts as the user sees them,
+// read by the plan window's own rules. Exactly one of repayment and payment is set.
+struct PlanTakeOver {
+    QString principal;
+    QString interest;
+    std::optional<QString> repayment;
+    std::optional<QString> payment;
+    std::optional<YearMonth> firstPayment;
+};
+
+// What the program hands the plan window. The window reads the program's state only through
+// these, never from another window's widgets.
+struct PlanHost {
+    std::function<PlanTakeOver()> takeOver;
+    std::function<Separators()> separators;
+    QString iniPath; // valtrin.ini; the window keeps its own section in it
+    QIcon windowIcon;
+    // Shows the compare window, made on first use and kept by the program; null when there is none.
+    std::function<QMainWindow*()> openCompare;
+};
+
+// What the program hands the compare window.
+struct CompareHost {
+    // The plan window once it exists, else null: the plan on its screen can be taken as an offer.
+    std::function<QMainWindow*()> planWindow;
+    QString iniPath; // the window keeps its place in its own section
+    QIcon windowIcon;
+};
+
+// The module's entry: one instance, made by the plugin loader.
+class PlanWindowFactory {
+public:
+    virtual ~PlanWindowFactory() = default;
+    // A new, hidden plan window; the caller owns it.
+    virtual QMainWindow* CreatePlanWindow(const PlanHost& host) = 0;
+    // A new, hidden compare window; the caller owns it.
+    virtual QMainWindow* CreateCompareWindow(const CompareHost& host) = 0;
+};
+
+} // namespace valtrin
+
+// The plugin loader compares this id; raise its version with every change of the types above,
+// so a program never takes a module built against other ones.
+#define VALTRIN_PLAN_FACTORY_IID "io.github.valtrin.PlanWindowFactory/2"
+Q_DECLARE_INTERFACE(valtrin::PlanWindowFactory, VALTRIN_PLAN_FACTORY_IID)

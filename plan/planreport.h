@@ -1,0 +1,37 @@
+// The plan's inputs and key figures as texts: the window's result fields and the printed plan
+// say the same.
+#pragma once
+
+#include "core/numtext.h"
+#include "core/plan.h"
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+namespace valtrin::plan {
+
+struct KeyFigures {
+    QString payment; // "500,00"
+    QString term;    // "35 Jahre, 11 Monate (431 Raten), bis 10/2062"; the last month only when dated
+    QString interestTotal;
+    QString paidTotal;
+    QString fixedEndBalance; // empty without a fixed-rate period
+    QString fixedEndInterest;
+    QString savingInterest; // empty without special repayments
+    QString savingMonths;   // "1 Jahr, 6 Monate"
+    QString effectiveRate;  // "2,97 %"
+};
+
+KeyFigures MakeKeyFigures(const PlanInput& input, const PlanResult& plan, const Separators& seps);
+
+// Label and value, in the order the window shows them; amounts with " €".
+using TextRows = std::vector<std::pair<QString, QString>>;
+TextRows InputRows(const PlanInput& input, const Separators& seps);
+TextRows KeyFigureRows(const PlanInput& input, const PlanResult& plan, const Separators& seps);
+
+// "5.000,00 € im Monat 14, jährlich, 10-mal"
+QString SpecialDescription(const SpecialRepayment& special, const PlanResult* plan, const Separators& seps);
+
+} // namespace valtrin::plan

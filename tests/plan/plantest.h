@@ -1,0 +1,64 @@
+// Shared set-up for the plan window tests: the program's windows in a scratch directory, the
+// plan window made in this process (the library is linked in, no module is loaded), and the
+// main window's calculation as a user runs it.
+#pragma once
+
+#include "app/planmenu.h"
+#include "common/guitest.h"
+#include "dialogs/modal.h"
+#include "plan/compareunit.h"
+#include "plan/planunit.h"
+#include "schedule/scheduletest.h"
+
+#include <QAction>
+#include <QMenu>
+
+class PlanFixture : public GuiFixture {
+public:
+    void StartPlan(const QByteArray& iniText = QByteArray()) {
+        Start(iniText);
+        valtrin::SetPlanWindowMaker([](const valtrin::PlanHost& host) { return new TPlanForm(host); });
+        valtrin::SetCompareWindowMaker(
+            [](const valtrin::CompareHost& host) { return valtrin::plan::NewCompareWindow(host); });
+    }
+    void StopPlan() {
+        Stop();
+        valtrin::SetPlanWindowMaker({});
+        valtrin::SetCompareWindowMaker({});
+    }
+
+    // "Extras > Finanzierungsplan...", as the user picks it.
+    static TPlanForm* Open() {
+        auto* item = MainForm->findChild<QAction*>(QStringLiteral("Menu1Finanzplan"));
+        if (!item)
+            return nullptr;
+        item->trigger();
+        auto* w = qobject_cast<TPlanForm*>(valtrin::PlanWindow());
+        if (w) {
+            QApplication::setActiveWindow(w);
+            if (!QTest::qWaitForWindowActive(w))
+                qWarning("plan window not active");
+        }
+        return w;
+    }
+};
+
+// "Extras > Angebote vergleichen..." of the main window.
+inline TCompareForm* OpenCompare() {
+    auto* item = MainForm->findChild<QAction*>(QStringLiteral("Menu1Vergleich"));
+    if (!item)
+        return nullptr;
+    item->trigger();
+    auto* w = qobject_cast<TCompareForm*>(valtrin::CompareWindow());
+    if (w) {
+        QApplication::setActiveWindow(w);
+        if (!QTest::qWaitForWindowActive(w))
+            qWarning("compare window not active");
+    }
+    return w;
+}
+
+// The path of a file in the test's scratch directory.
+inline QString Scratch(const GuiFixture& fx, const QString& name) {
+    return fx.dir->filePath(name);
+}

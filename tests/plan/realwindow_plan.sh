@@ -1,0 +1,205 @@
+#!/bin/bash
+# realwindow_plan.sh PROGRAM SHOT_DIR [SCALE]
+#
+# The plan window in the real program on a private Xvfb server (xcb), driven with keys: nothing
+# of it is loaded at start (its module, Qt Charts, Qt Print Support: read from /proc/PID/maps);
+# "Extras > Finanzierungsplan..." loads them and opens it with the main window's 100 000 / 5 / 1;
+# a screenshot of each tab; Esc closes it, and with a change it first asks; the program's end
+# writes the window's place into valtrin.ini beside the main window's keys.
+#
+# Exit 0 passed, 1 failed, 77 skipped (no X server or no X tools here).
+set -u
+
+program=$1
+shots=$2
+scale=${3:-1}
+
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+for tool in Xvfb xdotool xclip xprop import timeout; do
+    command -v "$tool" >/dev/null ||
+        skip "$tool not found (Debian: apt-get install xvfb xauth xdotool xclip x11-utils imagemagick)"
+done
+[ -x "$program" ] || { echo "FAIL: no program at $program"; exit 1; }
+program=$(realpath "$program")
+mkdir -p "$shots"
+shots=$(realpath "$shots")
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    import -window root "$shots/plan-failure.png" 2>/dev/null && echo "screen at the failure: $shots/plan-failure.png"
+    if [ -s "$work/app.log" ]; then
+        echo "--- program output"
+        cat "$work/app.log"
+    fi
+    exit 1
+}
+
+if [ "$scale" = 1 ]; then screen=1280x1024x24; else screen=2048x1536x24; fi
+Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp 9>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
+[ -s "$work/display" ] || skip "Xvfb did not start: $(tr '\n' ' ' <"$work/xvfb.log")"
+export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+
+mkdir -p "$work/cwd" "$work/run"
+chmod 700 "$work/run"
+rm -f "$shots"/plan-*.png
+unset LC_ALL LC_NUMERIC LANGUAGE WAYLAND_DISPLAY QT_QPA_PLATFORM
+export LANG=de_DE.UTF-8 QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale XDG_RUNTIME_DIR=$work/run
+echo "leak:libdbus-1.so" >"$work/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
+(cd "$work/cwd" && exec "$program") >"$work/app.log" 2>&1 &
+app_pid=$!
+
+window() {
+    local id
+    id=$(timeout 15 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && echo "$id"
+}
+check_title() {
+    local got
+    got=$(xprop -id "$1" _NET_WM_NAME 2>/dev/null)
+    [ "$got" = "_NET_WM_NAME(UTF8_STRING) = \"$2\"" ] || fail "window '$2' is titled: ${got#*= }"
+}
+gone() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.05
+    done
+    fail "window '$1' still open"
+}
+focus() {
+    timeout 5 xdotool windowfocus --sync "$1" || fail "cannot focus window $1"
+}
+keys() {
+    xdotool key --delay 40 "$@"
+}
+shot() {
+    import -window "$2" "$shots/$1.png" || fail "screenshot $1"
+}
+clipboard() {
+    timeout 5 xclip -o -selection clipboard 2>/dev/null
+}
+expect_field() {
+    local got=
+    for _ in $(seq 50); do
+        keys ctrl+a ctrl+c
+        got=$(clipboard)
+        [ "$got" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "$2 reads '$got', want '$1'"
+}
+# Which of the plan window's libraries the process has mapped.
+loaded() {
+    grep -oE 'libQt6Charts\.so|libQt6PrintSupport\.so|valtrin-planwindow\.so' "/proc/$app_pid/maps" | sort -u | tr '\n' ' '
+}
+
+main=$(window Valtrin) || fail "no window 'Valtrin'"
+focus "$main"
+[ -z "$(loaded)" ] || fail "loaded at start: $(loaded)"
+echo "ok: at start neither the plan module nor Qt Charts nor Qt Print Support is loaded"
+
+xdotool type --delay 20 100000
+keys Tab
+xdotool type --delay 20 5
+keys Tab
+xdotool type --delay 20 1
+keys alt+b
+
+# Extras > Finanzierungsplan... (the menu titles have no access keys; the item's is F).
+keys alt Right Right Down f
+plan=$(window "Valtrin - Finanzierungsplan") || fail "no window 'Valtrin - Finanzierungsplan'"
+check_title "$plan" "Valtrin - Finanzierungsplan"
+for lib in libQt6Charts.so libQt6PrintSupport.so valtrin-planwindow.so; do
+    case " $(loaded) " in *" $lib "*) ;; *) fail "$lib not loaded after opening the plan window" ;; esac
+done
+echo "ok: opened from the menu; now loaded: $(loaded)"
+focus "$plan"
+sleep 0.3
+# The focus starts in the first field; the payment is the first result, 17 stops on (the choice
+# of repayment or payment is one stop, and the field not chosen is off).
+for _ in $(seq 17); do keys Tab; done
+expect_field "500,00" planPaymentResult
+keys Tab
+expect_field "35 Jahre, 11 Monate (431 Raten)" planTermResult
+keys Tab
+expect_field "115.459,16" planInterestTotal
+echo "ok: the main window's 100000 / 5 / 1 taken over: 500,00, 431 payments, interest 115.459,16"
+
+shot plan-years "$plan"
+keys alt+p
+sleep 0.3
+shot plan-months "$plan"
+keys alt+k
+sleep 0.5
+shot plan-chart "$plan"
+keys alt+j
+echo "ok: screenshots of the three tabs"
+
+# Esc closes an unchanged plan at once.
+keys Escape
+gone "Valtrin - Finanzierungsplan"
+focus "$main"
+keys alt Right Right Down f
+plan=$(window "Valtrin - Finanzierungsplan") || fail "plan window did not open again"
+focus "$plan"
+# A change (Alt+B: the amount), then Esc: the question, Abbrechen keeps the window.
+keys alt+b ctrl+a
+xdotool type --delay 20 150000
+sleep 0.2
+check_title "$plan" "Valtrin - Finanzierungsplan*"
+keys Escape
+box=
+for _ in $(seq 100); do
+    box=$(xdotool search --onlyvisible --name '^Valtrin$' 2>/dev/null | grep -vx "$main" | head -n 1)
+    [ -n "$box" ] && break
+    sleep 0.05
+done
+[ -n "$box" ] || fail "no question after Esc with a change"
+shot plan-question "$box"
+keys alt+a
+sleep 0.3
+xdotool search --onlyvisible --name '^Valtrin - Finanzierungsplan\*$' >/dev/null || fail "Abbrechen closed the window"
+focus "$plan"
+keys Escape
+sleep 0.3
+keys alt+v
+gone "Valtrin - Finanzierungsplan\*"
+echo "ok: Esc with a change asks; Abbrechen keeps the window, Verwerfen closes it"
+
+focus "$main"
+keys alt+e
+for _ in $(seq 100); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.05
+done
+kill -0 "$app_pid" 2>/dev/null && fail "still running after Be&enden"
+wait "$app_pid"
+rc=$?
+app_pid=
+[ "$rc" = 0 ] || fail "program exited with $rc"
+ini=$work/cwd/valtrin.ini
+grep -q '^\[Einstellungen\]' "$ini" || fail "valtrin.ini lost the main window's keys"
+grep -q '^\[Finanzierungsplan\]' "$ini" || fail "valtrin.ini has no [Finanzierungsplan]"
+grep -q '^Width=' "$ini" || fail "valtrin.ini has no plan window width"
+echo "ok: valtrin.ini holds the main window's keys and the plan window's place"
+echo "screenshots (scale $scale): $shots"
