@@ -164,6 +164,8 @@ void PaintPlan(QPagedPaintDevice* device, const PlanPrint& print) {
     const QSizeF body(paper.width(), paper.height() - footer);
     QFont font = QGuiApplication::font();
     font.setPointSizeF(8.5);
+    // No ligatures: a text taken from the PDF (search, copy) reads "fi", not one glyph.
+    font.setStyleStrategy(QFont::PreferNoShaping);
 
     // Each part starts on a page of its own.
     auto part = [&](const QString& html) {

@@ -169,13 +169,15 @@ void TPlanForm::CreateControls() {
           planFollowInterest, planFollowRepayment, planInterestOnly, planFees, planDisagio})
         e->setMinimumWidth(numberWidth);
 
-    // The title's access key moves the focus to the table, the group's first control.
+    // The title's access key moves the focus to the table.
     auto* specialGroup = new QGroupBox(QStringLiteral("Sonderti&lgungen"));
     Name(specialGroup, "planSpecialGroup");
     specials_ = new SpecialsModel(this);
     planSpecials = new PlanTableView;
     Name(planSpecials, "planSpecials");
     planSpecials->setAccessibleName(QStringLiteral("Sondertilgungen"));
+    specialGroup->installEventFilter(this);
+    specialGroup_ = specialGroup;
     planSpecials->setModel(specials_);
     planSpecials->setItemDelegate(new SpecialsDelegate(planSpecials));
     planSpecials->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -388,6 +390,7 @@ void TPlanForm::CreateMenus() {
     planOpen = item("planOpen", QStringLiteral("Ö&ffnen..."), QKeySequence::Open, &TPlanForm::OpenClick);
     planRecentMenu = planFileMenu->addMenu(QStringLiteral("&Zuletzt geöffnet"));
     planRecentMenu->setObjectName(QStringLiteral("planRecentMenu"));
+    planRecentMenu->menuAction()->setObjectName(QStringLiteral("planRecentMenu"));
     planFileMenu->addSeparator();
     planSave = item("planSave", QStringLiteral("&Speichern"), QKeySequence::Save, &TPlanForm::SaveClick);
     planSaveAs = item("planSaveAs", QStringLiteral("Speichern &unter..."),
@@ -419,7 +422,12 @@ void TPlanForm::Connect() {
     connect(planEffect, &QComboBox::currentIndexChanged, this,
             [this] { RunHandler([this] { Recompute(); }); });
     auto changed = [this] { RunHandler([this] { Recompute(); }); };
-    connect(specials_, &QAbstractItemModel::dataChanged, this, changed);
+    // A change of the entries, not of their marks.
+    connect(specials_, &QAbstractItemModel::dataChanged, this,
+            [changed](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (roles.isEmpty() || roles.contains(Qt::EditRole) || roles.contains(Qt::DisplayRole))
+                    changed();
+            });
     connect(specials_, &QAbstractItemModel::rowsInserted, this, changed);
     connect(specials_, &QAbstractItemModel::rowsRemoved, this, changed);
     connect(specials_, &QAbstractItemModel::modelReset, this, changed);
@@ -1053,6 +1061,15 @@ void TPlanForm::closeEvent(QCloseEvent* e) {
         Restore(baseline_);
     SavePlace();
     e->accept();
+}
+
+bool TPlanForm::eventFilter(QObject* watched, QEvent* e) {
+    // The group's access key leads to its table, not back to the control last used in it.
+    if (watched == specialGroup_ && e->type() == QEvent::Shortcut) {
+        planSpecials->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void TPlanForm::keyPressEvent(QKeyEvent* e) {

@@ -109,6 +109,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     // Every input text and choice, to compare with what was last opened or saved and to go
@@ -158,6 +159,7 @@ private:
     valtrin::Separators Seps() const;
 
     valtrin::PlanHost host_;
+    QGroupBox* specialGroup_ = nullptr;
     valtrin::plan::SpecialsModel* specials_ = nullptr;
     valtrin::plan::YearTableModel* years_ = nullptr;
     valtrin::plan::MonthTableModel* months_ = nullptr;
