@@ -41,11 +41,14 @@ unset LC_ALL LC_NUMERIC LANGUAGE WAYLAND_DISPLAY
 mkdir -p "$work/cwd" "$work/run"
 chmod 700 "$work/run"
 export LANG=de_DE.UTF-8 QT_QPA_PLATFORM=$platform XDG_RUNTIME_DIR=$work/run VALTRIN_REPORT_FIRST_FRAME=1
+# The script's own figures with a decimal point, whatever the programs' locale.
+awk() { LC_ALL=C command awk "$@"; }
 
 # One start: prints "<microseconds to first frame> <peak kB>".
 measure() {
     local out start frame rss
-    out=$(cd "$work/cwd" && printf 'start %s\n' "${EPOCHREALTIME/./}" && exec timeout 20 "$1" 2>/dev/null)
+    # The clock's decimal sign follows the locale (a comma under de_DE once that locale exists).
+    out=$(cd "$work/cwd" && printf 'start %s\n' "${EPOCHREALTIME//[.,]/}" && exec timeout 20 "$1" 2>/dev/null)
     start=$(sed -n 's/^start //p' <<<"$out")
     read -r frame rss < <(sed -n 's/^first-frame-us \([0-9]*\) peak-rss-kb \([0-9]*\)$/\1 \2/p' <<<"$out")
     [ -n "${frame:-}" ] || { echo "no first-frame report from $1" >&2; return 1; }

@@ -70,7 +70,6 @@ QLineEdit* InputField(const char* name, const QString& placeholder = QString()) 
 
 TPlanForm::TPlanForm(PlanHost host, QWidget* parent) : QMainWindow(parent), host_(std::move(host)) {
     Name(this, "PlanForm");
-    setAttribute(Qt::WA_DeleteOnClose, false);
     if (!host_.windowIcon.isNull())
         setWindowIcon(host_.windowIcon);
     CreateControls();
@@ -1154,8 +1153,12 @@ void TPlanForm::RememberFile(const QString& path) {
     if (!host_.iniPath.isEmpty()) {
         try {
             IniFile ini(LocalPath(host_.iniPath));
-            for (int i = 1; i <= kRecentFiles; ++i)
-                ini.WriteString(kSection, "Datei" + std::to_string(i), files.value(i - 1).toStdString());
+            for (int i = 1; i <= kRecentFiles; ++i) {
+                const std::string key = "Datei" + std::to_string(i);
+                // Keys beyond the list are emptied where they stand, not added.
+                if (i <= files.size() || !ini.ReadString(kSection, key, "").empty())
+                    ini.WriteString(kSection, key, files.value(i - 1).toStdString());
+            }
             ini.Save();
         } catch (const std::exception&) {
             // A name that cannot stand on one line, or a file that cannot be written: the list

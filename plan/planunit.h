@@ -100,7 +100,7 @@ public:
     void Recompute();
 
     // Without a dialog: what the menu items do once a name is chosen.
-    bool OpenFile(const QString& path);
+    Q_INVOKABLE bool OpenFile(const QString& path);
     bool SaveFile(const QString& path);
     // kind: "years", "months" or "pdf".
     bool ExportFile(const QString& path, const QString& kind);

@@ -931,6 +931,11 @@ void TestPlanWindow::screenshots() {
         w->grab().save(dir + QStringLiteral("/plan-tab%1.png").arg(i));
     }
     QVERIFY(w->ExportFile(dir + QStringLiteral("/plan.pdf"), QStringLiteral("pdf")));
+    // A bad input: marked, named, the last figures greyed.
+    w->planTabs->setCurrentIndex(0);
+    Paste(Edit(w, "planInterest"), QStringLiteral("2,7x"));
+    QTest::qWait(50);
+    w->grab().save(dir + QStringLiteral("/plan-bad-input.png"));
 }
 
 QTEST_MAIN(TestPlanWindow)
