@@ -395,8 +395,9 @@ void TPlanForm::CreateMenus() {
     planSaveAs = item("planSaveAs", QStringLiteral("Speichern &unter..."),
                       QKeySequence(QStringLiteral("Ctrl+Shift+S")), &TPlanForm::SaveAsClick);
     planFileMenu->addSeparator();
-    planExport = item("planExport", QStringLiteral("&Exportieren..."), QKeySequence(QStringLiteral("Ctrl+E")),
-                      &TPlanForm::ExportClick);
+    // No Ctrl+E: in a field on X11 it moves to the end of the line.
+    planExport =
+        item("planExport", QStringLiteral("&Exportieren..."), QKeySequence(), &TPlanForm::ExportClick);
     planPrintPreview = item("planPrintPreview", QStringLiteral("Druck&vorschau..."), QKeySequence(),
                             &TPlanForm::PrintPreviewClick);
     planPrint = item("planPrint", QStringLiteral("&Drucken..."), QKeySequence::Print, &TPlanForm::PrintClick);
