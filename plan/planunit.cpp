@@ -25,6 +25,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QStyle>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 using namespace valtrin;
@@ -1178,8 +1179,9 @@ void TPlanForm::UpdateRecentMenu() {
         name.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QAction* a = planRecentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
         a->setObjectName(QStringLiteral("planRecent%1").arg(i + 1));
-        a->setToolTip(files[i]);
-        a->setStatusTip(files[i]);
+        // A tip would read a path with '<' in it as markup.
+        a->setToolTip(Qt::convertFromPlainText(files[i]));
+        a->setData(files[i]);
         const QString path = files[i];
         connect(a, &QAction::triggered, this, [this, path] {
             RunHandler([this, path] {

@@ -478,8 +478,9 @@ void TestPlanWindow::savesOpensAndCompares() {
     // Recently used, newest first.
     const QList<QAction*> recent = w->planRecentMenu->actions();
     QVERIFY(recent.size() >= 2);
-    QCOMPARE(recent[0]->toolTip(), QFileInfo(example).absoluteFilePath());
-    QCOMPARE(recent[1]->toolTip(), path);
+    QCOMPARE(recent[0]->data().toString(), QFileInfo(example).absoluteFilePath());
+    QCOMPARE(recent[1]->data().toString(), path);
+    QCOMPARE(recent[0]->text(), QStringLiteral("&1 baufinanzierung.json"));
     recent[1]->trigger();
     QCOMPARE(w->FilePath(), path);
     QCOMPARE(w->Input()->name, std::string("Angebot A"));
