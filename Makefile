@@ -11,10 +11,15 @@ PACKAGES = cmake g++ make qt6-base-dev libqt6svg6-dev libgl-dev libbenchmark-dev
            fonts-liberation fonts-dejavu-core
 # The plan file's JSON parser (header-only).
 PACKAGES += nlohmann-json3-dev
+# The plan window's chart (its CMake package needs Qt's OpenGL one); Qt Print Support, for its PDF
+# and printing, comes with qt6-base-dev.
+PACKAGES += qt6-charts-dev libqt6opengl6-dev
 # What the tests drive the program with: the real-window test (a private X server, keys, the
 # clipboard, window titles, screenshots), the install test (desktop entry and metainfo checks),
 # and a C library locale with a decimal comma (the number texts must not pick it up).
 TEST_PACKAGES = xvfb xauth xdotool xclip x11-utils imagemagick desktop-file-utils appstream locales
+# The plan window's PDF, read back as text.
+TEST_PACKAGES += poppler-utils
 TEST_LOCALE = de_DE.UTF-8
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

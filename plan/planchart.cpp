@@ -195,8 +195,8 @@ QChart* MakePlanChart(const PlanResult& plan, int fixedYears, const Separators& 
 }
 
 PlanChartView::PlanChartView(QWidget* parent) : QChartView(parent) {
+    // The view starts with an empty chart of its own; Rebuild() replaces it.
     setRenderHint(QPainter::Antialiasing);
-    setChart(new QChart);
 }
 
 void PlanChartView::SetPlan(std::shared_ptr<const PlanResult> plan, int fixedYears, const Separators& seps) {

@@ -61,7 +61,8 @@ QString TwoColumnTable(const TextRows& rows) {
     return html + QStringLiteral("</table>");
 }
 
-// A table of amounts: a header row repeated on every page, numbers to the right, rows banded.
+// A table of amounts: a header row repeated on every page, numbers to the right, a fine line under
+// every row (a row's background would run on to the page's foot where a page breaks the table).
 QString AmountTable(const QStringList& heads, int rows, const std::function<QString(int, int)>& cell,
                     int boldRow = -1) {
     QString html = QStringLiteral("<table width='100%' cellspacing='0' cellpadding='2' "
@@ -73,12 +74,11 @@ QString AmountTable(const QStringList& heads, int rows, const std::function<QStr
     const int columns = static_cast<int>(heads.size());
     QString line;
     for (int r = 0; r < rows; ++r) {
-        line = r == boldRow ? QStringLiteral("<tr style='font-weight:bold'>")
-               : r % 2      ? QStringLiteral("<tr bgcolor='#F0F0F0'>")
-                            : QStringLiteral("<tr>");
+        line = r == boldRow ? QStringLiteral("<tr style='font-weight:bold'>") : QStringLiteral("<tr>");
         for (int c = 0; c < columns; ++c) {
-            line += r == boldRow ? QStringLiteral("<td align='right' style='border-top:1px solid #808080'>")
-                                 : QStringLiteral("<td align='right'>");
+            line += r == boldRow
+                        ? QStringLiteral("<td align='right' style='border-top:1px solid #808080'>")
+                        : QStringLiteral("<td align='right' style='border-bottom:1px solid #DDDDDD'>");
             line += Esc(cell(r, c));
             line += QStringLiteral("</td>");
         }
@@ -164,6 +164,8 @@ void PaintPlan(QPagedPaintDevice* device, const PlanPrint& print) {
     const QSizeF body(paper.width(), paper.height() - footer);
     QFont font = QGuiApplication::font();
     font.setPointSizeF(8.5);
+    // No ligatures: a text taken from the PDF (search, copy) reads "fi", not one glyph.
+    font.setStyleStrategy(QFont::PreferNoShaping);
 
     // Each part starts on a page of its own.
     auto part = [&](const QString& html) {

@@ -16,6 +16,9 @@ namespace {
 
 const Qt::Alignment kNumber = Qt::AlignRight | Qt::AlignVCenter;
 
+// What a mark changes: not the special repayments themselves.
+const QList<int> kMarkRoles{Qt::BackgroundRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole};
+
 // The colour of a field or cell that holds a bad input.
 QColor InvalidColour() {
     return QColor(255, 214, 214);
@@ -228,7 +231,7 @@ void SpecialsModel::Remove(int row) {
 void SpecialsModel::MarkInvalid(int row, int column, const QString& message) {
     marks_.push_back({row, column, message});
     if (row >= 0 && row < rowCount())
-        emit dataChanged(index(row, column), index(row, column));
+        emit dataChanged(index(row, column), index(row, column), kMarkRoles);
 }
 
 void SpecialsModel::ClearMarks() {
@@ -236,7 +239,7 @@ void SpecialsModel::ClearMarks() {
     old.swap(marks_);
     for (const Mark& m : old)
         if (m.row >= 0 && m.row < rowCount())
-            emit dataChanged(index(m.row, m.column), index(m.row, m.column));
+            emit dataChanged(index(m.row, m.column), index(m.row, m.column), kMarkRoles);
 }
 
 bool SpecialsModel::Invalid(int row, int column) const {

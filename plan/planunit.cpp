@@ -27,6 +27,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QStyle>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 using namespace valtrin;
@@ -72,7 +73,6 @@ QLineEdit* InputField(const char* name, const QString& placeholder = QString()) 
 
 TPlanForm::TPlanForm(PlanHost host, QWidget* parent) : QMainWindow(parent), host_(std::move(host)) {
     Name(this, "PlanForm");
-    setAttribute(Qt::WA_DeleteOnClose, false);
     if (!host_.windowIcon.isNull())
         setWindowIcon(host_.windowIcon);
     CreateControls();
@@ -171,13 +171,15 @@ void TPlanForm::CreateControls() {
           planFollowInterest, planFollowRepayment, planInterestOnly, planFees, planDisagio})
         e->setMinimumWidth(numberWidth);
 
-    // The title's access key moves the focus to the table, the group's first control.
+    // The title's access key moves the focus to the table.
     auto* specialGroup = new QGroupBox(QStringLiteral("Sonderti&lgungen"));
     Name(specialGroup, "planSpecialGroup");
     specials_ = new SpecialsModel(this);
     planSpecials = new PlanTableView;
     Name(planSpecials, "planSpecials");
     planSpecials->setAccessibleName(QStringLiteral("Sondertilgungen"));
+    specialGroup->installEventFilter(this);
+    specialGroup_ = specialGroup;
     planSpecials->setModel(specials_);
     planSpecials->setItemDelegate(new SpecialsDelegate(planSpecials));
     planSpecials->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -390,13 +392,15 @@ void TPlanForm::CreateMenus() {
     planOpen = item("planOpen", QStringLiteral("Ö&ffnen..."), QKeySequence::Open, &TPlanForm::OpenClick);
     planRecentMenu = planFileMenu->addMenu(QStringLiteral("&Zuletzt geöffnet"));
     planRecentMenu->setObjectName(QStringLiteral("planRecentMenu"));
+    planRecentMenu->menuAction()->setObjectName(QStringLiteral("planRecentMenu"));
     planFileMenu->addSeparator();
     planSave = item("planSave", QStringLiteral("&Speichern"), QKeySequence::Save, &TPlanForm::SaveClick);
     planSaveAs = item("planSaveAs", QStringLiteral("Speichern &unter..."),
                       QKeySequence(QStringLiteral("Ctrl+Shift+S")), &TPlanForm::SaveAsClick);
     planFileMenu->addSeparator();
-    planExport = item("planExport", QStringLiteral("&Exportieren..."), QKeySequence(QStringLiteral("Ctrl+E")),
-                      &TPlanForm::ExportClick);
+    // No Ctrl+E: in a field on X11 it moves to the end of the line.
+    planExport =
+        item("planExport", QStringLiteral("&Exportieren..."), QKeySequence(), &TPlanForm::ExportClick);
     planPrintPreview = item("planPrintPreview", QStringLiteral("Druck&vorschau..."), QKeySequence(),
                             &TPlanForm::PrintPreviewClick);
     planPrint = item("planPrint", QStringLiteral("&Drucken..."), QKeySequence::Print, &TPlanForm::PrintClick);
@@ -430,7 +434,12 @@ void TPlanForm::Connect() {
     connect(planEffect, &QComboBox::currentIndexChanged, this,
             [this] { RunHandler([this] { Recompute(); }); });
     auto changed = [this] { RunHandler([this] { Recompute(); }); };
-    connect(specials_, &QAbstractItemModel::dataChanged, this, changed);
+    // A change of the entries, not of their marks.
+    connect(specials_, &QAbstractItemModel::dataChanged, this,
+            [changed](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (roles.isEmpty() || roles.contains(Qt::EditRole) || roles.contains(Qt::DisplayRole))
+                    changed();
+            });
     connect(specials_, &QAbstractItemModel::rowsInserted, this, changed);
     connect(specials_, &QAbstractItemModel::rowsRemoved, this, changed);
     connect(specials_, &QAbstractItemModel::modelReset, this, changed);
@@ -1096,6 +1105,15 @@ void TPlanForm::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
+bool TPlanForm::eventFilter(QObject* watched, QEvent* e) {
+    // The group's access key leads to its table, not back to the control last used in it.
+    if (watched == specialGroup_ && e->type() == QEvent::Shortcut) {
+        planSpecials->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
 void TPlanForm::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
         close();
@@ -1178,8 +1196,12 @@ void TPlanForm::RememberFile(const QString& path) {
     if (!host_.iniPath.isEmpty()) {
         try {
             IniFile ini(LocalPath(host_.iniPath));
-            for (int i = 1; i <= kRecentFiles; ++i)
-                ini.WriteString(kSection, "Datei" + std::to_string(i), files.value(i - 1).toStdString());
+            for (int i = 1; i <= kRecentFiles; ++i) {
+                const std::string key = "Datei" + std::to_string(i);
+                // Keys beyond the list are emptied where they stand, not added.
+                if (i <= files.size() || !ini.ReadString(kSection, key, "").empty())
+                    ini.WriteString(kSection, key, files.value(i - 1).toStdString());
+            }
             ini.Save();
         } catch (const std::exception&) {
             // A name that cannot stand on one line, or a file that cannot be written: the list
@@ -1198,8 +1220,9 @@ void TPlanForm::UpdateRecentMenu() {
         name.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QAction* a = planRecentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
         a->setObjectName(QStringLiteral("planRecent%1").arg(i + 1));
-        a->setToolTip(files[i]);
-        a->setStatusTip(files[i]);
+        // A tip would read a path with '<' in it as markup.
+        a->setToolTip(Qt::convertFromPlainText(files[i]));
+        a->setData(files[i]);
         const QString path = files[i];
         connect(a, &QAction::triggered, this, [this, path] {
             RunHandler([this, path] {

@@ -108,7 +108,7 @@ public:
     TBankCheckDialog* CheckDialog() const { return checkDialog_; }
 
     // Without a dialog: what the menu items do once a name is chosen.
-    bool OpenFile(const QString& path);
+    Q_INVOKABLE bool OpenFile(const QString& path);
     bool SaveFile(const QString& path);
     // kind: "years", "months" or "pdf".
     bool ExportFile(const QString& path, const QString& kind);
@@ -121,6 +121,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     // Every input text and choice, to compare with what was last opened or saved and to go
@@ -170,6 +171,7 @@ private:
     valtrin::Separators Seps() const;
 
     valtrin::PlanHost host_;
+    QGroupBox* specialGroup_ = nullptr;
     valtrin::plan::SpecialsModel* specials_ = nullptr;
     valtrin::plan::YearTableModel* years_ = nullptr;
     valtrin::plan::MonthTableModel* months_ = nullptr;

@@ -1,10 +1,11 @@
 #!/bin/bash
-# check_install.sh CMAKE BUILD_DIR APP_ID BINARY
+# check_install.sh CMAKE BUILD_DIR APP_ID BINARY MODULE_DIR
 # Installs BUILD_DIR with DESTDIR into a scratch directory under the prefix /usr, then checks
-# that the program, its desktop entry, icon and metainfo are in place, agree on the id and
-# pass desktop-file-validate and appstreamcli. Exit 77 (skipped) when a validator is missing.
+# that the program, the plan window's module where the program looks for it (MODULE_DIR, from
+# the program's directory), its desktop entry, icon and metainfo are in place, agree on the id
+# and pass desktop-file-validate and appstreamcli. Exit 77 (skipped) when a validator is missing.
 set -u
-cmake=$1 build=$2 id=$3 binary=$4
+cmake=$1 build=$2 id=$3 binary=$4 module_dir=$5
 
 for tool in desktop-file-validate appstreamcli; do
     if ! command -v "$tool" >/dev/null; then
@@ -33,6 +34,7 @@ icon=$usr/share/icons/hicolor/scalable/apps/$id.svg
 
 [ -x "$usr/bin/$binary" ] || problem "no program at bin/$binary"
 [ -x "$usr/bin/valtrin-plan" ] || problem "no program at bin/valtrin-plan"
+[ -f "$usr/bin/$module_dir/valtrin-planwindow.so" ] || problem "no plan window module at bin/$module_dir"
 for f in "$desktop" "$metainfo" "$icon"; do
     [ -s "$f" ] || problem "missing ${f#"$usr"/}"
 done

@@ -4,7 +4,7 @@
 # The plan window in the real program on a private Xvfb server (xcb), driven with keys: nothing
 # of it is loaded at start (its module, Qt Charts, Qt Print Support: read from /proc/PID/maps);
 # "Extras > Finanzierungsplan..." loads them and opens it with the main window's 100 000 / 5 / 1;
-# a screenshot of each tab; Esc closes it, and with a change it first asks; the program's end
+# a screenshot of each tab and of the exported PDF's first page; Esc closes it, and with a change it first asks; the program's end
 # writes the window's place into valtrin.ini beside the main window's keys.
 #
 # Exit 0 passed, 1 failed, 77 skipped (no X server or no X tools here).
@@ -154,6 +154,27 @@ sleep 0.5
 shot plan-chart "$plan"
 keys alt+j
 echo "ok: screenshots of the three tabs"
+
+# Datei > Exportieren...: the dialog's first kind is the PDF; its first page as a picture.
+keys alt+d e
+dialog=$(window "Speichern unter") || fail "no export dialog"
+sleep 0.3
+xdotool type --delay 10 "$work/plan.pdf"
+keys Return
+for _ in $(seq 100); do
+    [ -s "$work/plan.pdf" ] && break
+    sleep 0.1
+done
+[ -s "$work/plan.pdf" ] || fail "no PDF exported"
+gone "Speichern unter"
+if command -v pdftoppm >/dev/null && command -v pdftotext >/dev/null; then
+    pdftotext "$work/plan.pdf" - | grep -q "Seite 1 von" || fail "the PDF has no page numbers"
+    pdftoppm -r 100 -f 1 -l 1 -singlefile -png "$work/plan.pdf" "$shots/plan-pdf" || fail "pdftoppm"
+    echo "ok: exported as PDF; its first page: $shots/plan-pdf.png"
+else
+    echo "ok: exported as PDF (no poppler-utils here for its picture)"
+fi
+focus "$plan"
 
 # Esc closes an unchanged plan at once.
 keys Escape

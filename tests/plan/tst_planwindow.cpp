@@ -8,14 +8,22 @@
 #include "plan/planfields.h"
 #include "platform/planfile.h"
 
+#include <QAccessible>
 #include <QBarSet>
 #include <QChart>
+#include <QChartView>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStackedBarSeries>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QToolTip>
 
 using namespace valtrin;
@@ -24,11 +32,16 @@ namespace {
 
 const Separators kGerman{",", "."};
 
+QLineEdit* Edit(TPlanForm* w, const char* name) {
+    return w->findChild<QLineEdit*>(QLatin1String(name));
+}
+
 QString Field(TPlanForm* w, const char* name) {
-    auto* e = w->findChild<QLineEdit*>(QLatin1String(name));
+    QLineEdit* e = Edit(w, name);
     return e ? e->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
 }
 
+// Replaces a field's text as a user does: select all, type.
 void Type(QLineEdit* e, const QString& text) {
     e->setFocus();
     e->selectAll();
@@ -36,12 +49,103 @@ void Type(QLineEdit* e, const QString& text) {
     QTest::keyClicks(e, text);
 }
 
-PlanInput Input(Cents principal, std::int64_t interestMillionths, std::int64_t repaymentMillionths) {
-    PlanInput in;
-    in.principal = principal;
-    in.interest = Rate{interestMillionths};
-    in.repayment = Rate{repaymentMillionths};
-    return in;
+// Enter in a table's editor: the view takes the text on its next turn of the event loop.
+void Commit(QWidget* editor) {
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+// A text put in at once, as a paste does (typing would compute every prefix on the way).
+void Paste(QLineEdit* e, const QString& text) {
+    e->setFocus();
+    e->selectAll();
+    e->insert(text);
+    if (text.isEmpty())
+        e->del();
+}
+
+// The window the keys go to, again active after a dialog.
+void Activate(QWidget* w) {
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+bool Marked(QWidget* w) {
+    return w->property("planInvalid").toBool();
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// The main window's 100 000 at 5 % with 1 % repayment, calculated, then the plan window opened.
+TPlanForm* OpenWithReferenceLoan() {
+    MainForm->RadioGroup1->setItemIndex(0);
+    TypeKeys(MainForm->Edit1, QStringLiteral("100000"));
+    TypeKeys(MainForm->Edit2, QStringLiteral("5"));
+    TypeKeys(MainForm->Edit3, QStringLiteral("1"));
+    ClickCalc();
+    return PlanFixture::Open();
+}
+
+// Picks a name in the next file dialog (a real QFileDialog, Qt's own); `then` runs once it is
+// accepted, to answer what comes next.
+void ChooseInNextFileDialog(const QString& path, const QString& filter = QString(),
+                            std::function<void()> then = {}) {
+    GuiFixture::WhenModal([path, filter, then](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        if (!dialog) {
+            w->close();
+            return;
+        }
+        // The kind picked from the dialog's list, as a user does.
+        auto* kinds = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        if (kinds && !filter.isEmpty()) {
+            kinds->setCurrentIndex(kinds->findText(filter));
+            emit kinds->activated(kinds->currentIndex());
+            emit kinds->textActivated(filter);
+        }
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog's own, which checks the name
+        if (then)
+            then();
+    });
+}
+
+// Answers the next message box by the button with this object name (or OK), keeping its text.
+std::shared_ptr<QString> AnswerNextBox(const QString& button = QString()) {
+    auto text = std::make_shared<QString>(QStringLiteral("<no box>"));
+    GuiFixture::WhenModal([text, button](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box) {
+            w->close();
+            return;
+        }
+        *text = box->text();
+        QAbstractButton* b =
+            button.isEmpty() ? box->button(QMessageBox::Ok) : box->findChild<QAbstractButton*>(button);
+        if (b)
+            b->click();
+        else
+            box->reject();
+    });
+    return text;
+}
+
+// The plan valtrin-plan computes from a plan file, as CSV.
+QByteArray CliTable(const QString& planFile, const QString& option) {
+    QProcess cli;
+    cli.start(QStringLiteral(VALTRIN_PLAN_CLI), {option, planFile});
+    if (!cli.waitForFinished(30000) || cli.exitCode() != 0)
+        return "valtrin-plan failed: " + cli.readAllStandardError();
+    return cli.readAllStandardOutput();
 }
 
 } // namespace
@@ -57,6 +161,27 @@ private slots:
 
     void takesOverTheMainWindow_data();
     void takesOverTheMainWindow();
+    void specialRepaymentTypedIntoTheTable();
+    void badInputMarksItsField_data();
+    void badInputMarksItsField();
+    void badSpecialMarksItsCell_data();
+    void badSpecialMarksItsCell();
+    void savesOpensAndCompares();
+    void unreadableFileChangesNothing_data();
+    void unreadableFileChangesNothing();
+    void unsavedChangesQuestion_data();
+    void unsavedChangesQuestion();
+    void programEndAsksToo();
+    void csvEqualsValtrinPlan_data();
+    void csvEqualsValtrinPlan();
+    void exportThroughTheDialog();
+    void pdfHoldsKeyFiguresAndEveryYear();
+    void printPreviewShowsTheDocument();
+    void tablesAndCopy();
+    void chartSeriesAndHover();
+    void keyboard();
+    void controlsAreNamed();
+    void placeAndRecentFilesInTheSettingsFile();
     void screenshots();
 };
 
@@ -67,14 +192,12 @@ void TestPlanWindow::takesOverTheMainWindow_data() {
     QTest::addColumn<bool>("byPayment");
     QTest::addColumn<QString>("taken"); // the repayment or payment field after the take-over
     QTest::addColumn<QString>("term");
-    QTest::newRow("mode 0: the repayment") << 0 << QString() << false << false << "1"
-                                           << "35 Jahre, 11 Monate (431 Raten)";
-    QTest::newRow("mode 0 with a start") << 0 << QString() << true << false << "1"
-                                         << "35 Jahre, 11 Monate (431 Raten), bis 09/2063";
-    QTest::newRow("mode 2: the payment typed") << 2 << "500" << false << true << "500,00"
-                                               << "35 Jahre, 11 Monate (431 Raten)";
-    QTest::newRow("mode 3: the repayment") << 3 << "10" << false << false << "1"
-                                           << "35 Jahre, 11 Monate (431 Raten)";
+    const QString term = QStringLiteral("35 Jahre, 11 Monate (431 Raten)");
+    QTest::newRow("mode 0: the repayment") << 0 << QString() << false << false << "1" << term;
+    QTest::newRow("mode 0 with a start")
+        << 0 << QString() << true << false << "1" << term + QStringLiteral(", bis 09/2063");
+    QTest::newRow("mode 2: the payment typed") << 2 << "500" << false << true << "500,00" << term;
+    QTest::newRow("mode 3: the repayment") << 3 << "10" << false << false << "1" << term;
 }
 
 // 100 000 at 5 % with 1 % repayment: payment 500, 431 payments, interest 115 459,16 — the
@@ -116,10 +239,685 @@ void TestPlanWindow::takesOverTheMainWindow() {
     QCOMPARE(Field(w, "planPaidTotal"), QStringLiteral("215.459,16"));
     QCOMPARE(w->planMonthTable->model()->rowCount(), 431);
     QVERIFY(w->Problem().isEmpty());
-
     const PlanResult core = ComputePlan(*w->Input());
     QCOMPARE(core.months, 431);
     QCOMPARE(core.interestTotal, Cents{11545916});
+}
+
+// Add, type 5 000 into the amount cell, Enter: the saving is the core's for that plan; then
+// yearly, ten times, by the keyboard.
+void TestPlanWindow::specialRepaymentTypedIntoTheTable() {
+    TPlanForm* w = OpenWithReferenceLoan();
+    QVERIFY(Field(w, "planSavingInterest").isEmpty());
+    QVERIFY(!Edit(w, "planSavingInterest")->isEnabled());
+
+    QTest::mouseClick(w->planSpecialAdd, Qt::LeftButton);
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(qobject_cast<QLineEdit*>(editor));
+    QTest::keyClicks(editor, QStringLiteral("5000"));
+    Commit(editor);
+
+    QVERIFY2(w->Input(), qPrintable(w->Problem()));
+    PlanInput expected = *w->Input();
+    QCOMPARE(expected.specials.size(), std::size_t{1});
+    SpecialRepayment special;
+    special.amount = 500000;
+    special.month = 12;
+    QCOMPARE(expected.specials.front(), special);
+    const PlanResult once = ComputePlan(expected);
+    QVERIFY(once.saving && once.saving->interest > 0);
+    QCOMPARE(Field(w, "planSavingInterest"), plan::AmountField(once.saving->interest, kGerman));
+    QCOMPARE(Field(w, "planSavingMonths"), QString::fromStdString(DurationText(once.saving->months)));
+    QVERIFY(Edit(w, "planSavingInterest")->isEnabled());
+    QVERIFY(w->isWindowModified());
+
+    // "jährlich" from the list, then 10 as the count.
+    const QModelIndex repeat = w->planSpecials->model()->index(0, plan::SpecialsModel::Repeat);
+    w->planSpecials->setFocus();
+    w->planSpecials->setCurrentIndex(repeat);
+    QTest::keyClick(w->planSpecials, Qt::Key_F2);
+    auto* box = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    QVERIFY(box);
+    QTest::keyClick(box, Qt::Key_Down);
+    Commit(box);
+    const QModelIndex count = w->planSpecials->model()->index(0, plan::SpecialsModel::Count);
+    w->planSpecials->setCurrentIndex(count);
+    QTest::keyClick(w->planSpecials, Qt::Key_F2);
+    editor = QApplication::focusWidget();
+    QVERIFY(qobject_cast<QLineEdit*>(editor));
+    qobject_cast<QLineEdit*>(editor)->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("10"));
+    Commit(editor);
+
+    special.every = 12;
+    special.count = 10;
+    expected.specials = {special};
+    QCOMPARE(*w->Input(), expected);
+    const PlanResult yearly = ComputePlan(expected);
+    QCOMPARE(Field(w, "planSavingInterest"), plan::AmountField(yearly.saving->interest, kGerman));
+    QVERIFY(yearly.saving->interest > once.saving->interest);
+
+    // Removing it takes the saving away again.
+    QTest::mouseClick(w->planSpecialRemove, Qt::LeftButton);
+    QCOMPARE(w->planSpecials->model()->rowCount(), 0);
+    QVERIFY(Field(w, "planSavingInterest").isEmpty());
+    QVERIFY(!w->isWindowModified());
+}
+
+void TestPlanWindow::badInputMarksItsField_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("amount empty") << "planPrincipal"
+                                  << ""
+                                  << "Darlehensbetrag fehlt.";
+    QTest::newRow("amount no number") << "planPrincipal"
+                                      << "10x"
+                                      << "Darlehensbetrag: keine Zahl.";
+    QTest::newRow("amount in cents and below") << "planPrincipal"
+                                               << "100,001"
+                                               << "Darlehensbetrag: höchstens 2 Nachkommastellen.";
+    QTest::newRow("interest out of range (the plan's message)")
+        << "planInterest"
+        << "101"
+        << "Der Sollzins muss zwischen 0 und 100 liegen.";
+    QTest::newRow("interest with a full stop") << "planInterest"
+                                               << "5.5"
+                                               << "Sollzins: keine Zahl.";
+    QTest::newRow("repayment that never repays") << "planRepayment"
+                                                 << "0"
+                                                 << "Die Rate deckt die Zinsen nicht.";
+    QTest::newRow("first payment month 13")
+        << "planFirstPayment"
+        << "13/2027"
+        << "Erste Rate: Monat und Jahr als MM/JJJJ angeben, z. B. 11/2027.";
+    QTest::newRow("first payment out of range")
+        << "planFirstPayment"
+        << "01/1899"
+        << "Die erste Rate muss in einem Monat der Jahre 1900 bis 2499 liegen.";
+    QTest::newRow("fixed period in halves") << "planFixedYears"
+                                            << "7,5"
+                                            << "Zinsbindung: keine ganze Zahl.";
+    QTest::newRow("follow-up rate without a fixed period")
+        << "planFollowInterest"
+        << "4"
+        << "Ein Anschlusszins gilt nur mit einer Zinsbindung.";
+    QTest::newRow("fees above half the loan")
+        << "planFees"
+        << "60.000"
+        << "Gebühren und Disagio dürfen zusammen höchstens die Hälfte des Darlehensbetrags sein.";
+}
+
+// The field is marked, one message says why, the last good results stay (greyed), and a good
+// value brings everything back: the window stays usable throughout.
+void TestPlanWindow::badInputMarksItsField() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    TPlanForm* w = OpenWithReferenceLoan();
+    QLineEdit* e = Edit(w, field.toLatin1().constData());
+    QVERIFY(e);
+    const QString good = e->text();
+    Paste(e, text);
+
+    QVERIFY(Marked(e));
+    QCOMPARE(e->palette().color(QPalette::Base), QColor(255, 214, 214));
+    QCOMPARE(e->toolTip(), message);
+    QCOMPARE(w->planMessage->text(), message);
+    QCOMPARE(w->Input(), nullptr);
+    for (QLineEdit* other : w->findChildren<QLineEdit*>())
+        if (other != e)
+            QVERIFY2(!Marked(other), qPrintable(other->objectName()));
+    // The last good figures, greyed.
+    QCOMPARE(Field(w, "planPaymentResult"), QStringLiteral("500,00"));
+    QVERIFY(!Edit(w, "planPaymentResult")->isEnabled());
+    QCOMPARE(w->planMonthTable->model()->rowCount(), 431);
+    QVERIFY(w->planMonthTable->model()->index(0, 1).data(Qt::ForegroundRole).isValid());
+    QVERIFY(w->isWindowModified());
+
+    Paste(e, good);
+    QVERIFY(!Marked(e));
+    QVERIFY(w->planMessage->text().isEmpty());
+    QVERIFY(Edit(w, "planPaymentResult")->isEnabled());
+    QVERIFY(!w->planMonthTable->model()->index(0, 1).data(Qt::ForegroundRole).isValid());
+    QVERIFY(!w->isWindowModified());
+}
+
+void TestPlanWindow::badSpecialMarksItsCell_data() {
+    QTest::addColumn<QString>("firstPayment");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    const int value = plan::SpecialsModel::Value;
+    const int month = plan::SpecialsModel::Month;
+    QTest::newRow("amount no number") << "" << value << "viel"
+                                      << "Sondertilgung 1, Betrag: keine Zahl.";
+    QTest::newRow("amount empty") << "" << value << ""
+                                  << "Sondertilgung 1, Betrag fehlt.";
+    QTest::newRow("month 0 (the plan's range)")
+        << "" << month << "0"
+        << "Sondertilgung 1: Der Monat einer Sondertilgung muss zwischen 1 und 1200 liegen.";
+    QTest::newRow("a date without a first payment") << "" << month << "05/2030"
+                                                    << "Sondertilgung 1, Erster Monat: ein Datum braucht die "
+                                                       "erste Rate; sonst die Nummer der Rate angeben.";
+    QTest::newRow("a date before the first payment")
+        << "11/2027" << month << "10/2027"
+        << "Sondertilgung 1, Erster Monat: liegt vor der ersten Rate.";
+}
+
+void TestPlanWindow::badSpecialMarksItsCell() {
+    QFETCH(QString, firstPayment);
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    TPlanForm* w = OpenWithReferenceLoan();
+    Type(Edit(w, "planFirstPayment"), firstPayment);
+    QTest::mouseClick(w->planSpecialAdd, Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5000"));
+    Commit(QApplication::focusWidget());
+    QVERIFY(w->Input());
+
+    auto* model = qobject_cast<plan::SpecialsModel*>(w->planSpecials->model());
+    QVERIFY(model->setData(model->index(0, column), text));
+    QVERIFY(model->Invalid(0, column));
+    QCOMPARE(model->index(0, column).data(Qt::ToolTipRole).toString(), message);
+    QVERIFY(model->index(0, column).data(Qt::BackgroundRole).isValid());
+    QVERIFY(Marked(w->planSpecials));
+    QCOMPARE(w->planMessage->text(), message);
+    QCOMPARE(w->Input(), nullptr);
+
+    // A date after the first payment is its payment number: 05/2030 is the 31st from 11/2027.
+    QVERIFY(model->setData(model->index(0, plan::SpecialsModel::Value), QStringLiteral("5.000")));
+    QVERIFY(model->setData(model->index(0, plan::SpecialsModel::Month),
+                           firstPayment.isEmpty() ? QStringLiteral("31") : QStringLiteral("05/2030")));
+    QVERIFY(!model->Invalid(0, column));
+    QVERIFY(!Marked(w->planSpecials));
+    QVERIFY(w->Input());
+    QCOMPARE(w->Input()->specials.front().month, 31);
+}
+
+// Save under a new name, change and change back, open an example: the file and the window agree.
+void TestPlanWindow::savesOpensAndCompares() {
+    TPlanForm* w = OpenWithReferenceLoan();
+    Type(Edit(w, "planName"), QStringLiteral("Angebot A"));
+    Type(Edit(w, "planFixedYears"), QStringLiteral("10"));
+    const QString path = Scratch(fx, QStringLiteral("angebot-a.json"));
+    ChooseInNextFileDialog(path);
+    w->planSave->trigger();
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(ReadAll(path), QByteArray::fromStdString(PlanFileText(*w->Input())));
+    QCOMPARE(ReadPlanFile(path.toStdString()), *w->Input());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Valtrin - Finanzierungsplan – angebot-a.json[*]"));
+    QVERIFY(!w->isWindowModified());
+    QCOMPARE(w->FilePath(), path);
+
+    Type(Edit(w, "planInterest"), QStringLiteral("4,5"));
+    QVERIFY(w->isWindowModified());
+    Type(Edit(w, "planInterest"), QStringLiteral("5"));
+    QVERIFY(!w->isWindowModified());
+    Type(Edit(w, "planInterest"), QStringLiteral("4,5"));
+    Activate(w);
+    QTest::keySequence(w, QKeySequence::Save);
+    QVERIFY(!w->isWindowModified());
+    QCOMPARE(ReadPlanFile(path.toStdString()).interest, Rate{4'500'000});
+
+    // The example with every key: the window shows what the file says, unchanged.
+    const QString example = QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json");
+    QVERIFY(w->OpenFile(example));
+    const PlanInput file = ReadPlanFile(example.toStdString());
+    QCOMPARE(*w->Input(), file);
+    QVERIFY(!w->isWindowModified());
+    QCOMPARE(Field(w, "planName"), QStringLiteral("Baufinanzierung Musterbank"));
+    QCOMPARE(Field(w, "planFirstPayment"), QStringLiteral("11/2027"));
+    QCOMPARE(Field(w, "planFees"), QStringLiteral("500,00"));
+    QCOMPARE(Field(w, "planFixedEndBalance"), QStringLiteral("102.500,46"));
+    QCOMPARE(Field(w, "planSavingInterest"), QStringLiteral("40.823,74"));
+    QCOMPARE(Field(w, "planEffectiveRate"), QStringLiteral("2,97 %"));
+    QCOMPARE(w->planSpecials->model()->index(0, plan::SpecialsModel::Repeat).data().toString(),
+             QStringLiteral("jährlich"));
+    // Recently used, newest first.
+    const QList<QAction*> recent = w->planRecentMenu->actions();
+    QVERIFY(recent.size() >= 2);
+    QCOMPARE(recent[0]->data().toString(), QFileInfo(example).absoluteFilePath());
+    QCOMPARE(recent[1]->data().toString(), path);
+    QCOMPARE(recent[0]->text(), QStringLiteral("&1 baufinanzierung.json"));
+    recent[1]->trigger();
+    QCOMPARE(w->FilePath(), path);
+    QCOMPARE(w->Input()->name, std::string("Angebot A"));
+
+    // Saving into a directory that is not there: the message, and the plan stays unsaved.
+    Type(Edit(w, "planInterest"), QStringLiteral("4"));
+    const auto box = AnswerNextBox();
+    QVERIFY(!w->SaveFile(Scratch(fx, QStringLiteral("fehlt/plan.json"))));
+    QVERIFY2(box->contains(QStringLiteral("fehlt/plan.json")), qPrintable(*box));
+    QVERIFY(w->isWindowModified());
+    QCOMPARE(w->FilePath(), path);
+}
+
+void TestPlanWindow::unreadableFileChangesNothing_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no JSON") << QByteArray("{\"format\": ") << "kaputt.json: Kein gültiges JSON";
+    QTest::newRow("a plan that never ends")
+        << QByteArray("{\"format\": \"valtrin-plan\", \"version\": 1, \"principal\": 100000, "
+                      "\"interest\": 5, \"repayment\": 0}")
+        << "kaputt.json: \"repayment\": Die Rate deckt die Zinsen nicht.";
+}
+
+// Opened through the dialog: the core's message in a box, and the window keeps its plan.
+void TestPlanWindow::unreadableFileChangesNothing() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    TPlanForm* w = OpenWithReferenceLoan();
+    const PlanInput before = *w->Input();
+    const QString path = Scratch(fx, QStringLiteral("kaputt.json"));
+    WriteAll(path, content);
+    std::shared_ptr<QString> box;
+    ChooseInNextFileDialog(path, QString(), [&box] { box = AnswerNextBox(); });
+    w->planOpen->trigger();
+    QVERIFY(box);
+    QVERIFY2(box->startsWith(message), qPrintable(*box));
+    QCOMPARE(*w->Input(), before);
+    QVERIFY(w->FilePath().isEmpty());
+    QVERIFY(!w->isWindowModified());
+}
+
+void TestPlanWindow::unsavedChangesQuestion_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("fileInterest"); // in the plan file afterwards
+    QTest::addColumn<QString>("shownAfter");   // the interest field once the window is opened again
+    QTest::newRow("Abbrechen keeps the window") << "PlanSaveQuestionCancel" << false << "5"
+                                                << "4,5";
+    QTest::newRow("Verwerfen closes, the change is gone") << "PlanSaveQuestionDiscard" << true << "5"
+                                                          << "5";
+    QTest::newRow("Speichern saves and closes") << "PlanSaveQuestionSave" << true << "4,5"
+                                                << "4,5";
+}
+
+// Esc on a changed plan asks "Änderungen speichern?"; an unchanged one closes at once.
+void TestPlanWindow::unsavedChangesQuestion() {
+    QFETCH(QString, button);
+    QFETCH(bool, closed);
+    QFETCH(QString, fileInterest);
+    QFETCH(QString, shownAfter);
+    TPlanForm* w = OpenWithReferenceLoan();
+    const QString path = Scratch(fx, QStringLiteral("plan.json"));
+    QVERIFY(w->SaveFile(path));
+    QTest::keyClick(Edit(w, "planInterest"), Qt::Key_Escape);
+    QVERIFY(!w->isVisible());
+    PlanFixture::Open();
+
+    Type(Edit(w, "planInterest"), QStringLiteral("4,5"));
+    const auto question = AnswerNextBox(button);
+    QTest::keyClick(Edit(w, "planInterest"), Qt::Key_Escape);
+    QVERIFY2(question->contains(QStringLiteral("„plan.json“ wurde geändert.")), qPrintable(*question));
+    QVERIFY(question->endsWith(QStringLiteral("Änderungen speichern?")));
+    QCOMPARE(!w->isVisible(), closed);
+    QCOMPARE(plan::RateField(ReadPlanFile(path.toStdString()).interest, kGerman), fileInterest);
+    if (closed)
+        PlanFixture::Open();
+    QCOMPARE(Field(w, "planInterest"), shownAfter);
+    QCOMPARE(w->FilePath(), path);
+}
+
+// Ending the program with a changed plan asks the same; Abbrechen keeps the program running.
+void TestPlanWindow::programEndAsksToo() {
+    TPlanForm* w = OpenWithReferenceLoan();
+    Type(Edit(w, "planInterest"), QStringLiteral("4,5"));
+    auto question = AnswerNextBox(QStringLiteral("PlanSaveQuestionCancel"));
+    QVERIFY(!MainForm->close());
+    QVERIFY(question->endsWith(QStringLiteral("Änderungen speichern?")));
+    QVERIFY(w->isVisible() && MainForm->isVisible());
+
+    question = AnswerNextBox(QStringLiteral("PlanSaveQuestionDiscard"));
+    QVERIFY(MainForm->close());
+    QVERIFY(!w->isVisible());
+}
+
+void TestPlanWindow::csvEqualsValtrinPlan_data() {
+    QTest::addColumn<QString>("plan"); // "" for the main window's reference loan
+    QTest::addColumn<QString>("kind");
+    const QString example = QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json");
+    QTest::newRow("reference loan, years") << QString() << "years";
+    QTest::newRow("reference loan, months") << QString() << "months";
+    QTest::newRow("every key, years") << example << "years";
+    QTest::newRow("every key, months") << example << "months";
+    QTest::newRow("lower payment, months")
+        << QStringLiteral(VALTRIN_EXAMPLES "/rate-senken.json") << "months";
+}
+
+void TestPlanWindow::csvEqualsValtrinPlan() {
+    QFETCH(QString, plan);
+    QFETCH(QString, kind);
+    TPlanForm* w = OpenWithReferenceLoan();
+    if (!plan.isEmpty())
+        QVERIFY(w->OpenFile(plan));
+    const QString planFile = Scratch(fx, QStringLiteral("plan.json"));
+    QVERIFY(w->SaveFile(planFile));
+    const QString csv = Scratch(fx, kind + QStringLiteral(".csv"));
+    QVERIFY(w->ExportFile(csv, kind));
+    const QByteArray cli = CliTable(planFile, QStringLiteral("--") + kind);
+    QVERIFY(cli.startsWith(kind == QLatin1String("years") ? "Jahr;" : "M"));
+    QCOMPARE(ReadAll(csv), cli);
+}
+
+// "Exportieren..." with the month table picked in the dialog.
+void TestPlanWindow::exportThroughTheDialog() {
+    TPlanForm* w = OpenWithReferenceLoan();
+    const QString csv = Scratch(fx, QStringLiteral("monate"));
+    ChooseInNextFileDialog(csv, QStringLiteral("Monatsplan als CSV (*.csv)"));
+    w->planExport->trigger();
+    const QByteArray bytes = ReadAll(csv + QStringLiteral(".csv"));
+    QVERIFY(bytes.startsWith("Monat;Restschuld vorher;Rate;Zinsen;Tilgung;Sondertilgung;Restschuld\r\n"));
+    QCOMPARE(bytes.count("\r\n"), 432);
+}
+
+// pdftotext finds the inputs, every key figure, every year's row and the page numbers.
+void TestPlanWindow::pdfHoldsKeyFiguresAndEveryYear() {
+    TPlanForm* w = PlanFixture::Open();
+    QVERIFY(w->OpenFile(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json")));
+    const QString pdf = Scratch(fx, QStringLiteral("plan.pdf"));
+    QVERIFY(w->ExportFile(pdf, QStringLiteral("pdf")));
+    QVERIFY(ReadAll(pdf).startsWith("%PDF-"));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!text.waitForStarted())
+        QSKIP("pdftotext not found (Debian: apt-get install poppler-utils)");
+    QVERIFY(text.waitForFinished(30000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+
+    QStringList missing;
+    for (const char* wanted : {"Finanzierungsplan: Baufinanzierung Musterbank",
+                               "Darlehensbetrag:",
+                               "200.000,00 €",
+                               "2,75 % p.a.",
+                               "11/2027",
+                               "Monatliche Rate:",
+                               "791,67 €",
+                               "Restschuld am Ende der",
+                               "102.500,46 €",
+                               "Zinsen in der Zinsbindung:",
+                               "42.500,86 €",
+                               "89.827,80 €",
+                               "289.827,80 €",
+                               "40.823,74 € Zinsen",
+                               "Effektiver Jahreszins:",
+                               "2,97 %",
+                               "Bankübliche Rechnung",
+                               "Jahresübersicht",
+                               "Monatsplan",
+                               "Seite 1 von ",
+                               "erstellt am "})
+        if (!out.contains(QString::fromUtf8(wanted)))
+            missing << QString::fromUtf8(wanted);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(" | "))));
+    QVERIFY(out.contains(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
+
+    // Each year as one line: year, interest, repayment, special, payments, debt.
+    const PlanResult& plan = *w->Plan();
+    for (const PlanYear& y : plan.years) {
+        QStringList cells{QString::number(y.year)};
+        for (Cents c : {y.interest, y.repayment, y.special, y.paid, y.balance})
+            cells << QRegularExpression::escape(plan::AmountField(c, kGerman));
+        const QRegularExpression line(QStringLiteral("(^|\\n)\\s*") + cells.join(QStringLiteral("\\s+")) +
+                                      QStringLiteral("\\s*(\\n|$)"));
+        QVERIFY2(out.contains(line), qPrintable(QStringLiteral("year %1").arg(y.year)));
+    }
+    // And the month table to its last month.
+    QVERIFY(out.contains(QString::fromStdString(MonthLabel(plan, plan.months))));
+}
+
+void TestPlanWindow::printPreviewShowsTheDocument() {
+    TPlanForm* w = OpenWithReferenceLoan();
+    const auto run = DriveModal([w] { w->planPrintPreview->trigger(); },
+                                [](QWidget* preview) {
+                                    QCOMPARE(preview->objectName(), QStringLiteral("planPrintPreview"));
+                                    auto* pages = preview->findChild<QPrintPreviewWidget*>();
+                                    QVERIFY(pages);
+                                    QVERIFY(pages->pageCount() > 5);
+                                    preview->close();
+                                });
+    QVERIFY(run.shown);
+}
+
+// The year table's bold sum row and Ctrl+C: TAB between cells, CR LF after each row.
+void TestPlanWindow::tablesAndCopy() {
+    TPlanForm* w = OpenWithReferenceLoan();
+    const PlanResult& plan = *w->Plan();
+    QAbstractItemModel* years = w->planYearTable->model();
+    QCOMPARE(years->rowCount(), 37);
+    const int sum = 36;
+    QCOMPARE(years->index(sum, 0).data().toString(), QStringLiteral("Summe"));
+    QCOMPARE(years->index(sum, 1).data().toString(), QStringLiteral("115.459,16"));
+    QCOMPARE(years->index(sum, 2).data().toString(), QStringLiteral("100.000,00"));
+    QVERIFY(years->index(sum, 1).data(Qt::FontRole).value<QFont>().bold());
+    QVERIFY(!years->index(0, 1).data(Qt::FontRole).value<QFont>().bold());
+    QCOMPARE(years->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Restschuld\nam Jahresende"));
+
+    w->planTabs->setCurrentWidget(w->planYearTable);
+    w->planYearTable->setFocus();
+    w->planYearTable->selectionModel()->select(QItemSelection(years->index(0, 0), years->index(1, 2)),
+                                               QItemSelectionModel::ClearAndSelect);
+    QGuiApplication::clipboard()->clear();
+    QTest::keySequence(w->planYearTable, QKeySequence::Copy);
+    const QString want = QStringLiteral("1\t%1\t%2\r\n2\t%3\t%4\r\n")
+                             .arg(plan::AmountField(plan.years[0].interest, kGerman),
+                                  plan::AmountField(plan.years[0].repayment, kGerman),
+                                  plan::AmountField(plan.years[1].interest, kGerman),
+                                  plan::AmountField(plan.years[1].repayment, kGerman));
+    QCOMPARE(QGuiApplication::clipboard()->text(), want);
+
+    QAbstractItemModel* months = w->planMonthTable->model();
+    QCOMPARE(months->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Monat"));
+    QCOMPARE(months->index(0, 1).data().toString(), QStringLiteral("100.000,00"));
+    QCOMPARE(months->index(0, 3).data().toString(), QStringLiteral("416,67"));
+    QCOMPARE(months->index(430, 6).data().toString(), QStringLiteral("0,00"));
+    w->planTabs->setCurrentWidget(w->planMonthTable);
+    w->planMonthTable->setFocus();
+    w->planMonthTable->selectAll();
+    QTest::keySequence(w->planMonthTable, QKeySequence::Copy);
+    const QString all = QGuiApplication::clipboard()->text();
+    QCOMPARE(all.count(QStringLiteral("\r\n")), 431);
+    QVERIFY(all.startsWith(QStringLiteral("1\t100.000,00\t500,00\t416,67\t83,33\t0,00\t99.916,67\r\n")));
+}
+
+// Bars and line from the core's years, the fixed period's end marked, a year's figures on hover.
+void TestPlanWindow::chartSeriesAndHover() {
+    TPlanForm* w = PlanFixture::Open();
+    QVERIFY(w->OpenFile(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json")));
+    w->planTabs->setCurrentWidget(w->planChart);
+    QChart* chart = w->planChart->chart();
+    QStringList names;
+    QStackedBarSeries* bars = nullptr;
+    for (QAbstractSeries* s : chart->series()) {
+        if (auto* b = qobject_cast<QStackedBarSeries*>(s)) {
+            bars = b;
+            for (QBarSet* set : b->barSets())
+                names << set->label();
+        } else {
+            names << s->name();
+        }
+    }
+    QCOMPARE(names,
+             QStringList({"Zinsen", "Tilgung", "Sondertilgung", "Restschuld", "Zinsbindung bis 10/2037"}));
+    const PlanResult& plan = *w->Plan();
+    QCOMPARE(bars->barSets().front()->count(), static_cast<int>(plan.years.size()));
+    QCOMPARE(bars->barSets()[2]->at(1), 5000.0);
+
+    emit bars->barSets()[1]->hovered(true, 3);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), plan::YearToolTip(plan, 3, kGerman));
+    QVERIFY(QToolTip::text().startsWith(QStringLiteral("2030\nZinsen: 4.918,43 €\nTilgung: 4.581,61 €")));
+    emit bars->barSets()[1]->hovered(false, 3);
+
+    // A bad input leaves the chart faint, a good one brings it back.
+    Type(Edit(w, "planInterest"), QStringLiteral("x"));
+    QVERIFY(w->planChart->chart()->opacity() < 1);
+    Type(Edit(w, "planInterest"), QStringLiteral("2,75"));
+    QCOMPARE(w->planChart->chart()->opacity(), 1.0);
+}
+
+namespace {
+
+// The access key of a caption: the character after a single '&'.
+QChar AccessKey(const QString& text) {
+    for (int i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return text[i + 1].toLower();
+    }
+    return QChar();
+}
+
+} // namespace
+
+// Tab in reading order, unique access keys that reach their controls, Esc.
+void TestPlanWindow::keyboard() {
+    TPlanForm* w = OpenWithReferenceLoan();
+    QMap<QChar, QString> keys;
+    QStringList clashes;
+    auto key = [&](const QString& caption, const QString& owner) {
+        const QChar k = AccessKey(caption);
+        if (k.isNull())
+            return;
+        if (keys.contains(k))
+            clashes << QStringLiteral("%1: %2 and %3").arg(k, keys[k], owner);
+        keys[k] = owner;
+    };
+    for (QLabel* l : w->findChildren<QLabel*>())
+        key(l->text(), l->objectName());
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        key(b->text(), b->objectName());
+    for (QGroupBox* g : w->findChildren<QGroupBox*>())
+        key(g->title(), g->objectName());
+    for (int i = 0; i < w->planTabs->count(); ++i)
+        key(w->planTabs->tabText(i), w->planTabs->widget(i)->objectName());
+    for (QAction* a : w->menuBar()->actions())
+        key(a->text(), a->text());
+    QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QLatin1Char('\n'))));
+    QVERIFY(keys.size() >= 20);
+
+    // Tab from the first field to the tables, the field not chosen and figures the plan lacks left out.
+    Edit(w, "planName")->setFocus();
+    QStringList stops;
+    for (int i = 0; i < 22; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* f = QApplication::focusWidget();
+        stops << (f->parentWidget() == w->planTabs ? w->planTabs->objectName() : f->objectName());
+    }
+    QCOMPARE(
+        stops,
+        QStringList({"planPrincipal",       "planInterest",      "planByRepayment",   "planRepayment",
+                     "planFirstPayment",    "planInterestOnly",  "planFixedYears",    "planFollowInterest",
+                     "planFollowRepayment", "planFees",          "planDisagio",       "planSpecials",
+                     "planSpecialAdd",      "planSpecialRemove", "planEffect",        "planTakeOver",
+                     "planPaymentResult",   "planTermResult",    "planInterestTotal", "planPaidTotal",
+                     "planEffectiveRate",   "planTabs"}));
+
+    // Access keys: to a field, to the table through its group's title, to a tab, to the choice.
+    QTest::keyClick(w, Qt::Key_B, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), Edit(w, "planPrincipal"));
+    QTest::keyClick(w, Qt::Key_L, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), w->planSpecials);
+    QTest::keyClick(w, Qt::Key_K, Qt::AltModifier);
+    QCOMPARE(w->planTabs->currentWidget(), w->planChart);
+    // A button's access key clicks it after a short press animation.
+    QTest::keyClick(w, Qt::Key_R, Qt::AltModifier);
+    QTRY_VERIFY(w->planByPayment->isChecked());
+    QVERIFY(Edit(w, "planPayment")->isEnabled() && !Edit(w, "planRepayment")->isEnabled());
+    QCOMPARE(w->planMessage->text(), QStringLiteral("Rate fehlt."));
+    QTest::keyClick(w, Qt::Key_T, Qt::AltModifier);
+    QTRY_VERIFY(w->planByRepayment->isChecked());
+    QVERIFY(w->Input());
+
+    // Unchanged: Esc closes without a question.
+    QTest::keyClick(Edit(w, "planPrincipal"), Qt::Key_Escape);
+    QVERIFY(!w->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+// Every control found by its name and announced by its caption, as in the other windows.
+void TestPlanWindow::controlsAreNamed() {
+    TPlanForm* w = OpenWithReferenceLoan();
+    QCOMPARE(w->accessibleDescription(), QStringLiteral("PlanForm"));
+    QStringList faults;
+    QSet<QString> seen;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractButton*>(c) ||
+                             qobject_cast<QComboBox*>(c) || qobject_cast<QAbstractItemView*>(c) ||
+                             qobject_cast<QLabel*>(c) || qobject_cast<QGroupBox*>(c) ||
+                             qobject_cast<QChartView*>(c);
+        bool inner = false;
+        for (QWidget* p = c->parentWidget(); p && p != w; p = p->parentWidget())
+            inner = inner || qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractScrollArea*>(p) ||
+                    qobject_cast<QMenuBar*>(p) || qobject_cast<QTabBar*>(p) ||
+                    (qobject_cast<QTabWidget*>(p) && !qobject_cast<QStackedWidget*>(c->parentWidget()));
+        if (!control || inner)
+            continue;
+        const QString name = c->objectName();
+        if (name.isEmpty() || c->accessibleDescription() != name || seen.contains(name))
+            faults << QStringLiteral("%1 '%2' described as '%3'")
+                          .arg(QLatin1String(c->metaObject()->className()), name, c->accessibleDescription());
+        seen.insert(name);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(c);
+        const QString spoken = iface ? iface->text(QAccessible::Name) : QString();
+        if ((c->focusPolicy() & Qt::TabFocus) &&
+            (spoken.trimmed().isEmpty() || spoken.contains(QLatin1Char('&'))))
+            faults << name + QStringLiteral(": announced as '%1'").arg(spoken);
+    }
+    // A field is announced by its caption: its label's, or its choice's.
+    for (QLineEdit* e : w->findChildren<QLineEdit*>()) {
+        if (e->objectName().isEmpty() || e->parentWidget()->inherits("QAbstractItemView"))
+            continue;
+        QString caption;
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (l->buddy() == e)
+                caption = l->text();
+        if (e == Edit(w, "planRepayment"))
+            caption = w->planByRepayment->text();
+        if (e == Edit(w, "planPayment"))
+            caption = w->planByPayment->text();
+        if (e->accessibleName() != caption.remove(QLatin1Char('&')))
+            faults << e->objectName() + QStringLiteral(": announced as '%1', caption '%2'")
+                                            .arg(e->accessibleName(), caption);
+    }
+    for (QAction* a : w->planFileMenu->actions())
+        if (!a->isSeparator() && a->objectName().isEmpty())
+            faults << QStringLiteral("menu item '%1' unnamed").arg(a->text());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// The window's own section: read when it is made, written when it closes; every other line
+// stays, and the main window's keys written at the end come beside it.
+void TestPlanWindow::placeAndRecentFilesInTheSettingsFile() {
+    fx.StopPlan();
+    fx.StartPlan("; von Hand\n[Ansicht]\nSaveWindowPos=1\n[Finanzierungsplan]\nLeft=40\nTop=50\nWidth=1000\n"
+                 "Height=720\nFremd=bleibt\n");
+    TPlanForm* w = OpenWithReferenceLoan();
+    QCOMPARE(w->size(), QSize(1000, 720));
+    QCOMPARE(w->pos(), QPoint(40, 50));
+    w->resize(1010, 730);
+    w->move(60, 70);
+    QVERIFY(w->SaveFile(Scratch(fx, QStringLiteral("a.json"))));
+    QVERIFY(w->close());
+
+    const QString ini = fx.IniFilePath();
+    auto dir = std::move(fx.dir); // Stop() would remove it
+    fx.StopPlan();
+    const QString text = QString::fromUtf8(ReadAll(ini));
+    for (const QString& line :
+         {QStringLiteral("; von Hand\n"),
+          QStringLiteral("[Finanzierungsplan]\nLeft=60\nTop=70\nWidth=1010\nHeight=730\n"),
+          QStringLiteral("Fremd=bleibt\n"), QStringLiteral("Maximized=0\n"),
+          QStringLiteral("Datei1=") + dir->filePath(QStringLiteral("a.json")) + QLatin1Char('\n'),
+          QStringLiteral("[Einstellungen]\nMonate=0\nTrennzeichen=0\n"), QStringLiteral("SaveWindowPos=1\n")})
+        QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + text));
+    fx.StartPlan(); // for cleanup()
 }
 
 void TestPlanWindow::screenshots() {
@@ -128,13 +926,17 @@ void TestPlanWindow::screenshots() {
         QSKIP("VALTRIN_PLAN_SHOTS not set");
     TPlanForm* w = PlanFixture::Open();
     QVERIFY(w->OpenFile(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json")));
-    qInfo() << "minimum" << w->minimumSizeHint() << "size" << w->size();
     for (int i = 0; i < w->planTabs->count(); ++i) {
         w->planTabs->setCurrentIndex(i);
         QTest::qWait(50);
         w->grab().save(dir + QStringLiteral("/plan-tab%1.png").arg(i));
     }
     QVERIFY(w->ExportFile(dir + QStringLiteral("/plan.pdf"), QStringLiteral("pdf")));
+    // A bad input: marked, named, the last figures greyed.
+    w->planTabs->setCurrentIndex(0);
+    Paste(Edit(w, "planInterest"), QStringLiteral("2,7x"));
+    QTest::qWait(50);
+    w->grab().save(dir + QStringLiteral("/plan-bad-input.png"));
 }
 
 QTEST_MAIN(TestPlanWindow)

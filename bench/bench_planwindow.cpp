@@ -1,0 +1,150 @@
+// The plan window with a 40-year plan (300 000 at 3,5 %, 0,8 % repayment, 10 years fixed then 4,5 %,
+// 5 000 a year for ten years), loaded from its module as the program loads it.
+//
+//   bench_planwindow               the timings
+//   bench_planwindow --peak-rss    the resident memory of the main window alone, then with the
+//                                  plan window open on that plan and its chart on screen
+#include "app/forms.h"
+#include "app/handler.h"
+#include "app/mainunit.h"
+#include "app/planmenu.h"
+#include "platform/separators.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+
+using namespace valtrin;
+
+namespace {
+
+const char* const kPlan = R"({"format": "valtrin-plan", "version": 1, "principal": 300000, "interest": 3.5,
+  "repayment": 0.8, "first_payment": "2027-01", "fixed_years": 10, "follow_interest": 4.5,
+  "special_repayments": [{"amount": 5000, "month": 12, "every": 12, "count": 10}]})";
+
+long PeakKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void Settle() {
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The program's windows in a scratch directory; the plan window opened from the menu.
+class Windows {
+public:
+    Windows() {
+        old_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+        SetSeparators({",", "."});
+        SetErrorPresenter([this](const QString& text) { error = text; });
+        CreateForms();
+        MainForm->show();
+        Settle();
+    }
+    ~Windows() {
+        DestroyForms();
+        SetErrorPresenter({});
+        QDir::setCurrent(old_);
+    }
+
+    QMainWindow* OpenPlan() {
+        QFile f(dir_.filePath(QStringLiteral("plan.json")));
+        f.open(QIODevice::WriteOnly);
+        f.write(kPlan);
+        f.close();
+        SetPlanWindowMaker(LoadPlanModule(QStringLiteral(VALTRIN_PLAN_MODULE)));
+        MainForm->findChild<QAction*>(QStringLiteral("Menu1Finanzplan"))->trigger();
+        QMainWindow* w = PlanWindow();
+        // The window's type is the module's; its file opening is reached by name.
+        bool opened = false;
+        QMetaObject::invokeMethod(w, "OpenFile", Q_RETURN_ARG(bool, opened), Q_ARG(QString, f.fileName()));
+        if (!opened)
+            error = QStringLiteral("plan file not opened");
+        return w;
+    }
+
+    QString error;
+
+private:
+    QTemporaryDir dir_;
+    QString old_;
+};
+
+QLineEdit* Field(QMainWindow* w, const char* name) {
+    return w->findChild<QLineEdit*>(QLatin1String(name));
+}
+
+} // namespace
+
+// One keystroke in the repayment field: read, compute, show figures, tables and the chart, paint.
+static void BM_KeystrokeWithChart(benchmark::State& state) {
+    Windows windows;
+    QMainWindow* w = windows.OpenPlan();
+    auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("planTabs"));
+    tabs->setCurrentIndex(static_cast<int>(state.range(0)));
+    Settle();
+    QLineEdit* repayment = Field(w, "planRepayment");
+    bool flip = false;
+    for (auto _ : state) {
+        repayment->setText(flip ? QStringLiteral("0,8") : QStringLiteral("0,81"));
+        flip = !flip;
+        QApplication::processEvents();
+    }
+    if (!windows.error.isEmpty())
+        state.SkipWithError(windows.error.toStdString().c_str());
+}
+BENCHMARK(BM_KeystrokeWithChart)->Arg(0)->Arg(1)->Arg(2)->ArgName("tab")->Unit(benchmark::kMillisecond);
+
+// The first opening: the module loaded, the window built and filled, the chart drawn.
+static int PeakRss() {
+    Windows windows;
+    const long mainOnly = PeakKiB();
+    QElapsedTimer clock;
+    clock.start();
+    QMainWindow* w = windows.OpenPlan();
+    w->findChild<QTabWidget*>(QStringLiteral("planTabs"))->setCurrentIndex(2);
+    Settle();
+    const qint64 ms = clock.elapsed();
+    std::printf("plan: %s, %s\n", Field(w, "planTermResult")->text().toUtf8().constData(),
+                Field(w, "planInterestTotal")->text().toUtf8().constData());
+    std::printf("first opening with the chart on screen: %lld ms\n", static_cast<long long>(ms));
+    std::printf("peak resident KiB: main window alone %ld, plan window and chart open %ld\n", mainOnly,
+                PeakKiB());
+    if (!windows.error.isEmpty())
+        std::printf("error: %s\n", windows.error.toUtf8().constData());
+    return windows.error.isEmpty() ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setQuitOnLastWindowClosed(false);
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--peak-rss") == 0)
+            return PeakRss();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,100 @@
+// The plan window as the program gets it: from its module, loaded only when the window is first
+// opened, and a clear message when the module is missing or refused. This test program links
+// none of the window's code, so what /proc/self/maps shows is what the program would have.
+#include "app/planmenu.h"
+#include "common/guitest.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMainWindow>
+#include <QTemporaryDir>
+
+namespace {
+
+// The window's libraries mapped into this process.
+QStringList Loaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<no /proc/self/maps>")};
+    const QString text = QString::fromLatin1(maps.readAll());
+    QStringList found;
+    for (const char* lib : {"libQt6Charts.so", "libQt6PrintSupport.so", "valtrin-planwindow.so"})
+        if (text.contains(QLatin1String(lib)))
+            found << QLatin1String(lib);
+    return found;
+}
+
+void PickPlanItem() {
+    MainForm->findChild<QAction*>(QStringLiteral("Menu1Finanzplan"))->trigger();
+}
+
+} // namespace
+
+class TestPlanModule : public QObject {
+    Q_OBJECT
+    GuiFixture fx;
+
+private slots:
+    void initTestCase() { GuiFixture::InitProgram(); }
+    void init() { fx.Start(); }
+    void cleanup() {
+        fx.Stop();
+        valtrin::SetPlanWindowMaker({});
+    }
+
+    // Beside this test program there is no module: the item shows why and nothing else happens.
+    void missingModule() {
+        PickPlanItem();
+        QCOMPARE(fx.errors,
+                 QStringList{QStringLiteral("Der Finanzierungsplan ist nicht installiert: %1 fehlt.")
+                                 .arg(valtrin::PlanModulePath())});
+        QCOMPARE(valtrin::PlanWindow(), nullptr);
+        QVERIFY(valtrin::PlanModulePath().endsWith(QStringLiteral("/lib/valtrin/valtrin-planwindow.so")));
+        QCOMPARE(Loaded(), QStringList());
+    }
+
+    void refusedModule() {
+        QTemporaryDir dir;
+        const QString fake = dir.filePath(QStringLiteral("valtrin-planwindow.so"));
+        QFile f(fake);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("no shared object");
+        f.close();
+        try {
+            valtrin::LoadPlanModule(fake);
+            QFAIL("a text file was taken for the module");
+        } catch (const valtrin::Error& e) {
+            QVERIFY2(QString::fromStdString(e.what()).startsWith(
+                         QStringLiteral("Der Finanzierungsplan kann nicht geladen werden: ")),
+                     e.what());
+        }
+        QCOMPARE(Loaded(), QStringList());
+    }
+
+    // The built module: nothing of it before, all of it after; the window it makes takes the
+    // main window's fields.
+    void loadsOnFirstOpening() {
+        QCOMPARE(Loaded(), QStringList());
+        valtrin::SetPlanWindowMaker(valtrin::LoadPlanModule(QStringLiteral(VALTRIN_PLAN_MODULE)));
+        QCOMPARE(Loaded(),
+                 QStringList({"libQt6Charts.so", "libQt6PrintSupport.so", "valtrin-planwindow.so"}));
+        MainForm->Edit1->setText(QStringLiteral("100000"));
+        MainForm->Edit2->setText(QStringLiteral("5"));
+        MainForm->Edit3->setText(QStringLiteral("1"));
+        PickPlanItem();
+        QMainWindow* w = valtrin::PlanWindow();
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(w->objectName(), QStringLiteral("PlanForm"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Valtrin - Finanzierungsplan[*]"));
+        auto* payment = w->findChild<QLineEdit*>(QStringLiteral("planPaymentResult"));
+        QVERIFY(payment);
+        QCOMPARE(payment->text(), QStringLiteral("500,00"));
+        // A second pick shows the same window.
+        PickPlanItem();
+        QCOMPARE(valtrin::PlanWindow(), w);
+        QVERIFY(fx.errors.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestPlanModule)
+#include "tst_planmodule.moc"
