@@ -5,10 +5,10 @@
 //   bench_planwindow --peak-rss    the resident memory of the main window alone, then with the
 //                                  plan window open on that plan and its chart on screen
 #include "app/forms.h"
-#include "app/handler.h"
 #include "app/mainunit.h"
 #include "app/planmenu.h"
 #include "platform/separators.h"
+#include "ui/handler.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,7 +54,7 @@ public:
         QDir::setCurrent(dir_.path());
         SetSeparators({",", "."});
         SetErrorPresenter([this](const QString& text) { error = text; });
-        CreateForms();
+        CreateForms(QDir::currentPath());
         MainForm->show();
         Settle();
     }
@@ -69,7 +69,8 @@ public:
         f.open(QIODevice::WriteOnly);
         f.write(kPlan);
         f.close();
-        SetPlanWindowMaker(LoadPlanModule(QStringLiteral(VALTRIN_PLAN_MODULE)));
+        PlanWindowFactory* factory = LoadPlanModule(QStringLiteral(VALTRIN_PLAN_MODULE));
+        SetPlanWindowMaker([factory](const PlanHost& host) { return factory->CreatePlanWindow(host); });
         MainForm->findChild<QAction*>(QStringLiteral("Menu1Finanzplan"))->trigger();
         QMainWindow* w = PlanWindow();
         // The window's type is the module's; its file opening is reached by name.

@@ -75,7 +75,9 @@ private slots:
     // main window's fields.
     void loadsOnFirstOpening() {
         QCOMPARE(Loaded(), QStringList());
-        valtrin::SetPlanWindowMaker(valtrin::LoadPlanModule(QStringLiteral(VALTRIN_PLAN_MODULE)));
+        valtrin::PlanWindowFactory* factory = valtrin::LoadPlanModule(QStringLiteral(VALTRIN_PLAN_MODULE));
+        valtrin::SetPlanWindowMaker(
+            [factory](const valtrin::PlanHost& host) { return factory->CreatePlanWindow(host); });
         QCOMPARE(Loaded(),
                  QStringList({"libQt6Charts.so", "libQt6PrintSupport.so", "valtrin-planwindow.so"}));
         MainForm->Edit1->setText(QStringLiteral("100000"));
