@@ -1,25 +1,9 @@
 #include "plan/planbox.h"
 
-#include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
 
 namespace valtrin::plan {
-
-void ShowMessageBox(QMessageBox::Icon icon, const QString& caption, const QString& text, const char* name) {
-    QMessageBox box(icon, caption, QString(), QMessageBox::Ok, QApplication::activeWindow());
-    box.setObjectName(QLatin1String(name));
-    // Before the text: the box would otherwise guess rich text from it.
-    box.setTextFormat(Qt::PlainText);
-    box.setText(text);
-    box.exec();
-}
-
-void ShowError(const QString& message) {
-    QString text = message;
-    if (!text.isEmpty() && text.back() > QChar('.'))
-        text += QLatin1Char('.');
-    ShowMessageBox(QMessageBox::Critical, QStringLiteral("Valtrin"), text, "ErrorBox");
-}
 
 SaveChoice AskSaveChanges(QWidget* parent, const QString& detail) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Valtrin"), QString(), QMessageBox::NoButton,

@@ -1,34 +1,14 @@
-// STAND-IN until the shared window helpers of ui/ exist: the message boxes of the plan window
-// and the guard around its handlers. Point these at ui/'s ShowMessageBox and RunHandler then and
-// delete this file; plan/ must not include app/.
+// The plan window's own question; its other boxes and the guard around its handlers are the
+// program's (ui/handler.h).
 #pragma once
 
-#include <QMessageBox>
-#include <QString>
+#include "ui/handler.h"
 
-#include <exception>
-#include <new>
+#include <QString>
 
 class QWidget;
 
 namespace valtrin::plan {
-
-// A box with one OK button; the text is shown as it stands (it can hold a file name or what the
-// user typed, which must never be read as markup).
-void ShowMessageBox(QMessageBox::Icon icon, const QString& caption, const QString& text, const char* name);
-
-void ShowError(const QString& message);
-
-// Exceptions must not cross a Qt frame.
-template <class F> void RunHandler(F&& handler) {
-    try {
-        handler();
-    } catch (const std::bad_alloc&) {
-        ShowError(QStringLiteral("Out of memory"));
-    } catch (const std::exception& e) {
-        ShowError(QString::fromStdString(e.what()));
-    }
-}
 
 enum class SaveChoice { Save, Discard, Cancel };
 

@@ -17,6 +17,8 @@ class PlanFixture : public GuiFixture {
 public:
     void StartPlan(const QByteArray& iniText = QByteArray()) {
         Start(iniText);
+        // The plan windows' boxes are read off the screen, as the user sees them.
+        valtrin::SetErrorPresenter({});
         valtrin::SetPlanWindowMaker([](const valtrin::PlanHost& host) { return new TPlanForm(host); });
         valtrin::SetCompareWindowMaker(
             [](const valtrin::CompareHost& host) { return valtrin::plan::NewCompareWindow(host); });

@@ -106,8 +106,8 @@ inline QStringList TabStops(QWidget* first, int most = 40) {
     return stops;
 }
 
-// While it lives, every message box that comes up is read and closed with OK: the plan module
-// shows its own boxes, which the error recorder of the program's windows does not see.
+// While it lives, every message box that comes up is read and closed with OK (the plan fixture
+// shows the real boxes).
 class BoxCatcher {
 public:
     BoxCatcher() {
