@@ -67,7 +67,8 @@ export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 # --- the program -----------------------------------------------------------------------------
 mkdir -p "$work/cwd" "$work/run"
 chmod 700 "$work/run"
-rm -f "$shots"/*.png
+# Only this test's own pictures: the plan and compare tests leave theirs in the same folder.
+rm -f "$shots"/{main,main-green,about,conversion,error,help,information,schedule,start,failure}.png
 unset LC_ALL LC_NUMERIC LANGUAGE WAYLAND_DISPLAY QT_QPA_PLATFORM
 export LANG=de_DE.UTF-8 QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale XDG_RUNTIME_DIR=$work/run
 # Under the sanitizer build: libdbus, which Qt's xcb platform loads, keeps its allocations
