@@ -16,80 +16,15 @@ shots=$3
 fixtures=$4
 scale=${5:-1}
 
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
-for tool in Xvfb xdotool xclip xprop import timeout; do
-    command -v "$tool" >/dev/null ||
-        skip "$tool not found (Debian: apt-get install xvfb xauth xdotool xclip x11-utils imagemagick)"
-done
-[ -x "$program" ] || { echo "FAIL: no program at $program"; exit 1; }
-program=$(realpath "$program")
-mkdir -p "$shots"
-shots=$(realpath "$shots")
-
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    import -window root "$shots/compare-failure.png" 2>/dev/null && echo "screen at the failure: $shots/compare-failure.png"
-    if [ -s "$work/app.log" ]; then
-        echo "--- program output"
-        cat "$work/app.log"
-    fi
-    exit 1
-}
-
-if [ "$scale" = 1 ]; then screen=1280x1024x24; else screen=2560x1600x24; fi
-Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp 9>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -s "$work/display" ] || skip "Xvfb did not start: $(tr '\n' ' ' <"$work/xvfb.log")"
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-
-mkdir -p "$work/cwd" "$work/run"
-chmod 700 "$work/run"
+failure_shot=compare-failure
+. "$(dirname "${BASH_SOURCE[0]}")/../common/xsession.sh" || exit 1
+xsession_init
+start_xvfb 2560x1600x24
 rm -f "$shots"/compare-*.png "$shots"/check-*.png
-unset LC_ALL LC_NUMERIC LANGUAGE WAYLAND_DISPLAY QT_QPA_PLATFORM
-export LANG=de_DE.UTF-8 QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale XDG_RUNTIME_DIR=$work/run
-echo "leak:libdbus-1.so" >"$work/lsan.supp"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
-(cd "$work/cwd" && exec "$program") >"$work/app.log" 2>&1 &
-app_pid=$!
+start_program
 
-window() {
-    local id
-    id=$(timeout 15 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
-    [ -n "$id" ] && echo "$id"
-}
-focus() {
-    timeout 5 xdotool windowfocus --sync "$1" || fail "cannot focus window $1"
-}
-keys() {
-    xdotool key --delay 40 "$@"
-}
 type_text() {
     xdotool type --delay 15 "$1"
-}
-shot() {
-    import -window "$2" "$shots/$1.png" || fail "screenshot $1"
-}
-clipboard() {
-    timeout 5 xclip -o -selection clipboard 2>/dev/null
 }
 # A file dialog: waits for it, types each text and Return.
 in_dialog() {

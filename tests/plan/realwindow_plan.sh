@@ -14,100 +14,13 @@ program=$1
 shots=$2
 scale=${3:-1}
 
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
-for tool in Xvfb xdotool xclip xprop import timeout; do
-    command -v "$tool" >/dev/null ||
-        skip "$tool not found (Debian: apt-get install xvfb xauth xdotool xclip x11-utils imagemagick)"
-done
-[ -x "$program" ] || { echo "FAIL: no program at $program"; exit 1; }
-program=$(realpath "$program")
-mkdir -p "$shots"
-shots=$(realpath "$shots")
-
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    import -window root "$shots/plan-failure.png" 2>/dev/null && echo "screen at the failure: $shots/plan-failure.png"
-    if [ -s "$work/app.log" ]; then
-        echo "--- program output"
-        cat "$work/app.log"
-    fi
-    exit 1
-}
-
-if [ "$scale" = 1 ]; then screen=1280x1024x24; else screen=2048x1536x24; fi
-Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp 9>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -s "$work/display" ] || skip "Xvfb did not start: $(tr '\n' ' ' <"$work/xvfb.log")"
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-
-mkdir -p "$work/cwd" "$work/run"
-chmod 700 "$work/run"
+failure_shot=plan-failure
+. "$(dirname "${BASH_SOURCE[0]}")/../common/xsession.sh" || exit 1
+xsession_init
+start_xvfb 2048x1536x24
 rm -f "$shots"/plan-*.png
-unset LC_ALL LC_NUMERIC LANGUAGE WAYLAND_DISPLAY QT_QPA_PLATFORM
-export LANG=de_DE.UTF-8 QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale XDG_RUNTIME_DIR=$work/run
-echo "leak:libdbus-1.so" >"$work/lsan.supp"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
-(cd "$work/cwd" && exec "$program") >"$work/app.log" 2>&1 &
-app_pid=$!
+start_program
 
-window() {
-    local id
-    id=$(timeout 15 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
-    [ -n "$id" ] && echo "$id"
-}
-check_title() {
-    local got
-    got=$(xprop -id "$1" _NET_WM_NAME 2>/dev/null)
-    [ "$got" = "_NET_WM_NAME(UTF8_STRING) = \"$2\"" ] || fail "window '$2' is titled: ${got#*= }"
-}
-gone() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.05
-    done
-    fail "window '$1' still open"
-}
-focus() {
-    timeout 5 xdotool windowfocus --sync "$1" || fail "cannot focus window $1"
-}
-keys() {
-    xdotool key --delay 40 "$@"
-}
-shot() {
-    import -window "$2" "$shots/$1.png" || fail "screenshot $1"
-}
-clipboard() {
-    timeout 5 xclip -o -selection clipboard 2>/dev/null
-}
-expect_field() {
-    local got=
-    for _ in $(seq 50); do
-        keys ctrl+a ctrl+c
-        got=$(clipboard)
-        [ "$got" = "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "$2 reads '$got', want '$1'"
-}
 # Which of the plan window's libraries the process has mapped.
 loaded() {
     grep -oE 'libQt6Charts\.so|libQt6PrintSupport\.so|valtrin-planwindow\.so' "/proc/$app_pid/maps" | sort -u | tr '\n' ' '
@@ -207,17 +120,7 @@ keys alt+v
 gone "Valtrin - Finanzierungsplan\*"
 echo "ok: Esc with a change asks; Abbrechen keeps the window, Verwerfen closes it"
 
-focus "$main"
-keys alt+e
-for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.05
-done
-kill -0 "$app_pid" 2>/dev/null && fail "still running after Be&enden"
-wait "$app_pid"
-rc=$?
-app_pid=
-[ "$rc" = 0 ] || fail "program exited with $rc"
+end_program "$main"
 ini=$work/cwd/valtrin.ini
 grep -q '^\[Einstellungen\]' "$ini" || fail "valtrin.ini lost the main window's keys"
 grep -q '^\[Finanzierungsplan\]' "$ini" || fail "valtrin.ini has no [Finanzierungsplan]"
