@@ -2,6 +2,7 @@
 
 #include "core/bankcheck.h"
 #include "plan/planbox.h"
+#include "plan/planwidgets.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,15 +19,6 @@ using namespace valtrin;
 using namespace valtrin::plan;
 
 namespace {
-
-void Name(QWidget* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    w->setAccessibleDescription(QLatin1String(name));
-}
-
-QString Text(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 // A file's bytes for the eye: UTF-8 when they are, else Windows-1252 as spreadsheets save CSV
 // (the check itself reads the bytes).
@@ -83,13 +75,7 @@ void TBankCheckDialog::CreateControls() {
 
     auto button = [this](const char* name, const QString& text, const QString& tip,
                          void (TBankCheckDialog::*handler)()) {
-        auto* b = new QPushButton(text);
-        Name(b, name);
-        b->setToolTip(tip);
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this,
-                [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
-        return b;
+        return HandlerButton(this, name, text, tip, handler);
     };
     checkInsert = button("checkInsert", QStringLiteral("&Einfügen"),
                          QStringLiteral("Den Text der Zwischenablage an die Stelle des bisherigen setzen"),

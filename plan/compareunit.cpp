@@ -2,6 +2,7 @@
 
 #include "plan/planbox.h"
 #include "plan/planunit.h"
+#include "plan/planwidgets.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
 #include "platform/planfile.h"
@@ -33,19 +34,6 @@ namespace {
 
 const char* const kSection = "Angebotsvergleich";
 const QString kCaption = QStringLiteral("Valtrin - Angebote vergleichen");
-
-void Name(QWidget* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    w->setAccessibleDescription(QLatin1String(name));
-}
-
-std::string LocalPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
-QString Text(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 QString YearsText(int years) {
     return years == 1 ? QStringLiteral("1 Jahr") : QStringLiteral("%1 Jahre").arg(years);
@@ -278,13 +266,7 @@ void TCompareForm::CreateControls() {
 
     auto button = [this](const char* name, const QString& text, const QString& tip,
                          void (TCompareForm::*handler)()) {
-        auto* b = new QPushButton(text);
-        Name(b, name);
-        b->setToolTip(tip);
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this,
-                [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
-        return b;
+        return HandlerButton(this, name, text, tip, handler);
     };
     compareAdd = button("compareAdd", QStringLiteral("Plan&datei hinzufügen..."),
                         QStringLiteral("Eine oder mehrere Plandateien (.json) als Angebote hinzufügen"),

@@ -8,6 +8,7 @@
 #include "plan/plandocument.h"
 #include "plan/planfields.h"
 #include "plan/planreport.h"
+#include "plan/planwidgets.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
 #include "platform/planfile.h"
@@ -38,19 +39,6 @@ namespace {
 const char* const kSection = "Finanzierungsplan";
 constexpr int kRecentFiles = 6;
 const QString kCaption = QStringLiteral("Valtrin - Finanzierungsplan");
-
-void Name(QWidget* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    w->setAccessibleDescription(QLatin1String(name));
-}
-
-std::string LocalPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
-QString Text(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 // A field the user cannot type into: the results.
 QLineEdit* ResultField(const char* name, bool number) {
