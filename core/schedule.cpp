@@ -201,7 +201,8 @@ bool ScheduleTable::operator==(const ScheduleTable& other) const {
     return runningMonths_ == other.runningMonths_ && grouped_ == other.grouped_ &&
            seps_.decimal == other.seps_.decimal && seps_.thousands == other.seps_.thousands &&
            header_ == other.header_ && principalText_ == other.principalText_ &&
-           paymentText_ == other.paymentText_ && rows_ == other.rows_;
+           paymentText_ == other.paymentText_ && rows_.size() == other.rows_.size() &&
+           (rows_.empty() || std::memcmp(rows_.data(), other.rows_.data(), rows_.size() * sizeof(Row)) == 0);
 }
 
 char* ScheduleTable::WriteLabel(char* p, const Row& row) const {

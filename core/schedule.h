@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace valtrin {
@@ -63,6 +64,8 @@ private:
         std::int64_t cents[5] = {};
         bool operator==(const Row&) const = default;
     };
+    // Rows are compared as bytes, so no padding may hide between the fields.
+    static_assert(std::has_unique_object_representations_v<Row>);
 
     // The longest text a row can have.
     std::size_t RowTextBound() const;

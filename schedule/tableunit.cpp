@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -168,6 +169,14 @@ void ScheduleGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
     const int covered = columnWidth(0) - visualRect(index).left();
     if (index.isValid() && index.column() > 0 && covered > 0)
         horizontalScrollBar()->setValue(horizontalScrollBar()->value() - covered);
+}
+
+void ScheduleGrid::paintEvent(QPaintEvent* event) {
+    // The cells under the fixed column are never seen; skipping them saves a column of text.
+    if (!fixed_ || !fixed_->isVisible() || isRightToLeft())
+        return QTableView::paintEvent(event);
+    QPaintEvent visible(event->region() - QRect(0, 0, columnWidth(0), viewport()->height()));
+    QTableView::paintEvent(&visible);
 }
 
 void ScheduleGrid::resizeEvent(QResizeEvent* event) {

@@ -55,6 +55,7 @@ public:
     QTableView* FixedColumn() const { return fixed_; }
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
 
