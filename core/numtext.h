@@ -13,6 +13,7 @@ namespace valtrin {
 struct Separators {
     std::string decimal = ",";
     std::string thousands = ".";
+    bool operator==(const Separators&) const = default;
 };
 
 // The text without any '.' (always the full stop, whatever the locale says).

@@ -28,6 +28,7 @@ struct ScheduleInputs {
     bool runningMonths = false; // no start and term unit months: labels 1, 2, 3 …
     bool grouped = false;       // Menu1mTzeichen
     Separators seps;
+    bool operator==(const ScheduleInputs&) const = default;
 };
 
 // The text of a whole number of cents, appended to `out`: the same as FormatAmount of the

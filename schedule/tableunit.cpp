@@ -12,6 +12,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 using namespace valtrin;
 
@@ -252,12 +253,16 @@ void TTableForm::showEvent(QShowEvent* e) {
     if (e->spontaneous())
         return;
     fillFailed_ = false;
+    shownInputs_.reset();
     CentreOnDesktop(this);
     // The table of this opening is there before the window is first drawn; the window system
-    // may draw it before it activates it. The fill on activation then finds the same table and
-    // changes nothing. Should this one fail, that fill fails the same way and shows the error.
+    // may draw it before it activates it. The fill on activation then reads the inputs again;
+    // while they are the same, the table built from them here is the one it would build. Should
+    // this one fail, that fill fails the same way and shows the error.
     try {
-        model_->SetTable(BuildSchedule(source_()));
+        ScheduleInputs inputs = source_();
+        model_->SetTable(BuildSchedule(inputs));
+        shownInputs_ = std::move(inputs);
     } catch (const std::exception&) {
     }
 }
@@ -273,8 +278,12 @@ void TTableForm::keyPressEvent(QKeyEvent* e) {
 
 void TTableForm::FormCreate() {
     StringGrid1->setFocus();
+    ScheduleInputs inputs = source_();
+    std::optional<ScheduleInputs> shown = std::exchange(shownInputs_, std::nullopt);
+    if (shown && *shown == inputs)
+        return;
     // Built aside and swapped in, so a failing fill leaves the previous table.
-    model_->SetTable(BuildSchedule(source_()));
+    model_->SetTable(BuildSchedule(inputs));
 }
 
 void TTableForm::CopyButtonClick() {

@@ -11,6 +11,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <optional>
 
 namespace valtrin {
 
@@ -94,4 +95,6 @@ private:
     // Inputs cannot change while the window is open, so once a fill has failed the
     // activation that follows its error box would only fail again, and again.
     bool fillFailed_ = false;
+    // What the table built at show was made from, until the activation that follows.
+    std::optional<valtrin::ScheduleInputs> shownInputs_;
 };

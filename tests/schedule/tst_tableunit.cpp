@@ -60,6 +60,7 @@ private slots:
     void failedFill();
     void failedFillShowsOneBox();
     void refillOnActivation();
+    void inputsChangedBeforeActivation();
     void window();
     void keys();
 
@@ -428,6 +429,23 @@ void TestTableUnit::refillOnActivation() {
     QCOMPARE(selectedAfter.size(), 18);
     QCOMPARE(selectedAfter, selectedBefore);
     QVERIFY(amountChanged);
+}
+
+// The table built when the window is shown stands only while the inputs stay as they were: texts
+// that change before the first activation give that activation's table.
+void TestTableUnit::inputsChangedBeforeActivation() {
+    Calculate(0, "100000", "5", "1");
+    int reads = 0;
+    TableForm->SetInputSource([&reads] {
+        valtrin::ScheduleInputs in = MainForm->CurrentScheduleInputs();
+        if (++reads > 1)
+            in.amount = "200000";
+        return in;
+    });
+    QString first;
+    QVERIFY(PressTable([&first] { first = Cell(1, 1); }));
+    QVERIFY(reads >= 2);
+    QCOMPARE(first, QString("200000,00"));
 }
 
 // ---------------------------------------------------------------------------------------------
