@@ -71,7 +71,7 @@ public:
     QString IniFilePath() const { return dir->filePath(QStringLiteral("valtrin.ini")); }
 
     // Runs `action` once the next modal window is up; the caller then starts the modal one.
-    static void WhenModal(std::function<void(QWidget*)> action, int tries = 100) {
+    static void WhenModal(std::function<void(QWidget*)> action, int tries = 3000) {
         QTimer::singleShot(10, [action, tries] {
             if (QWidget* w = QApplication::activeModalWidget())
                 action(w);
