@@ -41,20 +41,91 @@ constexpr int kRecentFiles = 6;
 const QString kCaption = QStringLiteral("Valtrin - Finanzierungsplan");
 
 // A field the user cannot type into: the results.
-QLineEdit* ResultField(const char* name, bool number) {
-    auto* e = new QLineEdit;
-    Name(e, name);
-    e->setReadOnly(true);
-    if (number)
-        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return e;
+struct ResultSpec {
+    QLineEdit* TPlanForm::*field;
+    const char* name;
+    const char* caption;
+    bool number;
+};
+const ResultSpec kResults[] = {
+    {&TPlanForm::planPaymentResult, "planPaymentResult", "Monatliche Rate (€)", true},
+    {&TPlanForm::planTermResult, "planTermResult", "Laufzeit", false},
+    {&TPlanForm::planInterestTotal, "planInterestTotal", "Summe Zinsen (€)", true},
+    {&TPlanForm::planPaidTotal, "planPaidTotal", "Summe aller Zahlungen (€)", true},
+    {&TPlanForm::planFixedEndBalance, "planFixedEndBalance", "Restschuld Ende Zinsbindung (€)", true},
+    {&TPlanForm::planFixedEndInterest, "planFixedEndInterest", "Zinsen in der Zinsbindung (€)", true},
+    {&TPlanForm::planSavingInterest, "planSavingInterest", "Zinsersparnis Sondertilgungen (€)", true},
+    {&TPlanForm::planSavingMonths, "planSavingMonths", "Laufzeit kürzer um", true},
+    {&TPlanForm::planEffectiveRate, "planEffectiveRate", "Effektiver Jahreszins", true},
+};
+
+// A line of text under the results; without a colour in the greyed text's colour.
+QLabel* NoteLabel(const char* name, QColor colour = QColor()) {
+    auto* l = new QLabel;
+    Name(l, name);
+    l->setWordWrap(true);
+    QPalette palette = l->palette();
+    palette.setColor(QPalette::WindowText,
+                     colour.isValid() ? colour : palette.color(QPalette::Disabled, QPalette::WindowText));
+    l->setPalette(palette);
+    return l;
 }
 
-QLineEdit* InputField(const char* name, const QString& placeholder = QString()) {
-    auto* e = new QLineEdit;
-    Name(e, name);
-    e->setPlaceholderText(placeholder);
-    return e;
+PlanTableView* ResultTable(const char* name, QAbstractItemModel* model, const QString& accessibleName) {
+    auto* view = new PlanTableView;
+    Name(view, name);
+    view->setAccessibleName(accessibleName);
+    view->setModel(model);
+    view->setSelectionBehavior(QAbstractItemView::SelectItems);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setAlternatingRowColors(true);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    view->horizontalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    view->setTabKeyNavigation(false);
+    return view;
+}
+
+// Wide enough for what each column holds; the table sets the width of the inputs' column.
+void SizeSpecialsTable(PlanTableView* table) {
+    const QFontMetrics fm = table->fontMetrics();
+    const QString widest[] = {SpecialsModel::KindText(SpecialKind::Amount), QStringLiteral("100.000,00"),
+                              QStringLiteral("ab Monat"), QStringLiteral("Wiederholung"),
+                              QStringLiteral("Anzahl")};
+    int total = table->verticalHeader()->sizeHint().width() + 2 * table->frameWidth();
+    QHeaderView* head = table->horizontalHeader();
+    for (int c = 0; c < SpecialsModel::kColumns; ++c) {
+        // A list to pick from needs room for its arrow.
+        const int w = fm.horizontalAdvance(widest[c]) + (c == SpecialsModel::Kind ? 34 : 14);
+        head->resizeSection(c, w);
+        total += w;
+    }
+    head->setStretchLastSection(true);
+    // Room for the row numbers and for a scroll bar once the rows outgrow the table.
+    total += fm.horizontalAdvance(QStringLiteral("99")) + 12 +
+             table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+    table->setMinimumWidth(total);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setMinimumHeight(table->verticalHeader()->defaultSectionSize() * 3 +
+                            table->horizontalHeader()->sizeHint().height() + 4);
+}
+
+// The table's columns are the core's cells of one special repayment.
+static_assert(SpecialsModel::Kind == static_cast<int>(SpecialCell::Kind) &&
+              SpecialsModel::Value == static_cast<int>(SpecialCell::Value) &&
+              SpecialsModel::Month == static_cast<int>(SpecialCell::Month) &&
+              SpecialsModel::Repeat == static_cast<int>(SpecialCell::Every) &&
+              SpecialsModel::Count == static_cast<int>(SpecialCell::Count));
+
+SpecialTexts ToCore(const SpecialText& t) {
+    return {t.kind, t.value.toStdString(), t.month.toStdString(), t.every, t.count.toStdString()};
+}
+
+SpecialText FromCore(const SpecialTexts& t) {
+    return {t.kind, Text(t.value), Text(t.month), t.every, Text(t.count)};
 }
 
 } // namespace
@@ -66,7 +137,7 @@ TPlanForm::TPlanForm(PlanHost host, QWidget* parent) : QMainWindow(parent), host
     CreateControls();
     CreateMenus();
     Connect();
-    UpdateChoice();
+    fields_->UpdateChoice();
     Recompute();
     SetBaseline();
     RestorePlace();
@@ -78,6 +149,10 @@ Separators TPlanForm::Seps() const {
     return host_.separators ? host_.separators() : Separators{};
 }
 
+QLineEdit* TPlanForm::InputEdit(PlanInputField field) const {
+    return fields_->Edit(field);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Controls
 
@@ -86,88 +161,59 @@ void TPlanForm::CreateControls() {
     Name(client, "PlanClient");
     setCentralWidget(client);
 
-    auto label = [](const QString& text, QWidget* buddy) {
-        auto* l = new QLabel(text);
-        const QByteArray name = buddy->objectName().toLatin1() + "Label";
-        Name(l, name.constData());
-        l->setBuddy(buddy);
-        // The caption without its access key names the field for screen readers.
-        buddy->setAccessibleName(QString(text).remove(QLatin1Char('&')));
-        return l;
-    };
-
-    planName = InputField("planName", QStringLiteral("optional"));
-    planPrincipal = InputField("planPrincipal");
-    planInterest = InputField("planInterest");
-    planByRepayment = new QRadioButton(QStringLiteral("anfängliche &Tilgung p.a. (%)"));
-    Name(planByRepayment, "planByRepayment");
-    planRepayment = InputField("planRepayment");
-    planByPayment = new QRadioButton(QStringLiteral("&Rate (€)"));
-    Name(planByPayment, "planByPayment");
-    planPayment = InputField("planPayment");
-    planByRepayment->setChecked(true);
-    planFirstPayment = InputField("planFirstPayment", QStringLiteral("MM/JJJJ, optional"));
-    planInterestOnly = InputField("planInterestOnly", QStringLiteral("0"));
-    planFixedYears = InputField("planFixedYears", QStringLiteral("optional"));
-    planFollowInterest = InputField("planFollowInterest", QStringLiteral("optional"));
-    planFollowRepayment = InputField("planFollowRepayment", QStringLiteral("optional"));
-    planFees = InputField("planFees", QStringLiteral("0,00"));
-    planDisagio = InputField("planDisagio", QStringLiteral("0"));
-    for (QLineEdit* e : {planPrincipal, planInterest, planRepayment, planPayment, planInterestOnly,
-                         planFixedYears, planFollowInterest, planFollowRepayment, planFees, planDisagio})
-        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-
+    fields_ = std::make_unique<PlanFieldSet>();
+    planByRepayment = fields_->byRepayment;
+    planByPayment = fields_->byPayment;
+    planTakeOver = HandlerButton(this, "planTakeOver", QStringLiteral("Aus dem &Hauptfenster übernehmen"),
+                                 QStringLiteral("Betrag, Zins, Tilgung oder Rate und den Tilgungsbeginn des "
+                                                "Hauptfensters übernehmen"),
+                                 &TPlanForm::TakeOverClick);
     // The inputs, one below the other: the loan, the fixed-rate period, the costs.
-    auto group = [this](const char* name, const QString& title) {
-        auto* g = new QGroupBox(title);
-        Name(g, name);
-        auto* grid = new QGridLayout(g);
-        grid->setColumnStretch(1, 1);
-        return std::pair(g, grid);
-    };
-    auto row = [&](QGridLayout* grid, QWidget* caption, QWidget* field) {
-        const int r = grid->rowCount();
-        grid->addWidget(caption, r, 0);
-        grid->addWidget(field, r, 1);
-    };
-    auto [loan, loanGrid] = group("planLoanGroup", QStringLiteral("Darlehen"));
-    row(loanGrid, label(QStringLiteral("Be&zeichnung"), planName), planName);
-    row(loanGrid, label(QStringLiteral("Darlehens&betrag (€)"), planPrincipal), planPrincipal);
-    row(loanGrid, label(QStringLiteral("&Sollzins p.a. (%)"), planInterest), planInterest);
-    row(loanGrid, planByRepayment, planRepayment);
-    row(loanGrid, planByPayment, planPayment);
-    row(loanGrid, label(QStringLiteral("&erste Rate (MM/JJJJ)"), planFirstPayment), planFirstPayment);
-    row(loanGrid, label(QStringLiteral("tilgungsfreie &Monate"), planInterestOnly), planInterestOnly);
-    auto [fixed, fixedGrid] = group("planFixedGroup", QStringLiteral("Zinsbindung"));
-    row(fixedGrid, label(QStringLiteral("Zinsb&indung (Jahre)"), planFixedYears), planFixedYears);
-    row(fixedGrid, label(QStringLiteral("&Anschlusszins p.a. (%)"), planFollowInterest), planFollowInterest);
-    row(fixedGrid, label(QStringLiteral("Anschlusstilg&ung p.a. (%)"), planFollowRepayment),
-        planFollowRepayment);
-    auto [costs, costGrid] = group("planCostGroup", QStringLiteral("Kosten"));
-    row(costGrid, label(QStringLiteral("Bearbeitungs&gebühr (€)"), planFees), planFees);
-    row(costGrid, label(QStringLiteral("Disagi&o (%)"), planDisagio), planDisagio);
-    // The choice's caption names its field.
-    planRepayment->setAccessibleName(QStringLiteral("anfängliche Tilgung p.a. (%)"));
-    planPayment->setAccessibleName(QStringLiteral("Rate (€)"));
-    // The captions of the three groups line up.
-    const int captionWidth = planByRepayment->sizeHint().width();
-    for (QGridLayout* g : {loanGrid, fixedGrid, costGrid})
-        g->setColumnMinimumWidth(0, captionWidth);
-    const int numberWidth = fontMetrics().horizontalAdvance(QStringLiteral("10.000.000,00")) + 16;
-    for (QLineEdit* e :
-         {planPrincipal, planInterest, planRepayment, planPayment, planFirstPayment, planFixedYears,
-          planFollowInterest, planFollowRepayment, planInterestOnly, planFees, planDisagio})
-        e->setMinimumWidth(numberWidth);
+    auto* inputs = new QVBoxLayout;
+    for (PlanGroup g : {PlanGroup::Loan, PlanGroup::Fixed, PlanGroup::Costs})
+        inputs->addWidget(fields_->Group(g));
+    inputs->addWidget(CreateSpecials(), 1);
+    inputs->addWidget(planTakeOver);
 
+    planTabs = new QTabWidget;
+    Name(planTabs, "planTabs");
+    planTabs->setAccessibleName(QStringLiteral("Tabellen und Grafik"));
+    years_ = new YearTableModel(this);
+    months_ = new MonthTableModel(this);
+    planYearTable = ResultTable("planYearTable", years_, QStringLiteral("Jahresübersicht"));
+    planMonthTable = ResultTable("planMonthTable", months_, QStringLiteral("Monatsplan"));
+    planChart = new PlanChartView;
+    Name(planChart, "planChart");
+    planChart->setAccessibleName(QStringLiteral("Grafik: Restschuld, Zinsen und Tilgung je Jahr"));
+    planChart->setFocusPolicy(Qt::StrongFocus);
+    planTabs->addTab(planYearTable, QStringLiteral("&Jahresübersicht"));
+    planTabs->addTab(planMonthTable, QStringLiteral("Monats&plan"));
+    planTabs->addTab(planChart, QStringLiteral("Grafi&k"));
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(CreateResults());
+    right->addWidget(planTabs, 1);
+    auto* columns = new QHBoxLayout(client);
+    columns->addLayout(inputs, 0);
+    columns->addLayout(right, 1);
+
+    // Reading order: the inputs from top to bottom, then the results, the tabs and their page.
+    QList<QWidget*> order = fields_->TabOrder();
+    order << planSpecials << planSpecialAdd << planSpecialRemove << planEffect << planTakeOver;
+    order << ResultFields() << planTabs << planYearTable << planMonthTable << planChart;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+QGroupBox* TPlanForm::CreateSpecials() {
     // The title's access key moves the focus to the table.
-    auto* specialGroup = new QGroupBox(QStringLiteral("Sonderti&lgungen"));
-    Name(specialGroup, "planSpecialGroup");
+    specialGroup_ = new QGroupBox(QStringLiteral("Sonderti&lgungen"));
+    Name(specialGroup_, "planSpecialGroup");
+    specialGroup_->installEventFilter(this);
     specials_ = new SpecialsModel(this);
     planSpecials = new PlanTableView;
     Name(planSpecials, "planSpecials");
     planSpecials->setAccessibleName(QStringLiteral("Sondertilgungen"));
-    specialGroup->installEventFilter(this);
-    specialGroup_ = specialGroup;
     planSpecials->setModel(specials_);
     planSpecials->setItemDelegate(new SpecialsDelegate(planSpecials));
     planSpecials->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -175,192 +221,59 @@ void TPlanForm::CreateControls() {
     planSpecials->setEditTriggers(QAbstractItemView::AllEditTriggers);
     planSpecials->setTabKeyNavigation(false);
     planSpecials->verticalHeader()->setDefaultSectionSize(planSpecials->fontMetrics().height() + 10);
-    {
-        // Wide enough for what each column holds; the table sets the width of the inputs' column.
-        const QFontMetrics fm = planSpecials->fontMetrics();
-        const QString widest[] = {SpecialsModel::KindText(SpecialKind::Amount), QStringLiteral("100.000,00"),
-                                  QStringLiteral("ab Monat"), QStringLiteral("Wiederholung"),
-                                  QStringLiteral("Anzahl")};
-        int total = planSpecials->verticalHeader()->sizeHint().width() + 2 * planSpecials->frameWidth();
-        QHeaderView* head = planSpecials->horizontalHeader();
-        for (int c = 0; c < SpecialsModel::kColumns; ++c) {
-            // A list to pick from needs room for its arrow.
-            const int w = fm.horizontalAdvance(widest[c]) + (c == SpecialsModel::Kind ? 34 : 14);
-            head->resizeSection(c, w);
-            total += w;
-        }
-        head->setStretchLastSection(true);
-        // Room for the row numbers and for a scroll bar once the rows outgrow the table.
-        total += fm.horizontalAdvance(QStringLiteral("99")) + 12 +
-                 planSpecials->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, planSpecials);
-        planSpecials->setMinimumWidth(total);
-        planSpecials->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
-    planSpecials->setMinimumHeight(planSpecials->verticalHeader()->defaultSectionSize() * 3 +
-                                   planSpecials->horizontalHeader()->sizeHint().height() + 4);
-    planSpecialAdd = new QPushButton(QStringLiteral("Hinzu&fügen"));
-    Name(planSpecialAdd, "planSpecialAdd");
-    planSpecialAdd->setToolTip(QStringLiteral("Eine Sondertilgung hinzufügen"));
-    planSpecialRemove = new QPushButton(QStringLiteral("Entfer&nen"));
-    Name(planSpecialRemove, "planSpecialRemove");
-    planSpecialRemove->setToolTip(QStringLiteral("Die gewählte Sondertilgung entfernen"));
+    SizeSpecialsTable(planSpecials);
+    planSpecialAdd =
+        HandlerButton(this, "planSpecialAdd", QStringLiteral("Hinzu&fügen"),
+                      QStringLiteral("Eine Sondertilgung hinzufügen"), &TPlanForm::SpecialAddClick);
+    planSpecialRemove =
+        HandlerButton(this, "planSpecialRemove", QStringLiteral("Entfer&nen"),
+                      QStringLiteral("Die gewählte Sondertilgung entfernen"), &TPlanForm::SpecialRemoveClick);
     planEffect = new QComboBox;
     Name(planEffect, "planEffect");
     planEffect->addItem(QStringLiteral("Laufzeit verkürzen"), static_cast<int>(SpecialEffect::Term));
     planEffect->addItem(QStringLiteral("Rate senken"), static_cast<int>(SpecialEffect::Payment));
-    auto* specialGrid = new QGridLayout(specialGroup);
-    specialGrid->addWidget(planSpecials, 0, 0, 1, 3);
-    specialGrid->addWidget(planSpecialAdd, 1, 0);
-    specialGrid->addWidget(planSpecialRemove, 1, 1);
-    specialGrid->addWidget(label(QStringLiteral("&Wirkung"), planEffect), 2, 0);
-    specialGrid->addWidget(planEffect, 2, 1, 1, 2);
-    specialGrid->setColumnStretch(2, 1);
+    auto* grid = new QGridLayout(specialGroup_);
+    grid->addWidget(planSpecials, 0, 0, 1, 3);
+    grid->addWidget(planSpecialAdd, 1, 0);
+    grid->addWidget(planSpecialRemove, 1, 1);
+    grid->addWidget(PlanFieldSet::Caption(QStringLiteral("&Wirkung"), planEffect), 2, 0);
+    grid->addWidget(planEffect, 2, 1, 1, 2);
+    grid->setColumnStretch(2, 1);
+    return specialGroup_;
+}
 
-    planTakeOver = new QPushButton(QStringLiteral("Aus dem &Hauptfenster übernehmen"));
-    Name(planTakeOver, "planTakeOver");
-    planTakeOver->setToolTip(QStringLiteral("Betrag, Zins, Tilgung oder Rate und den Tilgungsbeginn des "
-                                            "Hauptfensters übernehmen"));
-
-    auto* inputs = new QVBoxLayout;
-    inputs->addWidget(loan);
-    inputs->addWidget(fixed);
-    inputs->addWidget(costs);
-    inputs->addWidget(specialGroup, 1);
-    inputs->addWidget(planTakeOver);
-
-    // Results.
+QGroupBox* TPlanForm::CreateResults() {
     planResults = new QGroupBox(QStringLiteral("Ergebnisse"));
     Name(planResults, "planResults");
-    planPaymentResult = ResultField("planPaymentResult", true);
-    planTermResult = ResultField("planTermResult", false);
-    planInterestTotal = ResultField("planInterestTotal", true);
-    planPaidTotal = ResultField("planPaidTotal", true);
-    planFixedEndBalance = ResultField("planFixedEndBalance", true);
-    planFixedEndInterest = ResultField("planFixedEndInterest", true);
-    planSavingInterest = ResultField("planSavingInterest", true);
-    planSavingMonths = ResultField("planSavingMonths", true);
-    planEffectiveRate = ResultField("planEffectiveRate", true);
-    auto* results = new QGridLayout(planResults);
-    auto result = [&](const QString& text, QLineEdit* field) {
-        const int r = results->rowCount();
-        results->addWidget(label(text, field), r, 0);
-        results->addWidget(field, r, 1);
-    };
-    result(QStringLiteral("Monatliche Rate (€)"), planPaymentResult);
-    result(QStringLiteral("Laufzeit"), planTermResult);
-    result(QStringLiteral("Summe Zinsen (€)"), planInterestTotal);
-    result(QStringLiteral("Summe aller Zahlungen (€)"), planPaidTotal);
-    result(QStringLiteral("Restschuld Ende Zinsbindung (€)"), planFixedEndBalance);
-    result(QStringLiteral("Zinsen in der Zinsbindung (€)"), planFixedEndInterest);
-    result(QStringLiteral("Zinsersparnis Sondertilgungen (€)"), planSavingInterest);
-    result(QStringLiteral("Laufzeit kürzer um"), planSavingMonths);
-    result(QStringLiteral("Effektiver Jahreszins"), planEffectiveRate);
+    auto* grid = new QGridLayout(planResults);
+    // One width for all, so the amounts line up; as wide as the longest term text.
+    const int width =
+        fontMetrics().horizontalAdvance(QStringLiteral("35 Jahre, 11 Monate (431 Raten), bis 10/2062")) + 16;
+    for (const ResultSpec& spec : kResults) {
+        auto* e = new QLineEdit;
+        Name(e, spec.name);
+        e->setReadOnly(true);
+        if (spec.number)
+            e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        e->setFixedWidth(width);
+        this->*spec.field = e;
+        const int r = grid->rowCount();
+        grid->addWidget(PlanFieldSet::Caption(QString::fromUtf8(spec.caption), e), r, 0);
+        grid->addWidget(e, r, 1);
+    }
     planSavingMonths->setToolTip(
         QStringLiteral("Um so viel endet der Plan durch die Sondertilgungen früher"));
-    // One width for all, so the amounts line up; as wide as the longest term text.
-    const int resultWidth =
-        fontMetrics().horizontalAdvance(QStringLiteral("35 Jahre, 11 Monate (431 Raten), bis 10/2062")) + 16;
-    for (QLineEdit* e :
-         {planPaymentResult, planTermResult, planInterestTotal, planPaidTotal, planFixedEndBalance,
-          planFixedEndInterest, planSavingInterest, planSavingMonths, planEffectiveRate})
-        e->setFixedWidth(resultWidth);
-    planMethodNote = new QLabel(QString::fromUtf8(kPlanMethodNote));
-    Name(planMethodNote, "planMethodNote");
-    planMethodNote->setWordWrap(true);
-    QPalette notePalette = planMethodNote->palette();
-    notePalette.setColor(QPalette::WindowText, notePalette.color(QPalette::Disabled, QPalette::WindowText));
-    planMethodNote->setPalette(notePalette);
-    results->setColumnStretch(2, 1);
-
-    planMessage = new QLabel;
-    Name(planMessage, "planMessage");
+    planMethodNote = NoteLabel("planMethodNote");
+    planMethodNote->setText(QString::fromUtf8(kPlanMethodNote));
+    grid->setColumnStretch(2, 1);
+    planMessage = NoteLabel("planMessage", QColor(0xB0, 0x00, 0x00));
     planMessage->setTextFormat(Qt::PlainText);
-    planMessage->setWordWrap(true);
-    QPalette messagePalette = planMessage->palette();
-    messagePalette.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
-    planMessage->setPalette(messagePalette);
     // Room for two lines kept free, so the layout does not jump when a message comes and goes.
     planMessage->setMinimumHeight(planMessage->fontMetrics().lineSpacing() * 2);
     planMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    results->addWidget(planMessage, results->rowCount(), 0, 1, 3);
-    results->addWidget(planMethodNote, results->rowCount(), 0, 1, 3);
-
-    years_ = new YearTableModel(this);
-    months_ = new MonthTableModel(this);
-    auto table = [](const char* name, QAbstractItemModel* model) {
-        auto* view = new PlanTableView;
-        Name(view, name);
-        view->setModel(model);
-        view->setSelectionBehavior(QAbstractItemView::SelectItems);
-        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        view->setAlternatingRowColors(true);
-        view->verticalHeader()->hide();
-        view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
-        view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-        view->horizontalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-        view->setTabKeyNavigation(false);
-        return view;
-    };
-    planYearTable = table("planYearTable", years_);
-    planYearTable->setAccessibleName(QStringLiteral("Jahresübersicht"));
-    planMonthTable = table("planMonthTable", months_);
-    planMonthTable->setAccessibleName(QStringLiteral("Monatsplan"));
-    planChart = new PlanChartView;
-    Name(planChart, "planChart");
-    planChart->setAccessibleName(QStringLiteral("Grafik: Restschuld, Zinsen und Tilgung je Jahr"));
-    planChart->setFocusPolicy(Qt::StrongFocus);
-    planTabs = new QTabWidget;
-    Name(planTabs, "planTabs");
-    planTabs->setAccessibleName(QStringLiteral("Tabellen und Grafik"));
-    planTabs->addTab(planYearTable, QStringLiteral("&Jahresübersicht"));
-    planTabs->addTab(planMonthTable, QStringLiteral("Monats&plan"));
-    planTabs->addTab(planChart, QStringLiteral("Grafi&k"));
-
-    auto* right = new QVBoxLayout;
-    right->addWidget(planResults);
-    right->addWidget(planTabs, 1);
-
-    auto* columns = new QHBoxLayout(client);
-    columns->addLayout(inputs, 0);
-    columns->addLayout(right, 1);
-
-    // Reading order: the inputs from top to bottom, then the results, the tabs and their page.
-    QWidget* order[] = {planName,
-                        planPrincipal,
-                        planInterest,
-                        planByRepayment,
-                        planRepayment,
-                        planByPayment,
-                        planPayment,
-                        planFirstPayment,
-                        planInterestOnly,
-                        planFixedYears,
-                        planFollowInterest,
-                        planFollowRepayment,
-                        planFees,
-                        planDisagio,
-                        planSpecials,
-                        planSpecialAdd,
-                        planSpecialRemove,
-                        planEffect,
-                        planTakeOver,
-                        planPaymentResult,
-                        planTermResult,
-                        planInterestTotal,
-                        planPaidTotal,
-                        planFixedEndBalance,
-                        planFixedEndInterest,
-                        planSavingInterest,
-                        planSavingMonths,
-                        planEffectiveRate,
-                        planTabs,
-                        planYearTable,
-                        planMonthTable,
-                        planChart};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    grid->addWidget(planMessage, grid->rowCount(), 0, 1, 3);
+    grid->addWidget(planMethodNote, grid->rowCount(), 0, 1, 3);
+    return planResults;
 }
 
 void TPlanForm::CreateMenus() {
@@ -411,11 +324,11 @@ void TPlanForm::CreateMenus() {
 }
 
 void TPlanForm::Connect() {
-    for (QLineEdit* e : InputFields())
+    for (QLineEdit* e : fields_->Edits())
         connect(e, &QLineEdit::textChanged, this, [this] { RunHandler([this] { Recompute(); }); });
     connect(planByRepayment, &QRadioButton::toggled, this, [this] {
         RunHandler([this] {
-            UpdateChoice();
+            fields_->UpdateChoice();
             Recompute();
         });
     });
@@ -431,291 +344,131 @@ void TPlanForm::Connect() {
     connect(specials_, &QAbstractItemModel::rowsInserted, this, changed);
     connect(specials_, &QAbstractItemModel::rowsRemoved, this, changed);
     connect(specials_, &QAbstractItemModel::modelReset, this, changed);
-    connect(planSpecialAdd, &QPushButton::clicked, this,
-            [this] { RunHandler([this] { SpecialAddClick(); }); });
-    connect(planSpecialRemove, &QPushButton::clicked, this,
-            [this] { RunHandler([this] { SpecialRemoveClick(); }); });
-    connect(planTakeOver, &QPushButton::clicked, this, [this] { RunHandler([this] { TakeOverClick(); }); });
-    for (QPushButton* b : {planSpecialAdd, planSpecialRemove, planTakeOver})
-        b->setAutoDefault(false);
-}
-
-QList<QLineEdit*> TPlanForm::InputFields() const {
-    return {planName,           planPrincipal,       planInterest,     planRepayment,
-            planPayment,        planFirstPayment,    planInterestOnly, planFixedYears,
-            planFollowInterest, planFollowRepayment, planFees,         planDisagio};
-}
-
-void TPlanForm::UpdateChoice() {
-    const bool byPayment = planByPayment->isChecked();
-    planRepayment->setEnabled(!byPayment);
-    planPayment->setEnabled(byPayment);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Reading the inputs and showing the plan
 
-TPlanForm::InputTexts TPlanForm::Snapshot() const {
-    InputTexts t;
-    for (QLineEdit* e : InputFields())
-        t.fields << e->text();
-    t.byPayment = planByPayment->isChecked();
-    t.effect = planEffect->currentIndex();
-    t.specials = specials_->Specials();
+PlanTexts TPlanForm::Snapshot() const {
+    PlanTexts t;
+    fields_->Read(t);
+    t.effect = static_cast<SpecialEffect>(planEffect->currentData().toInt());
+    for (const SpecialText& s : specials_->Specials())
+        t.specials.push_back(ToCore(s));
     return t;
 }
 
-void TPlanForm::Restore(const InputTexts& t) {
+void TPlanForm::Restore(const PlanTexts& t) {
     filling_ = true;
-    const QList<QLineEdit*> fields = InputFields();
-    for (int i = 0; i < fields.size() && i < t.fields.size(); ++i) {
-        fields[i]->setText(t.fields[i]);
-        fields[i]->setCursorPosition(0);
-    }
-    (t.byPayment ? planByPayment : planByRepayment)->setChecked(true);
-    planEffect->setCurrentIndex(t.effect);
-    specials_->SetSpecials(t.specials);
+    fields_->Write(t);
+    planEffect->setCurrentIndex(planEffect->findData(static_cast<int>(t.effect)));
+    std::vector<SpecialText> rows;
+    for (const SpecialTexts& s : t.specials)
+        rows.push_back(FromCore(s));
+    specials_->SetSpecials(rows);
     filling_ = false;
-    UpdateChoice();
+    fields_->UpdateChoice();
     Recompute();
 }
 
 void TPlanForm::Fill(const PlanInput& in) {
     const Separators seps = Seps();
-    InputTexts t;
-    auto rate = [&seps](const std::optional<Rate>& r) { return r ? RateField(*r, seps) : QString(); };
-    auto whole = [](int v) { return v ? QString::number(v) : QString(); };
-    t.fields << Text(in.name) << AmountField(in.principal, seps) << RateField(in.interest, seps)
-             << rate(in.repayment) << (in.payment ? AmountField(*in.payment, seps) : QString())
-             << (in.firstPayment ? MonthYearText(*in.firstPayment) : QString())
-             << whole(in.interestOnlyMonths) << whole(in.fixedYears) << rate(in.followInterest)
-             << rate(in.followRepayment) << (in.fees ? AmountField(in.fees, seps) : QString())
-             << (in.disagio.millionths ? RateField(in.disagio, seps) : QString());
+    using F = PlanInputField;
+    PlanTexts t;
+    auto set = [&t](F field, const QString& text) { t[field] = text.toStdString(); };
+    auto rate = [&](F field, const std::optional<Rate>& r) {
+        if (r)
+            set(field, RateField(*r, seps));
+    };
+    auto whole = [&](F field, int v) {
+        if (v)
+            set(field, QString::number(v));
+    };
+    t[F::Name] = in.name;
+    set(F::Principal, AmountField(in.principal, seps));
+    set(F::Interest, RateField(in.interest, seps));
+    rate(F::Repayment, in.repayment);
+    if (in.payment)
+        set(F::Payment, AmountField(*in.payment, seps));
+    if (in.firstPayment)
+        set(F::FirstPayment, MonthYearText(*in.firstPayment));
+    whole(F::InterestOnlyMonths, in.interestOnlyMonths);
+    whole(F::FixedYears, in.fixedYears);
+    rate(F::FollowInterest, in.followInterest);
+    rate(F::FollowRepayment, in.followRepayment);
+    if (in.fees)
+        set(F::Fees, AmountField(in.fees, seps));
+    rate(F::Disagio, in.disagio.millionths ? std::optional<Rate>(in.disagio) : std::nullopt);
     t.byPayment = in.payment.has_value();
-    t.effect = planEffect->findData(static_cast<int>(in.effect));
+    t.effect = in.effect;
     for (const SpecialRepayment& s : in.specials) {
-        SpecialText row;
+        SpecialTexts row;
         row.kind = s.kind;
-        row.value = s.kind == SpecialKind::Amount ? AmountField(s.amount, seps) : RateField(s.percent, seps);
-        row.month = QString::number(s.month);
+        row.value = (s.kind == SpecialKind::Amount ? AmountField(s.amount, seps) : RateField(s.percent, seps))
+                        .toStdString();
+        row.month = std::to_string(s.month);
         row.every = s.count > 1 || s.every > 0 ? s.every : 0;
-        row.count = QString::number(s.count);
+        row.count = std::to_string(s.count);
         t.specials.push_back(row);
     }
     Restore(t);
 }
 
-std::optional<PlanInput> TPlanForm::Read(std::vector<InputProblem>& problems) const {
-    const Separators seps = Seps();
-    PlanInput in;
-    auto problem = [&problems](QWidget* field, const QString& message, int row = -1, int column = -1) {
-        problems.push_back({field, row, column, message});
-    };
-    // A field that must read as a number: its problem, or its value.
-    auto number = [&](QLineEdit* field, const QString& label, FieldValue v, int decimals, PlanField planField,
-                      bool required) -> std::optional<std::int64_t> {
-        if (v.status == FieldStatus::Ok)
-            return v.value;
-        if (v.status == FieldStatus::Empty && !required)
-            return std::nullopt;
-        problem(field, v.status == FieldStatus::TooLarge ? Text(PlanRangeMessage(planField))
-                                                         : FieldProblem(label, v.status, decimals));
-        return std::nullopt;
-    };
-    auto amount = [&](QLineEdit* f, const QString& label, PlanField pf, bool required) {
-        return number(f, label, ReadAmountField(f->text(), seps), 2, pf, required);
-    };
-    auto rate = [&](QLineEdit* f, const QString& label, PlanField pf, bool required) -> std::optional<Rate> {
-        const auto v = number(f, label, ReadRateField(f->text(), seps), Rate::kDecimals, pf, required);
-        return v ? std::optional<Rate>(Rate{*v}) : std::nullopt;
-    };
-    auto whole = [&](QLineEdit* f, const QString& label, PlanField pf) {
-        return static_cast<int>(number(f, label, ReadWholeField(f->text()), 0, pf, false).value_or(0));
-    };
-
-    in.name = planName->text().toStdString();
-    in.principal =
-        amount(planPrincipal, QStringLiteral("Darlehensbetrag"), PlanField::Principal, true).value_or(0);
-    in.interest = rate(planInterest, QStringLiteral("Sollzins"), PlanField::Interest, true).value_or(Rate{});
-    if (planByPayment->isChecked())
-        in.payment = amount(planPayment, QStringLiteral("Rate"), PlanField::Payment, true).value_or(0);
-    else
-        in.repayment = rate(planRepayment, QStringLiteral("Anfängliche Tilgung"), PlanField::Repayment, true)
-                           .value_or(Rate{});
-    if (!planFirstPayment->text().trimmed().isEmpty()) {
-        in.firstPayment = ReadMonthYear(planFirstPayment->text());
-        if (!in.firstPayment)
-            problem(planFirstPayment,
-                    QStringLiteral("Erste Rate: Monat und Jahr als MM/JJJJ angeben, z. B. 11/2027."));
+QWidget* TPlanForm::Place(const PlanProblem& p) const {
+    switch (p.field) {
+    case PlanInputField::Effect:
+        return planEffect;
+    case PlanInputField::Specials:
+        return planSpecials;
+    default:
+        return InputEdit(p.field);
     }
-    in.interestOnlyMonths =
-        whole(planInterestOnly, QStringLiteral("Tilgungsfreie Monate"), PlanField::InterestOnlyMonths);
-    in.fixedYears = whole(planFixedYears, QStringLiteral("Zinsbindung"), PlanField::FixedYears);
-    in.followInterest =
-        rate(planFollowInterest, QStringLiteral("Anschlusszins"), PlanField::FollowInterest, false);
-    in.followRepayment =
-        rate(planFollowRepayment, QStringLiteral("Anschlusstilgung"), PlanField::FollowRepayment, false);
-    in.fees = amount(planFees, QStringLiteral("Bearbeitungsgebühr"), PlanField::Fees, false).value_or(0);
-    in.disagio = rate(planDisagio, QStringLiteral("Disagio"), PlanField::Disagio, false).value_or(Rate{});
-    in.effect = static_cast<SpecialEffect>(planEffect->currentData().toInt());
-
-    const std::vector<SpecialText>& rows = specials_->Specials();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const SpecialText& t = rows[i];
-        const int r = static_cast<int>(i);
-        const QString entry = QStringLiteral("Sondertilgung %1, ").arg(r + 1);
-        auto cellProblem = [&](int column, const QString& message) {
-            problem(planSpecials, message, r, column);
-        };
-        SpecialRepayment s;
-        s.kind = t.kind;
-        const FieldValue v =
-            t.kind == SpecialKind::Amount ? ReadAmountField(t.value, seps) : ReadRateField(t.value, seps);
-        const int decimals = t.kind == SpecialKind::Amount ? 2 : Rate::kDecimals;
-        const PlanField valueField =
-            t.kind == SpecialKind::Amount ? PlanField::SpecialAmount : PlanField::SpecialPercent;
-        if (v.status == FieldStatus::Ok) {
-            if (t.kind == SpecialKind::Amount)
-                s.amount = v.value;
-            else
-                s.percent = Rate{v.value};
-        } else {
-            cellProblem(
-                SpecialsModel::Value,
-                v.status == FieldStatus::TooLarge
-                    ? QStringLiteral("Sondertilgung %1: ").arg(r + 1) + Text(PlanRangeMessage(valueField))
-                    : FieldProblem(entry + (t.kind == SpecialKind::Amount ? QStringLiteral("Betrag")
-                                                                          : QStringLiteral("Prozent")),
-                                   v.status, decimals));
-        }
-        // The first month: a payment number, or a month and year counted from the first payment.
-        if (const auto date = ReadMonthYear(t.month)) {
-            if (!in.firstPayment) {
-                cellProblem(SpecialsModel::Month,
-                            entry +
-                                QStringLiteral("Erster Monat: ein Datum braucht die erste Rate; sonst die "
-                                               "Nummer der Rate angeben."));
-            } else {
-                s.month =
-                    (date->year - in.firstPayment->year) * 12 + (date->month - in.firstPayment->month) + 1;
-                if (s.month < 1)
-                    cellProblem(SpecialsModel::Month,
-                                entry + QStringLiteral("Erster Monat: liegt vor der ersten Rate."));
-            }
-        } else {
-            const FieldValue m = ReadWholeField(t.month);
-            if (m.status == FieldStatus::Ok)
-                s.month = static_cast<int>(m.value);
-            else if (m.status == FieldStatus::TooLarge)
-                cellProblem(SpecialsModel::Month, QStringLiteral("Sondertilgung %1: ").arg(r + 1) +
-                                                      Text(PlanRangeMessage(PlanField::SpecialMonth)));
-            else
-                cellProblem(SpecialsModel::Month,
-                            entry +
-                                QStringLiteral("Erster Monat: die Nummer der Rate oder MM/JJJJ angeben."));
-        }
-        s.every = t.every;
-        if (t.every > 0) {
-            const FieldValue c = ReadWholeField(t.count);
-            if (c.status == FieldStatus::Ok)
-                s.count = static_cast<int>(c.value);
-            else if (c.status == FieldStatus::TooLarge)
-                cellProblem(SpecialsModel::Count, QStringLiteral("Sondertilgung %1: ").arg(r + 1) +
-                                                      Text(PlanRangeMessage(PlanField::SpecialCount)));
-            else
-                cellProblem(SpecialsModel::Count,
-                            FieldProblem(entry + QStringLiteral("Anzahl"), c.status, 0));
-        }
-        in.specials.push_back(s);
-    }
-    if (!problems.empty())
-        return std::nullopt;
-    return in;
 }
 
-void TPlanForm::Mark(const std::vector<InputProblem>& problems) {
-    for (QWidget* w : marked_) {
-        w->setPalette(QPalette());
-        w->setProperty("planInvalid", false);
-        w->setToolTip(QString());
-    }
+void TPlanForm::Mark(const std::vector<PlanProblem>& problems) {
+    for (QWidget* w : marked_)
+        UnmarkField(w);
     marked_.clear();
     specials_->ClearMarks();
-    for (const InputProblem& p : problems) {
-        if (p.field == planSpecials) {
-            specials_->MarkInvalid(p.row, p.column, p.message);
-            continue;
+    bool specials = false;
+    for (const PlanProblem& p : problems) {
+        QWidget* w = Place(p);
+        if (w == planSpecials) {
+            if (p.special >= 0)
+                specials_->MarkInvalid(p.special, static_cast<int>(p.cell), Text(p.message));
+            specials = true;
+        } else if (!marked_.contains(w)) {
+            MarkField(w, Text(p.message));
+            marked_ << w;
         }
-        if (!p.field || marked_.contains(p.field))
-            continue;
-        QPalette palette = p.field->palette();
-        palette.setColor(QPalette::Base, QColor(255, 214, 214));
-        p.field->setPalette(palette);
-        p.field->setProperty("planInvalid", true);
-        p.field->setToolTip(p.message);
-        marked_ << p.field;
     }
-    if (std::any_of(problems.begin(), problems.end(),
-                    [this](const InputProblem& p) { return p.field == planSpecials; })) {
+    if (specials) {
         planSpecials->setProperty("planInvalid", true);
         marked_ << planSpecials;
     }
 }
 
 QString TPlanForm::Problem() const {
-    return problems_.empty() ? QString() : problems_.front().message;
+    return problems_.empty() ? QString() : Text(problems_.front().message);
 }
 
 void TPlanForm::Recompute() {
     if (filling_)
         return;
-    std::vector<InputProblem> problems;
-    std::optional<PlanInput> in = Read(problems);
+    PlanReading reading = ReadPlan(Snapshot(), Seps());
     std::shared_ptr<const PlanResult> plan;
-    if (in) {
+    if (reading.input) {
         try {
-            plan = std::make_shared<const PlanResult>(ComputePlan(*in));
+            plan = std::make_shared<const PlanResult>(ComputePlan(*reading.input));
         } catch (const PlanError& e) {
-            static const std::pair<PlanField, QLineEdit * TPlanForm::*> fields[] = {
-                {PlanField::Principal, &TPlanForm::planPrincipal},
-                {PlanField::Interest, &TPlanForm::planInterest},
-                {PlanField::Repayment, &TPlanForm::planRepayment},
-                {PlanField::Payment, &TPlanForm::planPayment},
-                {PlanField::FirstPayment, &TPlanForm::planFirstPayment},
-                {PlanField::FixedYears, &TPlanForm::planFixedYears},
-                {PlanField::FollowInterest, &TPlanForm::planFollowInterest},
-                {PlanField::FollowRepayment, &TPlanForm::planFollowRepayment},
-                {PlanField::InterestOnlyMonths, &TPlanForm::planInterestOnly},
-                {PlanField::Fees, &TPlanForm::planFees},
-                {PlanField::Disagio, &TPlanForm::planDisagio},
-            };
-            InputProblem p;
-            p.message = Text(e.what());
-            // The repayment or payment field that is in use.
-            if (e.Field() == PlanField::Repayment || e.Field() == PlanField::Payment)
-                p.field = planByPayment->isChecked() ? planPayment : planRepayment;
-            for (const auto& [field, member] : fields)
-                if (!p.field && field == e.Field())
-                    p.field = this->*member;
-            if (e.SpecialIndex() >= 0) {
-                p.field = planSpecials;
-                p.row = e.SpecialIndex();
-                p.column = e.Field() == PlanField::SpecialMonth   ? SpecialsModel::Month
-                           : e.Field() == PlanField::SpecialEvery ? SpecialsModel::Repeat
-                           : e.Field() == PlanField::SpecialCount ? SpecialsModel::Count
-                                                                  : SpecialsModel::Value;
-                p.message = QStringLiteral("Sondertilgung %1: ").arg(p.row + 1) + p.message;
-            } else if (e.Field() == PlanField::Effect) {
-                p.field = planEffect;
-            }
-            problems.push_back(p);
+            reading.problems.push_back(ProblemOf(e, *reading.input));
         }
     }
-    Mark(problems);
-    problems_ = problems;
+    Mark(reading.problems);
+    problems_ = std::move(reading.problems);
     planMessage->setText(Problem());
     if (plan) {
-        input_ = std::move(in);
+        input_ = std::move(reading.input);
         plan_ = std::move(plan);
         ShowResults();
         SetStale(false);
@@ -746,7 +499,7 @@ void TPlanForm::ShowResults() {
     // Figures a plan without a fixed period or without special repayments does not have.
     const bool fixed = input_->fixedYears > 0;
     const bool saving = plan_->saving.has_value();
-    for (QLineEdit* e : ResultFields())
+    for (QWidget* e : ResultFields())
         e->setEnabled(e == planFixedEndBalance || e == planFixedEndInterest ? fixed
                       : e == planSavingInterest || e == planSavingMonths    ? saving
                                                                             : true);
@@ -756,10 +509,11 @@ void TPlanForm::ShowResults() {
     planChart->SetPlan(plan_, input_->fixedYears, seps);
 }
 
-QList<QLineEdit*> TPlanForm::ResultFields() const {
-    return {planPaymentResult,  planTermResult,      planInterestTotal,
-            planPaidTotal,      planFixedEndBalance, planFixedEndInterest,
-            planSavingInterest, planSavingMonths,    planEffectiveRate};
+QList<QWidget*> TPlanForm::ResultFields() const {
+    QList<QWidget*> fields;
+    for (const ResultSpec& spec : kResults)
+        fields << this->*spec.field;
+    return fields;
 }
 
 void TPlanForm::FollowFields() {
@@ -771,7 +525,7 @@ void TPlanForm::FollowFields() {
 void TPlanForm::SetStale(bool stale) {
     // The last good figures stay readable but greyed until the inputs read as a plan again.
     if (stale) {
-        for (QLineEdit* e : ResultFields())
+        for (QWidget* e : ResultFields())
             e->setEnabled(false);
         FollowFields();
     }
@@ -811,27 +565,28 @@ void TPlanForm::TakeOverClick() {
     // A text that reads as the plan's number is shown the plan's way; another stays as it is and
     // is marked, so the user sees what came over.
     auto amount = [&seps](const QString& text) {
-        const FieldValue v = ReadAmountField(text, seps);
-        return v.status == FieldStatus::Ok ? AmountField(v.value, seps) : text.trimmed();
+        const PlanNumber v = ReadPlanAmount(text.toStdString(), seps);
+        return v.status == PlanTextStatus::Ok ? AmountField(v.value, seps) : text.trimmed();
     };
     auto rate = [&seps](const QString& text) {
-        const FieldValue v = ReadRateField(text, seps);
-        return v.status == FieldStatus::Ok ? RateField(Rate{v.value}, seps) : text.trimmed();
+        const PlanNumber v = ReadPlanRate(text.toStdString(), seps);
+        return v.status == PlanTextStatus::Ok ? RateField(Rate{v.value}, seps) : text.trimmed();
     };
+    using F = PlanInputField;
     filling_ = true;
-    planPrincipal->setText(amount(t.principal));
-    planInterest->setText(rate(t.interest));
+    InputEdit(F::Principal)->setText(amount(t.principal));
+    InputEdit(F::Interest)->setText(rate(t.interest));
     if (t.payment) {
         planByPayment->setChecked(true);
-        planPayment->setText(amount(*t.payment));
+        InputEdit(F::Payment)->setText(amount(*t.payment));
     } else if (t.repayment) {
         planByRepayment->setChecked(true);
-        planRepayment->setText(rate(*t.repayment));
+        InputEdit(F::Repayment)->setText(rate(*t.repayment));
     }
     if (t.firstPayment)
-        planFirstPayment->setText(MonthYearText(*t.firstPayment));
+        InputEdit(F::FirstPayment)->setText(MonthYearText(*t.firstPayment));
     filling_ = false;
-    UpdateChoice();
+    fields_->UpdateChoice();
     Recompute();
 }
 
@@ -908,10 +663,9 @@ bool TPlanForm::MaybeSave() {
 bool TPlanForm::RequireGoodPlan(const QString& what) {
     if (input_)
         return true;
-    const InputProblem first = problems_.empty() ? InputProblem{} : problems_.front();
-    ShowError(what + QStringLiteral(": ") + first.message);
-    if (first.field)
-        first.field->setFocus();
+    ShowError(what + QStringLiteral(": ") + Problem());
+    if (!problems_.empty())
+        Place(problems_.front())->setFocus();
     return false;
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "core/plan.h"
+#include "core/planinput.h"
+#include "plan/planfields.h"
 #include "plan/planmodels.h"
 #include "plan/planmodule.h"
 
@@ -30,21 +32,10 @@ public:
     explicit TPlanForm(valtrin::PlanHost host, QWidget* parent = nullptr);
     ~TPlanForm() override;
 
-    // Inputs, in reading order.
-    QLineEdit* planName = nullptr;
-    QLineEdit* planPrincipal = nullptr;
-    QLineEdit* planInterest = nullptr;
+    // Inputs, in reading order: the text fields, the choice between repayment and payment.
+    QLineEdit* InputEdit(valtrin::PlanInputField field) const;
     QRadioButton* planByRepayment = nullptr;
-    QLineEdit* planRepayment = nullptr;
     QRadioButton* planByPayment = nullptr;
-    QLineEdit* planPayment = nullptr;
-    QLineEdit* planFirstPayment = nullptr;
-    QLineEdit* planInterestOnly = nullptr;
-    QLineEdit* planFixedYears = nullptr;
-    QLineEdit* planFollowInterest = nullptr;
-    QLineEdit* planFollowRepayment = nullptr;
-    QLineEdit* planFees = nullptr;
-    QLineEdit* planDisagio = nullptr;
     valtrin::plan::PlanTableView* planSpecials = nullptr;
     QPushButton* planSpecialAdd = nullptr;
     QPushButton* planSpecialRemove = nullptr;
@@ -124,39 +115,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    // Every input text and choice, to compare with what was last opened or saved and to go
-    // back to it.
-    struct InputTexts {
-        QStringList fields;
-        bool byPayment = false;
-        int effect = 0;
-        std::vector<valtrin::plan::SpecialText> specials;
-        friend bool operator==(const InputTexts&, const InputTexts&) = default;
-    };
-    struct InputProblem {
-        QWidget* field = nullptr; // or the special repayments' table, with row and column
-        int row = -1;
-        int column = -1;
-        QString message;
-    };
-
     void CreateControls();
+    QGroupBox* CreateSpecials();
+    QGroupBox* CreateResults();
     void CreateMenus();
     void Connect();
-    QList<QLineEdit*> InputFields() const;
-    InputTexts Snapshot() const;
-    void Restore(const InputTexts& texts);
+    // Every input text and choice, to compare with what was last opened or saved and to go back to it.
+    valtrin::PlanTexts Snapshot() const;
+    void Restore(const valtrin::PlanTexts& texts);
     void Fill(const valtrin::PlanInput& input);
     void SetBaseline();
-    std::optional<valtrin::PlanInput> Read(std::vector<InputProblem>& problems) const;
-    void Mark(const std::vector<InputProblem>& problems);
+    // The control a problem is about.
+    QWidget* Place(const valtrin::PlanProblem& problem) const;
+    void Mark(const std::vector<valtrin::PlanProblem>& problems);
     void ShowResults();
     void SetStale(bool stale);
-    QList<QLineEdit*> ResultFields() const;
+    QList<QWidget*> ResultFields() const;
     // Result captions greyed with their fields.
     void FollowFields();
     void UpdateCaption();
-    void UpdateChoice();
     // Asks about unsaved changes; false when the user keeps them (Abbrechen, or a save failed).
     bool MaybeSave();
     bool RequireGoodPlan(const QString& what);
@@ -171,6 +148,7 @@ private:
     valtrin::Separators Seps() const;
 
     valtrin::PlanHost host_;
+    std::unique_ptr<valtrin::plan::PlanFieldSet> fields_;
     QGroupBox* specialGroup_ = nullptr;
     valtrin::plan::SpecialsModel* specials_ = nullptr;
     valtrin::plan::YearTableModel* years_ = nullptr;
@@ -178,11 +156,11 @@ private:
 
     std::optional<valtrin::PlanInput> input_;
     std::shared_ptr<const valtrin::PlanResult> plan_;
-    std::vector<InputProblem> problems_;
+    std::vector<valtrin::PlanProblem> problems_;
     QList<QWidget*> marked_;
 
     QString filePath_;
-    InputTexts baseline_;
+    valtrin::PlanTexts baseline_;
     std::optional<valtrin::PlanInput> baselineInput_;
     bool filling_ = false;
     TBankCheckDialog* checkDialog_ = nullptr;

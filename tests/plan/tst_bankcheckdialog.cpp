@@ -238,7 +238,7 @@ void TestBankCheckDialog::followsThePlan() {
     QGuiApplication::clipboard()->setText(paste);
     QTest::mouseClick(d->checkInsert, Qt::LeftButton);
 
-    plan->planInterest->setText(QStringLiteral("3,1"));
+    plan->InputEdit(PlanInputField::Interest)->setText(QStringLiteral("3,1"));
     PlanInput other = in;
     other.interest = Rate{3100000};
     QCOMPARE(Report(d), CoreReport(paste, other));
@@ -249,7 +249,7 @@ void TestBankCheckDialog::followsThePlan() {
     QCOMPARE(Report(d), CoreReport(paste, other, true));
     QVERIFY2(Report(d).contains(QStringLiteral("ermittelt, nicht aus dem Plan")), qPrintable(Report(d)));
 
-    plan->planPrincipal->setText(QStringLiteral("viel"));
+    plan->InputEdit(PlanInputField::Principal)->setText(QStringLiteral("viel"));
     QVERIFY2(
         d->checkReport->toPlainText().startsWith(
             QStringLiteral("Nicht geprüft: Der Finanzierungsplan ist nicht vollständig. ") + plan->Problem()),
