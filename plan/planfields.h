@@ -6,6 +6,7 @@
 #include "core/numtext.h"
 #include "core/plan.h"
 #include "core/planinput.h"
+#include "plan/planmodels.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -28,6 +29,16 @@ QString WholeEuroField(std::int64_t euros, const Separators& seps);
 QString RateField(Rate rate, const Separators& seps);
 // With the percent sign, for the results: "2,97 %".
 QString EffectiveRateField(const PlanResult& plan, const Separators& seps);
+
+// The texts the window shows for a plan input.
+PlanTexts TextsOf(const PlanInput& input, const Separators& seps);
+// A text that reads as an amount or a rate in the window's way, else the text as it came, trimmed.
+QString ShownAmount(const Separators& seps, const QString& text);
+QString ShownRate(const Separators& seps, const QString& text);
+
+// One special repayment as the window's table holds it and as core reads it.
+SpecialTexts ToCore(const SpecialText& t);
+SpecialText FromCore(const SpecialTexts& t);
 
 enum class PlanGroup { Loan, Fixed, Costs };
 

@@ -7,6 +7,7 @@
 #include "plan/planchart.h"
 #include "plan/plandocument.h"
 #include "plan/planfields.h"
+#include "plan/planparts.h"
 #include "plan/planreport.h"
 #include "plan/planwidgets.h"
 #include "platform/atomicfile.h"
@@ -16,18 +17,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QScreen>
-#include <QStyle>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -59,74 +54,12 @@ const ResultSpec kResults[] = {
     {&TPlanForm::planEffectiveRate, "planEffectiveRate", "Effektiver Jahreszins", true},
 };
 
-// A line of text under the results; without a colour in the greyed text's colour.
-QLabel* NoteLabel(const char* name, QColor colour = QColor()) {
-    auto* l = new QLabel;
-    Name(l, name);
-    l->setWordWrap(true);
-    QPalette palette = l->palette();
-    palette.setColor(QPalette::WindowText,
-                     colour.isValid() ? colour : palette.color(QPalette::Disabled, QPalette::WindowText));
-    l->setPalette(palette);
-    return l;
-}
-
-PlanTableView* ResultTable(const char* name, QAbstractItemModel* model, const QString& accessibleName) {
-    auto* view = new PlanTableView;
-    Name(view, name);
-    view->setAccessibleName(accessibleName);
-    view->setModel(model);
-    view->setSelectionBehavior(QAbstractItemView::SelectItems);
-    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setAlternatingRowColors(true);
-    view->verticalHeader()->hide();
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    view->horizontalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    view->setTabKeyNavigation(false);
-    return view;
-}
-
-// Wide enough for what each column holds; the table sets the width of the inputs' column.
-void SizeSpecialsTable(PlanTableView* table) {
-    const QFontMetrics fm = table->fontMetrics();
-    const QString widest[] = {SpecialsModel::KindText(SpecialKind::Amount), QStringLiteral("100.000,00"),
-                              QStringLiteral("ab Monat"), QStringLiteral("Wiederholung"),
-                              QStringLiteral("Anzahl")};
-    int total = table->verticalHeader()->sizeHint().width() + 2 * table->frameWidth();
-    QHeaderView* head = table->horizontalHeader();
-    for (int c = 0; c < SpecialsModel::kColumns; ++c) {
-        // A list to pick from needs room for its arrow.
-        const int w = fm.horizontalAdvance(widest[c]) + (c == SpecialsModel::Kind ? 34 : 14);
-        head->resizeSection(c, w);
-        total += w;
-    }
-    head->setStretchLastSection(true);
-    // Room for the row numbers and for a scroll bar once the rows outgrow the table.
-    total += fm.horizontalAdvance(QStringLiteral("99")) + 12 +
-             table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
-    table->setMinimumWidth(total);
-    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    table->setMinimumHeight(table->verticalHeader()->defaultSectionSize() * 3 +
-                            table->horizontalHeader()->sizeHint().height() + 4);
-}
-
 // The table's columns are the core's cells of one special repayment.
 static_assert(SpecialsModel::Kind == static_cast<int>(SpecialCell::Kind) &&
               SpecialsModel::Value == static_cast<int>(SpecialCell::Value) &&
               SpecialsModel::Month == static_cast<int>(SpecialCell::Month) &&
               SpecialsModel::Repeat == static_cast<int>(SpecialCell::Every) &&
               SpecialsModel::Count == static_cast<int>(SpecialCell::Count));
-
-SpecialTexts ToCore(const SpecialText& t) {
-    return {t.kind, t.value.toStdString(), t.month.toStdString(), t.every, t.count.toStdString()};
-}
-
-SpecialText FromCore(const SpecialTexts& t) {
-    return {t.kind, Text(t.value), Text(t.month), t.every, Text(t.count)};
-}
 
 } // namespace
 
@@ -180,8 +113,8 @@ void TPlanForm::CreateControls() {
     planTabs->setAccessibleName(QStringLiteral("Tabellen und Grafik"));
     years_ = new YearTableModel(this);
     months_ = new MonthTableModel(this);
-    planYearTable = ResultTable("planYearTable", years_, QStringLiteral("Jahresübersicht"));
-    planMonthTable = ResultTable("planMonthTable", months_, QStringLiteral("Monatsplan"));
+    planYearTable = NewResultTable("planYearTable", years_, QStringLiteral("Jahresübersicht"));
+    planMonthTable = NewResultTable("planMonthTable", months_, QStringLiteral("Monatsplan"));
     planChart = new PlanChartView;
     Name(planChart, "planChart");
     planChart->setAccessibleName(QStringLiteral("Grafik: Restschuld, Zinsen und Tilgung je Jahr"));
@@ -211,17 +144,7 @@ QGroupBox* TPlanForm::CreateSpecials() {
     Name(specialGroup_, "planSpecialGroup");
     specialGroup_->installEventFilter(this);
     specials_ = new SpecialsModel(this);
-    planSpecials = new PlanTableView;
-    Name(planSpecials, "planSpecials");
-    planSpecials->setAccessibleName(QStringLiteral("Sondertilgungen"));
-    planSpecials->setModel(specials_);
-    planSpecials->setItemDelegate(new SpecialsDelegate(planSpecials));
-    planSpecials->setSelectionBehavior(QAbstractItemView::SelectRows);
-    planSpecials->setSelectionMode(QAbstractItemView::SingleSelection);
-    planSpecials->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    planSpecials->setTabKeyNavigation(false);
-    planSpecials->verticalHeader()->setDefaultSectionSize(planSpecials->fontMetrics().height() + 10);
-    SizeSpecialsTable(planSpecials);
+    planSpecials = NewSpecialsTable(specials_);
     planSpecialAdd =
         HandlerButton(this, "planSpecialAdd", QStringLiteral("Hinzu&fügen"),
                       QStringLiteral("Eine Sondertilgung hinzufügen"), &TPlanForm::SpecialAddClick);
@@ -263,10 +186,10 @@ QGroupBox* TPlanForm::CreateResults() {
     }
     planSavingMonths->setToolTip(
         QStringLiteral("Um so viel endet der Plan durch die Sondertilgungen früher"));
-    planMethodNote = NoteLabel("planMethodNote");
+    planMethodNote = NewNoteLabel("planMethodNote");
     planMethodNote->setText(QString::fromUtf8(kPlanMethodNote));
     grid->setColumnStretch(2, 1);
-    planMessage = NoteLabel("planMessage", QColor(0xB0, 0x00, 0x00));
+    planMessage = NewNoteLabel("planMessage", QColor(0xB0, 0x00, 0x00));
     planMessage->setTextFormat(Qt::PlainText);
     // Room for two lines kept free, so the layout does not jump when a message comes and goes.
     planMessage->setMinimumHeight(planMessage->fontMetrics().lineSpacing() * 2);
@@ -372,46 +295,7 @@ void TPlanForm::Restore(const PlanTexts& t) {
 }
 
 void TPlanForm::Fill(const PlanInput& in) {
-    const Separators seps = Seps();
-    using F = PlanInputField;
-    PlanTexts t;
-    auto set = [&t](F field, const QString& text) { t[field] = text.toStdString(); };
-    auto rate = [&](F field, const std::optional<Rate>& r) {
-        if (r)
-            set(field, RateField(*r, seps));
-    };
-    auto whole = [&](F field, int v) {
-        if (v)
-            set(field, QString::number(v));
-    };
-    t[F::Name] = in.name;
-    set(F::Principal, AmountField(in.principal, seps));
-    set(F::Interest, RateField(in.interest, seps));
-    rate(F::Repayment, in.repayment);
-    if (in.payment)
-        set(F::Payment, AmountField(*in.payment, seps));
-    if (in.firstPayment)
-        set(F::FirstPayment, MonthYearText(*in.firstPayment));
-    whole(F::InterestOnlyMonths, in.interestOnlyMonths);
-    whole(F::FixedYears, in.fixedYears);
-    rate(F::FollowInterest, in.followInterest);
-    rate(F::FollowRepayment, in.followRepayment);
-    if (in.fees)
-        set(F::Fees, AmountField(in.fees, seps));
-    rate(F::Disagio, in.disagio.millionths ? std::optional<Rate>(in.disagio) : std::nullopt);
-    t.byPayment = in.payment.has_value();
-    t.effect = in.effect;
-    for (const SpecialRepayment& s : in.specials) {
-        SpecialTexts row;
-        row.kind = s.kind;
-        row.value = (s.kind == SpecialKind::Amount ? AmountField(s.amount, seps) : RateField(s.percent, seps))
-                        .toStdString();
-        row.month = std::to_string(s.month);
-        row.every = s.count > 1 || s.every > 0 ? s.every : 0;
-        row.count = std::to_string(s.count);
-        t.specials.push_back(row);
-    }
-    Restore(t);
+    Restore(TextsOf(in, Seps()));
 }
 
 QWidget* TPlanForm::Place(const PlanProblem& p) const {
@@ -564,24 +448,16 @@ void TPlanForm::TakeOverClick() {
     const Separators seps = Seps();
     // A text that reads as the plan's number is shown the plan's way; another stays as it is and
     // is marked, so the user sees what came over.
-    auto amount = [&seps](const QString& text) {
-        const PlanNumber v = ReadPlanAmount(text.toStdString(), seps);
-        return v.status == PlanTextStatus::Ok ? AmountField(v.value, seps) : text.trimmed();
-    };
-    auto rate = [&seps](const QString& text) {
-        const PlanNumber v = ReadPlanRate(text.toStdString(), seps);
-        return v.status == PlanTextStatus::Ok ? RateField(Rate{v.value}, seps) : text.trimmed();
-    };
     using F = PlanInputField;
     filling_ = true;
-    InputEdit(F::Principal)->setText(amount(t.principal));
-    InputEdit(F::Interest)->setText(rate(t.interest));
+    InputEdit(F::Principal)->setText(ShownAmount(seps, t.principal));
+    InputEdit(F::Interest)->setText(ShownRate(seps, t.interest));
     if (t.payment) {
         planByPayment->setChecked(true);
-        InputEdit(F::Payment)->setText(amount(*t.payment));
+        InputEdit(F::Payment)->setText(ShownAmount(seps, *t.payment));
     } else if (t.repayment) {
         planByRepayment->setChecked(true);
-        InputEdit(F::Repayment)->setText(rate(*t.repayment));
+        InputEdit(F::Repayment)->setText(ShownRate(seps, *t.repayment));
     }
     if (t.firstPayment)
         InputEdit(F::FirstPayment)->setText(MonthYearText(*t.firstPayment));
@@ -614,33 +490,15 @@ void TPlanForm::SpecialRemoveClick() {
 // ---------------------------------------------------------------------------------------------
 // Files
 
-QString TPlanForm::ChooseFile(bool save, const QStringList& filters, QString* chosenFilter) {
-    QFileDialog dialog(this, save ? QStringLiteral("Speichern unter") : QStringLiteral("Öffnen"));
-    dialog.setObjectName(QStringLiteral("planFileDialog"));
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilters(filters);
-    const QStringList recent = RecentFiles();
-    const QString near = !filePath_.isEmpty() ? filePath_ : recent.value(0);
+QString TPlanForm::ChooseFile(const QString& title, bool save, const QStringList& filters,
+                              QString* chosenFilter) {
+    FileChoice choice{title, save, filters, QString(), QString()};
+    const QString near = !filePath_.isEmpty() ? filePath_ : RecentFiles().value(0);
     if (!near.isEmpty())
-        dialog.setDirectory(QFileInfo(near).absolutePath());
-    if (save) {
-        // The suffix follows the chosen kind of file.
-        auto suffix = [&dialog](const QString& filter) {
-            dialog.setDefaultSuffix(filter.contains(QStringLiteral("*.pdf"))   ? QStringLiteral("pdf")
-                                    : filter.contains(QStringLiteral("*.csv")) ? QStringLiteral("csv")
-                                                                               : QStringLiteral("json"));
-        };
-        suffix(filters.value(0));
-        connect(&dialog, &QFileDialog::filterSelected, &dialog, suffix);
-        if (!filePath_.isEmpty() && filters.value(0).contains(QStringLiteral("*.json")))
-            dialog.selectFile(QFileInfo(filePath_).fileName());
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    if (chosenFilter)
-        *chosenFilter = dialog.selectedNameFilter();
-    return dialog.selectedFiles().front();
+        choice.directory = QFileInfo(near).absolutePath();
+    if (save && !filePath_.isEmpty() && filters.value(0).contains(QStringLiteral("*.json")))
+        choice.name = QFileInfo(filePath_).fileName();
+    return plan::ChooseFile(this, choice, chosenFilter);
 }
 
 bool TPlanForm::MaybeSave() {
@@ -672,8 +530,9 @@ bool TPlanForm::RequireGoodPlan(const QString& what) {
 void TPlanForm::OpenClick() {
     if (!MaybeSave())
         return;
-    const QString path = ChooseFile(
-        false, {QStringLiteral("Finanzierungspläne (*.json)"), QStringLiteral("Alle Dateien (*)")});
+    const QString path =
+        ChooseFile(QStringLiteral("Öffnen"), false,
+                   {QStringLiteral("Finanzierungspläne (*.json)"), QStringLiteral("Alle Dateien (*)")});
     if (!path.isEmpty())
         OpenFile(path);
 }
@@ -703,7 +562,8 @@ bool TPlanForm::SaveClick() {
 bool TPlanForm::SaveAsClick() {
     if (!RequireGoodPlan(QStringLiteral("Nicht gespeichert")))
         return false;
-    const QString path = ChooseFile(true, {QStringLiteral("Finanzierungspläne (*.json)")});
+    const QString path =
+        ChooseFile(QStringLiteral("Speichern unter"), true, {QStringLiteral("Finanzierungspläne (*.json)")});
     return !path.isEmpty() && SaveFile(path);
 }
 
@@ -732,7 +592,7 @@ void TPlanForm::ExportClick() {
     const QString months = QStringLiteral("Monatsplan als CSV (*.csv)");
     const QString pdf = QStringLiteral("PDF-Dokument (*.pdf)");
     QString filter;
-    const QString path = ChooseFile(true, {pdf, years, months}, &filter);
+    const QString path = ChooseFile(QStringLiteral("Exportieren"), true, {pdf, years, months}, &filter);
     if (path.isEmpty())
         return;
     ExportFile(path, filter == years    ? QStringLiteral("years")
@@ -764,33 +624,13 @@ bool TPlanForm::ExportFile(const QString& path, const QString& kind) {
 }
 
 void TPlanForm::PrintClick() {
-    if (!RequireGoodPlan(QStringLiteral("Nicht gedruckt")))
-        return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    SetPlanPageLayout(&printer);
-    QPrintDialog dialog(&printer, this);
-    dialog.setObjectName(QStringLiteral("planPrintDialog"));
-    if (dialog.exec() == QDialog::Accepted)
-        PaintPlan(&printer, {&*input_, plan_.get(), Seps(), QDate::currentDate()});
+    if (RequireGoodPlan(QStringLiteral("Nicht gedruckt")))
+        PrintPlan(this, {&*input_, plan_.get(), Seps(), QDate::currentDate()});
 }
 
 void TPlanForm::PrintPreviewClick() {
-    if (!RequireGoodPlan(QStringLiteral("Keine Druckvorschau")))
-        return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    SetPlanPageLayout(&printer);
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setObjectName(QStringLiteral("planPrintPreview"));
-    preview.setWindowTitle(QStringLiteral("Valtrin - Druckvorschau"));
-    const PlanInput input = *input_;
-    const std::shared_ptr<const PlanResult> plan = plan_;
-    const Separators seps = Seps();
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* p) {
-        RunHandler([&] { PaintPlan(p, {&input, plan.get(), seps, QDate::currentDate()}); });
-    });
-    preview.exec();
+    if (RequireGoodPlan(QStringLiteral("Keine Druckvorschau")))
+        PreviewPlan(this, *input_, plan_, Seps());
 }
 
 // ---------------------------------------------------------------------------------------------

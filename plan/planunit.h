@@ -137,7 +137,8 @@ private:
     // Asks about unsaved changes; false when the user keeps them (Abbrechen, or a save failed).
     bool MaybeSave();
     bool RequireGoodPlan(const QString& what);
-    QString ChooseFile(bool save, const QStringList& filters, QString* chosenFilter = nullptr);
+    QString ChooseFile(const QString& title, bool save, const QStringList& filters,
+                       QString* chosenFilter = nullptr);
 
     void RestorePlace();
     void SavePlace();

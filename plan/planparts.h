@@ -1,0 +1,38 @@
+// Pieces of the plan window made apart from it: the special repayments' table, the result tables
+// and note lines, the file dialog, printing and the print preview.
+#pragma once
+
+#include "plan/plandocument.h"
+#include "plan/planmodels.h"
+
+#include <QLabel>
+#include <QStringList>
+
+namespace valtrin::plan {
+
+// The special repayments as typed: one row each, edited in place, sized for what its columns hold.
+PlanTableView* NewSpecialsTable(SpecialsModel* model);
+
+// A year or month table: read only, cells selectable for copying.
+PlanTableView* NewResultTable(const char* name, QAbstractItemModel* model, const QString& accessibleName);
+
+// A line of text under the results; without a colour in the greyed text's colour.
+QLabel* NewNoteLabel(const char* name, QColor colour = QColor());
+
+struct FileChoice {
+    QString title;
+    bool save = false;
+    QStringList filters; // the first is chosen first; the suffix follows the chosen one
+    QString directory;   // where the dialog opens, when not empty
+    QString name;        // the name it proposes, when saving
+};
+// The chosen path (empty when cancelled) and, when asked for, the filter it was chosen with.
+QString ChooseFile(QWidget* parent, const FileChoice& choice, QString* chosenFilter = nullptr);
+
+// The print dialog, then the plan on the chosen printer.
+void PrintPlan(QWidget* parent, const PlanPrint& print);
+// The print preview of the plan; it keeps its own copy of the plan while it is open.
+void PreviewPlan(QWidget* parent, PlanInput input, std::shared_ptr<const PlanResult> plan,
+                 const Separators& seps);
+
+} // namespace valtrin::plan
