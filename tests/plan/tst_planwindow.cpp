@@ -96,15 +96,17 @@ TPlanForm* OpenWithReferenceLoan() {
 }
 
 // Picks a name in the next file dialog (a real QFileDialog, Qt's own); `then` runs once it is
-// accepted, to answer what comes next.
-void ChooseInNextFileDialog(const QString& path, const QString& filter = QString(),
-                            std::function<void()> then = {}) {
-    GuiFixture::WhenModal([path, filter, then](QWidget* w) {
+// accepted, to answer what comes next. Gives the dialog's title once it has been shown.
+std::shared_ptr<QString> ChooseInNextFileDialog(const QString& path, const QString& filter = QString(),
+                                                std::function<void()> then = {}) {
+    auto title = std::make_shared<QString>(QStringLiteral("<no file dialog>"));
+    GuiFixture::WhenModal([path, filter, then, title](QWidget* w) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
         if (!dialog) {
             w->close();
             return;
         }
+        *title = dialog->windowTitle();
         // The kind picked from the dialog's list, as a user does.
         auto* kinds = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         if (kinds && !filter.isEmpty()) {
@@ -117,6 +119,7 @@ void ChooseInNextFileDialog(const QString& path, const QString& filter = QString
         if (then)
             then();
     });
+    return title;
 }
 
 // Answers the next message box by the button with this object name (or OK), keeping its text.
@@ -606,8 +609,10 @@ void TestPlanWindow::csvEqualsValtrinPlan() {
 void TestPlanWindow::exportThroughTheDialog() {
     TPlanForm* w = OpenWithReferenceLoan();
     const QString csv = Scratch(fx, QStringLiteral("monate"));
-    ChooseInNextFileDialog(csv, QStringLiteral("Monatsplan als CSV (*.csv)"));
+    const auto title = ChooseInNextFileDialog(csv, QStringLiteral("Monatsplan als CSV (*.csv)"));
     w->planExport->trigger();
+    // Titled after the menu item, not like saving a plan.
+    QCOMPARE(*title, QStringLiteral("Exportieren"));
     const QByteArray bytes = ReadAll(csv + QStringLiteral(".csv"));
     QVERIFY(bytes.startsWith("Monat;Restschuld vorher;Rate;Zinsen;Tilgung;Sondertilgung;Restschuld\r\n"));
     QCOMPARE(bytes.count("\r\n"), 432);
