@@ -35,23 +35,34 @@ const char* const kSection = "Finanzierungsplan";
 constexpr int kRecentFiles = 6;
 const QString kCaption = QStringLiteral("Valtrin - Finanzierungsplan");
 
-// A field the user cannot type into: the results.
+// A field the user cannot type into: the results, each greyed when the plan has no such figure.
+enum class Shown { Always, WithFixedPeriod, WithSpecials };
 struct ResultSpec {
     QLineEdit* TPlanForm::*field;
     const char* name;
     const char* caption;
     bool number;
+    QString KeyFigures::*figure;
+    Shown shown;
 };
 const ResultSpec kResults[] = {
-    {&TPlanForm::planPaymentResult, "planPaymentResult", "Monatliche Rate (€)", true},
-    {&TPlanForm::planTermResult, "planTermResult", "Laufzeit", false},
-    {&TPlanForm::planInterestTotal, "planInterestTotal", "Summe Zinsen (€)", true},
-    {&TPlanForm::planPaidTotal, "planPaidTotal", "Summe aller Zahlungen (€)", true},
-    {&TPlanForm::planFixedEndBalance, "planFixedEndBalance", "Restschuld Ende Zinsbindung (€)", true},
-    {&TPlanForm::planFixedEndInterest, "planFixedEndInterest", "Zinsen in der Zinsbindung (€)", true},
-    {&TPlanForm::planSavingInterest, "planSavingInterest", "Zinsersparnis Sondertilgungen (€)", true},
-    {&TPlanForm::planSavingMonths, "planSavingMonths", "Laufzeit kürzer um", true},
-    {&TPlanForm::planEffectiveRate, "planEffectiveRate", "Effektiver Jahreszins", true},
+    {&TPlanForm::planPaymentResult, "planPaymentResult", "Monatliche Rate (€)", true, &KeyFigures::payment,
+     Shown::Always},
+    {&TPlanForm::planTermResult, "planTermResult", "Laufzeit", false, &KeyFigures::term, Shown::Always},
+    {&TPlanForm::planInterestTotal, "planInterestTotal", "Summe Zinsen (€)", true, &KeyFigures::interestTotal,
+     Shown::Always},
+    {&TPlanForm::planPaidTotal, "planPaidTotal", "Summe aller Zahlungen (€)", true, &KeyFigures::paidTotal,
+     Shown::Always},
+    {&TPlanForm::planFixedEndBalance, "planFixedEndBalance", "Restschuld Ende Zinsbindung (€)", true,
+     &KeyFigures::fixedEndBalance, Shown::WithFixedPeriod},
+    {&TPlanForm::planFixedEndInterest, "planFixedEndInterest", "Zinsen in der Zinsbindung (€)", true,
+     &KeyFigures::fixedEndInterest, Shown::WithFixedPeriod},
+    {&TPlanForm::planSavingInterest, "planSavingInterest", "Zinsersparnis Sondertilgungen (€)", true,
+     &KeyFigures::savingInterest, Shown::WithSpecials},
+    {&TPlanForm::planSavingMonths, "planSavingMonths", "Laufzeit kürzer um", true, &KeyFigures::savingMonths,
+     Shown::WithSpecials},
+    {&TPlanForm::planEffectiveRate, "planEffectiveRate", "Effektiver Jahreszins", true,
+     &KeyFigures::effectiveRate, Shown::Always},
 };
 
 // The table's columns are the core's cells of one special repayment.
@@ -367,26 +378,16 @@ void TPlanForm::Recompute() {
 void TPlanForm::ShowResults() {
     const Separators seps = Seps();
     const KeyFigures k = MakeKeyFigures(*input_, *plan_, seps);
-    auto set = [](QLineEdit* e, const QString& text) {
-        e->setText(text);
-        e->setCursorPosition(0);
-    };
-    set(planPaymentResult, k.payment);
-    set(planTermResult, k.term);
-    set(planInterestTotal, k.interestTotal);
-    set(planPaidTotal, k.paidTotal);
-    set(planFixedEndBalance, k.fixedEndBalance);
-    set(planFixedEndInterest, k.fixedEndInterest);
-    set(planSavingInterest, k.savingInterest);
-    set(planSavingMonths, k.savingMonths);
-    set(planEffectiveRate, k.effectiveRate);
-    // Figures a plan without a fixed period or without special repayments does not have.
     const bool fixed = input_->fixedYears > 0;
     const bool saving = plan_->saving.has_value();
-    for (QWidget* e : ResultFields())
-        e->setEnabled(e == planFixedEndBalance || e == planFixedEndInterest ? fixed
-                      : e == planSavingInterest || e == planSavingMonths    ? saving
-                                                                            : true);
+    for (const ResultSpec& spec : kResults) {
+        QLineEdit* e = this->*spec.field;
+        e->setText(k.*spec.figure);
+        e->setCursorPosition(0);
+        e->setEnabled(spec.shown == Shown::WithFixedPeriod ? fixed
+                      : spec.shown == Shown::WithSpecials  ? saving
+                                                           : true);
+    }
     FollowFields();
     years_->SetPlan(plan_, seps);
     months_->SetPlan(plan_, seps);
