@@ -1,13 +1,19 @@
 #include "plan/planparts.h"
 
+#include "core/plancsv.h"
+#include "plan/planbox.h"
 #include "plan/planwidgets.h"
+#include "platform/atomicfile.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QStyle>
+#include <QTextDocument>
 
 namespace valtrin::plan {
 
@@ -135,6 +141,45 @@ void PreviewPlan(QWidget* parent, PlanInput input, std::shared_ptr<const PlanRes
         RunHandler([&] { PaintPlan(p, {&input, plan.get(), seps, QDate::currentDate()}); });
     });
     preview.exec();
+}
+
+bool ExportPlan(const QString& path, const QString& kind, const PlanPrint& print) {
+    // The tables with the program's decimal point, as valtrin-plan --decimal-point writes them.
+    const char point = print.seps.decimal == "." ? '.' : ',';
+    std::string bytes;
+    if (kind == QLatin1String("years")) {
+        bytes = YearTableCsv(*print.plan, point);
+    } else if (kind == QLatin1String("months")) {
+        bytes = MonthTableCsv(*print.plan, point);
+    } else {
+        const QByteArray pdf = PlanPdf(print);
+        bytes.assign(pdf.constData(), static_cast<std::size_t>(pdf.size()));
+    }
+    try {
+        WriteFileAtomically(LocalPath(path), bytes);
+    } catch (const FileWriteError& e) {
+        ShowError(Text(e.what()));
+        return false;
+    }
+    return true;
+}
+
+void FillRecentMenu(QMenu* menu, const QStringList& files, const std::function<void(const QString&)>& open) {
+    menu->clear();
+    for (int i = 0; i < files.size(); ++i) {
+        // "&1 name" in the menu, the whole path as its tip; '&' in a name is no access key.
+        QString name = QFileInfo(files[i]).fileName();
+        name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
+        a->setObjectName(QStringLiteral("planRecent%1").arg(i + 1));
+        // A tip would read a path with '<' in it as markup.
+        a->setToolTip(Qt::convertFromPlainText(files[i]));
+        a->setData(files[i]);
+        const QString path = files[i];
+        QObject::connect(a, &QAction::triggered, menu, [open, path] { RunHandler([&] { open(path); }); });
+    }
+    menu->setToolTipsVisible(true);
+    menu->setEnabled(!files.isEmpty());
 }
 
 } // namespace valtrin::plan

@@ -6,7 +6,11 @@
 #include "plan/planmodels.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QStringList>
+
+#include <functional>
+#include <memory>
 
 namespace valtrin::plan {
 
@@ -34,5 +38,12 @@ void PrintPlan(QWidget* parent, const PlanPrint& print);
 // The print preview of the plan; it keeps its own copy of the plan while it is open.
 void PreviewPlan(QWidget* parent, PlanInput input, std::shared_ptr<const PlanResult> plan,
                  const Separators& seps);
+
+// The year or month table as CSV (kind "years", "months") or the PDF ("pdf"), written whole or not
+// at all; false, the reason in the error box, when it could not be written.
+bool ExportPlan(const QString& path, const QString& kind, const PlanPrint& print);
+
+// The recently used files as items "&1 name", each handing its path to `open`.
+void FillRecentMenu(QMenu* menu, const QStringList& files, const std::function<void(const QString&)>& open);
 
 } // namespace valtrin::plan

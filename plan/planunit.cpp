@@ -1,6 +1,5 @@
 #include "plan/planunit.h"
 
-#include "core/plancsv.h"
 #include "plan/checkunit.h"
 #include "plan/compareunit.h"
 #include "plan/planbox.h"
@@ -10,7 +9,6 @@
 #include "plan/planparts.h"
 #include "plan/planreport.h"
 #include "plan/planwidgets.h"
-#include "platform/atomicfile.h"
 #include "platform/inifile.h"
 #include "platform/planfile.h"
 
@@ -604,24 +602,7 @@ void TPlanForm::ExportClick() {
 bool TPlanForm::ExportFile(const QString& path, const QString& kind) {
     if (!RequireGoodPlan(QStringLiteral("Nicht exportiert")))
         return false;
-    // The tables with the program's decimal point, as valtrin-plan --decimal-point writes them.
-    const char point = Seps().decimal == "." ? '.' : ',';
-    std::string bytes;
-    if (kind == QLatin1String("years")) {
-        bytes = YearTableCsv(*plan_, point);
-    } else if (kind == QLatin1String("months")) {
-        bytes = MonthTableCsv(*plan_, point);
-    } else {
-        const QByteArray pdf = PlanPdf({&*input_, plan_.get(), Seps(), QDate::currentDate()});
-        bytes.assign(pdf.constData(), static_cast<std::size_t>(pdf.size()));
-    }
-    try {
-        WriteFileAtomically(LocalPath(path), bytes);
-    } catch (const FileWriteError& e) {
-        ShowError(Text(e.what()));
-        return false;
-    }
-    return true;
+    return ExportPlan(path, kind, {&*input_, plan_.get(), Seps(), QDate::currentDate()});
 }
 
 void TPlanForm::PrintClick() {
@@ -795,25 +776,8 @@ void TPlanForm::RememberFile(const QString& path) {
 }
 
 void TPlanForm::UpdateRecentMenu() {
-    planRecentMenu->clear();
-    const QStringList files = RecentFiles();
-    for (int i = 0; i < files.size(); ++i) {
-        // "&1 name" in the menu, the whole path as its tip; '&' in a name is no access key.
-        QString name = QFileInfo(files[i]).fileName();
-        name.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        QAction* a = planRecentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
-        a->setObjectName(QStringLiteral("planRecent%1").arg(i + 1));
-        // A tip would read a path with '<' in it as markup.
-        a->setToolTip(Qt::convertFromPlainText(files[i]));
-        a->setData(files[i]);
-        const QString path = files[i];
-        connect(a, &QAction::triggered, this, [this, path] {
-            RunHandler([this, path] {
-                if (MaybeSave())
-                    OpenFile(path);
-            });
-        });
-    }
-    planRecentMenu->setToolTipsVisible(true);
-    planRecentMenu->setEnabled(!files.isEmpty());
+    FillRecentMenu(planRecentMenu, RecentFiles(), [this](const QString& path) {
+        if (MaybeSave())
+            OpenFile(path);
+    });
 }
