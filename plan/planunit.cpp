@@ -213,8 +213,9 @@ void TPlanForm::CreateMenus() {
     bar->setObjectName(QStringLiteral("planMenuBar"));
     planFileMenu = bar->addMenu(QStringLiteral("&Datei"));
     planFileMenu->setObjectName(QStringLiteral("planFileMenu"));
-    auto item = [this](const char* name, const QString& caption, QKeySequence key, auto handler) {
-        auto* a = planFileMenu->addAction(caption);
+    QMenu* menu = planFileMenu;
+    auto item = [this, &menu](const char* name, const QString& caption, QKeySequence key, auto handler) {
+        auto* a = menu->addAction(caption);
         a->setObjectName(QLatin1String(name));
         if (!key.isEmpty())
             a->setShortcut(key);
@@ -245,13 +246,12 @@ void TPlanForm::CreateMenus() {
     // The offer comparison and the bank-plan check open from a menu "E&xtras" after this one.
     planExtrasMenu = bar->addMenu(QStringLiteral("E&xtras"));
     planExtrasMenu->setObjectName(QStringLiteral("planExtrasMenu"));
-    planCompare = planExtrasMenu->addAction(QStringLiteral("Angebote &vergleichen..."));
-    planCompare->setObjectName(QStringLiteral("planCompare"));
+    menu = planExtrasMenu;
+    planCompare = item("planCompare", QStringLiteral("Angebote &vergleichen..."), QKeySequence(),
+                       &TPlanForm::CompareClick);
     planCompare->setEnabled(static_cast<bool>(host_.openCompare));
-    connect(planCompare, &QAction::triggered, this, [this] { RunHandler([this] { CompareClick(); }); });
-    planCheck = planExtrasMenu->addAction(QStringLiteral("&Bankplan prüfen..."));
-    planCheck->setObjectName(QStringLiteral("planCheck"));
-    connect(planCheck, &QAction::triggered, this, [this] { RunHandler([this] { CheckClick(); }); });
+    planCheck =
+        item("planCheck", QStringLiteral("&Bankplan prüfen..."), QKeySequence(), &TPlanForm::CheckClick);
     UpdateRecentMenu();
 }
 
