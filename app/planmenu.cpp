@@ -2,10 +2,7 @@
 
 #include "app/forms.h"
 #include "app/mainunit.h"
-#include "core/numtext.h"
-#include "core/xfloat.h"
 #include "platform/separators.h"
-#include "schedule/datunit.h"
 #include "ui/appearance.h"
 #include "ui/handler.h"
 
@@ -34,7 +31,7 @@ PlanWindowFactory* Factory() {
 
 PlanHost Host() {
     PlanHost host;
-    host.takeOver = MainWindowFields;
+    host.mainWindowPlan = MainWindowFields;
     host.separators = [] { return CurrentSeparators(); };
     host.iniPath = MainForm ? MainForm->IniPath() : QString();
     host.windowIcon = ProgramIcon();
@@ -47,7 +44,6 @@ PlanHost Host() {
 
 CompareHost CompareWindowHost() {
     CompareHost host;
-    host.planWindow = [] { return gWindow; };
     host.iniPath = MainForm ? MainForm->IniPath() : QString();
     host.windowIcon = ProgramIcon();
     return host;
@@ -140,35 +136,7 @@ void DestroyPlanWindow() {
 }
 
 PlanTakeOver MainWindowFields() {
-    PlanTakeOver t;
-    if (!MainForm)
-        return t;
-    t.principal = MainForm->Edit1->text();
-    t.interest = MainForm->Edit2->text();
-    switch (MainForm->CalculationMode().value_or(Mode::TotalTerm)) {
-    case Mode::GivenTerm: // the payment the term gives
-        t.payment = MainForm->Edit5->text();
-        break;
-    case Mode::GivenPayment: // the payment typed
-        t.payment = MainForm->Edit4->text();
-        break;
-    case Mode::TotalTerm:
-    case Mode::TermQuery: // the repayment rate typed
-        t.repayment = MainForm->Edit3->text();
-        break;
-    }
-    // A start counts when both its texts read as a month and a year.
-    if (MainForm->Menu1mTbeginn->isChecked() && DatForm) {
-        try {
-            const std::int32_t month = ParseInteger(DatForm->StartMonth().toStdString());
-            const std::int32_t year = ParseInteger(DatForm->StartYear().toStdString());
-            if (month >= 1 && month <= 12 && year >= 1900 && year <= 2499)
-                t.firstPayment = YearMonth{year, month};
-        } catch (const std::exception&) {
-            // No start that reads: none is taken over.
-        }
-    }
-    return t;
+    return MainForm ? MainForm->PlanFields() : PlanTakeOver{};
 }
 
 } // namespace valtrin

@@ -1,7 +1,6 @@
 #include "plan/compareunit.h"
 
 #include "plan/planbox.h"
-#include "plan/planunit.h"
 #include "plan/planwidgets.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
@@ -223,31 +222,12 @@ QByteArray ComparisonPdf(const Comparison& c, const QDate& date) {
     return bytes;
 }
 
-TCompareForm* NewCompareWindow(const CompareHost& host) {
-    const std::function<QMainWindow*()> planWindow = host.planWindow;
-    return new TCompareForm(host, [planWindow] {
-        TCompareForm::CurrentPlan current;
-        // A closed plan window holds no plan the user sees.
-        auto* w = planWindow ? qobject_cast<TPlanForm*>(planWindow()) : nullptr;
-        if (!w || !w->isVisible())
-            return current;
-        current.open = true;
-        if (const PlanInput* in = w->Input())
-            current.plan = *in;
-        else
-            current.problem = w->Problem();
-        current.file = w->FilePath();
-        return current;
-    });
-}
-
 } // namespace valtrin::plan
 
 // ---------------------------------------------------------------------------------------------
 // The window
 
-TCompareForm::TCompareForm(CompareHost host, PlanSource source, QWidget* parent)
-    : QMainWindow(parent), host_(std::move(host)), source_(std::move(source)) {
+TCompareForm::TCompareForm(CompareHost host, QWidget* parent) : QMainWindow(parent), host_(std::move(host)) {
     Name(this, "CompareForm");
     setWindowTitle(kCaption);
     if (!host_.windowIcon.isNull())
@@ -328,6 +308,11 @@ void TCompareForm::CreateControls() {
     }
     connect(compareTable->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { UpdateButtons(); });
+    compareAmountsNote = new QLabel;
+    Name(compareAmountsNote, "compareAmountsNote");
+    compareAmountsNote->setTextFormat(Qt::PlainText);
+    compareAmountsNote->setWordWrap(true);
+    compareAmountsNote->hide();
     auto* tableLabel = new QLabel(QStringLiteral("&Vergleich:"));
     Name(tableLabel, "compareTableLabel");
     tableLabel->setBuddy(compareTable);
@@ -381,6 +366,7 @@ void TCompareForm::CreateControls() {
 
     auto* column = new QVBoxLayout(client);
     column->addLayout(top);
+    column->addWidget(compareAmountsNote);
     column->addWidget(tableLabel);
     column->addWidget(compareTable, 1);
     column->addWidget(compareMessage);
@@ -428,6 +414,9 @@ void TCompareForm::Recompute() {
                            "Finanzierungsplan.");
     compareMessage->setText(message);
     compareHorizonNote->setText(cmp ? HorizonText(*cmp) : QString());
+    const QString amounts = cmp && offers_.size() > 1 ? Text(cmp->note) : QString();
+    compareAmountsNote->setText(amounts);
+    compareAmountsNote->setVisible(!amounts.isEmpty());
     model_->SetComparison(std::move(cmp), static_cast<int>(offers_.size()));
     FitTableHeight();
     // The current column is the one "Angebot entfernen" takes; it is not selected, so its marks show.
@@ -456,7 +445,7 @@ int TCompareForm::CurrentColumn() const {
 void TCompareForm::UpdateButtons() {
     const bool room = offers_.size() < std::size_t(kCompareMaxOffers);
     compareAdd->setEnabled(room);
-    compareAddPlan->setEnabled(room && source_ && source_().open);
+    compareAddPlan->setEnabled(room && host_.currentPlan && host_.currentPlan().open);
     compareRemove->setEnabled(!offers_.empty());
     const bool compared = ShownComparison() != nullptr;
     compareCopy->setEnabled(compared);
@@ -537,7 +526,7 @@ void TCompareForm::AddPlanClick() {
 }
 
 bool TCompareForm::AddCurrentPlan() {
-    const CurrentPlan current = source_ ? source_() : CurrentPlan{};
+    const CurrentPlanState current = host_.currentPlan ? host_.currentPlan() : CurrentPlanState{};
     if (!current.open) {
         ShowError(QStringLiteral("Das Fenster Finanzierungsplan ist nicht geöffnet"));
         return false;
@@ -546,15 +535,21 @@ bool TCompareForm::AddCurrentPlan() {
         ShowError(QStringLiteral("Der Finanzierungsplan ist nicht vollständig: ") + current.problem);
         return false;
     }
-    PlanInput in = *current.plan;
-    if (in.name.empty() && !current.file.isEmpty())
-        in.name = OfferFileStem(current.file).toStdString();
-    // The same plan twice compares nothing: its column is chosen instead.
+    return AddPlan(*current.plan, current.file);
+}
+
+bool TCompareForm::AddPlan(PlanInput in, const QString& file) {
+    if (in.name.empty() && !file.isEmpty())
+        in.name = OfferFileStem(file).toStdString();
+    // The same plan twice compares nothing: its column is chosen instead, and the user told so.
     for (std::size_t k = 0; k < offers_.size(); ++k) {
         if (offers_[k].input == in) {
             if (model_->rowCount() > 0)
                 compareTable->selectionModel()->setCurrentIndex(model_->index(0, static_cast<int>(k)),
                                                                 QItemSelectionModel::NoUpdate);
+            compareMessage->setText(QStringLiteral("Dieser Plan ist schon im Vergleich (Spalte „%1“).")
+                                        .arg(model_->headerData(static_cast<int>(k), Qt::Horizontal).toString()));
+            UpdateButtons();
             return true;
         }
     }

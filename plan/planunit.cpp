@@ -2,7 +2,6 @@
 
 #include "core/plancsv.h"
 #include "plan/checkunit.h"
-#include "plan/compareunit.h"
 #include "plan/planbox.h"
 #include "plan/planchart.h"
 #include "plan/plandocument.h"
@@ -804,9 +803,9 @@ void TPlanForm::UpdateCaption() {
 // Taking over and special repayments
 
 void TPlanForm::TakeOverClick() {
-    if (!host_.takeOver)
+    if (!host_.mainWindowPlan)
         return;
-    const PlanTakeOver t = host_.takeOver();
+    const PlanTakeOver t = host_.mainWindowPlan();
     const Separators seps = Seps();
     // A text that reads as the plan's number is shown the plan's way; another stays as it is and
     // is marked, so the user sees what came over.
@@ -1043,10 +1042,11 @@ void TPlanForm::PrintPreviewClick() {
 // Comparing and checking
 
 void TPlanForm::CompareClick() {
-    auto* compare = host_.openCompare ? qobject_cast<TCompareForm*>(host_.openCompare()) : nullptr;
-    // The plan on screen goes into the comparison once it reads as a plan.
-    if (compare && input_)
-        compare->AddCurrentPlan();
+    // The plan on screen goes into the comparison once it reads as a plan; the window opens anyway.
+    if (host_.addToComparison && input_)
+        host_.addToComparison(*input_, filePath_);
+    else if (host_.openCompare)
+        host_.openCompare();
 }
 
 void TPlanForm::CheckClick() {

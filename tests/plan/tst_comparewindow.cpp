@@ -217,9 +217,19 @@ void TestCompareWindow::offersFromThePlanWindow() {
     for (const QString& line : Grid(w->compareTable))
         QVERIFY2(!line.contains(QLatin1Char('*')), qPrintable(line));
 
-    // Asked again with the same plan: no second column.
+    QVERIFY(w->compareAmountsNote->isHidden());
+
+    // Asked again with the same plan, from either window: no second column, and the line says so.
     plan->planCompare->trigger();
     QCOMPARE(w->Offers(), 1);
+    const QString already = QStringLiteral("Dieser Plan ist schon im Vergleich (Spalte „%1“).")
+                                .arg(QString::fromStdString(before.name));
+    QCOMPARE(w->compareMessage->text(), already);
+    w->compareMessage->clear();
+    QApplication::setActiveWindow(w);
+    QTest::mouseClick(w->compareAddPlan, Qt::LeftButton);
+    QCOMPARE(w->Offers(), 1);
+    QCOMPARE(w->compareMessage->text(), already);
     // Another plan on screen is another offer.
     plan->planPrincipal->setText(QStringLiteral("250.000,00"));
     plan->planName->setText(QStringLiteral("Mehr Darlehen"));
@@ -230,6 +240,11 @@ void TestCompareWindow::offersFromThePlanWindow() {
     QCOMPARE(w->compareTable->model()->headerData(1, Qt::Horizontal).toString(),
              QStringLiteral("Mehr Darlehen"));
     QVERIFY(w->compareCopy->isEnabled());
+    // Two loan amounts: said above the table, and no payment marked as the better one.
+    QVERIFY(w->compareAmountsNote->isVisible());
+    QCOMPARE(w->compareAmountsNote->text(), QString::fromUtf8(kCompareAmountsDiffer));
+    QVERIFY2(!Row(Grid(w->compareTable), QStringLiteral("Monatliche Rate")).contains(QLatin1Char('*')),
+             qPrintable(Row(Grid(w->compareTable), QStringLiteral("Monatliche Rate"))));
     // Nothing of the plan window changed but what was typed there.
     QCOMPARE(plan->Input()->principal, Cents{25000000});
     QCOMPARE(plan->Input()->interest, before.interest);
@@ -299,7 +314,7 @@ void TestCompareWindow::pdfPage() {
         QString::fromUtf8(text.readAllStandardOutput()).replace(QChar(0xFB00), QStringLiteral("ff"));
     for (const char* expected :
          {"Angebotsvergleich", "offer-10", "Bank B", "Restschuld nach 10 Jahren", "154.018,95 €",
-          "153.176,80 €", "Raten bis dahin", "kürzeste Zinsbindung: 10 Jahre"})
+          "153.176,80 €", "Zahlungen bis dahin (mit Sondertilgungen)", "kürzeste Zinsbindung: 10 Jahre"})
         QVERIFY2(page.contains(QString::fromUtf8(expected)),
                  qPrintable(QString::fromUtf8(expected) + QStringLiteral(" not in:\n") + page));
 }
