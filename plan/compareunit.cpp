@@ -3,8 +3,9 @@
 #include "plan/planbox.h"
 #include "plan/planwidgets.h"
 #include "platform/atomicfile.h"
-#include "platform/inifile.h"
+#include "platform/plansettings.h"
 #include "platform/planfile.h"
+#include "ui/windowplace.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -640,48 +641,27 @@ void TCompareForm::closeEvent(QCloseEvent* e) {
 }
 
 void TCompareForm::RestorePlace() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect desk = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
+    const PlanWindowSettings saved = Settings().Read();
     // Room for four offers; never larger than the screen.
     const QSize want = minimumSizeHint().expandedTo(QSize(
         compareTable->minimumWidth() + 2 * compareTable->horizontalHeader()->minimumSectionSize() + 24, 0));
-    resize(std::min(want.width(), desk.width() - 16), std::min(want.height(), desk.height() - 48));
-    move(desk.x() + std::max(0, (desk.width() - width()) / 2),
-         desk.y() + std::max(0, (desk.height() - height()) / 2 - 16));
-    if (host_.iniPath.isEmpty())
-        return;
-    const IniFile ini(LocalPath(host_.iniPath));
-    const int w = ini.ReadInteger(kSection, "Width", 0);
-    const int h = ini.ReadInteger(kSection, "Height", 0);
-    if (w > 0 && h > 0)
-        resize(std::min(w, desk.width()), std::min(h, desk.height()));
-    const int left = ini.ReadInteger(kSection, "Left", INT32_MIN);
-    const int top = ini.ReadInteger(kSection, "Top", INT32_MIN);
-    if (left != INT32_MIN && top != INT32_MIN) {
-        // Only onto a screen that is there now.
-        const QRect titleBar(QPoint(left, top), QSize(width(), 40));
-        for (QScreen* s : QGuiApplication::screens())
-            if (s->availableGeometry().intersects(titleBar)) {
-                move(left, top);
-                break;
-            }
-    }
-    folder_ = QString::fromStdString(ini.ReadString(kSection, "Ordner", ""));
+    WindowPlaceRecord place = saved.place;
+    place.maximized.reset();
+    ApplyWindowPlace(this, want, place);
+    folder_ = QString::fromStdString(saved.folder);
 }
 
 void TCompareForm::SavePlace() {
-    if (host_.iniPath.isEmpty())
-        return;
+    PlanWindowSettings s;
+    s.place = WindowPlaceOf(this, false);
+    s.folder = folder_.toStdString();
     try {
-        IniFile ini(LocalPath(host_.iniPath));
-        ini.WriteInteger(kSection, "Left", pos().x());
-        ini.WriteInteger(kSection, "Top", pos().y());
-        ini.WriteInteger(kSection, "Width", width());
-        ini.WriteInteger(kSection, "Height", height());
-        if (!folder_.isEmpty())
-            ini.WriteString(kSection, "Ordner", folder_.toStdString());
-        ini.Save();
+        Settings().Write(s, PlanSettingsFile::Place | PlanSettingsFile::Folder);
     } catch (const std::exception&) {
         // The main window writes the same file at the program's end and reports a failure then.
     }
+}
+
+PlanSettingsFile TCompareForm::Settings() const {
+    return PlanSettingsFile(host_.iniPath.isEmpty() ? std::string() : LocalPath(host_.iniPath), kSection);
 }

@@ -6,6 +6,7 @@
 #include "core/compare.h"
 #include "core/plan.h"
 #include "plan/planmodule.h"
+#include "platform/plansettings.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
@@ -114,6 +115,7 @@ private:
     QStringList ChooseFiles(bool save);
     void RestorePlace();
     void SavePlace();
+    valtrin::PlanSettingsFile Settings() const;
 
     valtrin::CompareHost host_;
     valtrin::plan::CompareModel* model_ = nullptr;
