@@ -304,7 +304,7 @@ void TCompareForm::CreateControls() {
                                      20);
         heads->setDefaultSectionSize(heads->minimumSectionSize());
         // The label column and two offers side by side; the height follows the rows (Recompute).
-        const int labels = fm.horizontalAdvance(QStringLiteral("Restschuld am Ende der Zinsbindung")) + 24;
+        const int labels = fm.horizontalAdvance(QStringLiteral("Zahlungen bis dahin (mit Sondertilgungen)")) + 24;
         compareTable->setMinimumWidth(labels + 2 * heads->minimumSectionSize() + 8);
     }
     connect(compareTable->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -342,9 +342,13 @@ void TCompareForm::CreateControls() {
     top->addWidget(compareAddPlan);
     top->addWidget(compareRemove);
     top->addStretch(1);
-    top->addWidget(horizonLabel);
-    top->addWidget(compareHorizon);
-    top->addWidget(compareHorizonNote);
+    // The horizon on a line of its own: beside the buttons it made the window wider than a
+    // 1024-pixel screen.
+    auto* horizonRow = new QHBoxLayout;
+    horizonRow->addWidget(horizonLabel);
+    horizonRow->addWidget(compareHorizon);
+    horizonRow->addWidget(compareHorizonNote);
+    horizonRow->addStretch(1);
     compareHorizon->setMinimumWidth(
         compareHorizon->fontMetrics().horizontalAdvance(QStringLiteral("automatisch")) + 40);
     // Room for the longest note, so the buttons do not move when it changes.
@@ -367,6 +371,7 @@ void TCompareForm::CreateControls() {
 
     auto* column = new QVBoxLayout(client);
     column->addLayout(top);
+    column->addLayout(horizonRow);
     column->addWidget(compareAmountsNote);
     column->addWidget(tableLabel);
     column->addWidget(compareTable, 1);

@@ -43,9 +43,9 @@ fail() {
     exit 1
 }
 
-# start_xvfb LARGE_SCREEN: 1280x1024x24 at scale 1, else the test's larger screen.
+# start_xvfb LARGE_SCREEN [SCREEN]: SCREEN (default 1280x1024x24) at scale 1, else the larger one.
 start_xvfb() {
-    local screen=1280x1024x24
+    local screen=${2:-1280x1024x24}
     [ "$scale" = 1 ] || screen=$1
     # Xvfb picks a free display and writes its number once it accepts connections.
     Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp 9>"$work/display" 2>"$work/xvfb.log" &
@@ -104,6 +104,16 @@ keys() {
 }
 shot() {
     import -window "$2" "$shots/$1.png" || fail "screenshot $1"
+}
+# fits WINDOW NAME: the window with room for a window manager's frame (16 px across, 48 down, as
+# the windows leave it) inside the screen.
+fits() {
+    local X Y WIDTH HEIGHT SCREEN sw sh
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    read -r sw sh < <(xdotool getdisplaygeometry)
+    ((X >= 0 && Y >= 0 && X + WIDTH + 16 <= sw && Y + HEIGHT + 48 <= sh)) ||
+        fail "$2 does not fit the ${sw}x$sh screen with its frame: ${WIDTH}x$HEIGHT at $X,$Y"
+    echo "ok: $2 fits the ${sw}x$sh screen: ${WIDTH}x$HEIGHT at $X,$Y"
 }
 clipboard() {
     timeout 5 xclip -o -selection clipboard 2>/dev/null
