@@ -230,7 +230,8 @@ Comparison CompareOffers(const std::vector<PlanInput>& offers, std::vector<PlanR
            "niedrigste Zinsen " + FirstYearsText(n),
            [n](const PlanInput&, const PlanResult& p, int) { return Amount(SumMonths(p, 12 * n).interest); });
     addRow(CompareRowKind::HorizonPaid, "Zahlungen bis dahin (mit Sondertilgungen)", CompareUnit::Cents,
-           Better::Lower, "niedrigste Zahlungen " + FirstYearsText(n), [n](const PlanInput&, const PlanResult& p, int) {
+           Better::Lower, "niedrigste Zahlungen " + FirstYearsText(n),
+           [n](const PlanInput&, const PlanResult& p, int) {
                const PlanSums s = SumMonths(p, 12 * n);
                return Amount(s.paid + s.special);
            });

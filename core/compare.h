@@ -119,8 +119,8 @@ inline constexpr const char* kCompareAmountsDiffer =
     "Die Darlehensbeträge sind verschieden: Rate, Zinsen und Restschuld sind nicht direkt vergleichbar.";
 inline constexpr const char* kCompareFollowAssumed = "wie Sollzins (Annahme)";
 
-// The table as text for the clipboard: the note (if any) on a line of its own, then one line per row, the label and then each offer's cell,
-// separated by TAB, every line ended by CR LF.
+// The table as text for the clipboard: the note (if any) on a line of its own, then one line per
+// row, the label and then each offer's cell, separated by TAB, every line ended by CR LF.
 std::string CompareCopyText(const Comparison& comparison);
 
 } // namespace valtrin

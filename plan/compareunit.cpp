@@ -3,8 +3,8 @@
 #include "plan/planbox.h"
 #include "plan/planwidgets.h"
 #include "platform/atomicfile.h"
-#include "platform/plansettings.h"
 #include "platform/planfile.h"
+#include "platform/plansettings.h"
 #include "ui/windowplace.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -304,7 +304,8 @@ void TCompareForm::CreateControls() {
                                      20);
         heads->setDefaultSectionSize(heads->minimumSectionSize());
         // The label column and two offers side by side; the height follows the rows (Recompute).
-        const int labels = fm.horizontalAdvance(QStringLiteral("Zahlungen bis dahin (mit Sondertilgungen)")) + 24;
+        const int labels =
+            fm.horizontalAdvance(QStringLiteral("Zahlungen bis dahin (mit Sondertilgungen)")) + 24;
         compareTable->setMinimumWidth(labels + 2 * heads->minimumSectionSize() + 8);
     }
     connect(compareTable->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -553,8 +554,9 @@ bool TCompareForm::AddPlan(PlanInput in, const QString& file) {
             if (model_->rowCount() > 0)
                 compareTable->selectionModel()->setCurrentIndex(model_->index(0, static_cast<int>(k)),
                                                                 QItemSelectionModel::NoUpdate);
-            compareMessage->setText(QStringLiteral("Dieser Plan ist schon im Vergleich (Spalte „%1“).")
-                                        .arg(model_->headerData(static_cast<int>(k), Qt::Horizontal).toString()));
+            compareMessage->setText(
+                QStringLiteral("Dieser Plan ist schon im Vergleich (Spalte „%1“).")
+                    .arg(model_->headerData(static_cast<int>(k), Qt::Horizontal).toString()));
             UpdateButtons();
             return true;
         }

@@ -29,10 +29,10 @@ struct PlanTakeOver {
 
 // What the plan window holds right now, for the compare window's "Aktuellen Plan hinzufügen".
 struct CurrentPlanState {
-    bool open = false;              // a plan window is on screen
-    std::optional<PlanInput> plan;  // its last good plan, if its inputs read as one
-    QString problem;                // else what is wrong with them
-    QString file;                   // its plan file, if any
+    bool open = false;             // a plan window is on screen
+    std::optional<PlanInput> plan; // its last good plan, if its inputs read as one
+    QString problem;               // else what is wrong with them
+    QString file;                  // its plan file, if any
 };
 
 // What the program hands the plan window. The window reads the program's state only through

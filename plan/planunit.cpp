@@ -9,9 +9,9 @@
 #include "plan/planreport.h"
 #include "plan/planwidgets.h"
 #include "platform/atomicfile.h"
+#include "platform/planfile.h"
 #include "platform/plansettings.h"
 #include "ui/windowplace.h"
-#include "platform/planfile.h"
 
 #include <QApplication>
 #include <QCloseEvent>

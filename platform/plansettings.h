@@ -14,8 +14,8 @@ inline constexpr int kRecentPlanFiles = 6;
 
 // A window's frame position and size.
 struct WindowPlaceRecord {
-    std::optional<int> left, top; // both or neither
-    int width = 0, height = 0;    // 0: none kept
+    std::optional<int> left, top;  // both or neither
+    int width = 0, height = 0;     // 0: none kept
     std::optional<bool> maximized; // only for windows that keep it
 };
 
@@ -28,7 +28,8 @@ struct PlanWindowSettings {
 class PlanSettingsFile {
 public:
     // An empty path: nothing is read (the defaults) and nothing written.
-    PlanSettingsFile(std::string iniPath, std::string section) : path_(std::move(iniPath)), section_(std::move(section)) {}
+    PlanSettingsFile(std::string iniPath, std::string section)
+        : path_(std::move(iniPath)), section_(std::move(section)) {}
 
     PlanWindowSettings Read() const;
 

@@ -774,7 +774,8 @@ void TestBankCheck::windows1252_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("UTF-8 stays") << QByteArray("1.234,56 \xE2\x82\xAC") << QString::fromUtf8("1.234,56 €");
     QTest::newRow("euro, quotes, dash") << QByteArray("\x80 \x84x\x93 \x96") << QString::fromUtf8("€ „x“ –");
-    QTest::newRow("Latin-1 range") << QByteArray("Zins f\xFCr M\xE4rz, \xA0\xDF") << QString::fromUtf8("Zins für März, \u00A0ß");
+    QTest::newRow("Latin-1 range") << QByteArray("Zins f\xFCr M\xE4rz, \xA0\xDF")
+                                   << QString::fromUtf8("Zins für März, \u00A0ß");
     QTest::newRow("undefined bytes") << QByteArray("\x81\x8D\x8F\x90\x9D")
                                      << QString::fromUtf8("\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD");
     QTest::newRow("broken UTF-8 is read as 1252") << QByteArray("\xC3\xA4\xC3") << QString::fromUtf8("Ã¤Ã");

@@ -243,11 +243,13 @@ void TestCompare::copyText() {
 void TestCompare::followInterest_data() {
     QTest::addColumn<PlanInput>("offer");
     QTest::addColumn<QString>("text");
-    QTest::newRow("given") << PlanInput(Plan("200000", "2.75").Repayment("2").Fixed(10).FollowInterest("4.5")) << "4,5 %";
+    QTest::newRow("given") << PlanInput(Plan("200000", "2.75").Repayment("2").Fixed(10).FollowInterest("4.5"))
+                           << "4,5 %";
     QTest::newRow("none: assumed") << PlanInput(Plan("200000", "2.75").Repayment("2").Fixed(10))
                                    << "wie Sollzins (Annahme)";
     QTest::newRow("no fixed period") << PlanInput(Plan("200000", "2.75").Repayment("2")) << "–";
-    QTest::newRow("repaid within the period") << PlanInput(Plan("200000", "2.75").Repayment("20").Fixed(10)) << "–";
+    QTest::newRow("repaid within the period")
+        << PlanInput(Plan("200000", "2.75").Repayment("20").Fixed(10)) << "–";
 }
 
 void TestCompare::followInterest() {

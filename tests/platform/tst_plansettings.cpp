@@ -19,12 +19,13 @@ private slots:
 void TestPlanSettings::writeKeepsTheRest_data() {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<int>("parts");
-    QTest::addColumn<int>("recent");  // files in the list written
+    QTest::addColumn<int>("recent");     // files in the list written
     QTest::addColumn<bool>("maximized"); // the place keeps the maximized state
     QTest::addColumn<QByteArray>("after");
     const QByteArray other = "; von Hand\n[Ansicht]\nLeft=1\n";
     QTest::newRow("place of a window without maximized state")
-        << other + "[W]\nFremd=1\n" << int(PlanSettingsFile::Place) << 0 << false
+        << other + "[W]\nFremd=1\n"
+        << int(PlanSettingsFile::Place) << 0 << false
         << other + "[W]\nFremd=1\nLeft=10\nTop=20\nWidth=300\nHeight=200\n";
     QTest::newRow("place with maximized state, in place")
         << QByteArray("[W]\nHeight=1\nMaximized=1\n") << int(PlanSettingsFile::Place) << 0 << true
@@ -36,10 +37,10 @@ void TestPlanSettings::writeKeepsTheRest_data() {
         << QByteArray() << int(PlanSettingsFile::RecentFiles) << 8 << false
         << QByteArray("[W]\nDatei1=/a/plan0.json\nDatei2=/a/plan1.json\nDatei3=/a/plan2.json\n"
                       "Datei4=/a/plan3.json\nDatei5=/a/plan4.json\nDatei6=/a/plan5.json\n");
-    QTest::newRow("folder and place together") << other << int(PlanSettingsFile::Place | PlanSettingsFile::Folder)
-                                               << 0 << false
-                                               << other + "[W]\nLeft=10\nTop=20\nWidth=300\nHeight=200\n"
-                                                          "Ordner=/home/a\n";
+    QTest::newRow("folder and place together")
+        << other << int(PlanSettingsFile::Place | PlanSettingsFile::Folder) << 0 << false
+        << other + "[W]\nLeft=10\nTop=20\nWidth=300\nHeight=200\n"
+                   "Ordner=/home/a\n";
 }
 
 void TestPlanSettings::writeKeepsTheRest() {
