@@ -1,5 +1,6 @@
 #include "plan/compareunit.h"
 
+#include "plan/pageframe.h"
 #include "plan/planbox.h"
 #include "plan/planwidgets.h"
 #include "platform/atomicfile.h"
@@ -188,37 +189,23 @@ QByteArray ComparisonPdf(const Comparison& c, const QDate& date) {
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter pdf(&buffer);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageMargins(QMarginsF(20, 15, 15, 12), QPageLayout::Millimeter);
-        pdf.setResolution(300);
-        pdf.setTitle(QStringLiteral("Angebotsvergleich"));
-        pdf.setCreator(QStringLiteral("Valtrin"));
+        SetUpPdf(pdf, QStringLiteral("Angebotsvergleich"));
         QPainter painter(&pdf);
-        const QRectF paper = QRectF(painter.viewport());
-        const qreal mm = pdf.logicalDpiY() / 25.4;
-        const qreal footer = 8 * mm;
+        const PageFrame frame(painter);
         QFont font = QGuiApplication::font();
         font.setPointSizeF(9);
         QTextDocument doc;
         doc.documentLayout()->setPaintDevice(&pdf);
         doc.setDefaultFont(font);
         doc.setDocumentMargin(0);
-        doc.setPageSize(QSizeF(paper.width(), paper.height() - footer));
+        doc.setPageSize(frame.Body());
         doc.setHtml(html);
         // Fourteen rows of four offers fit one page by far; the page is clipped to be sure.
         painter.save();
-        painter.setClipRect(QRectF(0, 0, paper.width(), paper.height() - footer));
+        painter.setClipRect(QRectF(QPointF(0, 0), frame.Body()));
         doc.documentLayout()->draw(&painter, QAbstractTextDocumentLayout::PaintContext());
         painter.restore();
-        QFont small = font;
-        small.setPointSizeF(7.5);
-        painter.setFont(small);
-        painter.setPen(QColor(0x50, 0x50, 0x50));
-        const QRectF line(0, paper.height() - footer * 0.7, paper.width(), footer * 0.7);
-        painter.drawLine(line.topLeft(), line.topRight());
-        painter.drawText(line, Qt::AlignLeft | Qt::AlignBottom,
-                         QStringLiteral("Angebotsvergleich · erstellt am ") + dateText);
-        painter.drawText(line, Qt::AlignRight | Qt::AlignBottom, QStringLiteral("Seite 1 von 1"));
+        frame.PaintFooter(painter, font, QStringLiteral("Angebotsvergleich"), dateText, 1, 1);
     }
     return bytes;
 }
