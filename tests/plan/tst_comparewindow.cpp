@@ -253,6 +253,11 @@ void TestCompareWindow::offersFromThePlanWindow() {
     QVERIFY(w->AddFile(kOffer10));
     QVERIFY(w->AddFile(kOffer15));
     QCOMPARE(w->Offers(), 4);
+    // Four offers and the amounts note still fit a 1024x768 screen with a window frame.
+    QVERIFY2(
+        w->minimumSizeHint().width() + 16 <= 1024 && w->minimumSizeHint().height() + 48 <= 768,
+        qPrintable(
+            QStringLiteral("%1x%2").arg(w->minimumSizeHint().width()).arg(w->minimumSizeHint().height())));
     QVERIFY(!w->compareAdd->isEnabled());
     QVERIFY(!w->compareAddPlan->isEnabled());
     QVERIFY(!w->AddFile(kOffer10));
