@@ -154,6 +154,8 @@ QByteArray ComparisonPdf(const Comparison& c, const QDate& date) {
     QString html = QStringLiteral("<h1 style='font-size:15pt'>Angebotsvergleich</h1>"
                                   "<p>Erstellt am %1 mit Valtrin</p>")
                        .arg(dateText);
+    if (!c.note.empty())
+        html += QStringLiteral("<p><b>%1</b></p>").arg(esc(c.note));
     html += QStringLiteral("<table width='100%' cellspacing='0' cellpadding='4' "
                            "style='border-collapse:collapse'><thead><tr>");
     const std::size_t offers = c.rows[0].cells.size();

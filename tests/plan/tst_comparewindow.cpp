@@ -311,17 +311,26 @@ void TestCompareWindow::pdfPage() {
         QSKIP("pdfinfo (poppler-utils) not available");
     QVERIFY(QString::fromUtf8(info.readAllStandardOutput())
                 .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    QVERIFY(text.waitForFinished(20000));
-    // The page's font joins "ff" into one glyph, which comes back as the ligature.
-    const QString page =
-        QString::fromUtf8(text.readAllStandardOutput()).replace(QChar(0xFB00), QStringLiteral("ff"));
+    auto pageText = [](const QString& file) {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+        text.waitForFinished(20000);
+        // The page's font joins "ff" into one glyph, which comes back as the ligature.
+        return QString::fromUtf8(text.readAllStandardOutput()).replace(QChar(0xFB00), QStringLiteral("ff"));
+    };
+    const QString page = pageText(pdf);
+    QVERIFY(!page.contains(QStringLiteral("Darlehensbeträge")));
     for (const char* expected :
          {"Angebotsvergleich", "offer-10", "Bank B", "Restschuld nach 10 Jahren", "154.018,95 €",
           "153.176,80 €", "Zahlungen bis dahin (mit Sondertilgungen)", "kürzeste Zinsbindung: 10 Jahre"})
         QVERIFY2(page.contains(QString::fromUtf8(expected)),
                  qPrintable(QString::fromUtf8(expected) + QStringLiteral(" not in:\n") + page));
+    // A loan of another size: the note heads the page too.
+    QVERIFY(w->AddFile(QStringLiteral(VALTRIN_CLI_FIXTURES "/small.json")));
+    const QString mixed = Scratch(fx, QStringLiteral("gemischt.pdf"));
+    QVERIFY(w->ExportFile(mixed));
+    QVERIFY2(pageText(mixed).contains(QStringLiteral("Die Darlehensbeträge sind verschieden")),
+             qPrintable(pageText(mixed)));
 }
 
 // Tab stops in reading order, every access key once, every control named; the main window's
