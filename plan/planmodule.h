@@ -54,11 +54,18 @@ public:
     virtual QMainWindow* CreatePlanWindow(const PlanHost& host) = 0;
     // A new, hidden compare window; the caller owns it.
     virtual QMainWindow* CreateCompareWindow(const CompareHost& host) = 0;
+    // A new, hidden financing window with an invokable bool OpenFile(QString), as the plan
+    // window has; the caller owns it. Null while the module has none: the program then says
+    // that financing files cannot be opened yet.
+    virtual QMainWindow* CreateFinancingWindow(const PlanHost& host) {
+        (void)host;
+        return nullptr;
+    }
 };
 
 } // namespace valtrin
 
 // The plugin loader compares this id; raise its version with every change of the types above,
 // so a program never takes a module built against other ones.
-#define VALTRIN_PLAN_FACTORY_IID "io.github.valtrin.PlanWindowFactory/2"
+#define VALTRIN_PLAN_FACTORY_IID "io.github.valtrin.PlanWindowFactory/3"
 Q_DECLARE_INTERFACE(valtrin::PlanWindowFactory, VALTRIN_PLAN_FACTORY_IID)

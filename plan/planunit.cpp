@@ -874,7 +874,7 @@ QString TPlanForm::ChooseFile(bool save, const QStringList& filters, QString* ch
         auto suffix = [&dialog](const QString& filter) {
             dialog.setDefaultSuffix(filter.contains(QStringLiteral("*.pdf"))   ? QStringLiteral("pdf")
                                     : filter.contains(QStringLiteral("*.csv")) ? QStringLiteral("csv")
-                                                                               : QStringLiteral("json"));
+                                                                               : QStringLiteral("valtrin.json"));
         };
         suffix(filters.value(0));
         connect(&dialog, &QFileDialog::filterSelected, &dialog, suffix);
@@ -949,7 +949,8 @@ bool TPlanForm::SaveClick() {
 bool TPlanForm::SaveAsClick() {
     if (!RequireGoodPlan(QStringLiteral("Nicht gespeichert")))
         return false;
-    const QString path = ChooseFile(true, {QStringLiteral("Finanzierungspläne (*.json)")});
+    // New files get the plan files' own suffix, which desktops know; a name typed with .json stays.
+    const QString path = ChooseFile(true, {QStringLiteral("Finanzierungspläne (*.valtrin.json)")});
     return !path.isEmpty() && SaveFile(path);
 }
 
