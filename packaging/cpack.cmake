@@ -24,9 +24,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # which the binaries link.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, libqt6svg6")
-# The first line is the synopsis, the rest the long description (CPack indents it).
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "exact calculator for annuity (mortgage) loans
-Valtrin computes annuity loans with monthly interest and repayment: the
+# The long description; CPack puts the summary above it as the synopsis and indents it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Valtrin computes annuity loans with monthly interest and repayment: the
 monthly payment, the term, the sums of interest and repayment and the
 remaining debt, in four modes, with a month-by-month repayment schedule
 that copies to the clipboard.

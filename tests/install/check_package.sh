@@ -60,7 +60,7 @@ done
 
 echo "== lintian"
 # Errors fail; every warning left is listed with its reason in the README.
-lintian --fail-on error --no-tag-display-limit "$deb" || problem "lintian reports errors"
+lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1 | grep -v "^running with root privileges"; [ "${PIPESTATUS[0]}" = 0 ] || problem "lintian reports errors"
 
 echo "== apt-get install $deb"
 installed=yes
@@ -141,14 +141,14 @@ failure_shot=package-failure
 plan_file=$tmp/plan.valtrin.json
 xsession_init
 trap 'cleanup; purge' EXIT
-start_xvfb 1024x768x24
+start_xvfb 1280x1024x24
 start_program "$plan_file"
 plan=$(window "Valtrin - Finanzierungsplan – plan.valtrin.json") || fail "no plan window with plan.valtrin.json"
 main=$(window Valtrin) || fail "no main window"
 focus "$plan"
 sleep 0.3
-# From the first field to the payment, the first result (as in the plan window's own test).
-for _ in $(seq 17); do keys Tab; done
+# "&Wirkung" leads to the last input; past the take-over button is the payment, the first result.
+keys alt+w Tab Tab
 expect_field "791,67" planPaymentResult
 shot package-plan "$plan"
 echo "ok: valtrin $plan_file opened the plan window with the payment 791,67 beside the main window"
