@@ -1,16 +1,18 @@
-// valtrin FILE...: each file opens in its window in front of the main window, and a file that
-// cannot be opened shows its message while the program goes on.
+// Plan files as documents. valtrin FILE...: each file opens in its window in front of the main
+// window, and a file that cannot be opened shows its message while the program goes on. New
+// files are saved with the plan files' own suffix.
 #include "app/commandline.h"
 #include "plan/plantest.h"
 
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 
 #include <sys/stat.h>
 
 using valtrin::DocumentArguments;
 
-class TestCommandLine : public QObject {
+class TestDocuments : public QObject {
     Q_OBJECT
     PlanFixture fx;
 
@@ -121,7 +123,39 @@ private slots:
         QVERIFY(!w->Modified());
         QVERIFY(MainForm->isVisible());
     }
+
+    // "Speichern unter" offers the plan suffix and adds it to a bare name; a .json typed stays.
+    void saveSuggestsPlanSuffix_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("bare name") << "neu" << "neu.valtrin.json";
+        QTest::newRow("old suffix typed") << "alt.json" << "alt.json";
+    }
+    void saveSuggestsPlanSuffix() {
+        TPlanForm* w = PlanFixture::Open();
+        QVERIFY(w);
+        QVERIFY(w->OpenFile(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json")));
+        QFETCH(QString, typed);
+        auto filters = std::make_shared<QStringList>();
+        const QString dir = fx.dir->path();
+        GuiFixture::WhenModal([filters, typed, dir](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog) {
+                modal->close();
+                return;
+            }
+            *filters = dialog->nameFilters();
+            dialog->setDirectory(dir);
+            dialog->selectFile(typed);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        QVERIFY(w->SaveAsClick());
+        QCOMPARE(filters->value(0), QStringLiteral("Finanzierungspläne (*.valtrin.json)"));
+        QFETCH(QString, saved);
+        QCOMPARE(w->FilePath(), QDir(dir).filePath(saved));
+        QVERIFY(QFileInfo::exists(QDir(dir).filePath(saved)));
+    }
 };
 
-QTEST_MAIN(TestCommandLine)
-#include "tst_commandline.moc"
+QTEST_MAIN(TestDocuments)
+#include "tst_documents.moc"
