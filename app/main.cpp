@@ -24,7 +24,8 @@ int main(int argc, char* argv[]) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // The main window's end, not the last visible window, ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
-    const valtrin::DocumentArguments documents = valtrin::ReadDocumentArguments(QCoreApplication::arguments());
+    const valtrin::DocumentArguments documents =
+        valtrin::ReadDocumentArguments(QCoreApplication::arguments());
     if (documents.exitStatus)
         return *documents.exitStatus;
 

@@ -872,9 +872,12 @@ QString TPlanForm::ChooseFile(bool save, const QStringList& filters, QString* ch
     if (save) {
         // The suffix follows the chosen kind of file.
         auto suffix = [&dialog](const QString& filter) {
-            dialog.setDefaultSuffix(filter.contains(QStringLiteral("*.pdf"))   ? QStringLiteral("pdf")
-                                    : filter.contains(QStringLiteral("*.csv")) ? QStringLiteral("csv")
-                                                                               : QStringLiteral("valtrin.json"));
+            QString kind = QStringLiteral("valtrin.json");
+            if (filter.contains(QStringLiteral("*.pdf")))
+                kind = QStringLiteral("pdf");
+            else if (filter.contains(QStringLiteral("*.csv")))
+                kind = QStringLiteral("csv");
+            dialog.setDefaultSuffix(kind);
         };
         suffix(filters.value(0));
         connect(&dialog, &QFileDialog::filterSelected, &dialog, suffix);

@@ -43,8 +43,8 @@ private slots:
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<int>("exitStatus"); // -1: the program starts
         QTest::newRow("none") << QStringList{} << QStringList{} << -1;
-        QTest::newRow("files in order") << QStringList{"a.valtrin.json", "b.json"}
-                                        << QStringList{"a.valtrin.json", "b.json"} << -1;
+        QTest::newRow("files in order")
+            << QStringList{"a.valtrin.json", "b.json"} << QStringList{"a.valtrin.json", "b.json"} << -1;
         QTest::newRow("after -- a dash is a name")
             << QStringList{"--", "-x.json", "--"} << QStringList{"-x.json", "--"} << -1;
         QTest::newRow("lone dash is a name") << QStringList{"-"} << QStringList{"-"} << -1;
@@ -76,14 +76,16 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content"); // null: made by the row itself
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << "fehlt.valtrin.json" << QByteArray() << "fehlt.valtrin.json“ gibt es nicht.";
+        QTest::newRow("missing") << "fehlt.valtrin.json" << QByteArray()
+                                 << "fehlt.valtrin.json“ gibt es nicht.";
         QTest::newRow("folder") << "ordner" << QByteArray() << "ordner“ ist ein Ordner, keine Plandatei.";
         QTest::newRow("fifo") << "fifo.json" << QByteArray() << "fifo.json“ ist keine gewöhnliche Datei.";
         QTest::newRow("financing")
             << "haus.valtrin.json" << QByteArray(R"({"format": "valtrin-financing", "version": 1})")
             << "„haus.valtrin.json“ ist eine Gesamtfinanzierung; das Fenster dafür gibt es in dieser Version "
                "noch nicht.";
-        QTest::newRow("not a plan") << "kaputt.json" << QByteArray(R"({"format": "valtrin-plan", "version": 1})")
+        QTest::newRow("not a plan") << "kaputt.json"
+                                    << QByteArray(R"({"format": "valtrin-plan", "version": 1})")
                                     << "kaputt.json: Schlüssel \"principal\" fehlt.";
     }
     void refused() {
@@ -106,12 +108,11 @@ private slots:
 
     void planOpensInFrontOfMain() {
         // A missing file first: its message, then the plan still opens.
-        const QString plan = Write(QStringLiteral("angebot.valtrin.json"),
-                                   [] {
-                                       QFile f(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json"));
-                                       f.open(QIODevice::ReadOnly);
-                                       return f.readAll();
-                                   }());
+        const QString plan = Write(QStringLiteral("angebot.valtrin.json"), [] {
+            QFile f(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json"));
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }());
         valtrin::OpenDocumentsLater({Scratch(fx, QStringLiteral("fehlt.json")), plan});
         QTRY_VERIFY(valtrin::PlanWindow() && valtrin::PlanWindow()->isVisible());
         QCOMPARE(fx.errors.size(), 1);
@@ -128,8 +129,10 @@ private slots:
     void saveSuggestsPlanSuffix_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("bare name") << "neu" << "neu.valtrin.json";
-        QTest::newRow("old suffix typed") << "alt.json" << "alt.json";
+        QTest::newRow("bare name") << "neu"
+                                   << "neu.valtrin.json";
+        QTest::newRow("old suffix typed") << "alt.json"
+                                          << "alt.json";
     }
     void saveSuggestsPlanSuffix() {
         TPlanForm* w = PlanFixture::Open();
