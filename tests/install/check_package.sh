@@ -24,9 +24,23 @@ for tool in apt-get dpkg-shlibdeps lintian gio man lexgrog; do
 done
 [ -r /usr/share/bash-completion/bash_completion ] || skip "bash-completion is not installed"
 # A valtrin the machine's owner installed is theirs: the test would replace and then purge it.
+# One this test left (killed before it could purge) carries the marker and goes.
+marker=/var/tmp/valtrin-package-test.installed
 case $(dpkg-query -W -f='${db:Status-Abbrev}' valtrin 2>/dev/null) in
-ii* | iU* | iF* | iH*) skip "the package valtrin is installed on this machine already; not replacing it" ;;
+ii* | iU* | iF* | iH* | rc*)
+    if [ -e "$marker" ]; then
+        echo "== purging the valtrin an earlier run of this test left installed"
+        DEBIAN_FRONTEND=noninteractive apt-get purge -y -q -o DPkg::Lock::Timeout=300 valtrin >/dev/null 2>&1 ||
+            { echo "FAIL: cannot purge the valtrin an earlier run left"; exit 1; }
+    else
+        case $(dpkg-query -W -f='${db:Status-Abbrev}' valtrin 2>/dev/null) in
+        rc*) ;;
+        *) skip "the package valtrin is installed on this machine already; not replacing it" ;;
+        esac
+    fi
+    ;;
 esac
+rm -f "$marker"
 
 tmp=$(mktemp -d)
 installed=
@@ -37,9 +51,12 @@ purge() {
             { cat "$tmp/purge.log"; echo "FAIL: apt-get purge valtrin"; }
         installed=
     fi
+    rm -f "$marker"
     rm -rf "$tmp"
 }
 trap purge EXIT
+# A signal ends the script through its exit, so the package goes also then.
+trap 'exit 1' INT TERM HUP
 problems=0
 problem() {
     echo "FAIL: $*"
@@ -64,6 +81,7 @@ lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1 | grep -v "^running wi
 
 echo "== apt-get install $deb"
 installed=yes
+touch "$marker"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=300 \
     "$deb" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; echo "FAIL: apt-get install"; exit 1; }
 
