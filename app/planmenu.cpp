@@ -19,8 +19,10 @@ namespace {
 
 QMainWindow* gWindow = nullptr;
 QMainWindow* gCompare = nullptr;
+QMainWindow* gFinancing = nullptr;
 PlanWindowMaker gMaker;
 CompareWindowMaker gCompareMaker;
+PlanWindowMaker gFinancingMaker;
 PlanWindowFactory* gFactory = nullptr;
 
 PlanWindowFactory* Factory() {
@@ -55,6 +57,17 @@ void ShowWindow(QMainWindow* w) {
         w->showNormal();
     w->raise();
     w->activateWindow();
+}
+
+// Reads the file into the window; shows it only when the file was taken.
+bool OpenInWindow(QMainWindow* w, const QString& path) {
+    bool opened = false;
+    if (!QMetaObject::invokeMethod(w, "OpenFile", Qt::DirectConnection, Q_RETURN_ARG(bool, opened),
+                                   Q_ARG(QString, path)))
+        throw Error("Das Fenster „" + w->windowTitle().toStdString() + "“ kann keine Dateien öffnen");
+    if (opened)
+        ShowWindow(w);
+    return opened;
 }
 
 } // namespace
@@ -98,6 +111,10 @@ void SetCompareWindowMaker(CompareWindowMaker maker) {
     gCompareMaker = std::move(maker);
 }
 
+void SetFinancingWindowMaker(PlanWindowMaker maker) {
+    gFinancingMaker = std::move(maker);
+}
+
 QMainWindow* PlanWindow() {
     return gWindow;
 }
@@ -106,6 +123,25 @@ void PlanMenuClick() {
     if (!gWindow)
         gWindow = gMaker ? gMaker(Host()) : Factory()->CreatePlanWindow(Host());
     ShowWindow(gWindow);
+}
+
+bool OpenPlanFile(const QString& path) {
+    if (!gWindow)
+        gWindow = gMaker ? gMaker(Host()) : Factory()->CreatePlanWindow(Host());
+    return OpenInWindow(gWindow, path);
+}
+
+QMainWindow* FinancingWindow() {
+    return gFinancing;
+}
+
+bool OpenFinancingFile(const QString& path) {
+    if (!gFinancing)
+        gFinancing = gFinancingMaker ? gFinancingMaker(Host()) : Factory()->CreateFinancingWindow(Host());
+    if (!gFinancing)
+        throw Error("„" + QFileInfo(path).fileName().toStdString() +
+                    "“ ist eine Gesamtfinanzierung; das Fenster dafür gibt es in dieser Version noch nicht");
+    return OpenInWindow(gFinancing, path);
 }
 
 QMainWindow* CompareWindow() {
@@ -122,6 +158,8 @@ void CompareMenuClick() {
 bool ClosePlanWindow() {
     if (gWindow && gWindow->isVisible() && !gWindow->close())
         return false;
+    if (gFinancing && gFinancing->isVisible() && !gFinancing->close())
+        return false;
     if (gCompare && gCompare->isVisible())
         gCompare->close();
     return true;
@@ -131,6 +169,8 @@ void DestroyPlanWindow() {
     // The compare window asks the plan window for its plan: it goes first.
     delete gCompare;
     gCompare = nullptr;
+    delete gFinancing;
+    gFinancing = nullptr;
     delete gWindow;
     gWindow = nullptr;
 }

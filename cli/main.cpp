@@ -191,11 +191,15 @@ std::string ReadBankFile(const std::string& path) {
     return text;
 }
 
-// The file name without folder and ".json", for an offer without a name.
+// The file name without folder and ".valtrin.json" or ".json", for an offer without a name.
 std::string FileStem(const std::string& path) {
     std::string stem = path.substr(path.find_last_of('/') + 1);
-    if (stem.size() > 5 && stem.ends_with(".json"))
-        stem.resize(stem.size() - 5);
+    for (const std::string_view suffix : {std::string_view(".valtrin.json"), std::string_view(".json")}) {
+        if (stem.size() > suffix.size() && stem.ends_with(suffix)) {
+            stem.resize(stem.size() - suffix.size());
+            break;
+        }
+    }
     return stem;
 }
 

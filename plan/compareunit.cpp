@@ -140,8 +140,12 @@ QVariant CompareModel::headerData(int section, Qt::Orientation orientation, int 
 
 QString OfferFileStem(const QString& path) {
     QString stem = QFileInfo(path).fileName();
-    if (stem.size() > 5 && stem.endsWith(QLatin1String(".json")))
-        stem.chop(5);
+    for (const QLatin1String suffix : {QLatin1String(".valtrin.json"), QLatin1String(".json")}) {
+        if (stem.size() > suffix.size() && stem.endsWith(suffix)) {
+            stem.chop(suffix.size());
+            break;
+        }
+    }
     return stem;
 }
 

@@ -66,6 +66,13 @@ public:
     virtual QMainWindow* CreatePlanWindow(const PlanHost& host) = 0;
     // A new, hidden compare window; the caller owns it.
     virtual QMainWindow* CreateCompareWindow(const CompareHost& host) = 0;
+    // A new, hidden financing window with an invokable bool OpenFile(QString), as the plan
+    // window has; the caller owns it. Null while the module has none: the program then says
+    // that financing files cannot be opened yet.
+    virtual QMainWindow* CreateFinancingWindow(const PlanHost& host) {
+        (void)host;
+        return nullptr;
+    }
 };
 
 } // namespace valtrin

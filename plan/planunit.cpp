@@ -871,9 +871,12 @@ QString TPlanForm::ChooseFile(bool save, const QStringList& filters, QString* ch
     if (save) {
         // The suffix follows the chosen kind of file.
         auto suffix = [&dialog](const QString& filter) {
-            dialog.setDefaultSuffix(filter.contains(QStringLiteral("*.pdf"))   ? QStringLiteral("pdf")
-                                    : filter.contains(QStringLiteral("*.csv")) ? QStringLiteral("csv")
-                                                                               : QStringLiteral("json"));
+            QString kind = QStringLiteral("valtrin.json");
+            if (filter.contains(QStringLiteral("*.pdf")))
+                kind = QStringLiteral("pdf");
+            else if (filter.contains(QStringLiteral("*.csv")))
+                kind = QStringLiteral("csv");
+            dialog.setDefaultSuffix(kind);
         };
         suffix(filters.value(0));
         connect(&dialog, &QFileDialog::filterSelected, &dialog, suffix);
@@ -948,7 +951,8 @@ bool TPlanForm::SaveClick() {
 bool TPlanForm::SaveAsClick() {
     if (!RequireGoodPlan(QStringLiteral("Nicht gespeichert")))
         return false;
-    const QString path = ChooseFile(true, {QStringLiteral("Finanzierungspläne (*.json)")});
+    // New files get the plan files' own suffix, which desktops know; a name typed with .json stays.
+    const QString path = ChooseFile(true, {QStringLiteral("Finanzierungspläne (*.valtrin.json)")});
     return !path.isEmpty() && SaveFile(path);
 }
 

@@ -59,7 +59,8 @@ start_xvfb() {
     export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 }
 
-# Starts the program in $work/cwd, its output in $work/app.log, its pid in app_pid.
+# start_program [ARG...]: the program in $work/cwd with these arguments, its output in
+# $work/app.log, its pid in app_pid.
 start_program() {
     mkdir -p "$work/cwd" "$work/run"
     chmod 700 "$work/run"
@@ -69,7 +70,7 @@ start_program() {
     # to the end by design. Only that library is let off; leaks of ours still fail.
     echo "leak:libdbus-1.so" >"$work/lsan.supp"
     export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
-    (cd "$work/cwd" && exec "$program") >"$work/app.log" 2>&1 &
+    (cd "$work/cwd" && exec "$program" "$@") >"$work/app.log" 2>&1 &
     app_pid=$!
 }
 
