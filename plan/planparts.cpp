@@ -107,9 +107,10 @@ QString ChooseFile(QWidget* parent, const FileChoice& choice, QString* chosenFil
     if (choice.save) {
         // The suffix follows the chosen kind of file.
         auto suffix = [&dialog](const QString& filter) {
-            dialog.setDefaultSuffix(filter.contains(QStringLiteral("*.pdf"))   ? QStringLiteral("pdf")
-                                    : filter.contains(QStringLiteral("*.csv")) ? QStringLiteral("csv")
-                                                                               : QStringLiteral("json"));
+            dialog.setDefaultSuffix(filter.contains(QStringLiteral("*.pdf")) ? QStringLiteral("pdf")
+                                    : filter.contains(QStringLiteral("*.csv"))
+                                        ? QStringLiteral("csv")
+                                        : QStringLiteral("valtrin.json"));
         };
         suffix(choice.filters.value(0));
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, suffix);

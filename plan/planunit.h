@@ -7,6 +7,7 @@
 #include "plan/planfields.h"
 #include "plan/planmodels.h"
 #include "plan/planmodule.h"
+#include "platform/plansettings.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -142,6 +143,7 @@ private:
 
     void RestorePlace();
     void SavePlace();
+    valtrin::PlanSettingsFile Settings() const;
     QStringList RecentFiles() const;
     void RememberFile(const QString& path);
     void UpdateRecentMenu();

@@ -364,9 +364,9 @@ PlanInput Interpret(const Collector& c) {
 }
 
 // The checks of the core, with the key in front of their messages.
-void CheckPlan(const PlanInput& in) {
+PlanResult CheckPlan(const PlanInput& in) {
     try {
-        ComputePlan(in);
+        return ComputePlan(in);
     } catch (const PlanError& e) {
         Refuse(PlanFileKey(e.Field(), e.SpecialIndex()) + ": " + e.what());
     }
@@ -433,17 +433,22 @@ std::string PlanFileKey(PlanField field, int specialIndex) {
     return ElementWhere(static_cast<std::size_t>(specialIndex)) + ", " + Quoted(key);
 }
 
-PlanInput ParsePlanText(std::string_view text) {
+ComputedPlanFile ParseAndComputePlanText(std::string_view text) {
     Collector c;
     Json::sax_parse(text.begin(), text.end(), &c, Json::input_format_t::json, true, false);
     if (c.failed)
         Refuse("Kein gültiges JSON (" + Position(text, c.errorPosition) + ").");
-    PlanInput in = Interpret(c);
-    CheckPlan(in);
-    return in;
+    ComputedPlanFile file;
+    file.input = Interpret(c);
+    file.plan = CheckPlan(file.input);
+    return file;
 }
 
-PlanInput ReadPlanFile(const std::string& path) {
+PlanInput ParsePlanText(std::string_view text) {
+    return ParseAndComputePlanText(text).input;
+}
+
+ComputedPlanFile ReadAndComputePlanFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         Refuse("\"" + path + "\" kann nicht gelesen werden: " + std::strerror(errno) + ".");
@@ -463,7 +468,11 @@ PlanInput ReadPlanFile(const std::string& path) {
         text.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    return ParsePlanText(text);
+    return ParseAndComputePlanText(text);
+}
+
+PlanInput ReadPlanFile(const std::string& path) {
+    return ReadAndComputePlanFile(path).input;
 }
 
 std::string PlanFileText(const PlanInput& in) {
