@@ -1,6 +1,7 @@
 #include "plan/planunit.h"
 
 #include "plan/checkunit.h"
+#include "plan/documentfile.h"
 #include "plan/planbox.h"
 #include "plan/planchart.h"
 #include "plan/plandocument.h"
@@ -9,8 +10,6 @@
 #include "plan/planreport.h"
 #include "plan/planwidgets.h"
 #include "platform/planfile.h"
-#include "platform/plansettings.h"
-#include "ui/windowplace.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -75,13 +74,35 @@ TPlanForm::TPlanForm(PlanHost host, QWidget* parent) : QMainWindow(parent), host
     Name(this, "PlanForm");
     if (!host_.windowIcon.isNull())
         setWindowIcon(host_.windowIcon);
+    CreateFile();
     CreateControls();
     CreateMenus();
     Connect();
     fields_->UpdateChoice();
     Recompute();
     SetBaseline();
-    RestorePlace();
+    // Large enough for the tables.
+    file_->RestorePlace(QSize(1180, 800));
+}
+
+void TPlanForm::CreateFile() {
+    DocumentFile::Hooks hooks;
+    hooks.read = [this](const std::string& path) -> std::function<void()> {
+        const PlanInput in = ReadPlanFile(path);
+        return [this, in] { Fill(in); };
+    };
+    hooks.write = [this](const std::string& path) { WritePlanFile(path, *input_); };
+    hooks.canWrite = [this](const QString& what) { return RequireGoodPlan(what); };
+    hooks.modified = [this] { return Modified(); };
+    hooks.setBaseline = [this] { SetBaseline(); };
+    file_ = std::make_unique<DocumentFile>(
+        this,
+        DocumentFile::Kind{
+            kSection,
+            QStringLiteral("Der Finanzierungsplan"),
+            {QStringLiteral("Finanzierungspläne (*.json)"), QStringLiteral("Alle Dateien (*)")},
+            QStringLiteral("Finanzierungspläne (*.valtrin.json)")},
+        host_.iniPath, std::move(hooks));
 }
 
 TPlanForm::~TPlanForm() = default;
@@ -251,7 +272,7 @@ void TPlanForm::CreateMenus() {
     planCompare->setEnabled(static_cast<bool>(host_.openCompare));
     planCheck =
         item("planCheck", QStringLiteral("&Bankplan prüfen..."), QKeySequence(), &TPlanForm::CheckClick);
-    UpdateRecentMenu();
+    file_->SetRecentMenu(planRecentMenu);
 }
 
 void TPlanForm::Connect() {
@@ -416,23 +437,21 @@ void TPlanForm::SetStale(bool stale) {
     planChart->SetStale(stale);
 }
 
+QString TPlanForm::FilePath() const {
+    return file_->Path();
+}
+
 bool TPlanForm::Modified() const {
-    if (input_ && baselineInput_)
-        return *input_ != *baselineInput_;
-    return Snapshot() != baseline_;
+    return baseline_.Differs(input_, [this] { return Snapshot(); });
 }
 
 void TPlanForm::SetBaseline() {
-    baseline_ = Snapshot();
-    baselineInput_ = input_;
+    baseline_.Set(Snapshot(), input_);
     UpdateCaption();
 }
 
 void TPlanForm::UpdateCaption() {
-    QString title = kCaption;
-    if (!filePath_.isEmpty())
-        title += QStringLiteral(" – ") + QFileInfo(filePath_).fileName();
-    setWindowTitle(title + QStringLiteral("[*]"));
+    setWindowTitle(file_->Title(kCaption));
     setWindowModified(Modified());
 }
 
@@ -488,34 +507,6 @@ void TPlanForm::SpecialRemoveClick() {
 // ---------------------------------------------------------------------------------------------
 // Files
 
-QString TPlanForm::ChooseFile(const QString& title, bool save, const QStringList& filters,
-                              QString* chosenFilter) {
-    FileChoice choice{title, save, filters, QString(), QString()};
-    const QString near = !filePath_.isEmpty() ? filePath_ : RecentFiles().value(0);
-    if (!near.isEmpty())
-        choice.directory = QFileInfo(near).absolutePath();
-    if (save && !filePath_.isEmpty() && filters.value(0).contains(QStringLiteral(".json")))
-        choice.name = QFileInfo(filePath_).fileName();
-    return plan::ChooseFile(this, choice, chosenFilter);
-}
-
-bool TPlanForm::MaybeSave() {
-    if (!Modified())
-        return true;
-    const QString detail = filePath_.isEmpty() ? QStringLiteral("Der Finanzierungsplan wurde geändert.")
-                                               : QStringLiteral("Der Finanzierungsplan „%1“ wurde geändert.")
-                                                     .arg(QFileInfo(filePath_).fileName());
-    switch (AskSaveChanges(this, detail)) {
-    case SaveChoice::Save:
-        return SaveClick();
-    case SaveChoice::Discard:
-        return true;
-    case SaveChoice::Cancel:
-        break;
-    }
-    return false;
-}
-
 bool TPlanForm::RequireGoodPlan(const QString& what) {
     if (input_)
         return true;
@@ -526,59 +517,23 @@ bool TPlanForm::RequireGoodPlan(const QString& what) {
 }
 
 void TPlanForm::OpenClick() {
-    if (!MaybeSave())
-        return;
-    const QString path =
-        ChooseFile(QStringLiteral("Öffnen"), false,
-                   {QStringLiteral("Finanzierungspläne (*.json)"), QStringLiteral("Alle Dateien (*)")});
-    if (!path.isEmpty())
-        OpenFile(path);
+    file_->OpenClick();
 }
 
 bool TPlanForm::OpenFile(const QString& path) {
-    PlanInput in;
-    try {
-        in = ReadPlanFile(LocalPath(path));
-    } catch (const PlanFileError& e) {
-        // Nothing changes: the window keeps the plan it has.
-        ShowError(QFileInfo(path).fileName() + QStringLiteral(": ") + Text(e.what()));
-        return false;
-    }
-    filePath_ = QFileInfo(path).absoluteFilePath();
-    Fill(in);
-    SetBaseline();
-    RememberFile(filePath_);
-    return true;
+    return file_->Open(path);
 }
 
 bool TPlanForm::SaveClick() {
-    if (filePath_.isEmpty())
-        return SaveAsClick();
-    return SaveFile(filePath_);
+    return file_->SaveClick();
 }
 
 bool TPlanForm::SaveAsClick() {
-    if (!RequireGoodPlan(QStringLiteral("Nicht gespeichert")))
-        return false;
-    // New files get the plan files' own suffix, which desktops know; a name typed with .json stays.
-    const QString path = ChooseFile(QStringLiteral("Speichern unter"), true,
-                                    {QStringLiteral("Finanzierungspläne (*.valtrin.json)")});
-    return !path.isEmpty() && SaveFile(path);
+    return file_->SaveAsClick();
 }
 
 bool TPlanForm::SaveFile(const QString& path) {
-    if (!RequireGoodPlan(QStringLiteral("Nicht gespeichert")))
-        return false;
-    try {
-        WritePlanFile(LocalPath(path), *input_);
-    } catch (const std::runtime_error& e) {
-        ShowError(Text(e.what()));
-        return false;
-    }
-    filePath_ = QFileInfo(path).absoluteFilePath();
-    SetBaseline();
-    RememberFile(filePath_);
-    return true;
+    return file_->Save(path);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -591,7 +546,8 @@ void TPlanForm::ExportClick() {
     const QString months = QStringLiteral("Monatsplan als CSV (*.csv)");
     const QString pdf = QStringLiteral("PDF-Dokument (*.pdf)");
     QString filter;
-    const QString path = ChooseFile(QStringLiteral("Exportieren"), true, {pdf, years, months}, &filter);
+    const QString path = file_->Choose(
+        {QStringLiteral("Exportieren"), true, {pdf, years, months}, QString(), QString()}, &filter);
     if (path.isEmpty())
         return;
     ExportFile(path, filter == years    ? QStringLiteral("years")
@@ -621,7 +577,7 @@ void TPlanForm::PrintPreviewClick() {
 void TPlanForm::CompareClick() {
     // The plan on screen goes into the comparison once it reads as a plan; the window opens anyway.
     if (host_.addToComparison && input_)
-        host_.addToComparison(*input_, filePath_);
+        host_.addToComparison(*input_, file_->Path());
     else if (host_.openCompare)
         host_.openCompare();
 }
@@ -651,7 +607,7 @@ void TPlanForm::CheckClick() {
 void TPlanForm::showEvent(QShowEvent* e) {
     // A new plan follows the main window each time the window opens; an open file or changes
     // typed here are kept.
-    if (!e->spontaneous() && filePath_.isEmpty() && !Modified()) {
+    if (!e->spontaneous() && file_->Path().isEmpty() && !Modified()) {
         TakeOverClick();
         SetBaseline();
     }
@@ -659,14 +615,14 @@ void TPlanForm::showEvent(QShowEvent* e) {
 }
 
 void TPlanForm::closeEvent(QCloseEvent* e) {
-    if (!MaybeSave()) {
+    if (!file_->MaybeSave()) {
         e->ignore();
         return;
     }
     // Discarded changes are gone: the next opening shows what was last opened or saved.
     if (Modified())
-        Restore(baseline_);
-    SavePlace();
+        Restore(baseline_.texts());
+    file_->SavePlace();
     e->accept();
 }
 
@@ -685,56 +641,4 @@ void TPlanForm::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QMainWindow::keyPressEvent(e);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Place and recently used files, in valtrin.ini under a section of their own.
-
-void TPlanForm::RestorePlace() {
-    // Large enough for the tables, never larger than the screen (frame and title bar included).
-    ApplyWindowPlace(this, QSize(1180, 800), Settings().Read().place);
-}
-
-void TPlanForm::SavePlace() {
-    PlanWindowSettings s;
-    s.place = WindowPlaceOf(this, true);
-    try {
-        Settings().Write(s, PlanSettingsFile::Place);
-    } catch (const std::exception&) {
-        // The main window writes the same file at the program's end and reports a failure then.
-    }
-}
-
-PlanSettingsFile TPlanForm::Settings() const {
-    return PlanSettingsFile(host_.iniPath.isEmpty() ? std::string() : LocalPath(host_.iniPath), kSection);
-}
-
-QStringList TPlanForm::RecentFiles() const {
-    QStringList files;
-    for (const std::string& file : Settings().Read().recentFiles)
-        files << QString::fromStdString(file);
-    return files;
-}
-
-void TPlanForm::RememberFile(const QString& path) {
-    QStringList files = RecentFiles();
-    files.removeAll(path);
-    files.prepend(path);
-    PlanWindowSettings s;
-    for (const QString& file : files.mid(0, kRecentPlanFiles))
-        s.recentFiles.push_back(file.toStdString());
-    try {
-        Settings().Write(s, PlanSettingsFile::RecentFiles);
-    } catch (const std::exception&) {
-        // A name that cannot stand on one line, or a file that cannot be written: the list
-        // is a convenience, the plan file itself is saved.
-    }
-    UpdateRecentMenu();
-}
-
-void TPlanForm::UpdateRecentMenu() {
-    FillRecentMenu(planRecentMenu, RecentFiles(), [this](const QString& path) {
-        if (MaybeSave())
-            OpenFile(path);
-    });
 }

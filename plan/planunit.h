@@ -4,10 +4,10 @@
 
 #include "core/plan.h"
 #include "core/planinput.h"
+#include "plan/documentfile.h"
 #include "plan/planfields.h"
 #include "plan/planmodels.h"
 #include "plan/planmodule.h"
-#include "platform/plansettings.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -78,7 +78,7 @@ public:
     // good reading (null while an input is bad), the open file and whether it has changed.
     const valtrin::PlanInput* Input() const { return input_ ? &*input_ : nullptr; }
     std::shared_ptr<const valtrin::PlanResult> Plan() const { return input_ ? plan_ : nullptr; }
-    QString FilePath() const { return filePath_; }
+    QString FilePath() const;
     bool Modified() const;
     // The one message the window shows about its inputs; empty when they read as a plan.
     QString Problem() const;
@@ -116,6 +116,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void CreateFile();
     void CreateControls();
     QGroupBox* CreateSpecials();
     QGroupBox* CreateResults();
@@ -135,18 +136,7 @@ private:
     // Result captions greyed with their fields.
     void FollowFields();
     void UpdateCaption();
-    // Asks about unsaved changes; false when the user keeps them (Abbrechen, or a save failed).
-    bool MaybeSave();
     bool RequireGoodPlan(const QString& what);
-    QString ChooseFile(const QString& title, bool save, const QStringList& filters,
-                       QString* chosenFilter = nullptr);
-
-    void RestorePlace();
-    void SavePlace();
-    valtrin::PlanSettingsFile Settings() const;
-    QStringList RecentFiles() const;
-    void RememberFile(const QString& path);
-    void UpdateRecentMenu();
 
     valtrin::Separators Seps() const;
 
@@ -162,9 +152,8 @@ private:
     std::vector<valtrin::PlanProblem> problems_;
     QList<QWidget*> marked_;
 
-    QString filePath_;
-    valtrin::PlanTexts baseline_;
-    std::optional<valtrin::PlanInput> baselineInput_;
+    std::unique_ptr<valtrin::plan::DocumentFile> file_;
+    valtrin::plan::Baseline<valtrin::PlanTexts, valtrin::PlanInput> baseline_;
     bool filling_ = false;
     TBankCheckDialog* checkDialog_ = nullptr;
 };
