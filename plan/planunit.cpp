@@ -8,6 +8,7 @@
 #include "plan/planfields.h"
 #include "plan/planparts.h"
 #include "plan/planreport.h"
+#include "plan/planresults.h"
 #include "plan/planwidgets.h"
 #include "platform/planfile.h"
 
@@ -30,36 +31,6 @@ namespace {
 
 const char* const kSection = "Finanzierungsplan";
 const QString kCaption = QStringLiteral("Valtrin - Finanzierungsplan");
-
-// A field the user cannot type into: the results, each greyed when the plan has no such figure.
-enum class Shown { Always, WithFixedPeriod, WithSpecials };
-struct ResultSpec {
-    QLineEdit* TPlanForm::*field;
-    const char* name;
-    const char* caption;
-    bool number;
-    QString KeyFigures::*figure;
-    Shown shown;
-};
-const ResultSpec kResults[] = {
-    {&TPlanForm::planPaymentResult, "planPaymentResult", "Monatliche Rate (€)", true, &KeyFigures::payment,
-     Shown::Always},
-    {&TPlanForm::planTermResult, "planTermResult", "Laufzeit", false, &KeyFigures::term, Shown::Always},
-    {&TPlanForm::planInterestTotal, "planInterestTotal", "Summe Zinsen (€)", true, &KeyFigures::interestTotal,
-     Shown::Always},
-    {&TPlanForm::planPaidTotal, "planPaidTotal", "Summe aller Zahlungen (€)", true, &KeyFigures::paidTotal,
-     Shown::Always},
-    {&TPlanForm::planFixedEndBalance, "planFixedEndBalance", "Restschuld Ende Zinsbindung (€)", true,
-     &KeyFigures::fixedEndBalance, Shown::WithFixedPeriod},
-    {&TPlanForm::planFixedEndInterest, "planFixedEndInterest", "Zinsen in der Zinsbindung (€)", true,
-     &KeyFigures::fixedEndInterest, Shown::WithFixedPeriod},
-    {&TPlanForm::planSavingInterest, "planSavingInterest", "Zinsersparnis Sondertilgungen (€)", true,
-     &KeyFigures::savingInterest, Shown::WithSpecials},
-    {&TPlanForm::planSavingMonths, "planSavingMonths", "Laufzeit kürzer um", true, &KeyFigures::savingMonths,
-     Shown::WithSpecials},
-    {&TPlanForm::planEffectiveRate, "planEffectiveRate", "Effektiver Jahreszins", true,
-     &KeyFigures::effectiveRate, Shown::Always},
-};
 
 // The table's columns are the core's cells of one special repayment.
 static_assert(SpecialsModel::Kind == static_cast<int>(SpecialCell::Kind) &&
@@ -162,7 +133,7 @@ void TPlanForm::CreateControls() {
     // Reading order: the inputs from top to bottom, then the results, the tabs and their page.
     QList<QWidget*> order = fields_->TabOrder();
     order << planSpecials << planSpecialAdd << planSpecialRemove << planEffect << planTakeOver;
-    order << ResultFields() << planTabs << planYearTable << planMonthTable << planChart;
+    order << results_->Fields() << planTabs << planYearTable << planMonthTable << planChart;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -195,36 +166,23 @@ QGroupBox* TPlanForm::CreateSpecials() {
 }
 
 QGroupBox* TPlanForm::CreateResults() {
-    planResults = new QGroupBox(QStringLiteral("Ergebnisse"));
-    Name(planResults, "planResults");
-    auto* grid = new QGridLayout(planResults);
-    // One width for all, so the amounts line up; as wide as the longest term text.
+    // As wide as the longest term text.
     const int width =
         fontMetrics().horizontalAdvance(QStringLiteral("35 Jahre, 11 Monate (431 Raten), bis 10/2062")) + 16;
-    for (const ResultSpec& spec : kResults) {
-        auto* e = new QLineEdit;
-        Name(e, spec.name);
-        e->setReadOnly(true);
-        if (spec.number)
-            e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        e->setFixedWidth(width);
-        this->*spec.field = e;
-        const int r = grid->rowCount();
-        grid->addWidget(PlanFieldSet::Caption(QString::fromUtf8(spec.caption), e), r, 0);
-        grid->addWidget(e, r, 1);
-    }
-    planSavingMonths->setToolTip(
-        QStringLiteral("Um so viel endet der Plan durch die Sondertilgungen früher"));
-    planMethodNote = NewNoteLabel("planMethodNote");
-    planMethodNote->setText(QString::fromUtf8(kPlanMethodNote));
-    grid->setColumnStretch(2, 1);
-    planMessage = NewNoteLabel("planMessage", QColor(0xB0, 0x00, 0x00));
-    planMessage->setTextFormat(Qt::PlainText);
-    // Room for two lines kept free, so the layout does not jump when a message comes and goes.
-    planMessage->setMinimumHeight(planMessage->fontMetrics().lineSpacing() * 2);
-    planMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    grid->addWidget(planMessage, grid->rowCount(), 0, 1, 3);
-    grid->addWidget(planMethodNote, grid->rowCount(), 0, 1, 3);
+    results_ = std::make_unique<PlanResultSet>(width);
+    using F = PlanFigure;
+    planPaymentResult = results_->Field(F::Payment);
+    planTermResult = results_->Field(F::Term);
+    planInterestTotal = results_->Field(F::InterestTotal);
+    planPaidTotal = results_->Field(F::PaidTotal);
+    planFixedEndBalance = results_->Field(F::FixedEndBalance);
+    planFixedEndInterest = results_->Field(F::FixedEndInterest);
+    planSavingInterest = results_->Field(F::SavingInterest);
+    planSavingMonths = results_->Field(F::SavingMonths);
+    planEffectiveRate = results_->Field(F::EffectiveRate);
+    planMethodNote = results_->methodNote;
+    planMessage = results_->message;
+    planResults = results_->group;
     return planResults;
 }
 
@@ -395,43 +353,16 @@ void TPlanForm::Recompute() {
 
 void TPlanForm::ShowResults() {
     const Separators seps = Seps();
-    const KeyFigures k = MakeKeyFigures(*input_, *plan_, seps);
-    const bool fixed = input_->fixedYears > 0;
-    const bool saving = plan_->saving.has_value();
-    for (const ResultSpec& spec : kResults) {
-        QLineEdit* e = this->*spec.field;
-        e->setText(k.*spec.figure);
-        e->setCursorPosition(0);
-        e->setEnabled(spec.shown == Shown::WithFixedPeriod ? fixed
-                      : spec.shown == Shown::WithSpecials  ? saving
-                                                           : true);
-    }
-    FollowFields();
+    results_->Show(MakeKeyFigures(*input_, *plan_, seps), input_->fixedYears > 0, plan_->saving.has_value());
     years_->SetPlan(plan_, seps);
     months_->SetPlan(plan_, seps);
     planChart->SetPlan(plan_, input_->fixedYears, seps);
 }
 
-QList<QWidget*> TPlanForm::ResultFields() const {
-    QList<QWidget*> fields;
-    for (const ResultSpec& spec : kResults)
-        fields << this->*spec.field;
-    return fields;
-}
-
-void TPlanForm::FollowFields() {
-    for (QLabel* l : planResults->findChildren<QLabel*>())
-        if (l->buddy())
-            l->setEnabled(l->buddy()->isEnabled());
-}
-
 void TPlanForm::SetStale(bool stale) {
     // The last good figures stay readable but greyed until the inputs read as a plan again.
-    if (stale) {
-        for (QWidget* e : ResultFields())
-            e->setEnabled(false);
-        FollowFields();
-    }
+    if (stale)
+        results_->Grey();
     years_->SetStale(stale);
     months_->SetStale(stale);
     planChart->SetStale(stale);

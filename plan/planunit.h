@@ -24,7 +24,8 @@
 
 namespace valtrin::plan {
 class PlanChartView;
-}
+class PlanResultSet;
+} // namespace valtrin::plan
 class TBankCheckDialog;
 
 class TPlanForm : public QMainWindow {
@@ -132,9 +133,6 @@ private:
     void Mark(const std::vector<valtrin::PlanProblem>& problems);
     void ShowResults();
     void SetStale(bool stale);
-    QList<QWidget*> ResultFields() const;
-    // Result captions greyed with their fields.
-    void FollowFields();
     void UpdateCaption();
     bool RequireGoodPlan(const QString& what);
 
@@ -142,6 +140,7 @@ private:
 
     valtrin::PlanHost host_;
     std::unique_ptr<valtrin::plan::PlanFieldSet> fields_;
+    std::unique_ptr<valtrin::plan::PlanResultSet> results_;
     QGroupBox* specialGroup_ = nullptr;
     valtrin::plan::SpecialsModel* specials_ = nullptr;
     valtrin::plan::YearTableModel* years_ = nullptr;
