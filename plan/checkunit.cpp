@@ -92,7 +92,11 @@ void TBankCheckDialog::CreateControls() {
     Name(checkClose, "checkClose");
     checkClose->setAutoDefault(false);
     connect(checkClose, &QPushButton::clicked, this, &QDialog::close);
+    ConnectControls();
+    LayOut(pasteLabel, reportLabel);
+}
 
+void TBankCheckDialog::ConnectControls() {
     connect(checkPaste, &QPlainTextEdit::textChanged, this, [this] {
         if (filling_)
             return;
@@ -101,7 +105,9 @@ void TBankCheckDialog::CreateControls() {
         RunHandler([this] { Check(); });
     });
     connect(checkFitRate, &QCheckBox::toggled, this, [this] { RunHandler([this] { Check(); }); });
+}
 
+void TBankCheckDialog::LayOut(QLabel* pasteLabel, QLabel* reportLabel) {
     auto* tools = new QHBoxLayout;
     tools->addWidget(checkInsert);
     tools->addWidget(checkOpen);
