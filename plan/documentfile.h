@@ -32,7 +32,7 @@ public:
             return *value != *value_;
         return textsNow() != texts_;
     }
-    const Texts& texts() const { return texts_; }
+    const Texts& SavedTexts() const { return texts_; }
 
 private:
     Texts texts_{};

@@ -552,7 +552,7 @@ void TPlanForm::closeEvent(QCloseEvent* e) {
     }
     // Discarded changes are gone: the next opening shows what was last opened or saved.
     if (Modified())
-        Restore(baseline_.texts());
+        Restore(baseline_.SavedTexts());
     file_->SavePlace();
     e->accept();
 }
