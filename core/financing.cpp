@@ -21,14 +21,14 @@ constexpr std::int64_t kStressStep = 2 * Rate::kScale;
     throw FinancingError(field, message);
 }
 
-void CheckAmount(Cents value, FinancingField field, const char* what) {
+void CheckAmount(Cents value, FinancingField field) {
     if (value < 0 || value > kPlanMaxAmount)
-        Fail(field, std::string(what) + " zwischen 0 und 10.000.000.000 liegen.");
+        Fail(field, FinancingRangeMessage(field));
 }
 
-void CheckPercent(Rate value, Rate max, FinancingField field, const char* what) {
+void CheckPercent(Rate value, Rate max, FinancingField field) {
     if (value < kZeroRate || value > max)
-        Fail(field, std::string(what) + " zwischen 0 und " + RateText(max, ',') + " % liegen.");
+        Fail(field, FinancingRangeMessage(field));
 }
 
 std::string StateList() {
@@ -247,26 +247,64 @@ Cents FlatLivingCosts(int adults, int children) {
     return 70'000 + 30'000 * std::max(adults - 1, 0) + 20'000 * static_cast<Cents>(std::max(children, 0));
 }
 
+std::string FinancingRangeMessage(FinancingField field) {
+    const char* amount = " zwischen 0 und 10.000.000.000 liegen.";
+    switch (field) {
+    case FinancingField::Price:
+        return std::string("Der Kaufpreis muss") + amount;
+    case FinancingField::State:
+        return "Unbekanntes Bundesland; erlaubt sind " + StateList() + ".";
+    case FinancingField::TransferTax:
+        return "Die Grunderwerbsteuer muss zwischen 0 und 20 % liegen.";
+    case FinancingField::Notary:
+        return "Notar und Grundbuch müssen zwischen 0 und 10 % liegen.";
+    case FinancingField::Agent:
+        return "Die Maklerprovision muss zwischen 0 und 10 % liegen.";
+    case FinancingField::OtherCosts:
+        return std::string("Die weiteren Kosten müssen") + amount;
+    case FinancingField::Equity:
+        return std::string("Das Eigenkapital muss") + amount;
+    case FinancingField::FirstPayment:
+        return PlanRangeMessage(PlanField::FirstPayment);
+    case FinancingField::Parts:
+        return "Höchstens " + std::to_string(kFinancingMaxParts) + " Darlehen.";
+    case FinancingField::Part:
+        break;
+    case FinancingField::NetIncome:
+        return "Das Nettoeinkommen muss größer als 0 und höchstens 10.000.000.000 sein.";
+    case FinancingField::Adults:
+        return "Die Zahl der Erwachsenen muss zwischen 1 und " + std::to_string(kMaxAdults) + " liegen.";
+    case FinancingField::Children:
+        return "Die Zahl der Kinder muss zwischen 0 und " + std::to_string(kMaxChildren) + " liegen.";
+    case FinancingField::LivingCosts:
+        return std::string("Die Lebenshaltungskosten müssen") + amount;
+    case FinancingField::Obligations:
+        return std::string("Die weiteren Kreditraten müssen") + amount;
+    case FinancingField::RunningCosts:
+        return std::string("Die laufenden Kosten der Immobilie müssen") + amount;
+    }
+    return "Ungültige Eingabe.";
+}
+
 void ValidateFinancing(const FinancingInput& in) {
     const Purchase& p = in.purchase;
-    CheckAmount(p.price, FinancingField::Price, "Der Kaufpreis muss");
+    CheckAmount(p.price, FinancingField::Price);
     // A wrong code is a typo even when a rate of its own is given beside it.
     if (!p.state.empty() && !FindState(p.state))
-        Fail(FinancingField::State, "Unbekanntes Bundesland; erlaubt sind " + StateList() + ".");
+        Fail(FinancingField::State, FinancingRangeMessage(FinancingField::State));
     if (p.price > 0 && p.state.empty() && !p.transferTax)
         Fail(FinancingField::State, "Bundesland oder Satz der Grunderwerbsteuer angeben.");
     if (p.transferTax)
-        CheckPercent(*p.transferTax, kMaxTransferTax, FinancingField::TransferTax,
-                     "Die Grunderwerbsteuer muss");
-    CheckPercent(p.notary, kMaxFeePercent, FinancingField::Notary, "Notar und Grundbuch müssen");
-    CheckPercent(p.agent, kMaxFeePercent, FinancingField::Agent, "Die Maklerprovision muss");
-    CheckAmount(p.otherCosts, FinancingField::OtherCosts, "Die weiteren Kosten müssen");
-    CheckAmount(p.equity, FinancingField::Equity, "Das Eigenkapital muss");
+        CheckPercent(*p.transferTax, kMaxTransferTax, FinancingField::TransferTax);
+    CheckPercent(p.notary, kMaxFeePercent, FinancingField::Notary);
+    CheckPercent(p.agent, kMaxFeePercent, FinancingField::Agent);
+    CheckAmount(p.otherCosts, FinancingField::OtherCosts);
+    CheckAmount(p.equity, FinancingField::Equity);
     if (in.firstPayment && (in.firstPayment->year < kPlanFirstYear || in.firstPayment->year > kPlanLastYear ||
                             in.firstPayment->month < 1 || in.firstPayment->month > 12))
-        Fail(FinancingField::FirstPayment, PlanRangeMessage(PlanField::FirstPayment));
+        Fail(FinancingField::FirstPayment, FinancingRangeMessage(FinancingField::FirstPayment));
     if (in.parts.size() > std::size_t(kFinancingMaxParts))
-        Fail(FinancingField::Parts, "Höchstens " + std::to_string(kFinancingMaxParts) + " Darlehen.");
+        Fail(FinancingField::Parts, FinancingRangeMessage(FinancingField::Parts));
     for (std::size_t k = 0; k < in.parts.size(); ++k) {
         const int index = static_cast<int>(k);
         if (in.parts[k].plan.firstPayment) {
@@ -277,16 +315,15 @@ void ValidateFinancing(const FinancingInput& in) {
     if (in.budget) {
         const Budget& b = *in.budget;
         if (b.netIncome < 1 || b.netIncome > kPlanMaxAmount)
-            Fail(FinancingField::NetIncome,
-                 "Das Nettoeinkommen muss größer als 0 und höchstens 10.000.000.000 sein.");
+            Fail(FinancingField::NetIncome, FinancingRangeMessage(FinancingField::NetIncome));
         if (b.adults < 1 || b.adults > kMaxAdults)
-            Fail(FinancingField::Adults, "Die Zahl der Erwachsenen muss zwischen 1 und 10 liegen.");
+            Fail(FinancingField::Adults, FinancingRangeMessage(FinancingField::Adults));
         if (b.children < 0 || b.children > kMaxChildren)
-            Fail(FinancingField::Children, "Die Zahl der Kinder muss zwischen 0 und 20 liegen.");
+            Fail(FinancingField::Children, FinancingRangeMessage(FinancingField::Children));
         if (b.livingCosts)
-            CheckAmount(*b.livingCosts, FinancingField::LivingCosts, "Die Lebenshaltungskosten müssen");
-        CheckAmount(b.obligations, FinancingField::Obligations, "Die weiteren Kreditraten müssen");
-        CheckAmount(b.runningCosts, FinancingField::RunningCosts, "Die Nebenkosten der Immobilie müssen");
+            CheckAmount(*b.livingCosts, FinancingField::LivingCosts);
+        CheckAmount(b.obligations, FinancingField::Obligations);
+        CheckAmount(b.runningCosts, FinancingField::RunningCosts);
     }
 }
 
@@ -330,7 +367,8 @@ std::string FinancingMonthTableCsv(const FinancingInput& in, const Financing& f,
         for (std::size_t k = 0; k < f.parts.size(); ++k) {
             out += ';';
             if (line == 0) {
-                std::string head = "Rate " + PartTitle(in, static_cast<int>(k));
+                const std::string& name = in.parts[k].plan.name;
+                std::string head = "Rate " + (name.empty() ? "Darlehen " + std::to_string(k + 1) : name);
                 // A name may hold the separator or a quote: quoted then, as CSV does.
                 if (head.find_first_of(";\"\r\n") != std::string::npos) {
                     std::string quoted = "\"";

@@ -137,6 +137,9 @@ private:
     std::string planMessage_;
 };
 
+// The message for a value of the field outside its range, as ValidateFinancing gives it.
+std::string FinancingRangeMessage(FinancingField field);
+
 // "Darlehen 2 „KfW 124“", or "Darlehen 2" without a name; index from 0.
 std::string PartTitle(const FinancingInput& input, int index);
 
