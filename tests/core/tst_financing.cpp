@@ -2,7 +2,7 @@
 // must add up.
 #include "core/financing.h"
 
-#include "plantest.h"
+#include "financingtest.h"
 
 #include <QtTest>
 
@@ -12,35 +12,13 @@ using namespace valtrin;
 using plantest::Euro;
 using plantest::Pct;
 using plantest::Plan;
+using plantest::Reference;
 
-Q_DECLARE_METATYPE(FinancingInput)
 
 namespace {
 
 QString Amount(Cents c) {
     return QString::fromStdString(AmountText(c, '.'));
-}
-
-// A house in NRW with a bank loan and a KfW loan with three interest-only years.
-FinancingInput Reference() {
-    FinancingInput in;
-    in.purchase.price = Euro("400000");
-    in.purchase.state = "NW";
-    in.purchase.agent = Pct("3.57");
-    in.purchase.equity = Euro("80000");
-    in.firstPayment = YearMonth{2027, 3};
-    Plan bank = Plan("268280", "3.6").Repayment("2").Fixed(15);
-    bank.in.name = "Hausbank";
-    Plan kfw = Plan("100000", "2.9").Term(30).InterestOnly(36).Fixed(10);
-    kfw.in.name = "KfW 124";
-    in.parts = {{PartKind::Bank, bank.in}, {PartKind::Kfw, kfw.in}};
-    Budget b;
-    b.netIncome = Euro("5200");
-    b.adults = 2;
-    b.children = 1;
-    b.runningCosts = Euro("350");
-    in.budget = b;
-    return in;
 }
 
 QString Segments(const Financing& f) {
