@@ -38,12 +38,13 @@ FinancingInput House(int parts, bool yearlySpecials) {
 
 void Run(benchmark::State& state, const FinancingInput& in) {
     const Financing check = ComputeFinancing(in);
-    if (check.combined.months < 240 || (in.budget && (!check.maxPrice || check.stress.size() != in.parts.size()))) {
-        state.SkipWithError(("the financing is not the one the benchmark assumes: " +
-                             std::to_string(check.combined.months) + " months, " +
-                             std::to_string(check.stress.size()) + " follow-up risks" +
-                             (check.maxPrice ? "" : ", no largest price"))
-                                .c_str());
+    if (check.combined.months < 240 ||
+        (in.budget && (!check.maxPrice || check.stress.size() != in.parts.size()))) {
+        state.SkipWithError(
+            ("the financing is not the one the benchmark assumes: " + std::to_string(check.combined.months) +
+             " months, " + std::to_string(check.stress.size()) + " follow-up risks" +
+             (check.maxPrice ? "" : ", no largest price"))
+                .c_str());
         return;
     }
     for (auto _ : state) {

@@ -16,18 +16,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Lines = std::vector<std::pair<std::string, std::string>>;
 
-std::string Euro(Cents c) {
-    return AmountText(c, ',', ".") + " €";
-}
-
-std::string Percent(Rate r) {
-    return RateText(r, ',') + " %";
-}
-
-std::string Money(Cents c) {
-    return AmountText(c, '.');
-}
-
 std::string Months(const PlanResult& plan, int from, int to) {
     std::string text = from == to ? "Monat " + std::to_string(from)
                                   : "Monate " + std::to_string(from) + "–" + std::to_string(to);
@@ -81,12 +69,14 @@ std::string PartLine(const FinancingInput& in, const Financing& f, std::size_t k
     std::string line = std::string(PartKindText(in.parts[k].kind)) + ", " + Euro(p.principal) + " zu " +
                        Percent(p.interest) + ": ";
     if (p.interestOnlyMonths > 0 && r.months > p.interestOnlyMonths)
-        line += Euro(r.rows.front().paid) + " (nur Zinsen) bis Monat " + std::to_string(p.interestOnlyMonths) +
-                ", dann ";
+        line += Euro(r.rows.front().paid) + " (nur Zinsen) bis Monat " +
+                std::to_string(p.interestOnlyMonths) + ", dann ";
     const int regular = std::min(p.interestOnlyMonths, r.months - 1);
-    line += Euro(r.rows[regular].paid) + ", " + std::to_string(r.months) + " Raten, letzte " + Euro(r.lastPayment);
+    line += Euro(r.rows[regular].paid) + ", " + std::to_string(r.months) + " Raten, letzte " +
+            Euro(r.lastPayment);
     if (r.fixedEnd && r.months > r.fixedEnd->month)
-        line += ", Restschuld " + Euro(r.fixedEnd->balance) + " nach Monat " + std::to_string(r.fixedEnd->month);
+        line +=
+            ", Restschuld " + Euro(r.fixedEnd->balance) + " nach Monat " + std::to_string(r.fixedEnd->month);
     return line;
 }
 
@@ -106,7 +96,8 @@ Lines BudgetLines(const FinancingInput& in, const Financing& f) {
     const BudgetResult& b = *f.budget;
     Lines lines;
     lines.emplace_back("Nettoeinkommen", Euro(in.budget->netIncome));
-    lines.emplace_back(in.budget->livingCosts ? "Lebenshaltung" : "Lebenshaltung (Pauschale)", Euro(b.livingCosts));
+    lines.emplace_back(in.budget->livingCosts ? "Lebenshaltung" : "Lebenshaltung (Pauschale)",
+                       Euro(b.livingCosts));
     lines.emplace_back("Verfügbar", Euro(b.available));
     lines.emplace_back("Grenze (höchstens 35 % des Nettoeinkommens)", Euro(b.limit));
     lines.emplace_back("Reserve", Euro(b.reserve));
@@ -197,11 +188,10 @@ std::string FinancingJson(const FinancingInput&, const Financing& f) {
     for (const PlanResult& p : f.parts)
         parts.push_back(PlanJsonObject(p));
     j["parts"] = std::move(parts);
-    j["months"] = c.months;
-    j["interest_total"] = Money(c.interestTotal);
-    j["repayment_total"] = Money(c.repaymentTotal);
-    j["special_total"] = Money(c.specialTotal);
-    j["paid_total"] = Money(c.paidTotal);
+    // The totals, years and rows as the plan's JSON writes them.
+    Json combined = PlanJsonObject(c);
+    for (const char* key : {"months", "interest_total", "repayment_total", "special_total", "paid_total"})
+        j[key] = std::move(combined[key]);
     j["first_payment_total"] = Money(f.firstPaymentTotal);
     j["max_payment"] = Money(f.maxPayment);
     Json burden = Json::array();
@@ -209,7 +199,6 @@ std::string FinancingJson(const FinancingInput&, const Financing& f) {
         burden.push_back({{"from", s.from}, {"to", s.to}, {"payment", Money(s.payment)}});
     j["burden"] = std::move(burden);
     j["effective_rate"] = c.effectiveRate ? Json(ScaledText(*c.effectiveRate, 2, '.')) : Json(nullptr);
-    Json combined = PlanJsonObject(c);
     j["years"] = std::move(combined["years"]);
     j["rows"] = std::move(combined["rows"]);
     j["budget"] = BudgetJson(f);
@@ -218,7 +207,8 @@ std::string FinancingJson(const FinancingInput&, const Financing& f) {
     return j.dump(2) + "\n";
 }
 
-std::optional<FinancingRun> RunFinancingFile(const std::string& path, FinancingOutput output, char decimalPoint) {
+std::optional<FinancingRun> RunFinancingFile(const std::string& path, FinancingOutput output,
+                                             char decimalPoint) {
     FinancingInput in;
     try {
         const std::string text = planobject::ReadFileText(path);

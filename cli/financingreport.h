@@ -23,6 +23,7 @@ struct FinancingRun {
 
 // The output of the file at `path` when it is a financing file, else none (a plan file, or a
 // file that only the plan reader can explain).
-std::optional<FinancingRun> RunFinancingFile(const std::string& path, FinancingOutput output, char decimalPoint);
+std::optional<FinancingRun> RunFinancingFile(const std::string& path, FinancingOutput output,
+                                             char decimalPoint);
 
 } // namespace valtrin

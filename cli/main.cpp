@@ -314,7 +314,7 @@ int Run(int argc, char** argv) {
     const std::string& path = o.plans.front();
     const char point = o.decimalPoint.value_or(',');
     // A financing file says so in its "format"; everything else is read as a plan.
-    const FinancingOutput finOutput = o.output == Output::Json    ? FinancingOutput::Json
+    const FinancingOutput finOutput = o.output == Output::Json     ? FinancingOutput::Json
                                       : o.output == Output::Years  ? FinancingOutput::Years
                                       : o.output == Output::Months ? FinancingOutput::Months
                                                                    : FinancingOutput::Summary;

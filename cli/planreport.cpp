@@ -11,6 +11,24 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Characters, not bytes, so that "ä" lines up.
+std::size_t Width(const std::string& s) {
+    std::size_t n = 0;
+    for (unsigned char ch : s)
+        n += (ch & 0xC0) != 0x80;
+    return n;
+}
+
+// A month as the plan names it, with its calendar month when known: "120 (10 - 2037)".
+std::string MonthRef(const PlanResult& plan, int month) {
+    std::string text = "Monat " + std::to_string(month);
+    if (plan.firstPayment)
+        text += " (" + MonthLabel(plan, month) + ")";
+    return text;
+}
+
+} // namespace
+
 std::string Euro(Cents c) {
     return AmountText(c, ',', ".") + " €";
 }
@@ -22,25 +40,6 @@ std::string Percent(Rate r) {
 std::string Money(Cents c) {
     return AmountText(c, '.');
 }
-
-// Characters, not bytes, so that "ä" lines up.
-std::size_t Width(const std::string& s) {
-    std::size_t n = 0;
-    for (unsigned char ch : s)
-        n += (ch & 0xC0) != 0x80;
-    return n;
-}
-
-
-// A month as the plan names it, with its calendar month when known: "120 (10 - 2037)".
-std::string MonthRef(const PlanResult& plan, int month) {
-    std::string text = "Monat " + std::to_string(month);
-    if (plan.firstPayment)
-        text += " (" + MonthLabel(plan, month) + ")";
-    return text;
-}
-
-} // namespace
 
 std::string Printable(const std::string& s) {
     std::string out = s;

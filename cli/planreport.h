@@ -19,6 +19,11 @@ std::string PlanSummaryText(const PlanInput& input, const PlanResult& plan);
 std::string PlanJson(const PlanResult& plan);
 nlohmann::ordered_json PlanJsonObject(const PlanResult& plan);
 
+// "1.251,97 €", "3,6 %", and an amount as JSON writes it: "1251.97".
+std::string Euro(Cents c);
+std::string Percent(Rate r);
+std::string Money(Cents c);
+
 // "label: value" lines with the values in one column.
 std::string AlignedLines(const std::vector<std::pair<std::string, std::string>>& lines);
 

@@ -199,38 +199,43 @@ const StateTax* FindState(std::string_view code) {
     return nullptr;
 }
 
-const char* PartKindKey(PartKind kind) {
-    switch (kind) {
-    case PartKind::Bank:
-        return "bank";
-    case PartKind::Kfw:
-        return "kfw";
-    case PartKind::Bauspar:
-        return "bauspar";
-    case PartKind::Other:
-        break;
+namespace {
+
+struct KindWords {
+    PartKind kind;
+    const char* key;  // in the file
+    const char* text; // shown
+};
+
+constexpr KindWords kKinds[] = {
+    {PartKind::Bank, "bank", "Bankdarlehen"},
+    {PartKind::Kfw, "kfw", "KfW-Darlehen"},
+    {PartKind::Bauspar, "bauspar", "Bauspardarlehen"},
+    {PartKind::Other, "other", "Sonstiges"},
+};
+
+const KindWords& WordsOf(PartKind kind) {
+    for (const KindWords& w : kKinds) {
+        if (w.kind == kind)
+            return w;
     }
-    return "other";
+    return kKinds[3];
+}
+
+} // namespace
+
+const char* PartKindKey(PartKind kind) {
+    return WordsOf(kind).key;
 }
 
 const char* PartKindText(PartKind kind) {
-    switch (kind) {
-    case PartKind::Bank:
-        return "Bankdarlehen";
-    case PartKind::Kfw:
-        return "KfW-Darlehen";
-    case PartKind::Bauspar:
-        return "Bauspardarlehen";
-    case PartKind::Other:
-        break;
-    }
-    return "Sonstiges";
+    return WordsOf(kind).text;
 }
 
 std::optional<PartKind> PartKindOf(std::string_view key) {
-    for (PartKind k : {PartKind::Bank, PartKind::Kfw, PartKind::Bauspar, PartKind::Other}) {
-        if (key == PartKindKey(k))
-            return k;
+    for (const KindWords& w : kKinds) {
+        if (key == w.key)
+            return w.kind;
     }
     return std::nullopt;
 }

@@ -54,8 +54,8 @@ const char* PartKindText(PartKind kind);
 std::optional<PartKind> PartKindOf(std::string_view key);
 
 struct Purchase {
-    Cents price = 0; // 0: no purchase (a refinancing): no costs, no loan-to-value
-    std::string state; // a code of kStateTaxes, or empty
+    Cents price = 0;                 // 0: no purchase (a refinancing): no costs, no loan-to-value
+    std::string state;               // a code of kStateTaxes, or empty
     std::optional<Rate> transferTax; // wins over the state's rate
     Rate notary{2'000'000};
     Rate agent{0};
@@ -118,7 +118,8 @@ enum class FinancingField {
 // part, it begins with the part's number and name.
 class FinancingError : public std::runtime_error {
 public:
-    FinancingError(FinancingField field, const std::string& message) : std::runtime_error(message), field_(field) {}
+    FinancingError(FinancingField field, const std::string& message)
+        : std::runtime_error(message), field_(field) {}
     FinancingError(int part, const PlanError& e, const std::string& message)
         : std::runtime_error(message), field_(FinancingField::Part), part_(part), planField_(e.Field()),
           specialIndex_(e.SpecialIndex()), planMessage_(e.what()) {}
@@ -192,7 +193,7 @@ struct Financing {
     FinancingCosts costs;
     Cents need = 0;
     Cents partsTotal = 0;
-    Cents gap = 0; // positive: a financing gap; negative: more borrowed than needed
+    Cents gap = 0;                   // positive: a financing gap; negative: more borrowed than needed
     std::optional<std::int64_t> ltv; // hundredths of a percent; none without a price
     std::vector<PlanResult> parts;
     // The parts added up month by month, with its years and totals (payment: the first month's

@@ -313,7 +313,9 @@ PlanResult ComputePlan(const PlanInput& in) {
     ValidatePlan(in);
 
     RunSetup setup;
-    setup.paymentField = in.payment ? PlanField::Payment : in.termYears ? PlanField::TermYears : PlanField::Repayment;
+    setup.paymentField = in.payment     ? PlanField::Payment
+                         : in.termYears ? PlanField::TermYears
+                                        : PlanField::Repayment;
     if (in.payment)
         setup.payment = *in.payment;
     else if (in.termYears) // the interest-only months count within the term

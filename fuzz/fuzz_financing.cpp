@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 balance += p.rows[row.month - 1].balance;
             }
         }
-        FUZZ_CHECK(row.paid == sum && row.balance == balance, Show(text) + " month " + std::to_string(row.month));
+        FUZZ_CHECK(row.paid == sum && row.balance == balance,
+                   Show(text) + " month " + std::to_string(row.month));
         paid += row.paid;
         special += row.special;
     }

@@ -4,6 +4,8 @@
 #include "platform/planfile.h"
 #include "platform/planobject.h"
 
+#include <type_traits>
+
 namespace valtrin {
 
 using namespace planobject;
@@ -14,16 +16,19 @@ std::string PartPrefix(std::size_t index) {
     return "parts[" + std::to_string(index + 1) + "].";
 }
 
-Rate PercentOf(const Members& m, std::string_view key, FinancingField field) {
-    return RateOf(*m.Find(key), m.Where(key), FinancingRangeMessage(field));
-}
-
-Cents AmountOf(const Members& m, std::string_view key, FinancingField field) {
-    return Amount(*m.Find(key), m.Where(key), FinancingRangeMessage(field));
-}
-
-int WholeOf(const Members& m, std::string_view key, FinancingField field) {
-    return Whole(*m.Find(key), m.Where(key), FinancingRangeMessage(field));
+// Sets `out` from the member `key` when the object has it: a rate, a whole number or an amount.
+template <class T> void Optional(const Members& m, std::string_view key, FinancingField field, T& out) {
+    const Member* v = m.Find(key);
+    if (!v)
+        return;
+    const std::string where = m.Where(key);
+    const std::string range = FinancingRangeMessage(field);
+    if constexpr (std::is_same_v<T, Rate> || std::is_same_v<T, std::optional<Rate>>)
+        out = RateOf(*v, where, range);
+    else if constexpr (std::is_same_v<T, int>)
+        out = Whole(*v, where, range);
+    else
+        out = Amount(*v, where, range);
 }
 
 FinancingPart PartOf(const Member& e, std::size_t index) {
@@ -54,17 +59,12 @@ Budget BudgetOf(const Member& b) {
                     "budget.");
     Budget budget;
     m.Need("net_income");
-    budget.netIncome = AmountOf(m, "net_income", FinancingField::NetIncome);
-    if (m.Find("adults"))
-        budget.adults = WholeOf(m, "adults", FinancingField::Adults);
-    if (m.Find("children"))
-        budget.children = WholeOf(m, "children", FinancingField::Children);
-    if (m.Find("living_costs"))
-        budget.livingCosts = AmountOf(m, "living_costs", FinancingField::LivingCosts);
-    if (m.Find("obligations"))
-        budget.obligations = AmountOf(m, "obligations", FinancingField::Obligations);
-    if (m.Find("running_costs"))
-        budget.runningCosts = AmountOf(m, "running_costs", FinancingField::RunningCosts);
+    Optional(m, "net_income", FinancingField::NetIncome, budget.netIncome);
+    Optional(m, "adults", FinancingField::Adults, budget.adults);
+    Optional(m, "children", FinancingField::Children, budget.children);
+    Optional(m, "living_costs", FinancingField::LivingCosts, budget.livingCosts);
+    Optional(m, "obligations", FinancingField::Obligations, budget.obligations);
+    Optional(m, "running_costs", FinancingField::RunningCosts, budget.runningCosts);
     return budget;
 }
 
@@ -77,22 +77,16 @@ FinancingInput Interpret(const JsonTree& tree) {
     Purchase& p = in.purchase;
     if (const Member* na = m.Find("name"))
         in.name = Text(*na, m.Where("name"));
-    if (m.Find("price"))
-        p.price = AmountOf(m, "price", FinancingField::Price);
+    Optional(m, "price", FinancingField::Price, p.price);
     if (const Member* st = m.Find("state"))
         p.state = Text(*st, m.Where("state"));
-    if (m.Find("transfer_tax_percent"))
-        p.transferTax = PercentOf(m, "transfer_tax_percent", FinancingField::TransferTax);
-    if (m.Find("notary_percent"))
-        p.notary = PercentOf(m, "notary_percent", FinancingField::Notary);
-    if (m.Find("agent_percent"))
-        p.agent = PercentOf(m, "agent_percent", FinancingField::Agent);
-    if (m.Find("other_costs"))
-        p.otherCosts = AmountOf(m, "other_costs", FinancingField::OtherCosts);
-    if (m.Find("equity"))
-        p.equity = AmountOf(m, "equity", FinancingField::Equity);
+    Optional(m, "transfer_tax_percent", FinancingField::TransferTax, p.transferTax);
+    Optional(m, "notary_percent", FinancingField::Notary, p.notary);
+    Optional(m, "agent_percent", FinancingField::Agent, p.agent);
     if (const Member* fp = m.Find("first_payment"))
         in.firstPayment = FirstPaymentOf(*fp, m.Where("first_payment"));
+    Optional(m, "other_costs", FinancingField::OtherCosts, p.otherCosts);
+    Optional(m, "equity", FinancingField::Equity, p.equity);
     if (const Member* parts = m.Find("parts")) {
         if (parts->kind != Kind::Array)
             Refuse(m.Where("parts") + ": Liste erwartet.");
@@ -182,7 +176,9 @@ FinancingInput ReadFinancingFile(const std::string& path) {
 std::string FinancingFileText(const FinancingInput& in) {
     std::vector<std::pair<std::string, std::string>> top = {{"format", JsonString(kFinancingFormat)},
                                                             {"version", std::to_string(kPlanFileVersion)}};
-    auto add = [&top](std::string key, std::string value) { top.emplace_back(std::move(key), std::move(value)); };
+    auto add = [&top](std::string key, std::string value) {
+        top.emplace_back(std::move(key), std::move(value));
+    };
     const Purchase& p = in.purchase;
     if (!in.name.empty())
         add("name", JsonString(in.name));
@@ -212,9 +208,10 @@ std::string FinancingFileText(const FinancingInput& in) {
     add("parts", parts);
     if (in.budget) {
         const Budget& b = *in.budget;
-        std::vector<std::pair<std::string, std::string>> members = {{"net_income", NumberText(b.netIncome, 2)},
-                                                                    {"adults", std::to_string(b.adults)},
-                                                                    {"children", std::to_string(b.children)}};
+        std::vector<std::pair<std::string, std::string>> members = {
+            {"net_income", NumberText(b.netIncome, 2)},
+            {"adults", std::to_string(b.adults)},
+            {"children", std::to_string(b.children)}};
         if (b.livingCosts)
             members.emplace_back("living_costs", NumberText(*b.livingCosts, 2));
         if (b.obligations > 0)

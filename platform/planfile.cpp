@@ -102,8 +102,8 @@ std::string Quoted(std::string_view key) {
     return "\"" + std::string(key) + "\"";
 }
 
-Members::Members(const std::vector<Member>& members, std::string where, std::initializer_list<const char*> known,
-                 std::string prefix)
+Members::Members(const std::vector<Member>& members, std::string where,
+                 std::initializer_list<const char*> known, std::string prefix)
     : members_(members), where_(std::move(where)), prefix_(std::move(prefix)) {
     Check(std::vector<const char*>(known));
 }
@@ -330,9 +330,20 @@ std::optional<YearMonth> FirstPaymentOf(const Member& fp, const std::string& whe
 PlanInput PlanObjectOf(const std::vector<Member>& members, const std::string& prefix,
                        std::initializer_list<const char*> extraKeys) {
     const bool part = !prefix.empty();
-    std::vector<const char*> known = {"name", "principal", "interest", "repayment", "payment", "term_years",
-                                      "first_payment", "fixed_years", "follow_interest", "follow_repayment",
-                                      "interest_only_months", "special_repayments", "effect", "fees",
+    std::vector<const char*> known = {"name",
+                                      "principal",
+                                      "interest",
+                                      "repayment",
+                                      "payment",
+                                      "term_years",
+                                      "first_payment",
+                                      "fixed_years",
+                                      "follow_interest",
+                                      "follow_repayment",
+                                      "interest_only_months",
+                                      "special_repayments",
+                                      "effect",
+                                      "fees",
                                       "disagio_percent"};
     known.insert(known.end(), extraKeys.begin(), extraKeys.end());
     const Members m(members, "", known, prefix);
@@ -422,7 +433,9 @@ std::string planobject::NumberText(std::int64_t value, int decimals) {
 }
 
 std::string PlanFileKey(PlanField field, int specialIndex, const std::string& prefix) {
-    const auto Quoted = [&prefix](std::string_view key) { return planobject::Quoted(prefix + std::string(key)); };
+    const auto Quoted = [&prefix](std::string_view key) {
+        return planobject::Quoted(prefix + std::string(key));
+    };
     const char* key = "";
     switch (field) {
     case PlanField::Principal:
@@ -531,7 +544,9 @@ std::string planobject::MonthText(YearMonth ym) {
 std::vector<std::pair<std::string, std::string>> planobject::PlanMembers(const PlanInput& in,
                                                                          const std::string& indent) {
     std::vector<std::pair<std::string, std::string>> out;
-    auto line = [&out](std::string key, std::string value) { out.emplace_back(std::move(key), std::move(value)); };
+    auto line = [&out](std::string key, std::string value) {
+        out.emplace_back(std::move(key), std::move(value));
+    };
     if (!in.name.empty())
         line("name", JsonString(in.name));
     line("principal", NumberText(in.principal, 2));
@@ -580,8 +595,8 @@ std::vector<std::pair<std::string, std::string>> planobject::PlanMembers(const P
 }
 
 std::string PlanFileText(const PlanInput& in) {
-    std::vector<std::pair<std::string, std::string>> members = {{"format", JsonString(kPlanFormat)},
-                                                                {"version", std::to_string(kPlanFileVersion)}};
+    std::vector<std::pair<std::string, std::string>> members = {
+        {"format", JsonString(kPlanFormat)}, {"version", std::to_string(kPlanFileVersion)}};
     for (auto& m : PlanMembers(in, "  "))
         members.push_back(std::move(m));
     return ObjectText(members, "  ") + "\n";

@@ -78,7 +78,8 @@ std::string NumberText(std::int64_t value, int decimals);
 std::string JsonString(const std::string& s);
 std::string MonthText(YearMonth ym);
 // An object with its members at `indent`, its closing brace two blanks less.
-std::string ObjectText(const std::vector<std::pair<std::string, std::string>>& members, const std::string& indent);
+std::string ObjectText(const std::vector<std::pair<std::string, std::string>>& members,
+                       const std::string& indent);
 // A plan's members without format and version, nested lists at `indent`.
 std::vector<std::pair<std::string, std::string>> PlanMembers(const PlanInput& in, const std::string& indent);
 

@@ -14,7 +14,6 @@ using plantest::Pct;
 using plantest::Plan;
 using plantest::Reference;
 
-
 namespace {
 
 QString Amount(Cents c) {
@@ -29,7 +28,8 @@ QString Segments(const Financing& f) {
 }
 
 QString Stress(const StressPart& s) {
-    QStringList out{QString("part %1 month %2 %3:").arg(s.part + 1).arg(s.fixedEndMonth).arg(Amount(s.balance))};
+    QStringList out{
+        QString("part %1 month %2 %3:").arg(s.part + 1).arg(s.fixedEndMonth).arg(Amount(s.balance))};
     for (const StressScenario& sc : s.scenarios)
         out << QString("%1 %2/%3")
                    .arg(QString::fromStdString(RateText(sc.interest, '.')), Amount(sc.payment),
@@ -160,7 +160,8 @@ void TestFinancing::purchaseAndBudgetCases_data() {
 
     FinancingInput ownRate = ref;
     ownRate.purchase.transferTax = Pct("5");
-    QTest::newRow("own tax rate wins over the state") << ownRate << QStringList{"tax=20000.00", "gap=-6000.00"};
+    QTest::newRow("own tax rate wins over the state")
+        << ownRate << QStringList{"tax=20000.00", "gap=-6000.00"};
 
     FinancingInput halfCent = ref;
     halfCent.purchase.price = Euro("100000.10");
@@ -173,8 +174,8 @@ void TestFinancing::purchaseAndBudgetCases_data() {
     FinancingInput tight = ref;
     tight.budget->livingCosts = Euro("3400");
     QTest::newRow("given living costs, not affordable")
-        << tight << QStringList{"living=3400.00", "available=1450.00", "limit=1450.00", "reserve=-247.41",
-                                "affordable=no", "maxPrice=348634.00"};
+        << tight << QStringList{"living=3400.00",  "available=1450.00", "limit=1450.00",
+                                "reserve=-247.41", "affordable=no",     "maxPrice=348634.00"};
 
     FinancingInput byPayment = ref;
     byPayment.parts[0].plan.repayment.reset();
@@ -188,16 +189,17 @@ void TestFinancing::purchaseAndBudgetCases_data() {
     FinancingInput none = ref;
     none.parts.clear();
     QTest::newRow("no loans") << none
-                              << QStringList{"months=0", "burden=", "rate=none", "max=0.00", "reserve=1820.00",
-                                             "maxPrice=none", "stress=0"};
+                              << QStringList{"months=0",        "burden=",       "rate=none", "max=0.00",
+                                             "reserve=1820.00", "maxPrice=none", "stress=0"};
 
     // A fixed period longer than the loan leaves no follow-up risk.
     FinancingInput longFixed = ref;
     longFixed.parts[0].plan.fixedYears = 30;
     longFixed.parts[1].plan.followInterest = Pct("4");
     QTest::newRow("follow-up rate given; a part repaid within its fixed period")
-        << longFixed << QStringList{"stress=1", "stress0=part 2 month 120 81047.17: 4 444.74/1696.71 6 "
-                                                "537.62/1789.59 8 639.10/1891.07"};
+        << longFixed
+        << QStringList{"stress=1", "stress0=part 2 month 120 81047.17: 4 444.74/1696.71 6 "
+                                   "537.62/1789.59 8 639.10/1891.07"};
 }
 
 void TestFinancing::purchaseAndBudgetCases() {
@@ -263,34 +265,39 @@ void TestFinancing::errors_data() {
         change(in);
         return in;
     };
-    const QString states = "Unbekanntes Bundesland; erlaubt sind BW BY BE BB HB HH HE MV NI NW RP SL SN ST SH TH.";
-    QTest::newRow("unknown state") << with([](FinancingInput& in) { in.purchase.state = "NRW"; }) << "state" << -1
-                                   << states;
+    const QString states =
+        "Unbekanntes Bundesland; erlaubt sind BW BY BE BB HB HH HE MV NI NW RP SL SN ST SH TH.";
+    QTest::newRow("unknown state") << with([](FinancingInput& in) { in.purchase.state = "NRW"; }) << "state"
+                                   << -1 << states;
     QTest::newRow("unknown state beside an own rate") << with([](FinancingInput& in) {
         in.purchase.state = "nw";
         in.purchase.transferTax = Pct("6.5");
     }) << "state" << -1 << states;
-    QTest::newRow("price without state or rate") << with([](FinancingInput& in) { in.purchase.state.clear(); })
-                                                 << "state" << -1
-                                                 << "Bundesland oder Satz der Grunderwerbsteuer angeben.";
-    QTest::newRow("negative price") << with([](FinancingInput& in) { in.purchase.price = -1; }) << "price" << -1
-                                    << "Der Kaufpreis muss zwischen 0 und 10.000.000.000 liegen.";
-    QTest::newRow("tax above 20 %") << with([](FinancingInput& in) { in.purchase.transferTax = Pct("20.000001"); })
-                                    << "tax" << -1 << "Die Grunderwerbsteuer muss zwischen 0 und 20 % liegen.";
-    QTest::newRow("notary above 10 %") << with([](FinancingInput& in) { in.purchase.notary = Pct("10.01"); })
-                                       << "notary" << -1 << "Notar und Grundbuch müssen zwischen 0 und 10 % liegen.";
-    QTest::newRow("negative agent") << with([](FinancingInput& in) { in.purchase.agent = Pct("-1"); }) << "agent"
-                                    << -1 << "Die Maklerprovision muss zwischen 0 und 10 % liegen.";
-    QTest::newRow("negative other costs") << with([](FinancingInput& in) { in.purchase.otherCosts = -1; })
-                                          << "other" << -1
-                                          << "Die weiteren Kosten müssen zwischen 0 und 10.000.000.000 liegen.";
-    QTest::newRow("negative equity") << with([](FinancingInput& in) { in.purchase.equity = -100; }) << "equity"
-                                     << -1 << "Das Eigenkapital muss zwischen 0 und 10.000.000.000 liegen.";
-    QTest::newRow("seven parts") << with([](FinancingInput& in) { in.parts.resize(7, in.parts[0]); }) << "parts"
-                                 << -1 << "Höchstens 6 Darlehen.";
-    QTest::newRow("a part with its own first payment")
-        << with([](FinancingInput& in) { in.parts[1].plan.firstPayment = YearMonth{2027, 3}; }) << "part" << 1
-        << "Darlehen 2 „KfW 124“: Die erste Rate gilt für die ganze Finanzierung.";
+    QTest::newRow("price without state or rate")
+        << with([](FinancingInput& in) { in.purchase.state.clear(); }) << "state" << -1
+        << "Bundesland oder Satz der Grunderwerbsteuer angeben.";
+    QTest::newRow("negative price") << with([](FinancingInput& in) { in.purchase.price = -1; }) << "price"
+                                    << -1 << "Der Kaufpreis muss zwischen 0 und 10.000.000.000 liegen.";
+    QTest::newRow("tax above 20 %") << with([](FinancingInput& in) {
+        in.purchase.transferTax = Pct("20.000001");
+    }) << "tax" << -1 << "Die Grunderwerbsteuer muss zwischen 0 und 20 % liegen.";
+    QTest::newRow("notary above 10 %")
+        << with([](FinancingInput& in) { in.purchase.notary = Pct("10.01"); }) << "notary" << -1
+        << "Notar und Grundbuch müssen zwischen 0 und 10 % liegen.";
+    QTest::newRow("negative agent") << with([](FinancingInput& in) { in.purchase.agent = Pct("-1"); })
+                                    << "agent" << -1
+                                    << "Die Maklerprovision muss zwischen 0 und 10 % liegen.";
+    QTest::newRow("negative other costs")
+        << with([](FinancingInput& in) { in.purchase.otherCosts = -1; }) << "other" << -1
+        << "Die weiteren Kosten müssen zwischen 0 und 10.000.000.000 liegen.";
+    QTest::newRow("negative equity") << with([](FinancingInput& in) { in.purchase.equity = -100; })
+                                     << "equity" << -1
+                                     << "Das Eigenkapital muss zwischen 0 und 10.000.000.000 liegen.";
+    QTest::newRow("seven parts") << with([](FinancingInput& in) { in.parts.resize(7, in.parts[0]); })
+                                 << "parts" << -1 << "Höchstens 6 Darlehen.";
+    QTest::newRow("a part with its own first payment") << with([](FinancingInput& in) {
+        in.parts[1].plan.firstPayment = YearMonth{2027, 3};
+    }) << "part" << 1 << "Darlehen 2 „KfW 124“: Die erste Rate gilt für die ganze Finanzierung.";
     QTest::newRow("a part that fails as a plan")
         << with([](FinancingInput& in) { in.parts[1].plan.interest = Pct("101"); }) << "part" << 1
         << "Darlehen 2 „KfW 124“: Der Sollzins muss zwischen 0 und 100 liegen.";
@@ -298,17 +305,18 @@ void TestFinancing::errors_data() {
         in.parts[0].plan.name.clear();
         in.parts[0].plan.repayment = Pct("0");
     }) << "part" << 0 << "Darlehen 1: Die Rate deckt die Zinsen nicht.";
-    QTest::newRow("no net income") << with([](FinancingInput& in) { in.budget->netIncome = 0; }) << "net" << -1
-                                   << "Das Nettoeinkommen muss größer als 0 und höchstens 10.000.000.000 sein.";
+    QTest::newRow("no net income") << with([](FinancingInput& in) {
+        in.budget->netIncome = 0;
+    }) << "net" << -1 << "Das Nettoeinkommen muss größer als 0 und höchstens 10.000.000.000 sein.";
     QTest::newRow("no adult") << with([](FinancingInput& in) { in.budget->adults = 0; }) << "adults" << -1
                               << "Die Zahl der Erwachsenen muss zwischen 1 und 10 liegen.";
-    QTest::newRow("eleven adults") << with([](FinancingInput& in) { in.budget->adults = 11; }) << "adults" << -1
-                                   << "Die Zahl der Erwachsenen muss zwischen 1 und 10 liegen.";
-    QTest::newRow("21 children") << with([](FinancingInput& in) { in.budget->children = 21; }) << "children" << -1
-                                 << "Die Zahl der Kinder muss zwischen 0 und 20 liegen.";
-    QTest::newRow("negative obligations") << with([](FinancingInput& in) { in.budget->obligations = -1; })
-                                          << "obligations" << -1
-                                          << "Die weiteren Kreditraten müssen zwischen 0 und 10.000.000.000 liegen.";
+    QTest::newRow("eleven adults") << with([](FinancingInput& in) { in.budget->adults = 11; }) << "adults"
+                                   << -1 << "Die Zahl der Erwachsenen muss zwischen 1 und 10 liegen.";
+    QTest::newRow("21 children") << with([](FinancingInput& in) { in.budget->children = 21; }) << "children"
+                                 << -1 << "Die Zahl der Kinder muss zwischen 0 und 20 liegen.";
+    QTest::newRow("negative obligations")
+        << with([](FinancingInput& in) { in.budget->obligations = -1; }) << "obligations" << -1
+        << "Die weiteren Kreditraten müssen zwischen 0 und 10.000.000.000 liegen.";
 }
 
 void TestFinancing::errors() {
@@ -350,7 +358,8 @@ void TestFinancing::randomFinancingsAddUp() {
                 p.repayment = Rate{pick(1'000'000, 6'000'000)};
                 break;
             case 1:
-                p.payment = ApplyRate(p.principal, Rate{p.interest.millionths + pick(1'000'000, 6'000'000)}, 12);
+                p.payment =
+                    ApplyRate(p.principal, Rate{p.interest.millionths + pick(1'000'000, 6'000'000)}, 12);
                 break;
             default:
                 p.termYears = static_cast<int>(pick(5, 40));
@@ -365,8 +374,12 @@ void TestFinancing::randomFinancingsAddUp() {
             in.parts.push_back({static_cast<PartKind>(pick(0, 3)), p});
         }
         if (pick(0, 1))
-            in.budget = Budget{pick(100'000, 2'000'000), static_cast<int>(pick(1, 4)), static_cast<int>(pick(0, 4)),
-                               std::nullopt, 0, pick(0, 50'000)};
+            in.budget = Budget{pick(100'000, 2'000'000),
+                               static_cast<int>(pick(1, 4)),
+                               static_cast<int>(pick(0, 4)),
+                               std::nullopt,
+                               0,
+                               pick(0, 50'000)};
         Financing f;
         try {
             f = ComputeFinancing(in);
@@ -391,7 +404,8 @@ void TestFinancing::randomFinancingsAddUp() {
                 if (row.month > p.months)
                     continue;
                 const PlanRow& r = p.rows[row.month - 1];
-                const Cents values[6] = {r.balanceBefore, r.interest, r.repayment, r.special, r.paid, r.balance};
+                const Cents values[6] = {r.balanceBefore, r.interest, r.repayment,
+                                         r.special,       r.paid,     r.balance};
                 for (int i = 0; i < 6; ++i)
                     sums[i] += values[i];
             }
@@ -411,14 +425,13 @@ void TestFinancing::randomFinancingsAddUp() {
         QCOMPARE(special, c.specialTotal);
         QCOMPARE(c.paidTotal, f.partsTotal + c.interestTotal);
         QCOMPARE(c.paidTotal, paid + special);
-        Cents yi = 0, yr = 0, ys = 0, yp = 0;
+        Cents years[4] = {};
         for (const PlanYear& y : c.years) {
-            yi += y.interest;
-            yr += y.repayment;
-            ys += y.special;
-            yp += y.paid;
+            const Cents values[4] = {y.interest, y.repayment, y.special, y.paid};
+            for (int i = 0; i < 4; ++i)
+                years[i] += values[i];
         }
-        QVERIFY(yi == interest && yr == repayment && ys == special && yp == paid);
+        QVERIFY(years[0] == interest && years[1] == repayment && years[2] == special && years[3] == paid);
         // A follow-up payment a cent lower would not repay in the months left.
         for (const StressPart& s : f.stress) {
             const int left = f.parts[s.part].months - s.fixedEndMonth;

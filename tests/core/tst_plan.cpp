@@ -341,9 +341,8 @@ void TestPlan::figures_data() {
     // The payment from the term: the least that repays within it, the interest-only months counted in.
     const Plan kfw = Plan("80000", "2.9").Term(30).InterestOnly(36);
     QTest::newRow("30 years, 3 of them interest-only")
-        << PlanInput(kfw)
-        << QStringList{"payment=356.36", "paid@1=193.33", "paid@36=193.33", "paid@37=356.36", "months=360",
-                       "last=352.19"};
+        << PlanInput(kfw) << QStringList{"payment=356.36", "paid@1=193.33", "paid@36=193.33",
+                                         "paid@37=356.36", "months=360",    "last=352.19"};
     QTest::newRow("a cent less runs past the term")
         << PlanInput(Plan("80000", "2.9").Payment("356.35").InterestOnly(36)) << QStringList{"months=361"};
     QTest::newRow("term of 1 year at 0 %") << PlanInput(Plan("100000", "0").Term(1))
@@ -384,7 +383,8 @@ void TestPlan::errors_data() {
     QTest::newRow("negative interest") << PlanInput(Plan("100000", "-1").Payment("500")) << "interest" << -1
                                        << "Der Sollzins muss zwischen 0 und 100 liegen.";
     const QString oneOf = "Genau eine der Angaben anfängliche Tilgung, Rate oder Laufzeit angeben.";
-    QTest::newRow("payment and repayment") << PlanInput(Plan(ok).Repayment("1")) << "repayment" << -1 << oneOf;
+    QTest::newRow("payment and repayment")
+        << PlanInput(Plan(ok).Repayment("1")) << "repayment" << -1 << oneOf;
     QTest::newRow("neither") << PlanInput(Plan("100000", "5")) << "repayment" << -1 << oneOf;
     QTest::newRow("payment and term") << PlanInput(Plan(ok).Term(10)) << "term" << -1 << oneOf;
     QTest::newRow("term 0") << PlanInput(Plan("100000", "5").Term(0)) << "term" << -1

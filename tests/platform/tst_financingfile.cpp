@@ -10,10 +10,7 @@
 #include <QtTest>
 
 using namespace valtrin;
-using plantest::Euro;
-using plantest::Pct;
-using plantest::Plan;
-using plantest::Reference;
+using namespace plantest;
 
 namespace {
 
@@ -96,7 +93,8 @@ void TestFinancingFile::roundTrip() {
 void TestFinancingFile::refuses_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("message");
-    const QString states = "Unbekanntes Bundesland; erlaubt sind BW BY BE BB HB HH HE MV NI NW RP SL SN ST SH TH.";
+    const QString states =
+        "Unbekanntes Bundesland; erlaubt sind BW BY BE BB HB HH HE MV NI NW RP SL SN ST SH TH.";
 
     QTest::newRow("a plan file") << QByteArray(R"({"format": "valtrin-plan", "version": 1})")
                                  << "\"format\": \"valtrin-financing\" erwartet; das ist keine "
@@ -106,12 +104,14 @@ void TestFinancingFile::refuses_data() {
     QTest::newRow("unknown state beside a rate")
         << File(R"("price": 1, "state": "XY", "transfer_tax_percent": 5)") << "\"state\": " + states;
     QTest::newRow("state as number") << File(R"("price": 1, "state": 5)") << "\"state\": Text erwartet.";
-    QTest::newRow("tax 21 %") << File(R"("price": 1, "transfer_tax_percent": 21)")
-                              << "\"transfer_tax_percent\": Die Grunderwerbsteuer muss zwischen 0 und 20 % liegen.";
-    QTest::newRow("notary 11 %") << File(kBase + R"(, "notary_percent": 11)")
-                                 << "\"notary_percent\": Notar und Grundbuch müssen zwischen 0 und 10 % liegen.";
-    QTest::newRow("agent a tenth of a millionth")
-        << File(kBase + R"(, "agent_percent": 3.5700001)") << "\"agent_percent\": höchstens 6 Nachkommastellen.";
+    QTest::newRow("tax 21 %")
+        << File(R"("price": 1, "transfer_tax_percent": 21)")
+        << "\"transfer_tax_percent\": Die Grunderwerbsteuer muss zwischen 0 und 20 % liegen.";
+    QTest::newRow("notary 11 %")
+        << File(kBase + R"(, "notary_percent": 11)")
+        << "\"notary_percent\": Notar und Grundbuch müssen zwischen 0 und 10 % liegen.";
+    QTest::newRow("agent a tenth of a millionth") << File(kBase + R"(, "agent_percent": 3.5700001)")
+                                                  << "\"agent_percent\": höchstens 6 Nachkommastellen.";
     QTest::newRow("negative equity")
         << File(kBase + R"(, "equity": -1)")
         << "\"equity\": Das Eigenkapital muss zwischen 0 und 10.000.000.000 liegen.";
@@ -121,11 +121,11 @@ void TestFinancingFile::refuses_data() {
         << File(kBase + R"(, "other_costs": 1e40)")
         << "\"other_costs\": Die weiteren Kosten müssen zwischen 0 und 10.000.000.000 liegen.";
     QTest::newRow("parts not a list") << File(R"("parts": {})") << "\"parts\": Liste erwartet.";
-    QTest::newRow("seven parts") << File(R"("parts": [)" + kPart + "," + kPart + "," + kPart + "," + kPart + "," +
-                                         kPart + "," + kPart + "," + kPart + "]")
+    QTest::newRow("seven parts") << File(R"("parts": [)" + kPart + "," + kPart + "," + kPart + "," + kPart +
+                                         "," + kPart + "," + kPart + "," + kPart + "]")
                                  << "\"parts\": Höchstens 6 Darlehen.";
-    QTest::newRow("part not an object") << File(R"("parts": [)" + kPart + ", 5]")
-                                        << "\"parts[2]\": Objekt erwartet.";
+    QTest::newRow("part not an object")
+        << File(R"("parts": [)" + kPart + ", 5]") << "\"parts[2]\": Objekt erwartet.";
     QTest::newRow("part without kind")
         << File(R"("parts": [{"principal": 1000, "interest": 1, "payment": 100}])")
         << "Schlüssel \"parts[1].kind\" fehlt.";
@@ -133,14 +133,19 @@ void TestFinancingFile::refuses_data() {
         << File(R"("parts": [{"kind": "Bank", "principal": 1000, "interest": 1, "payment": 100}])")
         << "\"parts[1].kind\": \"bank\", \"kfw\", \"bauspar\" oder \"other\" erwartet.";
     QTest::newRow("part with a format")
-        << File(R"("parts": [{"format": "valtrin-plan", "kind": "bank", "principal": 1, "interest": 1, "payment": 1}])")
+        << File(
+               R"("parts": [{"format": "valtrin-plan", "kind": "bank", "principal": 1, "interest": 1, "payment": 1}])")
         << "Unbekannter Schlüssel \"parts[1].format\".";
     QTest::newRow("part with its own first payment")
-        << File(R"("parts": [{"kind": "kfw", "principal": 1000, "interest": 1, "payment": 100, "first_payment": "2027-01"}])")
-        << "\"parts[1].first_payment\": die erste Rate gilt für die ganze Finanzierung, nicht für ein einzelnes "
+        << File(
+               R"("parts": [{"kind": "kfw", "principal": 1000, "interest": 1, "payment": 100, "first_payment": "2027-01"}])")
+        << "\"parts[1].first_payment\": die erste Rate gilt für die ganze Finanzierung, nicht für ein "
+           "einzelnes "
            "Darlehen.";
-    QTest::newRow("part interest as text") << File(R"("parts": [)" + kPart + R"(, {"kind": "kfw", "principal": 1000,
-        "interest": "1", "payment": 100}])") << "\"parts[2].interest\": Zahl erwartet.";
+    QTest::newRow("part interest as text")
+        << File(R"("parts": [)" + kPart + R"(, {"kind": "kfw", "principal": 1000,
+        "interest": "1", "payment": 100}])")
+        << "\"parts[2].interest\": Zahl erwartet.";
     QTest::newRow("part's special repayment")
         << File(R"("parts": [{"kind": "bank", "principal": 1000, "interest": 1, "payment": 100,
         "special_repayments": [{"amount": 1, "monat": 1}]}])")
@@ -152,16 +157,19 @@ void TestFinancingFile::refuses_data() {
     QTest::newRow("part's special month out of range")
         << File(R"("parts": [{"kind": "bank", "principal": 1000, "interest": 1, "payment": 100,
         "special_repayments": [{"amount": 1, "month": 1201}]}])")
-        << "\"parts[1].special_repayments\", Eintrag 1, \"month\" (Darlehen 1): Der Monat einer Sondertilgung "
+        << "\"parts[1].special_repayments\", Eintrag 1, \"month\" (Darlehen 1): Der Monat einer "
+           "Sondertilgung "
            "muss zwischen 1 und 1200 liegen.";
-    QTest::newRow("budget not an object") << File(kBase + R"(, "budget": 5000)") << "\"budget\": Objekt erwartet.";
-    QTest::newRow("budget without net income") << File(kBase + R"(, "budget": {"adults": 2})")
-                                               << "Schlüssel \"budget.net_income\" fehlt.";
+    QTest::newRow("budget not an object")
+        << File(kBase + R"(, "budget": 5000)") << "\"budget\": Objekt erwartet.";
+    QTest::newRow("budget without net income")
+        << File(kBase + R"(, "budget": {"adults": 2})") << "Schlüssel \"budget.net_income\" fehlt.";
     QTest::newRow("budget with 0 adults")
         << File(kBase + R"(, "budget": {"net_income": 3000, "adults": 0})")
         << "\"budget.adults\": Die Zahl der Erwachsenen muss zwischen 1 und 10 liegen.";
-    QTest::newRow("budget with 1.5 children") << File(kBase + R"(, "budget": {"net_income": 3000, "children": 1.5})")
-                                              << "\"budget.children\": ganze Zahl erwartet.";
+    QTest::newRow("budget with 1.5 children")
+        << File(kBase + R"(, "budget": {"net_income": 3000, "children": 1.5})")
+        << "\"budget.children\": ganze Zahl erwartet.";
     QTest::newRow("budget unknown key") << File(kBase + R"(, "budget": {"net_income": 3000, "kids": 1})")
                                         << "Unbekannter Schlüssel \"budget.kids\".";
     QTest::newRow("budget net income 0") << File(kBase + R"(, "budget": {"net_income": 0})")

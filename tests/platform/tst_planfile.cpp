@@ -147,15 +147,15 @@ void TestPlanFile::refuses_data() {
     QTest::newRow("repayment and payment")
         << File(kBase + R"(, "repayment": 1)")
         << "Nur einen der Schlüssel \"repayment\", \"payment\" und \"term_years\" angeben.";
-    QTest::newRow("payment and term") << File(kBase + R"(, "term_years": 10)")
-                                      << "Nur einen der Schlüssel \"repayment\", \"payment\" und \"term_years\" angeben.";
+    QTest::newRow("payment and term")
+        << File(kBase + R"(, "term_years": 10)")
+        << "Nur einen der Schlüssel \"repayment\", \"payment\" und \"term_years\" angeben.";
     QTest::newRow("neither") << File(R"("principal": 100000, "interest": 5)")
                              << "Schlüssel \"repayment\", \"payment\" oder \"term_years\" fehlt.";
     QTest::newRow("term of half a year") << File(R"("principal": 100000, "interest": 5, "term_years": 0.5)")
                                          << "\"term_years\": ganze Zahl erwartet.";
-    QTest::newRow("term 101 years")
-        << File(R"("principal": 100000, "interest": 5, "term_years": 101)")
-        << "\"term_years\": Die Laufzeit muss zwischen 1 und 100 Jahren liegen.";
+    QTest::newRow("term 101 years") << File(R"("principal": 100000, "interest": 5, "term_years": 101)")
+                                    << "\"term_years\": Die Laufzeit muss zwischen 1 und 100 Jahren liegen.";
     QTest::newRow("term within the interest-only months")
         << File(R"("principal": 100000, "interest": 5, "term_years": 2, "interest_only_months": 24)")
         << "\"term_years\": Die Laufzeit muss länger als die tilgungsfreien Monate sein.";
