@@ -85,10 +85,12 @@ Lines ResultLines(const Financing& f) {
     Lines lines;
     lines.emplace_back("Erste Monatsrate gesamt", Euro(f.firstPaymentTotal));
     lines.emplace_back("Höchste Monatsrate gesamt", Euro(f.maxPayment));
-    lines.emplace_back("Laufzeit", std::to_string(c.months) + " Monate (" + DurationText(c.months) + ")");
+    if (c.months > 0)
+        lines.emplace_back("Laufzeit", std::to_string(c.months) + " Monate (" + DurationText(c.months) + ")");
     lines.emplace_back("Summe Zinsen", Euro(c.interestTotal));
     lines.emplace_back("Summe aller Zahlungen", Euro(c.paidTotal));
-    lines.emplace_back("Effektiver Jahreszins (gesamt)", EffectiveRateText(c, ','));
+    // Without a loan there is no rate; "above 10 000 %" would be wrong.
+    lines.emplace_back("Effektiver Jahreszins (gesamt)", f.parts.empty() ? "–" : EffectiveRateText(c, ','));
     return lines;
 }
 

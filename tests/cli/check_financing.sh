@@ -42,6 +42,11 @@ holds --months --decimal-point . "$example" -- \
 # A plan and a financing in one call: each under its name.
 holds "$examples/rate-senken.json" "$example" -- "== $example ==" "Finanzierungsbedarf:" "Monatliche Rate:"
 
+# Only a purchase, no loans yet: the gap is the whole need, no rate.
+printf '{"format": "valtrin-financing", "version": 1, "price": 300000, "state": "BY", "equity": 50000}' >"$work/bare.json"
+holds "$work/bare.json" -- "Kaufnebenkosten:" "16.500,00 €" "266.500,00 € Finanzierungslücke" \
+    "Effektiver Jahreszins (gesamt):  –"
+
 # Bad financings: status 2, the key named, nothing written.
 fin() { printf '{"format": "valtrin-financing", "version": 1, %s}' "$1" >"$work/$2.json"; }
 part='{"kind": "bank", "principal": 1000, "interest": 1, "payment": 100}'
