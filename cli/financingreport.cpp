@@ -210,12 +210,14 @@ std::string FinancingJson(const FinancingInput&, const Financing& f) {
 }
 
 std::optional<FinancingRun> RunFinancingFile(const std::string& path, FinancingOutput output,
-                                             char decimalPoint) {
+                                             char decimalPoint, std::string& otherText) {
     FinancingInput in;
     try {
-        const std::string text = planobject::ReadFileText(path);
-        if (FileFormatOf(text) != kFinancingFormat)
+        std::string text = planobject::ReadFileText(path);
+        if (FileFormatOf(text) != kFinancingFormat) {
+            otherText = std::move(text);
             return std::nullopt;
+        }
         in = ParseFinancingText(text);
     } catch (const PlanFileError& e) {
         return FinancingRun{"", std::string(e.what())};

@@ -21,9 +21,10 @@ struct FinancingRun {
     std::optional<std::string> error; // the file's refusal, a bad input
 };
 
-// The output of the file at `path` when it is a financing file, else none (a plan file, or a
-// file that only the plan reader can explain).
+// The output of the file at `path` when it is a financing file (or cannot be read), else none:
+// then `otherText` holds the file's text for the plan reader. The file is read once, so a pipe
+// works too.
 std::optional<FinancingRun> RunFinancingFile(const std::string& path, FinancingOutput output,
-                                             char decimalPoint);
+                                             char decimalPoint, std::string& otherText);
 
 } // namespace valtrin

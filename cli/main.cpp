@@ -290,13 +290,14 @@ int Run(int argc, char** argv) {
         std::string text;
         for (const std::string& path : o.plans) {
             try {
-                if (const auto fin = RunFinancingFile(path, FinancingOutput::Summary, ',')) {
+                std::string planText;
+                if (const auto fin = RunFinancingFile(path, FinancingOutput::Summary, ',', planText)) {
                     if (fin->error)
                         throw PlanFileError(*fin->error);
                     text += (text.empty() ? "" : "\n") + std::string("== ") + path + " ==\n" + fin->text;
                     continue;
                 }
-                const PlanInput input = ReadPlanFile(path);
+                const PlanInput input = ParsePlanText(planText);
                 text += (text.empty() ? "" : "\n") + std::string("== ") + path + " ==\n";
                 text += PlanSummaryText(input, ComputePlan(input));
             } catch (const PlanFileError& e) {
@@ -318,7 +319,8 @@ int Run(int argc, char** argv) {
                                       : o.output == Output::Years  ? FinancingOutput::Years
                                       : o.output == Output::Months ? FinancingOutput::Months
                                                                    : FinancingOutput::Summary;
-    if (const auto fin = RunFinancingFile(path, finOutput, point)) {
+    std::string planText;
+    if (const auto fin = RunFinancingFile(path, finOutput, point, planText)) {
         if (fin->error) {
             std::fprintf(stderr, "valtrin-plan: %s: %s\n", path.c_str(), fin->error->c_str());
             return kBadInput;
@@ -327,7 +329,7 @@ int Run(int argc, char** argv) {
     }
     PlanInput input;
     try {
-        input = ReadPlanFile(path);
+        input = ParsePlanText(planText);
     } catch (const PlanFileError& e) {
         std::fprintf(stderr, "valtrin-plan: %s: %s\n", path.c_str(), e.what());
         return kBadInput;

@@ -39,6 +39,10 @@ holds --months --decimal-point . "$example" -- \
     $'02 - 2057;444.12;445.19;1.07;444.12;0.00;0.00;0.00;445.19\r'
 [ "$(wc -l <"$work/out")" = 361 ] || problem "--months: $(wc -l <"$work/out") lines"
 
+# Read once: a plan or a financing through a pipe.
+holds <(cat "$examples/rate-senken.json") -- "Monatliche Rate:"
+holds --years <(cat "$example") -- $'2027;10404,25;4532,15;0,00;14936,40;363747,85\r'
+
 # A plan and a financing in one call: each under its name.
 holds "$examples/rate-senken.json" "$example" -- "== $example ==" "Finanzierungsbedarf:" "Monatliche Rate:"
 
