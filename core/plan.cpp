@@ -220,7 +220,8 @@ std::string PlanRangeMessage(PlanField field) {
     case PlanField::Payment:
         return "Die Rate muss zwischen 0,01 und 10.000.000.000 liegen.";
     case PlanField::FirstPayment:
-        return "Die erste Rate muss in einem Monat der Jahre 1900 bis 2499 liegen.";
+        return "Die erste Rate muss in einem Monat der Jahre " + std::to_string(kPlanFirstYear) + " bis " +
+               std::to_string(kPlanLastYear) + " liegen.";
     case PlanField::FixedYears:
         return "Die Zinsbindung muss zwischen 1 und 50 Jahren liegen.";
     case PlanField::FollowInterest:

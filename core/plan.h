@@ -206,9 +206,6 @@ std::string EffectiveRateText(const PlanResult& plan, char decimalPoint);
 // A term in years and months: "35 Jahre, 11 Monate", "1 Jahr", "7 Monate".
 std::string DurationText(int months);
 
-// "2,78 %", or "über 10 000 %" when the rate lies above the solver's range.
-std::string EffectiveRateText(const PlanResult& plan, char decimalPoint);
-
 // How the plan is computed, for a user who compares it with the main window's sums.
 inline constexpr const char* kPlanMethodNote =
     "Bankübliche Rechnung: Zinsen monatlich auf den Cent gerundet, letzte Rate verkürzt.";

@@ -412,9 +412,9 @@ PlanInput PlanObjectOf(const std::vector<Member>& members, const std::string& pr
 namespace {
 
 // The checks of the core, with the key in front of their messages.
-void CheckPlan(const PlanInput& in) {
+PlanResult CheckPlan(const PlanInput& in) {
     try {
-        ComputePlan(in);
+        return ComputePlan(in);
     } catch (const PlanError& e) {
         Refuse(PlanFileKey(e.Field(), e.SpecialIndex()) + ": " + e.what());
     }
@@ -485,12 +485,17 @@ std::string PlanFileKey(PlanField field, int specialIndex, const std::string& pr
     return ElementWhere(static_cast<std::size_t>(specialIndex), prefix) + ", " + planobject::Quoted(key);
 }
 
-PlanInput ParsePlanText(std::string_view text) {
+ComputedPlanFile ParseAndComputePlanText(std::string_view text) {
     const JsonTree tree = ParseTree(text);
     CheckFormat(tree, kPlanFormat, "Plandatei");
-    PlanInput in = PlanObjectOf(tree.top, "", {"format", "version"});
-    CheckPlan(in);
-    return in;
+    ComputedPlanFile file;
+    file.input = PlanObjectOf(tree.top, "", {"format", "version"});
+    file.plan = CheckPlan(file.input);
+    return file;
+}
+
+PlanInput ParsePlanText(std::string_view text) {
+    return ParseAndComputePlanText(text).input;
 }
 
 std::string planobject::ReadFileText(const std::string& path) {
@@ -516,8 +521,12 @@ std::string planobject::ReadFileText(const std::string& path) {
     return text;
 }
 
+ComputedPlanFile ReadAndComputePlanFile(const std::string& path) {
+    return ParseAndComputePlanText(ReadFileText(path));
+}
+
 PlanInput ReadPlanFile(const std::string& path) {
-    return ParsePlanText(ReadFileText(path));
+    return ReadAndComputePlanFile(path).input;
 }
 
 std::string planobject::JsonString(const std::string& s) {

@@ -2,6 +2,7 @@
 // pastes in the forms banks and spreadsheets give, and every bad paste.
 #include "core/bankcheck.h"
 #include "core/plancsv.h"
+#include "core/textcode.h"
 #include "plantest.h"
 
 #include <QFile>
@@ -242,6 +243,8 @@ private slots:
     void badPastes();
     void fittedRate();
     void dueDates();
+    void windows1252_data();
+    void windows1252();
 };
 
 // The test's bank, under half up and 1/12, is our own plan: the generator can be trusted for the
@@ -763,6 +766,25 @@ void TestBankCheck::dueDates() {
     QCOMPARE(undated.convention, std::nullopt);
     QCOMPARE(undated.measured.dayCount, DayCount::Twelfth);
     QVERIFY(BankCheckReportText(undated).find("nur 1/12 je Monat geprüft") != std::string::npos);
+}
+
+// The one decoder for files from spreadsheets: the check's paste and the dialog's text both use it.
+void TestBankCheck::windows1252_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("UTF-8 stays") << QByteArray("1.234,56 \xE2\x82\xAC") << QString::fromUtf8("1.234,56 €");
+    QTest::newRow("euro, quotes, dash") << QByteArray("\x80 \x84x\x93 \x96") << QString::fromUtf8("€ „x“ –");
+    QTest::newRow("Latin-1 range") << QByteArray("Zins f\xFCr M\xE4rz, \xA0\xDF")
+                                   << QString::fromUtf8("Zins für März, \u00A0ß");
+    QTest::newRow("undefined bytes") << QByteArray("\x81\x8D\x8F\x90\x9D")
+                                     << QString::fromUtf8("\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD");
+    QTest::newRow("broken UTF-8 is read as 1252") << QByteArray("\xC3\xA4\xC3") << QString::fromUtf8("Ã¤Ã");
+}
+
+void TestBankCheck::windows1252() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(TextAsUtf8(bytes.toStdString())), text);
 }
 
 QTEST_APPLESS_MAIN(TestBankCheck)
