@@ -211,18 +211,19 @@ std::string FinancingJson(const FinancingInput&, const Financing& f) {
 
 std::optional<FinancingRun> RunFinancingFile(const std::string& path, FinancingOutput output,
                                              char decimalPoint, std::string& otherText) {
-    FinancingInput in;
+    ComputedFinancingFile file;
     try {
         std::string text = planobject::ReadFileText(path);
         if (FileFormatOf(text) != kFinancingFormat) {
             otherText = std::move(text);
             return std::nullopt;
         }
-        in = ParseFinancingText(text);
+        file = ParseAndComputeFinancingText(text);
     } catch (const PlanFileError& e) {
         return FinancingRun{"", std::string(e.what())};
     }
-    const Financing f = ComputeFinancing(in);
+    const FinancingInput& in = file.input;
+    const Financing& f = file.financing;
     switch (output) {
     case FinancingOutput::Summary:
         return FinancingRun{FinancingSummaryText(in, f), std::nullopt};

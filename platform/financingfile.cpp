@@ -101,9 +101,9 @@ FinancingInput Interpret(const JsonTree& tree) {
 }
 
 // The checks of the core, with the key in front of their messages.
-void CheckFinancing(const FinancingInput& in) {
+Financing CheckFinancing(const FinancingInput& in) {
     try {
-        ComputeFinancing(in);
+        return ComputeFinancing(in);
     } catch (const FinancingError& e) {
         if (e.Field() == FinancingField::Part)
             Refuse(FinancingFileKey(e) + " (" + PartTitle(in, e.Part()) + "): " + e.PlanMessage());
@@ -163,10 +163,15 @@ std::string FileFormatOf(std::string_view text) {
     return {};
 }
 
+ComputedFinancingFile ParseAndComputeFinancingText(std::string_view text) {
+    ComputedFinancingFile file;
+    file.input = Interpret(ParseTree(text));
+    file.financing = CheckFinancing(file.input);
+    return file;
+}
+
 FinancingInput ParseFinancingText(std::string_view text) {
-    FinancingInput in = Interpret(ParseTree(text));
-    CheckFinancing(in);
-    return in;
+    return ParseAndComputeFinancingText(text).input;
 }
 
 FinancingInput ReadFinancingFile(const std::string& path) {

@@ -25,6 +25,13 @@ std::string FileFormatOf(std::string_view text);
 FinancingInput ParseFinancingText(std::string_view text);
 FinancingInput ReadFinancingFile(const std::string& path);
 
+// The same with the financing its check computed, so a caller computes it once.
+struct ComputedFinancingFile {
+    FinancingInput input;
+    Financing financing;
+};
+ComputedFinancingFile ParseAndComputeFinancingText(std::string_view text);
+
 // The financing as file text; reads back through ParseFinancingText as the same input.
 std::string FinancingFileText(const FinancingInput& input);
 
