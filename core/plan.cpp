@@ -505,7 +505,7 @@ std::string MonthsText(int months) {
 
 } // namespace
 
-SavingWords SavingWordsOf(const PlanResult& plan, char decimalPoint, std::string_view thousands) {
+SavingWords SavingWordsOf(const PlanResult& plan) {
     SavingWords w;
     if (!plan.saving)
         return w;
@@ -517,9 +517,9 @@ SavingWords SavingWordsOf(const PlanResult& plan, char decimalPoint, std::string
     w.monthsLabel = s.months < 0 ? "Laufzeit länger um" : "Laufzeit kürzer um";
     w.interest = costs ? -s.interest : s.interest;
     w.months = s.months < 0 ? -s.months : s.months;
-    w.value = AmountText(w.interest, decimalPoint, thousands) + (costs ? " € Mehrzinsen" : " € Zinsen");
+    w.suffix = costs ? " € Mehrzinsen" : " € Zinsen";
     if (s.months != 0)
-        w.value += ", " + MonthsText(w.months) + (s.months < 0 ? " länger" : " kürzer");
+        w.suffix += ", " + MonthsText(w.months) + (s.months < 0 ? " länger" : " kürzer");
     return w;
 }
 

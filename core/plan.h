@@ -8,7 +8,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace valtrin {
@@ -231,12 +230,13 @@ struct SavingWords {
     std::string monthsLabel;   // "Laufzeit kürzer um" / "Laufzeit länger um"
     Cents interest = 0;        // the amount saved or paid more
     int months = 0;            // the months shorter or longer
-    std::string value;         // "5.380,07 € Zinsen, 18 Monate kürzer" / "8.066,99 € Mehrzinsen, 70 Monate länger"
+    // What follows the amount in the key figure's value: " € Zinsen, 18 Monate kürzer",
+    // " € Mehrzinsen, 70 Monate länger".
+    std::string suffix;
 };
 
-// Empty label when the plan has no special repayments. The value's amount is written with the
-// given separators.
-SavingWords SavingWordsOf(const PlanResult& plan, char decimalPoint, std::string_view thousands);
+// Empty labels when the plan has no special repayments.
+SavingWords SavingWordsOf(const PlanResult& plan);
 
 // The lines under the key figures: the method note (with "Rate nicht gesenkt: …" when a lowering
 // had to be left out), and why the special repayments cost interest when they do. Ended by "\n".

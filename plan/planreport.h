@@ -21,6 +21,11 @@ struct KeyFigures {
     QString fixedEndInterest;
     QString savingInterest; // empty without special repayments
     QString savingMonths;   // "1 Jahr, 6 Monate"
+    // "Zinsersparnis Sondertilgungen" or "Mehrzinsen trotz Sondertilgungen", "Laufzeit kürzer um"
+    // or "… länger um": the figures above are never negative.
+    QString savingInterestLabel;
+    QString savingMonthsLabel;
+    QString notes; // the method note and what else the plan needs said, one line each
     QString effectiveRate;  // "2,97 %"
 };
 

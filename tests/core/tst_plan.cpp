@@ -693,10 +693,10 @@ void TestPlan::paymentEffectWords() {
     QFETCH(QString, fields);
     QFETCH(QString, notes);
     const PlanResult p = ComputePlan(plan);
-    const SavingWords w = SavingWordsOf(p, ',', ".");
+    const SavingWords w = SavingWordsOf(p);
     QCOMPARE(QString::fromStdString(w.label), label);
     const QString text = QString::fromStdString(PlanNotesText(plan, p));
-    QCOMPARE(QString::fromStdString(w.value), value);
+    QCOMPARE(QString::fromStdString((w.label.empty() ? "" : AmountText(w.interest, ',', ".")) + w.suffix), value);
     QCOMPARE(QString("%1 %2 | %3 %4")
                  .arg(QString::fromStdString(w.interestLabel))
                  .arg(w.interest)
