@@ -331,6 +331,17 @@ void TestPlanWindow::loweredPaymentInWords() {
     QCOMPARE(labelOf("planSavingMonths"), QStringLiteral("Laufzeit länger um"));
     QVERIFY2(w->planMethodNote->text().contains(QStringLiteral("der angenommene Anschlusszins ist höher")),
              qPrintable(w->planMethodNote->text()));
+    // The PDF in the same words.
+    const QString pdf = Scratch(fx, QStringLiteral("gesenkt.pdf"));
+    QVERIFY(w->ExportFile(pdf, QStringLiteral("pdf")));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY2(text.waitForStarted(), "pdftotext not found (Debian: apt-get install poppler-utils)");
+    QVERIFY(text.waitForFinished(30000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    for (const char* wanted : {"Mehrkosten trotz Sondertilgungen", "8.066,99 € Mehrzinsen, 70 Monate länger",
+                               "der angenommene Anschlusszins ist höher"})
+        QVERIFY2(out.contains(QString::fromUtf8(wanted)), wanted);
 
     Paste(w->planRepayment, QStringLiteral("3"));
     Paste(w->planFollowInterest, QStringLiteral("5"));
