@@ -667,7 +667,7 @@ void TestPlan::paymentEffectWords_data() {
                Plan("100000", "2").Repayment("4").Fixed(5).FollowInterest("4").Special("10000", 12).LowerPayment())
         << "Mehrkosten trotz Sondertilgungen"
         << "8.066,99 € Mehrzinsen, 70 Monate länger"
-        << "Mehrzinsen trotz Sondertilgungen 806699 | Laufzeit länger um 70"
+        << "Mehrzinsen Sondertilgungen 806699 | Laufzeit länger um 70"
         << method +
                "\nDie gesenkte Rate ist zum heutigen Sollzins berechnet; der angenommene Anschlusszins ist höher, "
                "darum dauert der Plan länger und kostet mehr Zinsen als ohne Sondertilgungen.\n";

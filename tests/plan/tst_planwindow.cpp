@@ -326,11 +326,15 @@ void TestPlanWindow::loweredPaymentInWords() {
         return w->findChild<QLabel*>(QString::fromLatin1(field) + QStringLiteral("Label"))->text();
     };
     QCOMPARE(Field(w, "planSavingInterest"), QStringLiteral("8.066,99"));
-    QCOMPARE(labelOf("planSavingInterest"), QStringLiteral("Mehrzinsen trotz Sondertilgungen (€)"));
+    QCOMPARE(labelOf("planSavingInterest"), QStringLiteral("Mehrzinsen Sondertilgungen (€)"));
     QCOMPARE(Field(w, "planSavingMonths"), QStringLiteral("5 Jahre, 10 Monate"));
     QCOMPARE(labelOf("planSavingMonths"), QStringLiteral("Laufzeit länger um"));
     QVERIFY2(w->planMethodNote->text().contains(QStringLiteral("der angenommene Anschlusszins ist höher")),
              qPrintable(w->planMethodNote->text()));
+    if (const QString dir = qEnvironmentVariable("VALTRIN_PLAN_SHOTS"); !dir.isEmpty()) {
+        QTest::qWait(50);
+        w->grab().save(dir + QStringLiteral("/plan-lowered.png"));
+    }
     // The PDF in the same words.
     const QString pdf = Scratch(fx, QStringLiteral("gesenkt.pdf"));
     QVERIFY(w->ExportFile(pdf, QStringLiteral("pdf")));
