@@ -1451,8 +1451,9 @@ std::string BankCheckReportText(const BankCheckReport& r) {
             "Ohne Daten in den Zeilen und ohne ersten Zahlungsmonat im Plan ist nur 1/12 je Monat geprüft, "
             "nicht taggenau.\n";
     else if (r.measured.dayCount != DayCount::Twelfth) // with 1/12, where days came from does not matter
-        out += r.dueDatesFromRows ? "Zinstage taggenau zwischen den Daten der Zeilen.\n"
-                                  : "Zinstage taggenau zwischen den Monatsletzten ab der ersten Rate des Plans.\n";
+        out += r.dueDatesFromRows
+                   ? "Zinstage taggenau zwischen den Daten der Zeilen.\n"
+                   : "Zinstage taggenau zwischen den Monatsletzten ab der ersten Rate des Plans.\n";
 
     if (r.consistent) {
         out += "Jede Zeile geht in sich auf.\n";

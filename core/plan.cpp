@@ -538,11 +538,12 @@ std::string PlanNotesText(const PlanInput& in, const PlanResult& plan) {
     text += '\n';
     if (plan.saving && (plan.saving->interest < 0 || plan.saving->months < 0)) {
         const bool higher = in.followInterest && *in.followInterest > in.interest;
-        text += higher ? "Die gesenkte Rate ist zum heutigen Sollzins berechnet; der angenommene Anschlusszins "
-                         "ist höher, darum dauert der Plan länger und kostet mehr Zinsen als ohne "
-                         "Sondertilgungen.\n"
-                       : "Mit der gesenkten Rate wird langsamer getilgt; das kostet mehr Zinsen, als die "
-                         "Sondertilgungen sparen.\n";
+        text += higher
+                    ? "Die gesenkte Rate ist zum heutigen Sollzins berechnet; der angenommene Anschlusszins "
+                      "ist höher, darum dauert der Plan länger und kostet mehr Zinsen als ohne "
+                      "Sondertilgungen.\n"
+                    : "Mit der gesenkten Rate wird langsamer getilgt; das kostet mehr Zinsen, als die "
+                      "Sondertilgungen sparen.\n";
     }
     return text;
 }

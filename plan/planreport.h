@@ -25,8 +25,8 @@ struct KeyFigures {
     // or "… länger um": the figures above are never negative.
     QString savingInterestLabel;
     QString savingMonthsLabel;
-    QString notes; // the method note and what else the plan needs said, one line each
-    QString effectiveRate;  // "2,97 %"
+    QString notes;         // the method note and what else the plan needs said, one line each
+    QString effectiveRate; // "2,97 %"
 };
 
 KeyFigures MakeKeyFigures(const PlanInput& input, const PlanResult& plan, const Separators& seps);

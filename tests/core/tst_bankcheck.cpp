@@ -519,9 +519,8 @@ void TestBankCheck::sampleReportText() {
 
 void TestBankCheck::columnOrders_data() {
     QTest::addColumn<QString>("columns");
-    for (const char* c :
-         {"ZTB", "TZB", "RZB", "RTB", "RZTB", "BRTZ", "ZTSB", "RZTSB", "SBTZR", "VZTB", "VRZTSB", "BSTZRV", "ZURB",
-          "BRUZ"})
+    for (const char* c : {"ZTB", "TZB", "RZB", "RTB", "RZTB", "BRTZ", "ZTSB", "RZTSB", "SBTZR", "VZTB",
+                          "VRZTSB", "BSTZRV", "ZURB", "BRUZ"})
         QTest::newRow(c) << c;
 }
 
@@ -737,7 +736,9 @@ void TestBankCheck::fiveColumnForm() {
     const PlanInput plan =
         Plan("320000", "3.65").Repayment("2").Fixed(15).SpecialPercent("5", 12, 12, 10).First(2027, 1);
     QStringList lines = QString::fromStdString(ReadFixture("five-columns.csv")).split('\n');
-    auto cents = [](const QString& cell) { return Euro(QString(cell).remove('.').replace(',', '.').toLatin1()); };
+    auto cents = [](const QString& cell) {
+        return Euro(QString(cell).remove('.').replace(',', '.').toLatin1());
+    };
     auto text = [](Cents c) { return QString::fromStdString(AmountText(c, ',', ".")); };
     for (int m = 37; interest != 0 && m <= 158; ++m) {
         QStringList cells = lines[m].split(';');
@@ -769,7 +770,8 @@ void TestBankCheck::fiveColumnForm() {
         QCOMPARE(Key(*r.convention), "half-up 1/12");
         QVERIFY(report.contains("Jede Zeile geht in sich auf.\n"));
     } else {
-        QVERIFY2(report.contains("Erste Abweichung: 37. Monat (31.01.2030, Zeile 38), Zinsen:"), qPrintable(report));
+        QVERIFY2(report.contains("Erste Abweichung: 37. Monat (31.01.2030, Zeile 38), Zinsen:"),
+                 qPrintable(report));
     }
     if (!totals.isEmpty())
         QVERIFY2(report.contains("Zinsen insgesamt: " + totals + ".\n"), qPrintable(report));

@@ -101,7 +101,6 @@ QString FieldName(PlanField f) {
     return "?";
 }
 
-
 // The plan's rules written out plainly, apart from the core, as the yardstick for random plans:
 // interest rounded half away from zero every month, interest-only months, special repayments, the
 // follow-up period and, for effect "payment", the smallest whole-cent payment that ends by the
@@ -194,8 +193,9 @@ Result Run(const PlanInput& in, bool specials, int plannedEnd, Cents payment,
         if (m == fixedEnd && followPayment)
             payment = *followPayment;
         else if (m == fixedEnd && in.followRepayment)
-            payment = Round(static_cast<__int128>(balance) * (follow.millionths + in.followRepayment->millionths),
-                            __int128(1200) * Rate::kScale);
+            payment =
+                Round(static_cast<__int128>(balance) * (follow.millionths + in.followRepayment->millionths),
+                      __int128(1200) * Rate::kScale);
     }
     return r;
 }
@@ -446,12 +446,21 @@ void TestPlan::figures_data() {
         << QStringList{"paid@24=300.00", "paid@25=524.50", "months=279", "last=521.75", "saving=5380.07 0"};
     // Lowered at 2 % to end in month 285; the assumed 4 % after the fixed period stretches it.
     QTest::newRow("lowered, then a higher follow-up rate")
-        << PlanInput(Plan("100000", "2").Repayment("4").Fixed(5).FollowInterest("4").Special("10000", 12).LowerPayment())
+        << PlanInput(Plan("100000", "2")
+                         .Repayment("4")
+                         .Fixed(5)
+                         .FollowInterest("4")
+                         .Special("10000", 12)
+                         .LowerPayment())
         << QStringList{"paid@13=392.20", "paid@61=392.20", "months=355", "saving=-8066.99 -70"};
     // Ending in month 157 at 8 % would take more than the payment: it stays, the plan ends sooner.
-    QTest::newRow("payment that cannot be lowered")
-        << PlanInput(Plan("100000", "8").Repayment("3").Fixed(5).FollowInterest("2").Special("10000", 12).LowerPayment())
-        << QStringList{"paid@13=916.67", "months=140"};
+    QTest::newRow("payment that cannot be lowered") << PlanInput(Plan("100000", "8")
+                                                                     .Repayment("3")
+                                                                     .Fixed(5)
+                                                                     .FollowInterest("2")
+                                                                     .Special("10000", 12)
+                                                                     .LowerPayment())
+                                                    << QStringList{"paid@13=916.67", "months=140"};
     QTest::newRow("12 interest-only months")
         << PlanInput(Plan("100000", "2").Repayment("2").InterestOnly(12))
         << QStringList{"payment=333.33", "paid@1=166.67", "repayment@12=0.00", "balance@12=100000.00",
@@ -552,8 +561,8 @@ void TestPlan::errors_data() {
     const QString nothing = "Die Rate muss mehr als die Zinsen des ersten Monats (416,67 €) betragen.";
     QTest::newRow("payment equal to the interest")
         << PlanInput(Plan("100000", "5").Payment("416.67")) << "payment" << -1 << nothing;
-    QTest::newRow("no repayment rate") << PlanInput(Plan("100000", "5").Repayment("0")) << "repayment" << -1
-                                       << nothing;
+    QTest::newRow("no repayment rate")
+        << PlanInput(Plan("100000", "5").Repayment("0")) << "repayment" << -1 << nothing;
     QTest::newRow("repayment rounds to nothing")
         << PlanInput(Plan("100000", "5").Repayment("0.00001")) << "repayment" << -1 << nothing;
     QTest::newRow("payment rounds to 0,00")
@@ -562,8 +571,9 @@ void TestPlan::errors_data() {
     QTest::newRow("interest only, then nothing repaid")
         << PlanInput(Plan("100000", "5").Payment("416.67").InterestOnly(3)) << "payment" << -1
         << "Die Rate muss mehr als die Zinsen des ersten Tilgungsmonats (416,67 €) betragen.";
-    const QString until1200 = tooLong + " Mit einer Rate von mindestens 83,34 € endet er spätestens nach 1200 "
-                                        "Monaten.";
+    const QString until1200 = tooLong +
+                              " Mit einer Rate von mindestens 83,34 € endet er spätestens nach 1200 "
+                              "Monaten.";
     QTest::newRow("1201 months") << PlanInput(Plan("100000", "0").Payment("83.33")) << "payment" << -1
                                  << until1200;
     QTest::newRow("1201 months from a repayment rate")
@@ -590,15 +600,23 @@ void TestPlan::errors_data() {
     // Lowered at 1 % to end in the planned month; the follow-up rate of 30 % then outruns it
     // (with the payment kept, the plan ends).
     QTest::newRow("lowered payment after a rate rise")
-        << PlanInput(
-               Plan("100000", "1").Payment("2000").Fixed(1).FollowInterest("30").Special("50000", 6).LowerPayment())
+        << PlanInput(Plan("100000", "1")
+                         .Payment("2000")
+                         .Fixed(1)
+                         .FollowInterest("30")
+                         .Special("50000", 6)
+                         .LowerPayment())
         << "effect" << -1
         << "Nach der Zinsbindung deckt die gesenkte Rate (295,27 €) die Zinsen zum Anschlusszins nicht; eine "
            "Anschlusstilgung angeben oder die Wirkung „kürzere Laufzeit“ wählen.";
     // 505 payments without the special repayment; lowered to 258,85 at 2 %, 5 % after year 5 outruns it.
     QTest::newRow("lowered payment below the follow-up interest")
-        << PlanInput(
-               Plan("100000", "2").Repayment("3").Fixed(5).FollowInterest("5").Special("10000", 12).LowerPayment())
+        << PlanInput(Plan("100000", "2")
+                         .Repayment("3")
+                         .Fixed(5)
+                         .FollowInterest("5")
+                         .Special("10000", 12)
+                         .LowerPayment())
         << "effect" << -1
         << "Nach der Zinsbindung deckt die gesenkte Rate (258,85 €) die Zinsen zum Anschlusszins nicht; eine "
            "Anschlusstilgung angeben oder die Wirkung „kürzere Laufzeit“ wählen.";
@@ -663,26 +681,36 @@ void TestPlan::paymentEffectWords_data() {
                                    << "Zinsersparnis Sondertilgungen 1256604 | Laufzeit kürzer um 18"
                                    << method + "\n";
     QTest::newRow("lowered at today's rate, higher follow-up rate")
-        << PlanInput(
-               Plan("100000", "2").Repayment("4").Fixed(5).FollowInterest("4").Special("10000", 12).LowerPayment())
+        << PlanInput(Plan("100000", "2")
+                         .Repayment("4")
+                         .Fixed(5)
+                         .FollowInterest("4")
+                         .Special("10000", 12)
+                         .LowerPayment())
         << "Mehrkosten trotz Sondertilgungen"
         << "8.066,99 € Mehrzinsen, 70 Monate länger"
         << "Mehrzinsen Sondertilgungen 806699 | Laufzeit länger um 70"
-        << method +
-               "\nDie gesenkte Rate ist zum heutigen Sollzins berechnet; der angenommene Anschlusszins ist höher, "
-               "darum dauert der Plan länger und kostet mehr Zinsen als ohne Sondertilgungen.\n";
+        << method + "\nDie gesenkte Rate ist zum heutigen Sollzins berechnet; der angenommene Anschlusszins "
+                    "ist höher, "
+                    "darum dauert der Plan länger und kostet mehr Zinsen als ohne Sondertilgungen.\n";
     QTest::newRow("payment not lowered")
-        << PlanInput(
-               Plan("100000", "8").Repayment("3").Fixed(5).FollowInterest("2").Special("10000", 12).LowerPayment())
+        << PlanInput(Plan("100000", "8")
+                         .Repayment("3")
+                         .Fixed(5)
+                         .FollowInterest("2")
+                         .Special("10000", 12)
+                         .LowerPayment())
         << "Ersparnis durch Sondertilgungen"
         << "5.934,88 € Zinsen, 17 Monate kürzer"
         << "Zinsersparnis Sondertilgungen 593488 | Laufzeit kürzer um 17"
         << method +
-               " Rate nicht gesenkt: Für das Ende im Monat 157 bräuchte es nach der Sondertilgung im Monat 12 "
+               " Rate nicht gesenkt: Für das Ende im Monat 157 bräuchte es nach der Sondertilgung im Monat "
+               "12 "
                "zu 8 % mindestens 936,65 €, mehr als die Rate von 916,67 €; die Rate bleibt, der Plan endet "
                "früher.\n";
     QTest::newRow("no special repayments") << PlanInput(Plan("100000", "5").Payment("500")) << ""
-                                           << "" << " 0 |  0" << method + "\n";
+                                           << ""
+                                           << " 0 |  0" << method + "\n";
 }
 
 // One wording of what the special repayments did, for every rendering: never a negative saving.
@@ -696,7 +724,8 @@ void TestPlan::paymentEffectWords() {
     const SavingWords w = SavingWordsOf(p);
     QCOMPARE(QString::fromStdString(w.label), label);
     const QString text = QString::fromStdString(PlanNotesText(plan, p));
-    QCOMPARE(QString::fromStdString((w.label.empty() ? "" : AmountText(w.interest, ',', ".")) + w.suffix), value);
+    QCOMPARE(QString::fromStdString((w.label.empty() ? "" : AmountText(w.interest, ',', ".")) + w.suffix),
+             value);
     QCOMPARE(QString("%1 %2 | %3 %4")
                  .arg(QString::fromStdString(w.interestLabel))
                  .arg(w.interest)
@@ -709,10 +738,12 @@ void TestPlan::paymentEffectWords() {
 void TestPlan::tooLongNamesTheSmallestPayment_data() {
     QTest::addColumn<PlanInput>("plan");
     QTest::newRow("no interest") << PlanInput(Plan("100000", "0").Payment("50"));
-    QTest::newRow("interest-only months first") << PlanInput(Plan("100000", "0.5").Payment("90").InterestOnly(60));
-    QTest::newRow("follow-up rate") << PlanInput(Plan("100000", "1").Payment("300").Fixed(10).FollowInterest("4.9"));
-    QTest::newRow("follow-up repayment")
-        << PlanInput(Plan("100000", "3").Payment("500").Fixed(10).FollowInterest("6").FollowRepayment("0.01"));
+    QTest::newRow("interest-only months first")
+        << PlanInput(Plan("100000", "0.5").Payment("90").InterestOnly(60));
+    QTest::newRow("follow-up rate") << PlanInput(
+        Plan("100000", "1").Payment("300").Fixed(10).FollowInterest("4.9"));
+    QTest::newRow("follow-up repayment") << PlanInput(
+        Plan("100000", "3").Payment("500").Fixed(10).FollowInterest("6").FollowRepayment("0.01"));
 }
 
 // The payment a too-long plan names is the smallest that ends within 1200 months: checked against
@@ -929,8 +960,8 @@ void TestPlan::randomPlansAddUp() {
             p = ComputePlan(in);
         } catch (const PlanError& e) {
             const QString m = e.what();
-            QVERIFY2(m == kPlanPaymentTooLow || m.startsWith(kPlanTooLong) || m.startsWith(kPlanRepaysNothing) ||
-                         m.startsWith(kPlanLoweredTooLow),
+            QVERIFY2(m == kPlanPaymentTooLow || m.startsWith(kPlanTooLong) ||
+                         m.startsWith(kPlanRepaysNothing) || m.startsWith(kPlanLoweredTooLow),
                      qPrintable(m));
             continue;
         }

@@ -349,9 +349,10 @@ void TestPlanWindow::loweredPaymentInWords() {
 
     Paste(w->planRepayment, QStringLiteral("3"));
     Paste(w->planFollowInterest, QStringLiteral("5"));
-    QCOMPARE(w->planMessage->text(),
-             QStringLiteral("Nach der Zinsbindung deckt die gesenkte Rate (258,85 €) die Zinsen zum Anschlusszins "
-                            "nicht; eine Anschlusstilgung angeben oder die Wirkung „kürzere Laufzeit“ wählen."));
+    QCOMPARE(
+        w->planMessage->text(),
+        QStringLiteral("Nach der Zinsbindung deckt die gesenkte Rate (258,85 €) die Zinsen zum Anschlusszins "
+                       "nicht; eine Anschlusstilgung angeben oder die Wirkung „kürzere Laufzeit“ wählen."));
     QVERIFY(Marked(w->planEffect));
     QVERIFY(!Marked(w->planFollowInterest));
 
@@ -384,9 +385,10 @@ void TestPlanWindow::badInputMarksItsField_data() {
     QTest::newRow("interest with a full stop") << "planInterest"
                                                << "5.5"
                                                << "Sollzins: keine Zahl.";
-    QTest::newRow("repayment that never repays") << "planRepayment"
-                                                 << "0"
-                                                 << "Die Rate muss mehr als die Zinsen des ersten Monats (416,67 €) betragen.";
+    QTest::newRow("repayment that never repays")
+        << "planRepayment"
+        << "0"
+        << "Die Rate muss mehr als die Zinsen des ersten Monats (416,67 €) betragen.";
     QTest::newRow("first payment month 13")
         << "planFirstPayment"
         << "13/2027"
@@ -561,7 +563,8 @@ void TestPlanWindow::unreadableFileChangesNothing_data() {
     QTest::newRow("a plan that never ends")
         << QByteArray("{\"format\": \"valtrin-plan\", \"version\": 1, \"principal\": 100000, "
                       "\"interest\": 5, \"repayment\": 0}")
-        << "kaputt.json: \"repayment\": Die Rate muss mehr als die Zinsen des ersten Monats (416,67 €) betragen.";
+        << "kaputt.json: \"repayment\": Die Rate muss mehr als die Zinsen des ersten Monats (416,67 €) "
+           "betragen.";
 }
 
 // Opened through the dialog: the core's message in a box, and the window keeps its plan.
