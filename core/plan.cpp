@@ -538,12 +538,15 @@ std::string PlanNotesText(const PlanInput& in, const PlanResult& plan) {
     text += '\n';
     if (plan.saving && (plan.saving->interest < 0 || plan.saving->months < 0)) {
         const bool higher = in.followInterest && *in.followInterest > in.interest;
+        const bool longer = plan.saving->months < 0, dearer = plan.saving->interest < 0;
         text += higher
                     ? "Die gesenkte Rate ist zum heutigen Sollzins berechnet; der angenommene Anschlusszins "
-                      "ist höher, darum dauert der Plan länger und kostet mehr Zinsen als ohne "
-                      "Sondertilgungen.\n"
-                    : "Mit der gesenkten Rate wird langsamer getilgt; das kostet mehr Zinsen, als die "
-                      "Sondertilgungen sparen.\n";
+                      "ist höher, darum "
+                    : "Mit der gesenkten Rate wird langsamer getilgt, darum ";
+        text += longer && dearer ? "dauert der Plan länger und kostet mehr Zinsen"
+                : longer         ? "dauert der Plan länger"
+                                 : "kostet der Plan mehr Zinsen";
+        text += " als ohne Sondertilgungen.\n";
     }
     return text;
 }
