@@ -609,6 +609,17 @@ void TestPlan::errors_data() {
         << "effect" << -1
         << "Nach der Zinsbindung deckt die gesenkte Rate (295,27 €) die Zinsen zum Anschlusszins nicht; eine "
            "Anschlusstilgung angeben oder die Wirkung „kürzere Laufzeit“ wählen.";
+    QTest::newRow("lowered payment too low to end in time")
+        << PlanInput(Plan("100000", "2")
+                         .Repayment("3")
+                         .Fixed(5)
+                         .FollowInterest("4.35")
+                         .Special("10000", 12)
+                         .LowerPayment())
+        << "effect" << -1
+        << "Nach der Zinsbindung reicht die gesenkte Rate (291,49 €) zum Anschlusszins nicht, um in 1200 "
+           "Monaten "
+           "zu enden; eine Anschlusstilgung angeben oder die Wirkung „kürzere Laufzeit“ wählen.";
     // 505 payments without the special repayment; lowered to 258,85 at 2 %, 5 % after year 5 outruns it.
     QTest::newRow("lowered payment below the follow-up interest")
         << PlanInput(Plan("100000", "2")
