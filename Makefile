@@ -8,7 +8,7 @@
 # make deb  - build/valtrin_VERSION_ARCH.deb (CPack; dependencies from dpkg-shlibdeps)
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES = cmake g++ make qt6-base-dev libqt6svg6-dev libgl-dev libbenchmark-dev \
+PACKAGES = cmake g++ make qt6-base-dev qt6-svg-dev libgl-dev libbenchmark-dev \
            fonts-liberation fonts-dejavu-core
 # The plan file's JSON parser (header-only).
 PACKAGES += nlohmann-json3-dev
@@ -39,7 +39,7 @@ deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:" $$missing; \
-	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	  $(SUDO) apt-get -o DPkg::Lock::Timeout=600 update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends $$missing; \
 	fi
 
 configure: deps

@@ -107,9 +107,8 @@ std::string PlanSummaryText(const PlanInput& in, const PlanResult& plan) {
         add("Summe Sondertilgungen", Euro(plan.specialTotal));
     add("Summe aller Zahlungen", Euro(plan.paidTotal));
     if (plan.saving) {
-        add("Ersparnis durch Sondertilgungen",
-            Euro(plan.saving->interest) + " Zinsen, " + std::to_string(plan.saving->months) +
-                (plan.saving->months == 1 ? " Monat" : " Monate") + " kürzer");
+        const SavingWords w = SavingWordsOf(plan);
+        add(w.label, AmountText(w.interest, ',', ".") + w.suffix);
     }
     add("Effektiver Jahreszins", EffectiveRateText(plan, ','));
 
@@ -117,7 +116,7 @@ std::string PlanSummaryText(const PlanInput& in, const PlanResult& plan) {
     if (!in.name.empty())
         out += "Finanzierungsplan: " + Printable(in.name) + "\n\n";
     out += AlignedLines(lines);
-    out += std::string("\n") + kPlanMethodNote + "\n";
+    out += "\n" + PlanNotesText(in, plan);
     return out;
 }
 

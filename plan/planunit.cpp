@@ -743,6 +743,23 @@ void TPlanForm::ShowResults() {
     set(planFixedEndInterest, k.fixedEndInterest);
     set(planSavingInterest, k.savingInterest);
     set(planSavingMonths, k.savingMonths);
+    // A lowered payment can cost interest and time: the labels say which, the figures stay positive.
+    const bool longer = k.savingMonthsLabel.endsWith(QStringLiteral("länger um"));
+    const QString interestLabel =
+        (k.savingInterestLabel.isEmpty() ? QStringLiteral("Zinsersparnis Sondertilgungen")
+                                         : k.savingInterestLabel) +
+        QStringLiteral(" (€)");
+    const QString monthsLabel = longer ? k.savingMonthsLabel : QStringLiteral("Laufzeit kürzer um");
+    for (QLabel* l : planResults->findChildren<QLabel*>()) {
+        if (l->buddy() == planSavingInterest || l->buddy() == planSavingMonths) {
+            l->setText(l->buddy() == planSavingInterest ? interestLabel : monthsLabel);
+            l->buddy()->setAccessibleName(l->text());
+        }
+    }
+    planSavingMonths->setToolTip(
+        longer ? QStringLiteral("Um so viel endet der Plan mit der gesenkten Rate später")
+               : QStringLiteral("Um so viel endet der Plan durch die Sondertilgungen früher"));
+    planMethodNote->setText(k.notes);
     set(planEffectiveRate, k.effectiveRate);
     // Figures a plan without a fixed period or without special repayments does not have.
     const bool fixed = input_->fixedYears > 0;

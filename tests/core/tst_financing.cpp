@@ -301,10 +301,13 @@ void TestFinancing::errors_data() {
     QTest::newRow("a part that fails as a plan")
         << with([](FinancingInput& in) { in.parts[1].plan.interest = Pct("101"); }) << "part" << 1
         << "Darlehen 2 „KfW 124“: Der Sollzins muss zwischen 0 und 100 liegen.";
-    QTest::newRow("a nameless part that never ends") << with([](FinancingInput& in) {
-        in.parts[0].plan.name.clear();
-        in.parts[0].plan.repayment = Pct("0");
-    }) << "part" << 0 << "Darlehen 1: Die Rate deckt die Zinsen nicht.";
+    QTest::newRow("a nameless part that never ends")
+        << with([](FinancingInput& in) {
+               in.parts[0].plan.name.clear();
+               in.parts[0].plan.repayment = Pct("0");
+           })
+        << "part" << 0
+        << "Darlehen 1: Die Rate muss mehr als die Zinsen des ersten Monats (804,84 €) betragen.";
     QTest::newRow("no net income") << with([](FinancingInput& in) {
         in.budget->netIncome = 0;
     }) << "net" << -1 << "Das Nettoeinkommen muss größer als 0 und höchstens 10.000.000.000 sein.";
