@@ -701,8 +701,14 @@ constexpr BankColumn kRoleColumn[kRoles] = {BankColumn::BalanceBefore, BankColum
 
 struct Assignment {
     int column[kRoles]; // amount column of each role, −1 when not given
+    // The repayment column holds the special repayment too (no column of its own).
+    bool withSpecial = false;
     bool Given(Role r) const { return column[r] >= 0; }
 };
+
+// In a repayment column with the special repayment, an excess below this is a figure off by a
+// few cents (an interest slip, a typing error), not a special repayment.
+constexpr Cents kLeastSpecial = 1000;
 
 // A row's figures under an assignment, the missing ones derived.
 struct Figures {
@@ -725,6 +731,10 @@ Figures FiguresOf(const BankRow& row, const Assignment& a) {
         f.repayment = f.payment - f.interest;
     else if (!a.Given(kPayment))
         f.payment = f.interest + f.repayment;
+    if (a.withSpecial && f.interest + f.repayment - f.payment >= kLeastSpecial) {
+        f.special = f.interest + f.repayment - f.payment;
+        f.repayment -= f.special;
+    }
     return f;
 }
 
@@ -781,6 +791,12 @@ std::vector<Assignment> Assignments(int k) {
             for (int c = 0; c < k; ++c)
                 a.column[roleOf[c]] = c;
             out.push_back(a);
+            // The same columns read with the special repayment inside the repayment; after the
+            // plain reading, which wins a tie.
+            if (used[kInterest] && used[kRepayment] && used[kPayment] && !used[kSpecial]) {
+                a.withSpecial = true;
+                out.push_back(a);
+            }
             return;
         }
         for (int r = 0; r < kRoles; ++r) {
@@ -926,7 +942,13 @@ RunResult Recompute(const std::vector<BankRow>& rows, const std::vector<Figures>
         Figures ours;
         ours.before = balance;
         ours.interest = Interest(balance, s.rates[k], c, s.days.empty() ? 0 : s.days[k]);
-        ours.repayment = taken[k].payment - ours.interest;
+        // A row whose payment was not taken because it is not interest + repayment: where our
+        // interest and the bank's repayment make the bank's payment, the bank's interest is the
+        // figure off and its payment is right.
+        Cents payment = taken[k].payment;
+        if (a.Given(kPayment) && payment != bank.payment && ours.interest + bank.repayment == bank.payment)
+            payment = bank.payment;
+        ours.repayment = payment - ours.interest;
         if (ours.repayment > balance)
             ours.repayment = balance; // the plan ends here
         ours.payment = ours.interest + ours.repayment;
@@ -942,9 +964,11 @@ RunResult Recompute(const std::vector<BankRow>& rows, const std::vector<Figures>
             } const order[] = {
                 {BankColumn::BalanceBefore, a.Given(kBefore), bank.before, ours.before},
                 {BankColumn::Interest, true, bank.interest, ours.interest},
-                {BankColumn::Repayment, true, bank.repayment, ours.repayment},
+                {BankColumn::Repayment, !a.withSpecial, bank.repayment, ours.repayment},
+                {BankColumn::RepaymentWithSpecial, a.withSpecial, bank.repayment + bank.special,
+                 ours.repayment + ours.special},
                 {BankColumn::Payment, true, bank.payment, ours.payment},
-                {BankColumn::Special, true, bank.special, ours.special},
+                {BankColumn::Special, !a.withSpecial, bank.special, ours.special},
                 {BankColumn::Balance, true, bank.balance, ours.balance},
             };
             for (const auto& o : order) {
@@ -1101,6 +1125,8 @@ const char* BankColumnKey(BankColumn column) {
     case BankColumn::BalanceBefore:
     case BankColumn::Balance:
         return "balance";
+    case BankColumn::RepaymentWithSpecial:
+        return "repayment_with_special";
     }
     return "";
 }
@@ -1119,6 +1145,8 @@ const char* BankColumnName(BankColumn column) {
         return "Sondertilgung";
     case BankColumn::Balance:
         return "Restschuld";
+    case BankColumn::RepaymentWithSpecial:
+        return "Tilgung mit Sondertilgung";
     }
     return "";
 }
@@ -1251,7 +1279,8 @@ BankCheckReport CheckBankPlan(std::string_view text, const PlanInput& plan, cons
     for (int c = 0; c < static_cast<int>(rows[0].amounts.size()); ++c) {
         for (int r = 0; r < kRoles; ++r) {
             if (a.column[r] == c)
-                report.columns.push_back(kRoleColumn[r]);
+                report.columns.push_back(r == kRepayment && a.withSpecial ? BankColumn::RepaymentWithSpecial
+                                                                          : kRoleColumn[r]);
         }
     }
     for (std::size_t k = 0; k < n; ++k) {
@@ -1353,10 +1382,10 @@ std::string BankCheckReportText(const BankCheckReport& r) {
         out +=
             "Ohne Daten in den Zeilen und ohne ersten Zahlungsmonat im Plan ist nur 1/12 je Monat geprüft, "
             "nicht taggenau.\n";
-    else if (r.dueDatesFromRows)
-        out += "Zinstage taggenau zwischen den Daten der Zeilen.\n";
-    else
-        out += "Zinstage taggenau zwischen den Monatsletzten ab der ersten Rate des Plans.\n";
+    else if (r.measured.dayCount != DayCount::Twelfth) // with 1/12, where days came from does not matter
+        out += r.dueDatesFromRows
+                   ? "Zinstage taggenau zwischen den Daten der Zeilen.\n"
+                   : "Zinstage taggenau zwischen den Monatsletzten ab der ersten Rate des Plans.\n";
 
     if (r.consistent) {
         out += "Jede Zeile geht in sich auf.\n";

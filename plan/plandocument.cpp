@@ -109,7 +109,9 @@ QString SummaryHtml(const PlanPrint& p) {
     html += QStringLiteral("</td><td width='50%' valign='top'><h2 style='font-size:11pt'>Eckdaten</h2>");
     html += TwoColumnTable(KeyFigureRows(*p.input, plan, p.seps));
     html += QStringLiteral("</td></tr></table>");
-    html += QStringLiteral("<p><i>%1</i></p>").arg(Esc(QString::fromUtf8(kPlanMethodNote)));
+    for (const QString& note :
+         QString::fromStdString(PlanNotesText(*p.input, plan)).split('\n', Qt::SkipEmptyParts))
+        html += QStringLiteral("<p><i>%1</i></p>").arg(Esc(note));
     html += QStringLiteral("<h2 style='font-size:11pt'>Verlauf</h2><p>%1</p>").arg(kChartMark);
 
     html += QStringLiteral("<h2 style='font-size:11pt'>Jahresübersicht</h2>");

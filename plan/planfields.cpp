@@ -182,8 +182,10 @@ PlanTexts TextsOf(const PlanInput& in, const Separators& seps) {
     set(F::Principal, AmountField(in.principal, seps));
     set(F::Interest, RateField(in.interest, seps));
     rate(F::Repayment, in.repayment);
-    if (in.payment)
-        set(F::Payment, AmountField(*in.payment, seps));
+    // The window has no term field: a plan given by its term shows the payment that term sets.
+    const std::optional<Cents> payment = in.termYears ? ComputePlan(in).payment : in.payment;
+    if (payment)
+        set(F::Payment, AmountField(*payment, seps));
     if (in.firstPayment)
         set(F::FirstPayment, MonthYearText(*in.firstPayment));
     whole(F::InterestOnlyMonths, in.interestOnlyMonths);
@@ -193,7 +195,7 @@ PlanTexts TextsOf(const PlanInput& in, const Separators& seps) {
     if (in.fees)
         set(F::Fees, AmountField(in.fees, seps));
     rate(F::Disagio, in.disagio.millionths ? std::optional<Rate>(in.disagio) : std::nullopt);
-    t.byPayment = in.payment.has_value();
+    t.byPayment = payment.has_value();
     t.effect = in.effect;
     for (const SpecialRepayment& s : in.specials) {
         SpecialTexts row;

@@ -53,7 +53,9 @@ PlanResultSet::PlanResultSet(int width) {
         e->setFixedWidth(width);
         fields_[static_cast<int>(spec.figure)] = e;
         const int r = grid->rowCount();
-        grid->addWidget(PlanFieldSet::Caption(QString::fromUtf8(spec.caption), e), r, 0);
+        QLabel* caption = PlanFieldSet::Caption(QString::fromUtf8(spec.caption), e);
+        captions_[static_cast<int>(spec.figure)] = caption;
+        grid->addWidget(caption, r, 0);
         grid->addWidget(e, r, 1);
     }
     Field(F::SavingMonths)
@@ -86,7 +88,23 @@ void PlanResultSet::Show(const KeyFigures& k, bool fixed, bool saving) {
                       : spec.shown == Shown::WithSpecials  ? saving
                                                            : true);
     }
+    // A lowered payment can cost interest and time: the captions say which, the figures stay positive.
+    const bool longer = k.savingMonthsLabel.endsWith(QStringLiteral("länger um"));
+    SetCaption(F::SavingInterest,
+               (k.savingInterestLabel.isEmpty() ? QStringLiteral("Zinsersparnis Sondertilgungen")
+                                                : k.savingInterestLabel) +
+                   QStringLiteral(" (€)"));
+    SetCaption(F::SavingMonths, longer ? k.savingMonthsLabel : QStringLiteral("Laufzeit kürzer um"));
+    Field(F::SavingMonths)
+        ->setToolTip(longer ? QStringLiteral("Um so viel endet der Plan mit der gesenkten Rate später")
+                            : QStringLiteral("Um so viel endet der Plan durch die Sondertilgungen früher"));
+    methodNote->setText(k.notes);
     FollowFields();
+}
+
+void PlanResultSet::SetCaption(PlanFigure f, const QString& text) {
+    captions_[static_cast<int>(f)]->setText(text);
+    Field(f)->setAccessibleName(text);
 }
 
 void PlanResultSet::Grey() {

@@ -36,7 +36,7 @@ public:
     QLabel* message = nullptr;
     QLabel* methodNote = nullptr;
 
-    // The plan's figures; those of a fixed-rate period or of special repayments only with them.
+    // The plan's figures and notes; those of a fixed-rate period or of special repayments only with them.
     void Show(const KeyFigures& k, bool fixed, bool saving);
     // The last good figures stay readable but greyed.
     void Grey();
@@ -44,7 +44,9 @@ public:
 private:
     // Captions greyed with their fields.
     void FollowFields();
+    void SetCaption(PlanFigure f, const QString& text);
     std::array<QLineEdit*, kPlanFigures> fields_{};
+    std::array<QLabel*, kPlanFigures> captions_{};
 };
 
 } // namespace valtrin::plan

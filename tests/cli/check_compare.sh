@@ -24,7 +24,7 @@ grep -q '"note": "Die Darlehensbeträge sind verschieden' "$work/out" || problem
 # The bank-plan check: the report as the dialog shows it, and as JSON.
 same "$fixtures/check-pdf.txt" --check "$bankplans/pdf-de.json" "$bankplans/pdf-de.txt"
 same "$fixtures/check-slip.json" --check --json "$bankplans/slip.json" "$bankplans/slip-pdf.txt"
-for s in excel-de:excel-de.tsv english:english.csv sparkasse:sparkasse-1252.csv; do
+for s in excel-de:excel-de.tsv english:english.csv sparkasse:sparkasse-1252.csv five-columns:five-columns.csv; do
     "$prog" --check --json "$bankplans/${s%%:*}.json" "$bankplans/${s#*:}" >"$work/out" ||
         problem "--check ${s#*:}: exit $?"
     grep -q '"first_difference": null' "$work/out" || problem "--check ${s#*:}: a difference"
