@@ -304,30 +304,30 @@ std::vector<PlanYear> YearsOf(std::span<const PlanRow> rows, std::optional<YearM
     if (rows.empty())
         return years;
     years.reserve(rows.back().month / 12 + 2);
-    // The year at hand is summed aside and added when the next begins; its payment numbers tell
-    // when that is, without a division per row.
-    PlanYear y;
-    int from = 1, to = 0;
+    // The year at hand is summed in locals and added when the next begins; its payment numbers
+    // tell when that is, without a division per row.
     const int first = firstPayment ? firstPayment->year * 12 + (firstPayment->month - 1) : 12;
+    int year = 0, firstMonth = 0, lastMonth = 0, from = 1, to = 0;
+    Cents interest = 0, repayment = 0, special = 0, paid = 0, balance = 0;
     for (const PlanRow& row : rows) {
         if (row.month < from || row.month > to) {
             if (to > 0)
-                years.push_back(y);
+                years.push_back({year, firstMonth, lastMonth, interest, repayment, special, paid, balance});
             const int index = first + row.month - 1;
+            year = index / 12;
             from = row.month - index % 12;
             to = from + 11;
-            y = PlanYear{};
-            y.year = index / 12;
-            y.firstMonth = row.month;
+            firstMonth = row.month;
+            interest = repayment = special = paid = 0;
         }
-        y.lastMonth = row.month;
-        y.interest += row.interest;
-        y.repayment += row.repayment;
-        y.special += row.special;
-        y.paid += row.paid;
-        y.balance = row.balance;
+        lastMonth = row.month;
+        interest += row.interest;
+        repayment += row.repayment;
+        special += row.special;
+        paid += row.paid;
+        balance = row.balance;
     }
-    years.push_back(y);
+    years.push_back({year, firstMonth, lastMonth, interest, repayment, special, paid, balance});
     return years;
 }
 
