@@ -311,7 +311,7 @@ std::vector<PlanYear> YearsOf(std::span<const PlanRow> rows, std::optional<YearM
     Cents interest = 0, repayment = 0, special = 0, paid = 0, balance = 0;
     for (const PlanRow& row : rows) {
         if (row.month < from || row.month > to) {
-            if (to > 0)
+            if (&row != &rows.front())
                 years.push_back({year, firstMonth, lastMonth, interest, repayment, special, paid, balance});
             const int index = first + row.month - 1;
             year = index / 12;
