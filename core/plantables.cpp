@@ -72,6 +72,8 @@ std::string FormatCell(std::int64_t value, CellUnit unit, const Separators& seps
         return Scaled(value, 2, seps, false) + " %";
     case CellUnit::Whole:
         return std::to_string(value);
+    case CellUnit::Grouped:
+        return Scaled(value, 0, seps, true);
     case CellUnit::Text:
         break;
     }

@@ -20,6 +20,7 @@ enum class CellUnit {
     Percent, // a Rate's millionths, as few decimals as it needs: "2,75 %"
     Whole,   // a plain integer: "2027"
     Rate2,   // hundredths of a percent, two decimals: "2,97 %"
+    Grouped, // an integer with thousands separators: "250.000"
 };
 
 struct Cell {

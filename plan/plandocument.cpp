@@ -1,6 +1,8 @@
 #include "plan/plandocument.h"
 
 #include "plan/planchart.h"
+
+#include "core/plantables.h"
 #include "plan/planfields.h"
 #include "plan/planreport.h"
 
@@ -63,23 +65,24 @@ QString TwoColumnTable(const TextRows& rows) {
 
 // A table of amounts: a header row repeated on every page, numbers to the right, a fine line under
 // every row (a row's background would run on to the page's foot where a page breaks the table).
-QString AmountTable(const QStringList& heads, int rows, const std::function<QString(int, int)>& cell,
-                    int boldRow = -1) {
+QString AmountTable(const PlanPrint& p, const std::vector<Column>& heads, int rows,
+                    const std::function<std::vector<Cell>(int)>& cells, int boldRow = -1) {
     QString html = QStringLiteral("<table width='100%' cellspacing='0' cellpadding='2' "
                                   "style='border-collapse:collapse'><thead><tr>");
-    for (const QString& h : heads)
-        html +=
-            QStringLiteral("<th align='right' style='border-bottom:1px solid #808080'>%1</th>").arg(Esc(h));
+    for (const Column& h : heads)
+        html += QStringLiteral("<th align='right' style='border-bottom:1px solid #808080'>%1</th>")
+                    .arg(Esc(QString::fromUtf8(h.head.data(), static_cast<qsizetype>(h.head.size()))));
     html += QStringLiteral("</tr></thead>");
     const int columns = static_cast<int>(heads.size());
     QString line;
     for (int r = 0; r < rows; ++r) {
+        const std::vector<Cell> row = cells(r);
         line = r == boldRow ? QStringLiteral("<tr style='font-weight:bold'>") : QStringLiteral("<tr>");
         for (int c = 0; c < columns; ++c) {
             line += r == boldRow
                         ? QStringLiteral("<td align='right' style='border-top:1px solid #808080'>")
                         : QStringLiteral("<td align='right' style='border-bottom:1px solid #DDDDDD'>");
-            line += Esc(cell(r, c));
+            line += Esc(QString::fromStdString(FormatCell(row[c], p.seps)));
             line += QStringLiteral("</td>");
         }
         html += line + QStringLiteral("</tr>");
@@ -96,7 +99,6 @@ QString Title(const PlanPrint& p) {
 // The first part: inputs, key figures, the chart and the year table.
 QString SummaryHtml(const PlanPrint& p) {
     const PlanResult& plan = *p.plan;
-    auto amount = [&p](Cents c) { return AmountField(c, p.seps); };
     QString html = QStringLiteral("<h1 style='font-size:15pt'>%1</h1>").arg(Esc(Title(p)));
     html += QStringLiteral("<p>Erstellt am %1 mit Valtrin</p>")
                 .arg(p.date.toString(QStringLiteral("dd.MM.yyyy")));
@@ -112,40 +114,17 @@ QString SummaryHtml(const PlanPrint& p) {
 
     html += QStringLiteral("<h2 style='font-size:11pt'>Jahresübersicht</h2>");
     const int years = static_cast<int>(plan.years.size());
-    const PlanSums all = SumMonths(plan, plan.months);
     html += AmountTable(
-        {QStringLiteral("Jahr"), QStringLiteral("Zinsen"), QStringLiteral("Tilgung"),
-         QStringLiteral("Sondertilgung"), QStringLiteral("Raten"), QStringLiteral("Restschuld")},
-        years + 1,
-        [&](int r, int c) -> QString {
-            if (r == years) {
-                const Cents sums[] = {0, plan.interestTotal, plan.repaymentTotal, plan.specialTotal,
-                                      all.paid};
-                return c == 0 ? QStringLiteral("Summe") : c < 5 ? amount(sums[c]) : QString();
-            }
-            const PlanYear& y = plan.years[r];
-            const Cents cells[] = {0, y.interest, y.repayment, y.special, y.paid, y.balance};
-            return c == 0 ? QString::number(y.year) : amount(cells[c]);
-        },
-        years);
+        p, YearColumns(), years + 1, [&plan](int r) { return YearRow(plan, static_cast<std::size_t>(r)); }, years);
     return html;
 }
 
 // The second part, from a page of its own: every month.
 QString MonthsHtml(const PlanPrint& p) {
     const PlanResult& plan = *p.plan;
-    auto amount = [&p](Cents c) { return AmountField(c, p.seps); };
     QString html = QStringLiteral("<h2 style='font-size:11pt'>Monatsplan</h2>");
-    html += AmountTable(
-        {plan.firstPayment ? QStringLiteral("Mo - Jahr") : QStringLiteral("Monat"),
-         QStringLiteral("Restschuld vorher"), QStringLiteral("Rate"), QStringLiteral("Zinsen"),
-         QStringLiteral("Tilgung"), QStringLiteral("Sondertilgung"), QStringLiteral("Restschuld")},
-        static_cast<int>(plan.rows.size()), [&](int r, int c) -> QString {
-            const PlanRow& row = plan.rows[r];
-            const Cents cells[] = {0,           row.balanceBefore, row.paid, row.interest, row.repayment,
-                                   row.special, row.balance};
-            return c == 0 ? QString::fromStdString(MonthLabel(plan, row.month)) : amount(cells[c]);
-        });
+    html += AmountTable(p, MonthColumns(), static_cast<int>(plan.rows.size()),
+                        [&plan](int r) { return MonthRow(plan, static_cast<std::size_t>(r)); });
     return html;
 }
 

@@ -232,7 +232,9 @@ void TPlanForm::CreateControls() {
     planResults = new QGroupBox(QStringLiteral("Ergebnisse"));
     Name(planResults, "planResults");
     planPaymentResult = ResultField("planPaymentResult", true);
+    planInterestOnlyResult = ResultField("planInterestOnlyResult", true);
     planTermResult = ResultField("planTermResult", false);
+    planLastPayment = ResultField("planLastPayment", true);
     planInterestTotal = ResultField("planInterestTotal", true);
     planPaidTotal = ResultField("planPaidTotal", true);
     planFixedEndBalance = ResultField("planFixedEndBalance", true);
@@ -247,21 +249,23 @@ void TPlanForm::CreateControls() {
         results->addWidget(field, r, 1);
     };
     result(QStringLiteral("Monatliche Rate (€)"), planPaymentResult);
+    result(QStringLiteral("Rate in der tilgungsfreien Zeit (€)"), planInterestOnlyResult);
     result(QStringLiteral("Laufzeit"), planTermResult);
+    result(QStringLiteral("Letzte Rate (€)"), planLastPayment);
     result(QStringLiteral("Summe Zinsen (€)"), planInterestTotal);
     result(QStringLiteral("Summe aller Zahlungen (€)"), planPaidTotal);
-    result(QStringLiteral("Restschuld Ende Zinsbindung (€)"), planFixedEndBalance);
+    result(QStringLiteral("Restschuld am Ende der Zinsbindung (€)"), planFixedEndBalance);
     result(QStringLiteral("Zinsen in der Zinsbindung (€)"), planFixedEndInterest);
-    result(QStringLiteral("Zinsersparnis Sondertilgungen (€)"), planSavingInterest);
+    result(QStringLiteral("Zinsersparnis durch Sondertilgungen (€)"), planSavingInterest);
     result(QStringLiteral("Laufzeit kürzer um"), planSavingMonths);
     result(QStringLiteral("Effektiver Jahreszins"), planEffectiveRate);
     planSavingMonths->setToolTip(
         QStringLiteral("Um so viel endet der Plan durch die Sondertilgungen früher"));
     // One width for all, so the amounts line up; as wide as the longest term text.
     const int resultWidth =
-        fontMetrics().horizontalAdvance(QStringLiteral("35 Jahre, 11 Monate (431 Raten), bis 10/2062")) + 16;
+        fontMetrics().horizontalAdvance(QStringLiteral("431 Raten (35 Jahre, 11 Monate), bis 10/2062")) + 16;
     for (QLineEdit* e :
-         {planPaymentResult, planTermResult, planInterestTotal, planPaidTotal, planFixedEndBalance,
+         {planPaymentResult, planInterestOnlyResult, planTermResult, planLastPayment, planInterestTotal, planPaidTotal, planFixedEndBalance,
           planFixedEndInterest, planSavingInterest, planSavingMonths, planEffectiveRate})
         e->setFixedWidth(resultWidth);
     planMethodNote = new QLabel(QString::fromUtf8(kPlanMethodNote));
@@ -347,7 +351,9 @@ void TPlanForm::CreateControls() {
                         planEffect,
                         planTakeOver,
                         planPaymentResult,
+                        planInterestOnlyResult,
                         planTermResult,
+                        planLastPayment,
                         planInterestTotal,
                         planPaidTotal,
                         planFixedEndBalance,
@@ -735,7 +741,9 @@ void TPlanForm::ShowResults() {
         e->setCursorPosition(0);
     };
     set(planPaymentResult, k.payment);
+    set(planInterestOnlyResult, k.interestOnlyPayment);
     set(planTermResult, k.term);
+    set(planLastPayment, k.lastPayment);
     set(planInterestTotal, k.interestTotal);
     set(planPaidTotal, k.paidTotal);
     set(planFixedEndBalance, k.fixedEndBalance);
@@ -747,7 +755,8 @@ void TPlanForm::ShowResults() {
     const bool fixed = input_->fixedYears > 0;
     const bool saving = plan_->saving.has_value();
     for (QLineEdit* e : ResultFields())
-        e->setEnabled(e == planFixedEndBalance || e == planFixedEndInterest ? fixed
+        e->setEnabled(e == planInterestOnlyResult                            ? !k.interestOnlyPayment.isEmpty()
+                      : e == planFixedEndBalance || e == planFixedEndInterest ? fixed
                       : e == planSavingInterest || e == planSavingMonths    ? saving
                                                                             : true);
     FollowFields();
@@ -757,7 +766,7 @@ void TPlanForm::ShowResults() {
 }
 
 QList<QLineEdit*> TPlanForm::ResultFields() const {
-    return {planPaymentResult,  planTermResult,      planInterestTotal,
+    return {planPaymentResult,  planInterestOnlyResult, planTermResult, planLastPayment,      planInterestTotal,
             planPaidTotal,      planFixedEndBalance, planFixedEndInterest,
             planSavingInterest, planSavingMonths,    planEffectiveRate};
 }
