@@ -2,7 +2,6 @@
 
 #include "core/decimal.h"
 
-#include <cstdio>
 
 namespace valtrin {
 
@@ -49,7 +48,7 @@ Cell Percent(Rate r) {
 std::string MonthRef(const PlanResult& plan, int month) {
     std::string text = "Monat " + std::to_string(month);
     if (plan.firstPayment)
-        text += " (" + PlanMonthLabel(plan, month) + ")";
+        text += " (" + MonthLabel(plan, month) + ")";
     return text;
 }
 
@@ -91,17 +90,6 @@ std::string FormatCells(const std::vector<Cell>& cells, const Separators& seps) 
     return out;
 }
 
-std::string PlanMonthLabel(const PlanResult& plan, int month) {
-    char text[32];
-    if (plan.firstPayment) {
-        const YearMonth ym = PaymentMonth(*plan.firstPayment, month);
-        std::snprintf(text, sizeof text, "%02d/%d", ym.month, ym.year);
-    } else {
-        std::snprintf(text, sizeof text, "%d", month);
-    }
-    return text;
-}
-
 std::vector<FigureRow> KeyFigureRows(const PlanInput& in, const PlanResult& plan) {
     std::vector<FigureRow> rows;
     auto add = [&rows](Figure f, std::string label, std::vector<Cell> cells, bool summary = true,
@@ -116,7 +104,7 @@ std::vector<FigureRow> KeyFigureRows(const PlanInput& in, const PlanResult& plan
         add(Figure::Repayment, "Anfängliche Tilgung", {Percent(*in.repayment), perYear});
     add(Figure::Payment, "Monatliche Rate", {Euro(plan.payment)}, true, true);
     if (in.firstPayment)
-        add(Figure::FirstPayment, "Erste Rate", {Text(PlanMonthLabel(plan, 1))});
+        add(Figure::FirstPayment, "Erste Rate", {Text(MonthLabel(plan, 1))});
     if (in.interestOnlyMonths > 0) {
         add(Figure::InterestOnly, "Tilgungsfrei", {Text(DurationText(in.interestOnlyMonths) + " (nur Zinsen)")});
         // The first month's payment is interest only; a plan that ends in it has no such months.
@@ -131,7 +119,7 @@ std::vector<FigureRow> KeyFigureRows(const PlanInput& in, const PlanResult& plan
             {Percent(in.disagio), Text(" = "), Euro(PercentOf(in.principal, in.disagio))});
     add(Figure::Term, "Laufzeit",
         {Text(std::to_string(plan.months) + (plan.months == 1 ? " Rate (" : " Raten (") + DurationText(plan.months) +
-              "), bis " + (plan.firstPayment ? PlanMonthLabel(plan, plan.months) : "Monat " + std::to_string(plan.months)))},
+              "), bis " + (plan.firstPayment ? MonthLabel(plan, plan.months) : "Monat " + std::to_string(plan.months)))},
         true, true);
     add(Figure::LastPayment, "Letzte Rate", {Euro(plan.lastPayment)}, true, true);
     if (in.fixedYears > 0) {
@@ -202,7 +190,7 @@ std::vector<Cell> YearRow(const PlanResult& plan, std::size_t row) {
 
 std::vector<Cell> MonthRow(const PlanResult& plan, std::size_t row) {
     const PlanRow& r = plan.rows[row];
-    return {Text(PlanMonthLabel(plan, r.month)), Amount(r.balanceBefore), Amount(r.paid),
+    return {Text(MonthLabel(plan, r.month)), Amount(r.balanceBefore), Amount(r.paid),
             Amount(r.interest),                  Amount(r.repayment),     Amount(r.special),
             Amount(r.balance)};
 }

@@ -35,9 +35,6 @@ std::string FormatCell(const Cell& cell, const Separators& seps);
 // The cells one after the other, as a key figure's value reads.
 std::string FormatCells(const std::vector<Cell>& cells, const Separators& seps);
 
-// "03/2027" when the plan has dates, else the payment number.
-std::string PlanMonthLabel(const PlanResult& plan, int month);
-
 enum class Figure {
     Principal,
     Interest,

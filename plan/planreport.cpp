@@ -23,7 +23,7 @@ QString Duration(int months) {
 // A payment number, with its calendar month when the plan has dates.
 QString MonthRef(const PlanResult* plan, int month) {
     if (plan && plan->firstPayment)
-        return QString::fromStdString(PlanMonthLabel(*plan, month));
+        return QString::fromStdString(MonthLabel(*plan, month));
     return QStringLiteral("Monat %1").arg(month);
 }
 

@@ -245,7 +245,10 @@ void TPlanForm::CreateControls() {
     auto* results = new QGridLayout(planResults);
     auto result = [&](const QString& text, QLineEdit* field) {
         const int r = results->rowCount();
-        results->addWidget(label(text, field), r, 0);
+        // The key figures' full names: on two lines where the window is narrow.
+        QLabel* caption = label(text, field);
+        caption->setWordWrap(true);
+        results->addWidget(caption, r, 0);
         results->addWidget(field, r, 1);
     };
     result(QStringLiteral("Monatliche Rate (€)"), planPaymentResult);
@@ -263,7 +266,7 @@ void TPlanForm::CreateControls() {
         QStringLiteral("Um so viel endet der Plan durch die Sondertilgungen früher"));
     // One width for all, so the amounts line up; as wide as the longest term text.
     const int resultWidth =
-        fontMetrics().horizontalAdvance(QStringLiteral("431 Raten (35 Jahre, 11 Monate), bis 10/2062")) + 16;
+        fontMetrics().horizontalAdvance(QStringLiteral("431 Raten (35 Jahre, 11 Monate), bis Monat 431")) + 16;
     for (QLineEdit* e :
          {planPaymentResult, planInterestOnlyResult, planTermResult, planLastPayment, planInterestTotal, planPaidTotal, planFixedEndBalance,
           planFixedEndInterest, planSavingInterest, planSavingMonths, planEffectiveRate})

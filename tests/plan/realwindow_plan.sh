@@ -53,7 +53,9 @@ sleep 0.3
 for _ in $(seq 17); do keys Tab; done
 expect_field "500,00" planPaymentResult
 keys Tab
-expect_field "35 Jahre, 11 Monate (431 Raten)" planTermResult
+expect_field "431 Raten (35 Jahre, 11 Monate), bis Monat 431" planTermResult
+keys Tab
+expect_field "459,16" planLastPayment
 keys Tab
 expect_field "115.459,16" planInterestTotal
 echo "ok: the main window's 100000 / 5 / 1 taken over: 500,00, 431 payments, interest 115.459,16"

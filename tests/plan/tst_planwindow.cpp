@@ -192,10 +192,10 @@ void TestPlanWindow::takesOverTheMainWindow_data() {
     QTest::addColumn<bool>("byPayment");
     QTest::addColumn<QString>("taken"); // the repayment or payment field after the take-over
     QTest::addColumn<QString>("term");
-    const QString term = QStringLiteral("35 Jahre, 11 Monate (431 Raten)");
+    const QString term = QStringLiteral("431 Raten (35 Jahre, 11 Monate), bis Monat 431");
     QTest::newRow("mode 0: the repayment") << 0 << QString() << false << false << "1" << term;
     QTest::newRow("mode 0 with a start")
-        << 0 << QString() << true << false << "1" << term + QStringLiteral(", bis 09/2063");
+        << 0 << QString() << true << false << "1" << QStringLiteral("431 Raten (35 Jahre, 11 Monate), bis 09/2063");
     QTest::newRow("mode 2: the payment typed") << 2 << "500" << false << true << "500,00" << term;
     QTest::newRow("mode 3: the repayment") << 3 << "10" << false << false << "1" << term;
 }
@@ -805,7 +805,7 @@ void TestPlanWindow::keyboard() {
     // Tab from the first field to the tables, the field not chosen and figures the plan lacks left out.
     Edit(w, "planName")->setFocus();
     QStringList stops;
-    for (int i = 0; i < 22; ++i) {
+    for (int i = 0; i < 23; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* f = QApplication::focusWidget();
         stops << (f->parentWidget() == w->planTabs ? w->planTabs->objectName() : f->objectName());
@@ -816,7 +816,8 @@ void TestPlanWindow::keyboard() {
                      "planFirstPayment",    "planInterestOnly",  "planFixedYears",    "planFollowInterest",
                      "planFollowRepayment", "planFees",          "planDisagio",       "planSpecials",
                      "planSpecialAdd",      "planSpecialRemove", "planEffect",        "planTakeOver",
-                     "planPaymentResult",   "planTermResult",    "planInterestTotal", "planPaidTotal",
+                     "planPaymentResult",   "planTermResult",    "planLastPayment",   "planInterestTotal",
+                     "planPaidTotal",
                      "planEffectiveRate",   "planTabs"}));
 
     // Access keys: to a field, to the table through its group's title, to a tab, to the choice.
