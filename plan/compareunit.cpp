@@ -1,15 +1,14 @@
 #include "plan/compareunit.h"
 
 #include "plan/planbox.h"
+#include "plan/plandocument.h"
 #include "plan/planunit.h"
 #include "plan/planwidgets.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
 #include "platform/planfile.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
@@ -19,8 +18,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QScreen>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -149,10 +146,9 @@ QString OfferFileStem(const QString& path) {
 
 QByteArray ComparisonPdf(const Comparison& c, const QDate& date) {
     auto esc = [](const std::string& s) { return Text(s).toHtmlEscaped(); };
-    const QString dateText = date.toString(QStringLiteral("dd.MM.yyyy"));
     QString html = QStringLiteral("<h1 style='font-size:15pt'>Angebotsvergleich</h1>"
                                   "<p>Erstellt am %1 mit Valtrin</p>")
-                       .arg(dateText);
+                       .arg(date.toString(QStringLiteral("dd.MM.yyyy")));
     html += QStringLiteral("<table width='100%' cellspacing='0' cellpadding='4' "
                            "style='border-collapse:collapse'><thead><tr>");
     const std::size_t offers = c.rows[0].cells.size();
@@ -183,44 +179,14 @@ QByteArray ComparisonPdf(const Comparison& c, const QDate& date) {
                 .arg(YearsText(c.horizonYears), HorizonText(c).toHtmlEscaped());
     html += QStringLiteral("<p>%1</p>").arg(kHowMarkedOnPaper);
 
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter pdf(&buffer);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageMargins(QMarginsF(20, 15, 15, 12), QPageLayout::Millimeter);
-        pdf.setResolution(300);
-        pdf.setTitle(QStringLiteral("Angebotsvergleich"));
-        pdf.setCreator(QStringLiteral("Valtrin"));
-        QPainter painter(&pdf);
-        const QRectF paper = QRectF(painter.viewport());
-        const qreal mm = pdf.logicalDpiY() / 25.4;
-        const qreal footer = 8 * mm;
+    // Fourteen rows of four offers fit one page by far.
+    return FramedPdf(QStringLiteral("Angebotsvergleich"), [&](QPagedPaintDevice* device) {
+        PageFrame frame(device);
         QFont font = QGuiApplication::font();
         font.setPointSizeF(9);
-        QTextDocument doc;
-        doc.documentLayout()->setPaintDevice(&pdf);
-        doc.setDefaultFont(font);
-        doc.setDocumentMargin(0);
-        doc.setPageSize(QSizeF(paper.width(), paper.height() - footer));
-        doc.setHtml(html);
-        // Fourteen rows of four offers fit one page by far; the page is clipped to be sure.
-        painter.save();
-        painter.setClipRect(QRectF(0, 0, paper.width(), paper.height() - footer));
-        doc.documentLayout()->draw(&painter, QAbstractTextDocumentLayout::PaintContext());
-        painter.restore();
-        QFont small = font;
-        small.setPointSizeF(7.5);
-        painter.setFont(small);
-        painter.setPen(QColor(0x50, 0x50, 0x50));
-        const QRectF line(0, paper.height() - footer * 0.7, paper.width(), footer * 0.7);
-        painter.drawLine(line.topLeft(), line.topRight());
-        painter.drawText(line, Qt::AlignLeft | Qt::AlignBottom,
-                         QStringLiteral("Angebotsvergleich · erstellt am ") + dateText);
-        painter.drawText(line, Qt::AlignRight | Qt::AlignBottom, QStringLiteral("Seite 1 von 1"));
-    }
-    return bytes;
+        const std::unique_ptr<QTextDocument> doc = frame.Part(html, font);
+        frame.Paint({doc.get()}, QStringLiteral("Angebotsvergleich"), date);
+    });
 }
 
 TCompareForm* NewCompareWindow(const CompareHost& host) {

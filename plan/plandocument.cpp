@@ -17,8 +17,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextObjectInterface>
+#include <QTextTable>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 
 namespace valtrin::plan {
 
@@ -63,19 +66,41 @@ QString TwoColumnTable(const TextRows& rows) {
     return html + QStringLiteral("</table>");
 }
 
+// Rows of a table before which it starts on a new page, its head repeated.
+using BreakRows = std::set<int>;
+
+struct Breaks {
+    BreakRows years;
+    BreakRows months;
+};
+
+constexpr int kLayoutPasses = 8;
+// Fewer rows of a table than this never stand alone on a page.
+constexpr int kMinRowsOnPage = 3;
+
 // A table of amounts: a header row repeated on every page, numbers to the right, a fine line under
 // every row (a row's background would run on to the page's foot where a page breaks the table).
+// At each of `breaks` the table is closed and opened again on the next page.
 QString AmountTable(const PlanPrint& p, const std::vector<Column>& heads, int rows,
-                    const std::function<std::vector<Cell>(int)>& cells, int boldRow = -1) {
-    QString html = QStringLiteral("<table width='100%' cellspacing='0' cellpadding='2' "
-                                  "style='border-collapse:collapse'><thead><tr>");
+                    const std::function<std::vector<Cell>(int)>& cells, const BreakRows& breaks,
+                    int boldRow = -1) {
+    QString head = QStringLiteral("<thead><tr>");
     for (const Column& h : heads)
-        html += QStringLiteral("<th align='right' style='border-bottom:1px solid #808080'>%1</th>")
+        head += QStringLiteral("<th align='right' style='border-bottom:1px solid #808080'>%1</th>")
                     .arg(Esc(QString::fromUtf8(h.head.data(), static_cast<qsizetype>(h.head.size()))));
-    html += QStringLiteral("</tr></thead>");
+    head += QStringLiteral("</tr></thead>");
+    auto open = [&head](bool newPage) {
+        return QStringLiteral("<table width='100%' cellspacing='0' cellpadding='2' "
+                              "style='border-collapse:collapse%1'>")
+                   .arg(newPage ? QStringLiteral(";page-break-before:always") : QString()) +
+               head;
+    };
+    QString html = open(breaks.count(0) > 0);
     const int columns = static_cast<int>(heads.size());
     QString line;
     for (int r = 0; r < rows; ++r) {
+        if (r > 0 && breaks.count(r) > 0)
+            html += QStringLiteral("</table>") + open(true);
         const std::vector<Cell> row = cells(r);
         line = r == boldRow ? QStringLiteral("<tr style='font-weight:bold'>") : QStringLiteral("<tr>");
         for (int c = 0; c < columns; ++c) {
@@ -90,6 +115,78 @@ QString AmountTable(const PlanPrint& p, const std::vector<Column>& heads, int ro
     return html + QStringLiteral("</table>");
 }
 
+// The pieces of the part's amount table (the tables with six or more columns), in order.
+void AmountTables(QTextFrame* frame, std::vector<QTextTable*>& out) {
+    for (QTextFrame* child : frame->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(child); table && table->columns() >= 6)
+            out.push_back(table);
+        else
+            AmountTables(child, out);
+    }
+}
+
+// Moves one page break where the laid-out amount table leaves fewer than three rows on a page, or
+// where it is split though it would fit on one page. True when nothing needed moving.
+bool Settle(QTextDocument& doc, qreal pageHeight, BreakRows& breaks) {
+    std::vector<QTextTable*> tables;
+    AmountTables(doc.rootFrame(), tables);
+    std::vector<qreal> tops; // of every row below the heads
+    qreal headHeight = 0;
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    for (QTextTable* t : tables) {
+        for (int r = 0; r < t->rows(); ++r) {
+            const QRectF rect = layout->blockBoundingRect(t->cellAt(r, 0).firstCursorPosition().block());
+            if (r == 0)
+                headHeight = std::max(headHeight, rect.height());
+            else
+                tops.push_back(rect.top());
+        }
+    }
+    const int rows = static_cast<int>(tops.size());
+    if (rows == 0)
+        return true;
+    auto page = [&](int r) { return static_cast<int>(tops[r] / pageHeight); };
+    const int first = page(0);
+    const int last = page(rows - 1);
+    if (first == last)
+        return true;
+    auto onPage = [&](int p) {
+        int n = 0;
+        for (int r = 0; r < rows; ++r)
+            n += page(r) == p;
+        return n;
+    };
+    // The row pitch, from two rows on one page.
+    qreal pitch = 0;
+    for (int r = 1; r < rows && pitch <= 0; ++r)
+        if (page(r) == page(r - 1))
+            pitch = tops[r] - tops[r - 1];
+    const bool fitsOnePage = pitch > 0 && headHeight + pitch * (rows + 1) < pageHeight;
+    if (breaks.count(0) == 0 && (fitsOnePage || onPage(first) < kMinRowsOnPage)) {
+        breaks.insert(0);
+        return false;
+    }
+    if (const int tail = onPage(last); tail < kMinRowsOnPage && rows > kMinRowsOnPage) {
+        const int at = rows - kMinRowsOnPage;
+        if (breaks.insert(at).second)
+            return false;
+    }
+    return true;
+}
+
+void AddChart(QTextDocument& summary, const PlanPrint& print, QSizeF body) {
+    auto* chart = new ChartObject(
+        print, QSizeF(body.width(), body.width() * kChartLayout.height() / kChartLayout.width()));
+    chart->setParent(&summary);
+    summary.documentLayout()->registerHandler(kChartObject, chart);
+    QTextCursor at = summary.find(kChartMark);
+    if (!at.isNull()) {
+        QTextCharFormat object;
+        object.setObjectType(kChartObject);
+        at.insertText(QString(QChar::ObjectReplacementCharacter), object);
+    }
+}
+
 QString Title(const PlanPrint& p) {
     return p.input->name.empty()
                ? QStringLiteral("Finanzierungsplan")
@@ -97,7 +194,7 @@ QString Title(const PlanPrint& p) {
 }
 
 // The first part: inputs, key figures, the chart and the year table.
-QString SummaryHtml(const PlanPrint& p) {
+QString SummaryHtml(const PlanPrint& p, const BreakRows& breaks) {
     const PlanResult& plan = *p.plan;
     QString html = QStringLiteral("<h1 style='font-size:15pt'>%1</h1>").arg(Esc(Title(p)));
     html += QStringLiteral("<p>Erstellt am %1 mit Valtrin</p>")
@@ -115,16 +212,16 @@ QString SummaryHtml(const PlanPrint& p) {
     html += QStringLiteral("<h2 style='font-size:11pt'>Jahresübersicht</h2>");
     const int years = static_cast<int>(plan.years.size());
     html += AmountTable(
-        p, YearColumns(), years + 1, [&plan](int r) { return YearRow(plan, static_cast<std::size_t>(r)); }, years);
+        p, YearColumns(), years + 1, [&plan](int r) { return YearRow(plan, static_cast<std::size_t>(r)); }, breaks, years);
     return html;
 }
 
 // The second part, from a page of its own: every month.
-QString MonthsHtml(const PlanPrint& p) {
+QString MonthsHtml(const PlanPrint& p, const BreakRows& breaks) {
     const PlanResult& plan = *p.plan;
     QString html = QStringLiteral("<h2 style='font-size:11pt'>Monatsplan</h2>");
     html += AmountTable(p, MonthColumns(), static_cast<int>(plan.rows.size()),
-                        [&plan](int r) { return MonthRow(plan, static_cast<std::size_t>(r)); });
+                        [&plan](int r) { return MonthRow(plan, static_cast<std::size_t>(r)); }, breaks);
     return html;
 }
 
@@ -134,75 +231,66 @@ void SetPlanPageLayout(QPagedPaintDevice* device) {
     device->setPageMargins(QMarginsF(20, 15, 15, 12), QPageLayout::Millimeter);
 }
 
-void PaintPlan(QPagedPaintDevice* device, const PlanPrint& print) {
-    QPainter painter(device);
-    const QRectF paper = QRectF(painter.viewport());
+PageFrame::PageFrame(QPagedPaintDevice* device) : device_(device), painter_(std::make_unique<QPainter>(device)) {
+    paper_ = QRectF(painter_->viewport());
     // In the device's own pixels, so every font keeps its size in points.
-    const qreal mm = device->logicalDpiY() / 25.4;
-    const qreal footer = 8 * mm;
-    const QSizeF body(paper.width(), paper.height() - footer);
+    footer_ = 8 * device->logicalDpiY() / 25.4;
+    body_ = QSizeF(paper_.width(), paper_.height() - footer_);
+}
+
+PageFrame::~PageFrame() = default;
+
+QFont PageFrame::Font(qreal points) const {
     QFont font = QGuiApplication::font();
-    font.setPointSizeF(8.5);
+    font.setPointSizeF(points);
     // No ligatures: a text taken from the PDF (search, copy) reads "fi", not one glyph.
     font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
 
-    // Each part starts on a page of its own.
-    auto part = [&](const QString& html) {
-        auto doc = std::make_unique<QTextDocument>();
-        doc->documentLayout()->setPaintDevice(device);
-        doc->setDefaultFont(font);
-        doc->setDocumentMargin(0);
-        doc->setPageSize(body);
-        doc->setHtml(html);
-        return doc;
-    };
-    std::unique_ptr<QTextDocument> parts[] = {part(SummaryHtml(print)), part(MonthsHtml(print))};
+std::unique_ptr<QTextDocument> PageFrame::Part(const QString& html, const QFont& font) const {
+    auto doc = std::make_unique<QTextDocument>();
+    doc->documentLayout()->setPaintDevice(device_);
+    doc->setDefaultFont(font);
+    doc->setDocumentMargin(0);
+    doc->setPageSize(body_);
+    doc->setHtml(html);
+    return doc;
+}
 
-    QTextDocument& summary = *parts[0];
-    auto* chart = new ChartObject(
-        print, QSizeF(body.width(), body.width() * kChartLayout.height() / kChartLayout.width()));
-    chart->setParent(&summary);
-    summary.documentLayout()->registerHandler(kChartObject, chart);
-    QTextCursor at = summary.find(kChartMark);
-    if (!at.isNull()) {
-        QTextCharFormat object;
-        object.setObjectType(kChartObject);
-        at.insertText(QString(QChar::ObjectReplacementCharacter), object);
-    }
-
+void PageFrame::Paint(const std::vector<QTextDocument*>& parts, const QString& name, const QDate& date) {
+    QPainter& painter = *painter_;
     int pages = 0;
-    for (const auto& doc : parts)
+    for (QTextDocument* doc : parts)
         pages += doc->pageCount();
-    const QString title = Title(print);
-    const QString date = print.date.toString(QStringLiteral("dd.MM.yyyy"));
-    QFont small = font;
+    QFont small = parts.empty() ? Font(7.5) : parts.front()->defaultFont();
     small.setPointSizeF(7.5);
+    const QString footer = name + QStringLiteral(" · erstellt am ") + date.toString(QStringLiteral("dd.MM.yyyy"));
     int number = 0;
-    for (const auto& doc : parts) {
+    for (QTextDocument* doc : parts) {
         for (int page = 0; page < doc->pageCount(); ++page) {
             if (number++ > 0)
-                device->newPage();
+                device_->newPage();
             painter.save();
-            painter.setClipRect(QRectF(QPointF(0, 0), body));
-            painter.translate(0, -page * body.height());
+            painter.setClipRect(QRectF(QPointF(0, 0), body_));
+            painter.translate(0, -page * body_.height());
             QAbstractTextDocumentLayout::PaintContext context;
-            context.clip = QRectF(QPointF(0, page * body.height()), body);
+            context.clip = QRectF(QPointF(0, page * body_.height()), body_);
             doc->documentLayout()->draw(&painter, context);
             painter.restore();
 
             painter.setFont(small);
             painter.setPen(QColor(0x50, 0x50, 0x50));
-            const QRectF line(0, paper.height() - footer * 0.7, paper.width(), footer * 0.7);
+            const QRectF line(0, paper_.height() - footer_ * 0.7, paper_.width(), footer_ * 0.7);
             painter.drawLine(line.topLeft(), line.topRight());
-            painter.drawText(line, Qt::AlignLeft | Qt::AlignBottom,
-                             title + QStringLiteral(" · erstellt am ") + date);
+            painter.drawText(line, Qt::AlignLeft | Qt::AlignBottom, footer);
             painter.drawText(line, Qt::AlignRight | Qt::AlignBottom,
                              QStringLiteral("Seite %1 von %2").arg(number).arg(pages));
         }
     }
 }
 
-QByteArray PlanPdf(const PlanPrint& print) {
+QByteArray FramedPdf(const QString& title, const std::function<void(QPagedPaintDevice*)>& paint) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -211,11 +299,34 @@ QByteArray PlanPdf(const PlanPrint& print) {
         pdf.setPageSize(QPageSize(QPageSize::A4));
         SetPlanPageLayout(&pdf);
         pdf.setResolution(300);
-        pdf.setTitle(Title(print));
+        pdf.setTitle(title);
         pdf.setCreator(QStringLiteral("Valtrin"));
-        PaintPlan(&pdf, print);
+        paint(&pdf);
     }
     return bytes;
+}
+
+void PaintPlan(QPagedPaintDevice* device, const PlanPrint& print) {
+    PageFrame frame(device);
+    const QFont font = frame.Font(8.5);
+    Breaks breaks;
+    std::unique_ptr<QTextDocument> summary, months;
+    // Laid out again with a page break moved where a table would leave too few rows on a page;
+    // each pass moves one break forward, so a few passes settle it.
+    for (int pass = 0; pass < kLayoutPasses; ++pass) {
+        summary = frame.Part(SummaryHtml(print, breaks.years), font);
+        AddChart(*summary, print, frame.Body());
+        months = frame.Part(MonthsHtml(print, breaks.months), font);
+        const bool settled = Settle(*summary, frame.Body().height(), breaks.years) &
+                             Settle(*months, frame.Body().height(), breaks.months);
+        if (settled)
+            break;
+    }
+    frame.Paint({summary.get(), months.get()}, Title(print), print.date);
+}
+
+QByteArray PlanPdf(const PlanPrint& print) {
+    return FramedPdf(Title(print), [&print](QPagedPaintDevice* device) { PaintPlan(device, print); });
 }
 
 } // namespace valtrin::plan

@@ -5,6 +5,7 @@
 
 #include "core/plan.h"
 #include "plan/planchart.h"
+#include "plan/plandocument.h"
 #include "plan/planfields.h"
 #include "platform/planfile.h"
 
@@ -19,6 +20,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrintPreviewWidget>
+#include <QBuffer>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStackedBarSeries>
@@ -175,6 +178,8 @@ private slots:
     void csvEqualsValtrinPlan_data();
     void csvEqualsValtrinPlan();
     void exportThroughTheDialog();
+    void pdfKeepsTablesTogether_data();
+    void pdfKeepsTablesTogether();
     void pdfHoldsKeyFiguresAndEveryYear();
     void printPreviewShowsTheDocument();
     void tablesAndCopy();
@@ -611,6 +616,86 @@ void TestPlanWindow::exportThroughTheDialog() {
     const QByteArray bytes = ReadAll(csv + QStringLiteral(".csv"));
     QVERIFY(bytes.startsWith("Monat;Restschuld vorher;Rate;Zinsen;Tilgung;Sondertilgung;Restschuld\r\n"));
     QCOMPARE(bytes.count("\r\n"), 432);
+}
+
+// A table is kept together when it fits on the next page, and no page holds fewer than three rows
+// of a table: the 158-month plan left two year rows and the sum line alone on page 2, and a last
+// month row alone on a page of the print preview (Letter paper here).
+void TestPlanWindow::pdfKeepsTablesTogether_data() {
+    QTest::addColumn<bool>("dated");
+    QTest::addColumn<int>("paper");
+    QTest::newRow("A4") << false << int(QPageSize::A4);
+    QTest::newRow("A4, dated") << true << int(QPageSize::A4);
+    QTest::newRow("Letter") << false << int(QPageSize::Letter);
+    QTest::newRow("Letter, dated") << true << int(QPageSize::Letter);
+}
+
+void TestPlanWindow::pdfKeepsTablesTogether() {
+    QFETCH(bool, dated);
+    QFETCH(int, paper);
+    PlanInput in;
+    in.principal = 32'000'000;
+    in.interest = Rate{3'650'000};
+    in.repayment = Rate{2'000'000};
+    in.fixedYears = 15;
+    SpecialRepayment yearly;
+    yearly.kind = SpecialKind::Percent;
+    yearly.percent = Rate{5'000'000};
+    yearly.month = 12;
+    yearly.every = 12;
+    yearly.count = 10;
+    in.specials = {yearly};
+    if (dated)
+        in.firstPayment = YearMonth{2027, 3};
+    const PlanResult plan = ComputePlan(in);
+    QCOMPARE(plan.months, 158);
+    const plan::PlanPrint print{&in, &plan, kGerman, QDate(2026, 12, 24)};
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
+        pdf.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+        plan::SetPlanPageLayout(&pdf);
+        pdf.setResolution(300);
+        plan::PaintPlan(&pdf, print);
+    }
+    const QString file = Scratch(fx, QStringLiteral("rows.pdf"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!text.waitForStarted())
+        QSKIP("pdftotext not found (Debian: apt-get install poppler-utils)");
+    QVERIFY(text.waitForFinished(30000));
+    const QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
+    // A table row: its first cell and four to six amounts.
+    const QRegularExpression row(QStringLiteral("^\\s*\\S+(\\s+-?[0-9.]+,[0-9]{2}){4,6}\\s*$"));
+    int total = 0;
+    QStringList faults;
+    QVERIFY(pages.size() > 2);
+    for (int p = 0; p < pages.size(); ++p) {
+        int rows = 0;
+        for (const QString& line : pages[p].split(QLatin1Char('\n')))
+            rows += row.match(line).hasMatch();
+        total += rows;
+        if (rows > 0 && rows < 3)
+            faults << QStringLiteral("page %1: %2 rows").arg(p + 1).arg(rows);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+    // Every year, the sum line and every month, once.
+    QCOMPARE(total, static_cast<int>(plan.years.size()) + 1 + plan.months);
+    // The year table on one page: it fits one.
+    for (int p = 0; p < pages.size(); ++p) {
+        if (!pages[p].contains(QRegularExpression(QStringLiteral("\\n\\s*Summe\\s+[0-9]"))))
+            continue;
+        int rows = 0;
+        for (const QString& line : pages[p].split(QLatin1Char('\n')))
+            rows += row.match(line).hasMatch();
+        QCOMPARE(rows, static_cast<int>(plan.years.size()) + 1);
+    }
 }
 
 // pdftotext finds the inputs, every key figure, every year's row and the page numbers.
