@@ -2,7 +2,6 @@
 
 #include "core/decimal.h"
 
-
 namespace valtrin {
 
 namespace {
@@ -106,11 +105,12 @@ std::vector<FigureRow> KeyFigureRows(const PlanInput& in, const PlanResult& plan
     if (in.firstPayment)
         add(Figure::FirstPayment, "Erste Rate", {Text(MonthLabel(plan, 1))});
     if (in.interestOnlyMonths > 0) {
-        add(Figure::InterestOnly, "Tilgungsfrei", {Text(DurationText(in.interestOnlyMonths) + " (nur Zinsen)")});
+        add(Figure::InterestOnly, "Tilgungsfrei",
+            {Text(DurationText(in.interestOnlyMonths) + " (nur Zinsen)")});
         // The first month's payment is interest only; a plan that ends in it has no such months.
         if (!plan.rows.empty() && plan.rows.front().repayment == 0)
-            add(Figure::InterestOnlyPayment, "Rate in der tilgungsfreien Zeit", {Euro(plan.rows.front().paid)},
-                false, true);
+            add(Figure::InterestOnlyPayment, "Rate in der tilgungsfreien Zeit",
+                {Euro(plan.rows.front().paid)}, false, true);
     }
     if (in.fees > 0)
         add(Figure::Fees, "Bearbeitungsgebühr", {Euro(in.fees)});
@@ -118,8 +118,9 @@ std::vector<FigureRow> KeyFigureRows(const PlanInput& in, const PlanResult& plan
         add(Figure::Disagio, "Disagio",
             {Percent(in.disagio), Text(" = "), Euro(PercentOf(in.principal, in.disagio))});
     add(Figure::Term, "Laufzeit",
-        {Text(std::to_string(plan.months) + (plan.months == 1 ? " Rate (" : " Raten (") + DurationText(plan.months) +
-              "), bis " + (plan.firstPayment ? MonthLabel(plan, plan.months) : "Monat " + std::to_string(plan.months)))},
+        {Text(std::to_string(plan.months) + (plan.months == 1 ? " Rate (" : " Raten (") +
+              DurationText(plan.months) + "), bis " +
+              (plan.firstPayment ? MonthLabel(plan, plan.months) : "Monat " + std::to_string(plan.months)))},
         true, true);
     add(Figure::LastPayment, "Letzte Rate", {Euro(plan.lastPayment)}, true, true);
     if (in.fixedYears > 0) {
@@ -181,17 +182,25 @@ const std::vector<Column>& MonthColumns() {
 
 std::vector<Cell> YearRow(const PlanResult& plan, std::size_t row) {
     if (row == plan.years.size())
-        return {Text("Summe"), Amount(plan.interestTotal), Amount(plan.repaymentTotal),
-                Amount(plan.specialTotal), Amount(SumMonths(plan, plan.months).paid), Text({})};
+        return {Text("Summe"),
+                Amount(plan.interestTotal),
+                Amount(plan.repaymentTotal),
+                Amount(plan.specialTotal),
+                Amount(SumMonths(plan, plan.months).paid),
+                Text({})};
     const PlanYear& y = plan.years[row];
     return {Of(CellUnit::Whole, y.year), Amount(y.interest), Amount(y.repayment),
-            Amount(y.special),          Amount(y.paid),     Amount(y.balance)};
+            Amount(y.special),           Amount(y.paid),     Amount(y.balance)};
 }
 
 std::vector<Cell> MonthRow(const PlanResult& plan, std::size_t row) {
     const PlanRow& r = plan.rows[row];
-    return {Text(MonthLabel(plan, r.month)), Amount(r.balanceBefore), Amount(r.paid),
-            Amount(r.interest),                  Amount(r.repayment),     Amount(r.special),
+    return {Text(MonthLabel(plan, r.month)),
+            Amount(r.balanceBefore),
+            Amount(r.paid),
+            Amount(r.interest),
+            Amount(r.repayment),
+            Amount(r.special),
             Amount(r.balance)};
 }
 

@@ -72,8 +72,8 @@ struct FigureRow {
 std::vector<FigureRow> KeyFigureRows(const PlanInput& input, const PlanResult& plan);
 
 struct Column {
-    std::string_view key;  // the JSON key
-    std::string_view head; // the CSV head
+    std::string_view key;       // the JSON key
+    std::string_view head;      // the CSV head
     std::string_view shortHead; // the window's and the PDF's head, broken where it is wider than its figures
 };
 

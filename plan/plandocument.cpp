@@ -212,7 +212,8 @@ QString SummaryHtml(const PlanPrint& p, const BreakRows& breaks) {
     html += QStringLiteral("<h2 style='font-size:11pt'>Jahresübersicht</h2>");
     const int years = static_cast<int>(plan.years.size());
     html += AmountTable(
-        p, YearColumns(), years + 1, [&plan](int r) { return YearRow(plan, static_cast<std::size_t>(r)); }, breaks, years);
+        p, YearColumns(), years + 1, [&plan](int r) { return YearRow(plan, static_cast<std::size_t>(r)); },
+        breaks, years);
     return html;
 }
 
@@ -220,8 +221,9 @@ QString SummaryHtml(const PlanPrint& p, const BreakRows& breaks) {
 QString MonthsHtml(const PlanPrint& p, const BreakRows& breaks) {
     const PlanResult& plan = *p.plan;
     QString html = QStringLiteral("<h2 style='font-size:11pt'>Monatsplan</h2>");
-    html += AmountTable(p, MonthColumns(), static_cast<int>(plan.rows.size()),
-                        [&plan](int r) { return MonthRow(plan, static_cast<std::size_t>(r)); }, breaks);
+    html += AmountTable(
+        p, MonthColumns(), static_cast<int>(plan.rows.size()),
+        [&plan](int r) { return MonthRow(plan, static_cast<std::size_t>(r)); }, breaks);
     return html;
 }
 
@@ -231,7 +233,8 @@ void SetPlanPageLayout(QPagedPaintDevice* device) {
     device->setPageMargins(QMarginsF(20, 15, 15, 12), QPageLayout::Millimeter);
 }
 
-PageFrame::PageFrame(QPagedPaintDevice* device) : device_(device), painter_(std::make_unique<QPainter>(device)) {
+PageFrame::PageFrame(QPagedPaintDevice* device)
+    : device_(device), painter_(std::make_unique<QPainter>(device)) {
     paper_ = QRectF(painter_->viewport());
     // In the device's own pixels, so every font keeps its size in points.
     footer_ = 8 * device->logicalDpiY() / 25.4;
@@ -265,7 +268,8 @@ void PageFrame::Paint(const std::vector<QTextDocument*>& parts, const QString& n
         pages += doc->pageCount();
     QFont small = parts.empty() ? Font(7.5) : parts.front()->defaultFont();
     small.setPointSizeF(7.5);
-    const QString footer = name + QStringLiteral(" · erstellt am ") + date.toString(QStringLiteral("dd.MM.yyyy"));
+    const QString footer =
+        name + QStringLiteral(" · erstellt am ") + date.toString(QStringLiteral("dd.MM.yyyy"));
     int number = 0;
     for (QTextDocument* doc : parts) {
         for (int page = 0; page < doc->pageCount(); ++page) {

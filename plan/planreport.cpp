@@ -133,7 +133,8 @@ TextRows KeyFigureRows(const PlanInput& in, const PlanResult& plan, const Separa
     TextRows rows;
     for (const FigureRow& row : valtrin::KeyFigureRows(in, plan)) {
         if (row.key)
-            rows.emplace_back(QString::fromStdString(row.label), QString::fromStdString(FormatCells(row.cells, seps)));
+            rows.emplace_back(QString::fromStdString(row.label),
+                              QString::fromStdString(FormatCells(row.cells, seps)));
     }
     return rows;
 }

@@ -266,10 +266,11 @@ void TPlanForm::CreateControls() {
         QStringLiteral("Um so viel endet der Plan durch die Sondertilgungen früher"));
     // One width for all, so the amounts line up; as wide as the longest term text.
     const int resultWidth =
-        fontMetrics().horizontalAdvance(QStringLiteral("431 Raten (35 Jahre, 11 Monate), bis Monat 431")) + 16;
-    for (QLineEdit* e :
-         {planPaymentResult, planInterestOnlyResult, planTermResult, planLastPayment, planInterestTotal, planPaidTotal, planFixedEndBalance,
-          planFixedEndInterest, planSavingInterest, planSavingMonths, planEffectiveRate})
+        fontMetrics().horizontalAdvance(QStringLiteral("431 Raten (35 Jahre, 11 Monate), bis Monat 431")) +
+        16;
+    for (QLineEdit* e : {planPaymentResult, planInterestOnlyResult, planTermResult, planLastPayment,
+                         planInterestTotal, planPaidTotal, planFixedEndBalance, planFixedEndInterest,
+                         planSavingInterest, planSavingMonths, planEffectiveRate})
         e->setFixedWidth(resultWidth);
     planMethodNote = new QLabel(QString::fromUtf8(kPlanMethodNote));
     Name(planMethodNote, "planMethodNote");
@@ -334,39 +335,17 @@ void TPlanForm::CreateControls() {
     columns->addLayout(right, 1);
 
     // Reading order: the inputs from top to bottom, then the results, the tabs and their page.
-    QWidget* order[] = {planName,
-                        planPrincipal,
-                        planInterest,
-                        planByRepayment,
-                        planRepayment,
-                        planByPayment,
-                        planPayment,
-                        planFirstPayment,
-                        planInterestOnly,
-                        planFixedYears,
-                        planFollowInterest,
-                        planFollowRepayment,
-                        planFees,
-                        planDisagio,
-                        planSpecials,
-                        planSpecialAdd,
-                        planSpecialRemove,
-                        planEffect,
-                        planTakeOver,
-                        planPaymentResult,
-                        planInterestOnlyResult,
-                        planTermResult,
-                        planLastPayment,
-                        planInterestTotal,
-                        planPaidTotal,
-                        planFixedEndBalance,
-                        planFixedEndInterest,
-                        planSavingInterest,
-                        planSavingMonths,
-                        planEffectiveRate,
-                        planTabs,
-                        planYearTable,
-                        planMonthTable,
+    QWidget* order[] = {planName,           planPrincipal,       planInterest,
+                        planByRepayment,    planRepayment,       planByPayment,
+                        planPayment,        planFirstPayment,    planInterestOnly,
+                        planFixedYears,     planFollowInterest,  planFollowRepayment,
+                        planFees,           planDisagio,         planSpecials,
+                        planSpecialAdd,     planSpecialRemove,   planEffect,
+                        planTakeOver,       planPaymentResult,   planInterestOnlyResult,
+                        planTermResult,     planLastPayment,     planInterestTotal,
+                        planPaidTotal,      planFixedEndBalance, planFixedEndInterest,
+                        planSavingInterest, planSavingMonths,    planEffectiveRate,
+                        planTabs,           planYearTable,       planMonthTable,
                         planChart};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -758,10 +737,10 @@ void TPlanForm::ShowResults() {
     const bool fixed = input_->fixedYears > 0;
     const bool saving = plan_->saving.has_value();
     for (QLineEdit* e : ResultFields())
-        e->setEnabled(e == planInterestOnlyResult                            ? !k.interestOnlyPayment.isEmpty()
+        e->setEnabled(e == planInterestOnlyResult ? !k.interestOnlyPayment.isEmpty()
                       : e == planFixedEndBalance || e == planFixedEndInterest ? fixed
-                      : e == planSavingInterest || e == planSavingMonths    ? saving
-                                                                            : true);
+                      : e == planSavingInterest || e == planSavingMonths      ? saving
+                                                                              : true);
     FollowFields();
     years_->SetPlan(plan_, seps);
     months_->SetPlan(plan_, seps);
@@ -769,9 +748,9 @@ void TPlanForm::ShowResults() {
 }
 
 QList<QLineEdit*> TPlanForm::ResultFields() const {
-    return {planPaymentResult,  planInterestOnlyResult, planTermResult, planLastPayment,      planInterestTotal,
-            planPaidTotal,      planFixedEndBalance, planFixedEndInterest,
-            planSavingInterest, planSavingMonths,    planEffectiveRate};
+    return {planPaymentResult,  planInterestOnlyResult, planTermResult,      planLastPayment,
+            planInterestTotal,  planPaidTotal,          planFixedEndBalance, planFixedEndInterest,
+            planSavingInterest, planSavingMonths,       planEffectiveRate};
 }
 
 void TPlanForm::FollowFields() {

@@ -25,21 +25,49 @@ void TestPlanTables::formatCell_data() {
     QTest::addColumn<QString>("thousands");
     QTest::addColumn<QString>("text");
     const int amount = int(CellUnit::Amount), euro = int(CellUnit::Euro), pct = int(CellUnit::Percent);
-    QTest::newRow("German amount") << qint64(15401895) << amount << "," << "." << "154.018,95";
-    QTest::newRow("no grouping below 1000") << qint64(99999) << amount << "," << "." << "999,99";
-    QTest::newRow("negative, grouped") << qint64(-123456789) << euro << "," << "." << "-1.234.567,89 €";
-    QTest::newRow("small negative") << qint64(-5) << amount << "," << "." << "-0,05";
+    QTest::newRow("German amount") << qint64(15401895) << amount << ","
+                                   << "."
+                                   << "154.018,95";
+    QTest::newRow("no grouping below 1000") << qint64(99999) << amount << ","
+                                            << "."
+                                            << "999,99";
+    QTest::newRow("negative, grouped") << qint64(-123456789) << euro << ","
+                                       << "."
+                                       << "-1.234.567,89 €";
+    QTest::newRow("small negative") << qint64(-5) << amount << ","
+                                    << "."
+                                    << "-0,05";
     // Separators of several bytes, and one that is the other's usual character: no byte swapping.
-    QTest::newRow("no-break space") << qint64(100000000) << amount << "," << "\u00A0" << "1\u00A0000\u00A0000,00";
-    QTest::newRow("swapped") << qint64(100000000) << amount << "." << "," << "1,000,000.00";
-    QTest::newRow("multibyte point") << qint64(12345) << amount << "\u066B" << "\u066C" << "123\u066B45";
-    QTest::newRow("CSV: no thousands") << qint64(100000000) << amount << "," << "" << "1000000,00";
-    QTest::newRow("rate trimmed") << qint64(2750000) << pct << "," << "." << "2,75 %";
-    QTest::newRow("whole rate") << qint64(2000000) << pct << "," << "." << "2 %";
-    QTest::newRow("rate, multibyte point") << qint64(1500000) << pct << "\u066B" << "." << "1\u066B5 %";
-    QTest::newRow("effective rate") << qint64(290) << int(CellUnit::Rate2) << "," << "." << "2,90 %";
-    QTest::newRow("grouped euros") << qint64(250000) << int(CellUnit::Grouped) << "," << "." << "250.000";
-    QTest::newRow("year") << qint64(2027) << int(CellUnit::Whole) << "," << "." << "2027";
+    QTest::newRow("no-break space") << qint64(100000000) << amount << ","
+                                    << "\u00A0"
+                                    << "1\u00A0000\u00A0000,00";
+    QTest::newRow("swapped") << qint64(100000000) << amount << "."
+                             << ","
+                             << "1,000,000.00";
+    QTest::newRow("multibyte point") << qint64(12345) << amount << "\u066B"
+                                     << "\u066C"
+                                     << "123\u066B45";
+    QTest::newRow("CSV: no thousands") << qint64(100000000) << amount << ","
+                                       << ""
+                                       << "1000000,00";
+    QTest::newRow("rate trimmed") << qint64(2750000) << pct << ","
+                                  << "."
+                                  << "2,75 %";
+    QTest::newRow("whole rate") << qint64(2000000) << pct << ","
+                                << "."
+                                << "2 %";
+    QTest::newRow("rate, multibyte point") << qint64(1500000) << pct << "\u066B"
+                                           << "."
+                                           << "1\u066B5 %";
+    QTest::newRow("effective rate") << qint64(290) << int(CellUnit::Rate2) << ","
+                                    << "."
+                                    << "2,90 %";
+    QTest::newRow("grouped euros") << qint64(250000) << int(CellUnit::Grouped) << ","
+                                   << "."
+                                   << "250.000";
+    QTest::newRow("year") << qint64(2027) << int(CellUnit::Whole) << ","
+                          << "."
+                          << "2027";
 }
 
 void TestPlanTables::formatCell() {
@@ -82,15 +110,17 @@ void TestPlanTables::keyFigures() {
         lines << QString::fromStdString(row.label + ": " + FormatCells(row.cells, Separators{}));
     const QString all = lines.join('\n');
     QVERIFY2(all.contains("Erste Rate: 03/2027"), qPrintable(all));
-    QVERIFY(all.contains(QStringLiteral("Zinsersparnis durch Sondertilgungen: %1 € Zinsen, %2 Monate kürzer")
-                             .arg(QString::fromStdString(FormatCell(p2.saving->interest, CellUnit::Amount, {})))
-                             .arg(p2.saving->months)));
+    QVERIFY(
+        all.contains(QStringLiteral("Zinsersparnis durch Sondertilgungen: %1 € Zinsen, %2 Monate kürzer")
+                         .arg(QString::fromStdString(FormatCell(p2.saving->interest, CellUnit::Amount, {})))
+                         .arg(p2.saving->months)));
     QVERIFY(!all.contains(" - 20"));
 }
 
 // Every row has a cell per column; the sum row closes the year table and the CSV leaves it out.
 void TestPlanTables::rowsMatchTheColumns() {
-    const PlanResult plan = ComputePlan(Plan("1200", "6").Payment("400").First(2027, 11).Special("100.5", 2).in);
+    const PlanResult plan =
+        ComputePlan(Plan("1200", "6").Payment("400").First(2027, 11).Special("100.5", 2).in);
     const auto years = YearRows(plan);
     QCOMPARE(years.size(), plan.years.size() + 1);
     for (const auto& row : years)

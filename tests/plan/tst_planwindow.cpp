@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QBarSet>
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
@@ -19,9 +20,8 @@
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPrintPreviewWidget>
-#include <QBuffer>
 #include <QPdfWriter>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStackedBarSeries>
@@ -199,8 +199,8 @@ void TestPlanWindow::takesOverTheMainWindow_data() {
     QTest::addColumn<QString>("term");
     const QString term = QStringLiteral("431 Raten (35 Jahre, 11 Monate), bis Monat 431");
     QTest::newRow("mode 0: the repayment") << 0 << QString() << false << false << "1" << term;
-    QTest::newRow("mode 0 with a start")
-        << 0 << QString() << true << false << "1" << QStringLiteral("431 Raten (35 Jahre, 11 Monate), bis 09/2063");
+    QTest::newRow("mode 0 with a start") << 0 << QString() << true << false << "1"
+                                         << QStringLiteral("431 Raten (35 Jahre, 11 Monate), bis 09/2063");
     QTest::newRow("mode 2: the payment typed") << 2 << "500" << false << true << "500,00" << term;
     QTest::newRow("mode 3: the repayment") << 3 << "10" << false << false << "1" << term;
 }
@@ -895,15 +895,13 @@ void TestPlanWindow::keyboard() {
         QWidget* f = QApplication::focusWidget();
         stops << (f->parentWidget() == w->planTabs ? w->planTabs->objectName() : f->objectName());
     }
-    QCOMPARE(
-        stops,
-        QStringList({"planPrincipal",       "planInterest",      "planByRepayment",   "planRepayment",
-                     "planFirstPayment",    "planInterestOnly",  "planFixedYears",    "planFollowInterest",
-                     "planFollowRepayment", "planFees",          "planDisagio",       "planSpecials",
-                     "planSpecialAdd",      "planSpecialRemove", "planEffect",        "planTakeOver",
-                     "planPaymentResult",   "planTermResult",    "planLastPayment",   "planInterestTotal",
-                     "planPaidTotal",
-                     "planEffectiveRate",   "planTabs"}));
+    QCOMPARE(stops,
+             QStringList({"planPrincipal",       "planInterest",      "planByRepayment", "planRepayment",
+                          "planFirstPayment",    "planInterestOnly",  "planFixedYears",  "planFollowInterest",
+                          "planFollowRepayment", "planFees",          "planDisagio",     "planSpecials",
+                          "planSpecialAdd",      "planSpecialRemove", "planEffect",      "planTakeOver",
+                          "planPaymentResult",   "planTermResult",    "planLastPayment", "planInterestTotal",
+                          "planPaidTotal",       "planEffectiveRate", "planTabs"}));
 
     // Access keys: to a field, to the table through its group's title, to a tab, to the choice.
     QTest::keyClick(w, Qt::Key_B, Qt::AltModifier);
