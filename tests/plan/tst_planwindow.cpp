@@ -169,6 +169,7 @@ private slots:
     void badInputMarksItsField();
     void badSpecialMarksItsCell_data();
     void badSpecialMarksItsCell();
+    void interestOnlyAndLastPaymentShown();
     void savesOpensAndCompares();
     void unreadableFileChangesNothing_data();
     void unreadableFileChangesNothing();
@@ -442,6 +443,23 @@ void TestPlanWindow::badSpecialMarksItsCell() {
 }
 
 // Save under a new name, change and change back, open an example: the file and the window agree.
+// The payment of the interest-only months and the last payment are key figures of their own.
+void TestPlanWindow::interestOnlyAndLastPaymentShown() {
+    TPlanForm* w = OpenWithReferenceLoan();
+    Type(Edit(w, "planPrincipal"), QStringLiteral("180000"));
+    Type(Edit(w, "planInterest"), QStringLiteral("4,1"));
+    Type(Edit(w, "planRepayment"), QStringLiteral("1,5"));
+    Type(Edit(w, "planFixedYears"), QStringLiteral("20"));
+    Type(Edit(w, "planInterestOnly"), QStringLiteral("24"));
+    QCOMPARE(Field(w, "planPaymentResult"), QStringLiteral("840,00"));
+    QCOMPARE(Field(w, "planInterestOnlyResult"), QStringLiteral("615,00"));
+    QVERIFY(Edit(w, "planInterestOnlyResult")->isEnabled());
+    QCOMPARE(Field(w, "planLastPayment"), QStringLiteral("176,68"));
+    Type(Edit(w, "planInterestOnly"), QStringLiteral("0"));
+    QCOMPARE(Field(w, "planInterestOnlyResult"), QString());
+    QVERIFY(!Edit(w, "planInterestOnlyResult")->isEnabled());
+}
+
 void TestPlanWindow::savesOpensAndCompares() {
     TPlanForm* w = OpenWithReferenceLoan();
     Type(Edit(w, "planName"), QStringLiteral("Angebot A"));
