@@ -144,10 +144,14 @@ std::vector<FigureRow> KeyFigureRows(const PlanInput& in, const PlanResult& plan
         add(Figure::SpecialTotal, "Summe Sondertilgungen", {Euro(plan.specialTotal)});
     add(Figure::PaidTotal, "Summe aller Zahlungen", {Euro(plan.paidTotal)}, true, true);
     if (plan.saving) {
+        // A lowered payment can make the plan longer: never "-1 Monate kürzer".
         const int m = plan.saving->months;
-        add(Figure::Saving, "Zinsersparnis durch Sondertilgungen",
-            {Euro(plan.saving->interest),
-             Text(" Zinsen, " + std::to_string(m) + (m == 1 ? " Monat" : " Monate") + " kürzer")},
+        const int n = m < 0 ? -m : m;
+        std::string term = " Zinsen";
+        if (m != 0)
+            term +=
+                ", " + std::to_string(n) + (n == 1 ? " Monat" : " Monate") + (m > 0 ? " kürzer" : " länger");
+        add(Figure::Saving, "Zinsersparnis durch Sondertilgungen", {Euro(plan.saving->interest), Text(term)},
             true, true);
     }
     add(Figure::EffectiveRate, "Effektiver Jahreszins",

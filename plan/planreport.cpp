@@ -130,11 +130,20 @@ TextRows InputRows(const PlanInput& in, const Separators& seps) {
 }
 
 TextRows KeyFigureRows(const PlanInput& in, const PlanResult& plan, const Separators& seps) {
+    // In the order of the window's result fields.
+    static constexpr Figure kOrder[] = {
+        Figure::Payment,         Figure::InterestOnlyPayment, Figure::Term,
+        Figure::LastPayment,     Figure::InterestTotal,       Figure::PaidTotal,
+        Figure::FixedEndBalance, Figure::FixedEndInterest,    Figure::Saving,
+        Figure::EffectiveRate};
+    const std::vector<FigureRow> figures = valtrin::KeyFigureRows(in, plan);
     TextRows rows;
-    for (const FigureRow& row : valtrin::KeyFigureRows(in, plan)) {
-        if (row.key)
-            rows.emplace_back(QString::fromStdString(row.label),
-                              QString::fromStdString(FormatCells(row.cells, seps)));
+    for (Figure f : kOrder) {
+        for (const FigureRow& row : figures) {
+            if (row.key && row.figure == f)
+                rows.emplace_back(QString::fromStdString(row.label),
+                                  QString::fromStdString(FormatCells(row.cells, seps)));
+        }
     }
     return rows;
 }
