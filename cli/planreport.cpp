@@ -13,10 +13,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string Money(Cents c) {
-    return AmountText(c, '.');
-}
-
 // Characters, not bytes, so that "ä" lines up.
 std::size_t Width(const std::string& s) {
     std::size_t n = 0;
@@ -25,7 +21,20 @@ std::size_t Width(const std::string& s) {
     return n;
 }
 
-// A name from a file goes to a terminal: no control characters.
+} // namespace
+
+std::string Euro(Cents c) {
+    return AmountText(c, ',', ".") + " €";
+}
+
+std::string Percent(Rate r) {
+    return RateText(r, ',') + " %";
+}
+
+std::string Money(Cents c) {
+    return AmountText(c, '.');
+}
+
 std::string Printable(const std::string& s) {
     std::string out = s;
     for (char& c : out) {
@@ -35,22 +44,11 @@ std::string Printable(const std::string& s) {
     return out;
 }
 
-} // namespace
-
-std::string PlanSummaryText(const PlanInput& in, const PlanResult& plan) {
-    const Separators seps;
-    std::vector<std::pair<std::string, std::string>> lines;
-    for (const FigureRow& row : KeyFigureRows(in, plan)) {
-        if (row.summary)
-            lines.emplace_back(row.label, FormatCells(row.cells, seps));
-    }
-
+std::string AlignedLines(const std::vector<std::pair<std::string, std::string>>& lines) {
     std::size_t width = 0;
     for (const auto& [label, value] : lines)
         width = std::max(width, Width(label));
     std::string out;
-    if (!in.name.empty())
-        out += "Finanzierungsplan: " + Printable(in.name) + "\n\n";
     for (const auto& [label, value] : lines) {
         out += label;
         out += ':';
@@ -58,11 +56,29 @@ std::string PlanSummaryText(const PlanInput& in, const PlanResult& plan) {
         out += value;
         out += '\n';
     }
-    out += std::string("\n") + kPlanMethodNote + "\n";
+    return out;
+}
+
+std::string PlanSummaryText(const PlanInput& in, const PlanResult& plan) {
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (const FigureRow& row : KeyFigureRows(in, plan)) {
+        if (row.summary)
+            lines.emplace_back(row.label, FormatCells(row.cells, Separators{}));
+    }
+
+    std::string out;
+    if (!in.name.empty())
+        out += "Finanzierungsplan: " + Printable(in.name) + "\n\n";
+    out += AlignedLines(lines);
+    out += "\n" + PlanNotesText(in, plan);
     return out;
 }
 
 std::string PlanJson(const PlanResult& plan) {
+    return PlanJsonObject(plan).dump(2) + "\n";
+}
+
+nlohmann::ordered_json PlanJsonObject(const PlanResult& plan) {
     Json j;
     j["payment"] = Money(plan.payment);
     j["months"] = plan.months;
@@ -107,7 +123,7 @@ std::string PlanJson(const PlanResult& plan) {
         rows.push_back(std::move(o));
     }
     j["rows"] = std::move(rows);
-    return j.dump(2) + "\n";
+    return j;
 }
 
 } // namespace valtrin

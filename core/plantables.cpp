@@ -101,6 +101,8 @@ std::vector<FigureRow> KeyFigureRows(const PlanInput& in, const PlanResult& plan
     add(Figure::Interest, "Sollzins", {Percent(in.interest), perYear});
     if (in.repayment)
         add(Figure::Repayment, "Anfängliche Tilgung", {Percent(*in.repayment), perYear});
+    if (in.termYears)
+        add(Figure::TermYears, "Rate berechnet für", {Text(DurationText(12 * *in.termYears) + " Laufzeit")});
     add(Figure::Payment, "Monatliche Rate", {Euro(plan.payment)}, true, true);
     if (in.firstPayment)
         add(Figure::FirstPayment, "Erste Rate", {Text(MonthLabel(plan, 1))});
@@ -144,15 +146,9 @@ std::vector<FigureRow> KeyFigureRows(const PlanInput& in, const PlanResult& plan
         add(Figure::SpecialTotal, "Summe Sondertilgungen", {Euro(plan.specialTotal)});
     add(Figure::PaidTotal, "Summe aller Zahlungen", {Euro(plan.paidTotal)}, true, true);
     if (plan.saving) {
-        // A lowered payment can make the plan longer: never "-1 Monate kürzer".
-        const int m = plan.saving->months;
-        const int n = m < 0 ? -m : m;
-        std::string term = " Zinsen";
-        if (m != 0)
-            term +=
-                ", " + std::to_string(n) + (n == 1 ? " Monat" : " Monate") + (m > 0 ? " kürzer" : " länger");
-        add(Figure::Saving, "Zinsersparnis durch Sondertilgungen", {Euro(plan.saving->interest), Text(term)},
-            true, true);
+        // A saving, or the cost of a lowered payment that makes the plan longer.
+        const SavingWords w = SavingWordsOf(plan);
+        add(Figure::Saving, w.label, {Amount(w.interest), Text(w.suffix)}, true, true);
     }
     add(Figure::EffectiveRate, "Effektiver Jahreszins",
         {plan.effectiveRate ? Of(CellUnit::Rate2, *plan.effectiveRate) : Text("über 10 000 %")}, true, true);

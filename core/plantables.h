@@ -39,6 +39,7 @@ enum class Figure {
     Principal,
     Interest,
     Repayment,
+    TermYears,
     Payment,
     FirstPayment,
     InterestOnly,

@@ -1,5 +1,7 @@
 #include "plan/plandocument.h"
 
+#include "plan/pageframe.h"
+
 #include "plan/planchart.h"
 
 #include "core/plantables.h"
@@ -206,7 +208,9 @@ QString SummaryHtml(const PlanPrint& p, const BreakRows& breaks) {
     html += QStringLiteral("</td><td width='50%' valign='top'><h2 style='font-size:11pt'>Eckdaten</h2>");
     html += TwoColumnTable(KeyFigureRows(*p.input, plan, p.seps));
     html += QStringLiteral("</td></tr></table>");
-    html += QStringLiteral("<p><i>%1</i></p>").arg(Esc(QString::fromUtf8(kPlanMethodNote)));
+    for (const QString& note :
+         QString::fromStdString(PlanNotesText(*p.input, plan)).split('\n', Qt::SkipEmptyParts))
+        html += QStringLiteral("<p><i>%1</i></p>").arg(Esc(note));
     html += QStringLiteral("<h2 style='font-size:11pt'>Verlauf</h2><p>%1</p>").arg(kChartMark);
 
     html += QStringLiteral("<h2 style='font-size:11pt'>Jahresübersicht</h2>");
@@ -230,107 +234,75 @@ QString MonthsHtml(const PlanPrint& p, const BreakRows& breaks) {
 } // namespace
 
 void SetPlanPageLayout(QPagedPaintDevice* device) {
-    device->setPageMargins(QMarginsF(20, 15, 15, 12), QPageLayout::Millimeter);
+    SetPageMargins(device);
 }
 
-PageFrame::PageFrame(QPagedPaintDevice* device)
-    : device_(device), painter_(std::make_unique<QPainter>(device)) {
-    paper_ = QRectF(painter_->viewport());
-    // In the device's own pixels, so every font keeps its size in points.
-    footer_ = 8 * device->logicalDpiY() / 25.4;
-    body_ = QSizeF(paper_.width(), paper_.height() - footer_);
-}
-
-PageFrame::~PageFrame() = default;
-
-QFont PageFrame::Font(qreal points) const {
+void PaintPlan(QPagedPaintDevice* device, const PlanPrint& print) {
+    QPainter painter(device);
+    const PageFrame frame(painter);
+    const QSizeF body = frame.Body();
     QFont font = QGuiApplication::font();
-    font.setPointSizeF(points);
+    font.setPointSizeF(8.5);
     // No ligatures: a text taken from the PDF (search, copy) reads "fi", not one glyph.
     font.setStyleStrategy(QFont::PreferNoShaping);
-    return font;
-}
 
-std::unique_ptr<QTextDocument> PageFrame::Part(const QString& html, const QFont& font) const {
-    auto doc = std::make_unique<QTextDocument>();
-    doc->documentLayout()->setPaintDevice(device_);
-    doc->setDefaultFont(font);
-    doc->setDocumentMargin(0);
-    doc->setPageSize(body_);
-    doc->setHtml(html);
-    return doc;
-}
+    // Each part starts on a page of its own.
+    auto part = [&](const QString& html) {
+        auto doc = std::make_unique<QTextDocument>();
+        doc->documentLayout()->setPaintDevice(device);
+        doc->setDefaultFont(font);
+        doc->setDocumentMargin(0);
+        doc->setPageSize(body);
+        doc->setHtml(html);
+        return doc;
+    };
+    Breaks breaks;
+    std::unique_ptr<QTextDocument> parts[2];
+    // Laid out again with a page break moved where a table would leave too few rows on a page;
+    // each pass moves one break forward, so a few passes settle it.
+    for (int pass = 0; pass < kLayoutPasses; ++pass) {
+        parts[0] = part(SummaryHtml(print, breaks.years));
+        AddChart(*parts[0], print, body);
+        parts[1] = part(MonthsHtml(print, breaks.months));
+        const bool settled =
+            Settle(*parts[0], body.height(), breaks.years) & Settle(*parts[1], body.height(), breaks.months);
+        if (settled)
+            break;
+    }
 
-void PageFrame::Paint(const std::vector<QTextDocument*>& parts, const QString& name, const QDate& date) {
-    QPainter& painter = *painter_;
     int pages = 0;
-    for (QTextDocument* doc : parts)
+    for (const auto& doc : parts)
         pages += doc->pageCount();
-    QFont small = parts.empty() ? Font(7.5) : parts.front()->defaultFont();
-    small.setPointSizeF(7.5);
-    const QString footer =
-        name + QStringLiteral(" · erstellt am ") + date.toString(QStringLiteral("dd.MM.yyyy"));
+    const QString title = Title(print);
+    const QString date = print.date.toString(QStringLiteral("dd.MM.yyyy"));
     int number = 0;
-    for (QTextDocument* doc : parts) {
+    for (const auto& doc : parts) {
         for (int page = 0; page < doc->pageCount(); ++page) {
             if (number++ > 0)
-                device_->newPage();
+                device->newPage();
             painter.save();
-            painter.setClipRect(QRectF(QPointF(0, 0), body_));
-            painter.translate(0, -page * body_.height());
+            painter.setClipRect(QRectF(QPointF(0, 0), body));
+            painter.translate(0, -page * body.height());
             QAbstractTextDocumentLayout::PaintContext context;
-            context.clip = QRectF(QPointF(0, page * body_.height()), body_);
+            context.clip = QRectF(QPointF(0, page * body.height()), body);
             doc->documentLayout()->draw(&painter, context);
             painter.restore();
 
-            painter.setFont(small);
-            painter.setPen(QColor(0x50, 0x50, 0x50));
-            const QRectF line(0, paper_.height() - footer_ * 0.7, paper_.width(), footer_ * 0.7);
-            painter.drawLine(line.topLeft(), line.topRight());
-            painter.drawText(line, Qt::AlignLeft | Qt::AlignBottom, footer);
-            painter.drawText(line, Qt::AlignRight | Qt::AlignBottom,
-                             QStringLiteral("Seite %1 von %2").arg(number).arg(pages));
+            frame.PaintFooter(painter, font, title, date, number, pages);
         }
     }
 }
 
-QByteArray FramedPdf(const QString& title, const std::function<void(QPagedPaintDevice*)>& paint) {
+QByteArray PlanPdf(const PlanPrint& print) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter pdf(&buffer);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        SetPlanPageLayout(&pdf);
-        pdf.setResolution(300);
-        pdf.setTitle(title);
-        pdf.setCreator(QStringLiteral("Valtrin"));
-        paint(&pdf);
+        SetUpPdf(pdf, Title(print));
+        PaintPlan(&pdf, print);
     }
     return bytes;
-}
-
-void PaintPlan(QPagedPaintDevice* device, const PlanPrint& print) {
-    PageFrame frame(device);
-    const QFont font = frame.Font(8.5);
-    Breaks breaks;
-    std::unique_ptr<QTextDocument> summary, months;
-    // Laid out again with a page break moved where a table would leave too few rows on a page;
-    // each pass moves one break forward, so a few passes settle it.
-    for (int pass = 0; pass < kLayoutPasses; ++pass) {
-        summary = frame.Part(SummaryHtml(print, breaks.years), font);
-        AddChart(*summary, print, frame.Body());
-        months = frame.Part(MonthsHtml(print, breaks.months), font);
-        const bool settled = Settle(*summary, frame.Body().height(), breaks.years) &
-                             Settle(*months, frame.Body().height(), breaks.months);
-        if (settled)
-            break;
-    }
-    frame.Paint({summary.get(), months.get()}, Title(print), print.date);
-}
-
-QByteArray PlanPdf(const PlanPrint& print) {
-    return FramedPdf(Title(print), [&print](QPagedPaintDevice* device) { PaintPlan(device, print); });
 }
 
 } // namespace valtrin::plan

@@ -74,6 +74,14 @@ KeyFigures MakeKeyFigures(const PlanInput& in, const PlanResult& plan, const Sep
             break;
         }
     }
+    if (plan.saving) {
+        const SavingWords w = SavingWordsOf(plan);
+        k.savingInterest = AmountField(w.interest, seps);
+        k.savingMonths = Duration(w.months);
+        k.savingInterestLabel = QString::fromStdString(w.interestLabel);
+        k.savingMonthsLabel = QString::fromStdString(w.monthsLabel);
+    }
+    k.notes = QString::fromStdString(PlanNotesText(in, plan)).trimmed();
     return k;
 }
 

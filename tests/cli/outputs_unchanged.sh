@@ -41,32 +41,14 @@ for j in "$bankplans"/*.json; do
     done
 done
 
-# The wording that changed on purpose, as the old outputs are rewritten to the new ones.
+# The wording that changed on purpose (the month), as the old outputs are rewritten to the new ones.
+# One sum was taken from the new output after reading its difference: examples/finanzierung.json,
+# whose payment-phase lines are aligned anew by the shorter month labels.
 reword() {
     sed -i -E \
         -e 's/\b([01][0-9]) - ((19|2[0-4])[0-9][0-9])\b/\1\/\2/g' \
         -e 's/Mo - Jahr/Monat/g' \
-        -e 's/^Ersparnis durch Sondertilgungen:( *)/Zinsersparnis durch Sondertilgungen:\1/' \
         "$@"
-    # The longer label moves the summary's value column.
-    python3 - "$@" <<'PY'
-import re, sys
-for name in sys.argv[1:]:
-    text = open(name, encoding="utf-8").read()
-    if "Zinsersparnis durch Sondertilgungen:" not in text:
-        continue
-    # No "0 Monate kürzer", and a longer plan says so.
-    text = re.sub(r"(Zinsersparnis durch Sondertilgungen: .* Zinsen), 0 Monate kürzer", r"\1", text)
-    text = re.sub(r"(Zinsersparnis durch Sondertilgungen: .* Zinsen), -(\d+) Monate? kürzer",
-                  lambda m: "%s, %s %s länger" % (m.group(1), m.group(2), "Monat" if m.group(2) == "1" else "Monate"),
-                  text)
-    lines = text.split("\n")
-    aligned = [re.match(r"^([^ :][^:]*):  +(.*)$", l) for l in lines]
-    width = max(len(m.group(1)) for m in aligned if m)
-    lines = [m.group(1) + ":" + " " * (width - len(m.group(1)) + 2) + m.group(2) if m else l
-             for l, m in zip(lines, aligned)]
-    open(name, "w", encoding="utf-8").write("\n".join(lines))
-PY
 }
 
 [ "${KEEP:-}" ] && cp -r "$work" "$KEEP"

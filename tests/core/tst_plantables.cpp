@@ -111,7 +111,7 @@ void TestPlanTables::keyFigures() {
     const QString all = lines.join('\n');
     QVERIFY2(all.contains("Erste Rate: 03/2027"), qPrintable(all));
     QVERIFY(
-        all.contains(QStringLiteral("Zinsersparnis durch Sondertilgungen: %1 € Zinsen, %2 Monate kürzer")
+        all.contains(QStringLiteral("Ersparnis durch Sondertilgungen: %1 € Zinsen, %2 Monate kürzer")
                          .arg(QString::fromStdString(FormatCell(p2.saving->interest, CellUnit::Amount, {})))
                          .arg(p2.saving->months)));
     QVERIFY(!all.contains(" - 20"));

@@ -1,6 +1,6 @@
 # The key figures of an older build's window cells in today's words: the term as "431 Raten
-# (35 Jahre, 11 Monate), bis …", the saving under its one name and in months, and the payment of
-# the interest-only months (the first month row's payment) after the monthly payment.
+# (35 Jahre, 11 Monate), bis …", and the payment of the interest-only months (the first month
+# row's payment) after the monthly payment.
 import re
 import sys
 
@@ -9,10 +9,6 @@ def months(duration):
     for n, unit in re.findall(r"(\d+) (Jahre?|Monate?)", duration):
         total += int(n) * (12 if unit.startswith("Jahr") else 1)
     return total
-
-# The two random plans whose lowered payment makes them longer: the old window left the months out
-# (valtrin-plan printed "-1 Monate kürzer" and "-4 Monate kürzer"); now they say "länger".
-LONGER = {"p002": "1 Monat länger", "p156": "4 Monate länger"}
 
 for name in sys.argv[1:]:
     lines = open(name, encoding="utf-8").read().split("\n")
@@ -26,14 +22,6 @@ for name in sys.argv[1:]:
             n = int(m.group(2))
             end = m.group(4) or "Monat %d" % n
             value = "%d %s (%s), bis %s" % (n, "Rate" if n == 1 else "Raten", m.group(1), end)
-        elif label == "Ersparnis durch Sondertilgungen":
-            label = "Zinsersparnis durch Sondertilgungen"
-            m = re.match(r"^(.* € Zinsen)(, (.*) kürzer)?$", value)
-            k = months(m.group(3)) if m.group(3) else 0
-            value = m.group(1) + (", %d %s kürzer" % (k, "Monat" if k == 1 else "Monate") if k else "")
-            plan = name.rsplit("/", 1)[-1].split(".")[0]
-            if not k and plan in LONGER:
-                value += ", " + LONGER[plan]
         out.append(label + "\t" + value if _ else line)
         if label == "Monatliche Rate" and _ and first_month and first_month[4] == "0,00":
             out.append("Rate in der tilgungsfreien Zeit\t" + first_month[2] + " €")
