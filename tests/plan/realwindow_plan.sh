@@ -80,7 +80,7 @@ tooltip() {
 eval "$(xdotool getwindowgeometry --shell "$plan")"
 tip=
 for f in 30 40 50 60 70 35 45 55 65; do
-    for g in 75 65 55; do
+    for g in 85 80 75 65; do
         xdotool mousemove $((X + WIDTH * f / 100)) $((Y + HEIGHT * g / 100))
         sleep 0.15
         xdotool mousemove_relative 2 0
