@@ -1,20 +1,23 @@
 #include "platform/planfile.h"
 
 #include "platform/atomicfile.h"
+#include "platform/inputfile.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
 #include <climits>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace valtrin {
 
 namespace {
 
 using Json = nlohmann::json;
+
+// A key as messages show it: control characters escaped, so that neither a NUL cuts the message
+// nor an escape sequence reaches the terminal.
+std::string QuotedKey(std::string_view key) {
+    return "\"" + EscapedForMessage(key) + "\"";
+}
 
 // What the file holds, as read: the plan's keys and scalars with the numbers' own text. Nothing
 // deeper than a list of objects of scalars is kept; deeper values are only known by their kind.
@@ -42,6 +45,11 @@ public:
     std::vector<Member> top;
     bool failed = false;
     std::size_t errorPosition = 0;
+    // Where a number too large for the parser stood, and the list that had too many entries.
+    std::optional<std::string> tooLargeAt;
+    std::string tooLargeKey;
+    bool tooLargeInElement = false;
+    std::optional<std::string> tooManyIn;
 
     bool null() { return Scalar(Kind::Null, {}); }
     bool boolean(bool) { return Scalar(Kind::Bool, {}); }
@@ -57,6 +65,8 @@ public:
             topIsObject = true;
             next = Frame::Top;
         } else if (stack_.back() == Frame::TopList) {
+            if (!RoomInList())
+                return false;
             top.back().elements.push_back({Kind::Object, {}});
             next = Frame::Element;
         } else {
@@ -77,9 +87,15 @@ public:
         key_ = std::move(k);
         return true;
     }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) {
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
         failed = true;
         errorPosition = position;
+        // 406: a number beyond a double's range, which the parser cannot hand over.
+        if (e.id == 406) {
+            tooLargeAt = Where();
+            tooLargeKey = key_;
+            tooLargeInElement = !stack_.empty() && stack_.back() == Frame::Element;
+        }
         return false;
     }
 
@@ -87,8 +103,35 @@ private:
     enum class Frame { Top, TopList, Element, Skip };
 
     bool Scalar(Kind kind, std::string text) {
+        if (!stack_.empty() && stack_.back() == Frame::TopList && !RoomInList())
+            return false;
         Place(kind, std::move(text));
         return true;
+    }
+    // No plan has more months than kPlanMaxMonths, so no list of its needs more entries; the parse
+    // stops there rather than collect a million of them.
+    bool RoomInList() {
+        if (top.back().elements.size() < static_cast<std::size_t>(kPlanMaxMonths))
+            return true;
+        tooManyIn = top.back().key;
+        return false;
+    }
+    // The key of the value being read, for messages.
+    std::string Where() const {
+        if (stack_.empty())
+            return {};
+        switch (stack_.back()) {
+        case Frame::Top:
+            return QuotedKey(key_);
+        case Frame::TopList:
+            return QuotedKey(top.back().key) + ", Eintrag " + std::to_string(top.back().elements.size() + 1);
+        case Frame::Element:
+            return QuotedKey(top.back().key) + ", Eintrag " + std::to_string(top.back().elements.size()) + ", " +
+                   QuotedKey(key_);
+        case Frame::Skip:
+            break;
+        }
+        return top.empty() ? QuotedKey(key_) : QuotedKey(top.back().key);
     }
     bool Pop() {
         stack_.pop_back();
@@ -123,7 +166,7 @@ private:
 }
 
 std::string Quoted(std::string_view key) {
-    return "\"" + std::string(key) + "\"";
+    return QuotedKey(key);
 }
 
 std::string ElementWhere(std::size_t index) {
@@ -383,6 +426,22 @@ std::string NumberText(std::int64_t value, int decimals) {
     return text;
 }
 
+// The range of the field a too large number was given for, after "zu groß".
+std::string RangeNote(const std::string& key, bool inElement) {
+    static constexpr PlanField kFields[] = {
+        PlanField::Principal,       PlanField::Interest,           PlanField::Repayment,
+        PlanField::Payment,         PlanField::FixedYears,         PlanField::FollowInterest,
+        PlanField::FollowRepayment, PlanField::InterestOnlyMonths, PlanField::Fees,
+        PlanField::Disagio,         PlanField::SpecialAmount,      PlanField::SpecialPercent,
+        PlanField::SpecialMonth,    PlanField::SpecialEvery,       PlanField::SpecialCount};
+    for (PlanField f : kFields) {
+        const std::string name = inElement ? PlanFileKey(f, 0) : PlanFileKey(f);
+        if (inElement ? name.ends_with(", " + Quoted(key)) : name == Quoted(key))
+            return " " + PlanRangeMessage(f);
+    }
+    return {};
+}
+
 } // namespace
 
 std::string PlanFileKey(PlanField field, int specialIndex) {
@@ -434,8 +493,17 @@ std::string PlanFileKey(PlanField field, int specialIndex) {
 }
 
 PlanInput ParsePlanText(std::string_view text) {
+    // The parser takes a NUL byte for the end of its input and would ignore what follows; in JSON
+    // text a NUL byte has no place at all.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)
+        Refuse("Kein gültiges JSON (" + Position(text, nul + 1) + "): ein Nullbyte.");
     Collector c;
     Json::sax_parse(text.begin(), text.end(), &c, Json::input_format_t::json, true, false);
+    if (c.tooManyIn)
+        Refuse(Quoted(*c.tooManyIn) + ": höchstens " + std::to_string(kPlanMaxMonths) +
+               " Einträge; kein Plan hat mehr als " + std::to_string(kPlanMaxMonths) + " Monate.");
+    if (c.tooLargeAt)
+        Refuse(*c.tooLargeAt + ": Die Zahl ist zu groß." + RangeNote(c.tooLargeKey, c.tooLargeInElement));
     if (c.failed)
         Refuse("Kein gültiges JSON (" + Position(text, c.errorPosition) + ").");
     PlanInput in = Interpret(c);
@@ -444,25 +512,12 @@ PlanInput ParsePlanText(std::string_view text) {
 }
 
 PlanInput ReadPlanFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        Refuse("\"" + path + "\" kann nicht gelesen werden: " + std::strerror(errno) + ".");
     std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            Refuse("\"" + path + "\" kann nicht gelesen werden: " + std::strerror(error) + ".");
-        }
-        if (n == 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(n));
+    try {
+        text = ReadInputFile(path, PlanFileMaxBytes());
+    } catch (const InputFileError& e) {
+        Refuse(Quoted(path) + " " + e.what() + ".");
     }
-    ::close(fd);
     return ParsePlanText(text);
 }
 

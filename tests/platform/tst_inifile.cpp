@@ -50,7 +50,7 @@ mode_t ModeOf(const QString& path) {
 }
 
 QStringList Leftovers(const QString& dir) {
-    return QDir(dir).entryList({"valtrin.ini.*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
+    return QDir(dir).entryList({"*valtrin.ini.*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
 }
 
 enum class Failure {
@@ -473,7 +473,7 @@ private slots:
         if (place == Place::ReadOnlyDirectory)
             QCOMPARE(InodeOf(target), inode);
         for (const QString& d : {dir_->path(), FilePath("real"), FilePath("real/sub")})
-            QCOMPARE(Leftovers(d) + QDir(d).entryList({"target.ini.*"}, QDir::Files | QDir::Hidden),
+            QCOMPARE(Leftovers(d) + QDir(d).entryList({"*target.ini.*"}, QDir::Files | QDir::Hidden),
                      QStringList());
     }
 
