@@ -106,6 +106,10 @@ std::size_t PlanFileMaxBytes() {
 }
 
 int OpenRegularFile(const std::string& path) {
+    // What is plainly no file is not even opened: opening a device can have effects of its own.
+    struct stat named;
+    if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode))
+        Unreadable(S_ISDIR(named.st_mode) ? ErrorReason(EISDIR) : KindOf(named.st_mode));
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
