@@ -55,13 +55,20 @@ mkfifo "$ini"
 start_program
 main=$(window Valtrin) || fail "valtrin.ini a FIFO: no main window (blocked at start?)"
 focus "$main"
+# The plan window reads its place from valtrin.ini as it opens and writes it as it closes.
+keys alt Right Right Down f
+plan=$(window "Valtrin - Finanzierungsplan") || fail "valtrin.ini a FIFO: the plan window did not open"
+focus "$plan"
+keys Escape
+gone "Valtrin - Finanzierungsplan"
+focus "$main"
 keys alt+e
 box=$(box_beside "$main") || fail "valtrin.ini a FIFO: no box at the end"
 keys Return
 ended "valtrin.ini a FIFO"
 [ -p "$ini" ] || fail "valtrin.ini a FIFO: the FIFO was replaced"
 grep -q "Unable to write to .*valtrin.ini" "$work/app.log" 2>/dev/null && fail "the message went to the log, not the box"
-echo "ok: valtrin.ini a FIFO: started at once, the end said it cannot write, the FIFO stays"
+echo "ok: valtrin.ini a FIFO: the program and the plan window opened at once, the end said it cannot write, the FIFO stays"
 
 # valtrin.ini a link to a character device (a private copy of /dev/null): never replaced.
 fresh_cwd
