@@ -731,7 +731,8 @@ void CheckRows(const ModeResult& mode, std::string_view text) {
         const std::string next = std::to_string(kPlanMaxMonths + 1);
         for (const SkippedLine& s : p.skipped) {
             if (s.line > p.rows.back().line && s.text.starts_with(next) &&
-                (s.text.size() == next.size() || !std::isdigit(static_cast<unsigned char>(s.text[next.size()]))))
+                (s.text.size() == next.size() ||
+                 !std::isdigit(static_cast<unsigned char>(s.text[next.size()]))))
                 throw BankPasteError(tooLong, s.line);
         }
     }

@@ -315,7 +315,8 @@ void IniFile::Save() const {
     // Only a regular file is replaced: a device, FIFO, socket or directory (also behind a link)
     // stays as it is, and so does a read-only settings file, as it would with an in-place write.
     struct stat st;
-    if (::lstat(targetName.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || ::access(targetName.c_str(), W_OK) != 0))
+    if (::lstat(targetName.c_str(), &st) == 0 &&
+        (!S_ISREG(st.st_mode) || ::access(targetName.c_str(), W_OK) != 0))
         throw Error(failure);
 
     RemoveStaleTemporaries(target);

@@ -126,8 +126,8 @@ private:
         case Frame::TopList:
             return QuotedKey(top.back().key) + ", Eintrag " + std::to_string(top.back().elements.size() + 1);
         case Frame::Element:
-            return QuotedKey(top.back().key) + ", Eintrag " + std::to_string(top.back().elements.size()) + ", " +
-                   QuotedKey(key_);
+            return QuotedKey(top.back().key) + ", Eintrag " + std::to_string(top.back().elements.size()) +
+                   ", " + QuotedKey(key_);
         case Frame::Skip:
             break;
         }
