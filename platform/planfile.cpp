@@ -15,7 +15,7 @@ using Json = nlohmann::json;
 
 // A key as messages show it: control characters escaped, so that neither a NUL cuts the message
 // nor an escape sequence reaches the terminal.
-std::string QuotedKey(std::string_view key) {
+std::string Quoted(std::string_view key) {
     return "\"" + EscapedForMessage(key) + "\"";
 }
 
@@ -122,16 +122,16 @@ private:
             return {};
         switch (stack_.back()) {
         case Frame::Top:
-            return QuotedKey(key_);
+            return Quoted(key_);
         case Frame::TopList:
-            return QuotedKey(top.back().key) + ", Eintrag " + std::to_string(top.back().elements.size() + 1);
+            return Quoted(top.back().key) + ", Eintrag " + std::to_string(top.back().elements.size() + 1);
         case Frame::Element:
-            return QuotedKey(top.back().key) + ", Eintrag " + std::to_string(top.back().elements.size()) +
-                   ", " + QuotedKey(key_);
+            return Quoted(top.back().key) + ", Eintrag " + std::to_string(top.back().elements.size()) + ", " +
+                   Quoted(key_);
         case Frame::Skip:
             break;
         }
-        return top.empty() ? QuotedKey(key_) : QuotedKey(top.back().key);
+        return top.empty() ? Quoted(key_) : Quoted(top.back().key);
     }
     bool Pop() {
         stack_.pop_back();
@@ -163,10 +163,6 @@ private:
 
 [[noreturn]] void Refuse(const std::string& message) {
     throw PlanFileError(message);
-}
-
-std::string Quoted(std::string_view key) {
-    return QuotedKey(key);
 }
 
 std::string ElementWhere(std::size_t index) {

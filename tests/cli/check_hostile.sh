@@ -52,7 +52,8 @@ expect 2 'x\u001b[2Jy.json' "$work/$esc"
 for i in $(seq 1201); do echo "$i;100,00;400,00;500,00;1000,00"; done >"$work/numbered.csv"
 expect 2 "numbered.csv: Der Plan hat mehr als 1200 Monatszeilen." --check "$small" "$work/numbered.csv"
 
-# -o - and -o /dev/stdout: standard output, as without -o.
+# -o - and -o /dev/stdout: standard output, as without -o (and no file named "-" here).
+cd "$work" || exit 1
 same "$fixtures/small.years.csv" --years -o - "$small"
 "$prog" --years -o /dev/stdout "$small" | cmp -s - "$fixtures/small.years.csv" || problem "-o /dev/stdout"
 [ ! -e ./- ] || problem "-o - made a file named -"
