@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace valtrin;
@@ -237,10 +239,19 @@ Produced RunCheck(const Options& o) {
     }
 }
 
+// "-o -", and a name of standard output itself (/dev/stdout, /dev/fd/1: often a pipe or a
+// terminal, which cannot be replaced as a file), mean standard output as without -o.
+bool IsStandardOutput(const std::string& path) {
+    if (path == "-")
+        return true;
+    struct stat named, out;
+    return ::stat(path.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 &&
+           named.st_dev == out.st_dev && named.st_ino == out.st_ino;
+}
+
 // Writes to -o FILE or stdout; the exit status.
 int Emit(const Options& o, const std::string& text) {
-    // "-o -" and "-o /dev/stdout" are standard output as without -o (the latter may be a pipe).
-    if (o.file && *o.file != "-" && *o.file != "/dev/stdout") {
+    if (o.file && !IsStandardOutput(*o.file)) {
         try {
             WriteFileAtomically(*o.file, text);
         } catch (const FileWriteError& e) {

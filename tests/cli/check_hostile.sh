@@ -55,7 +55,11 @@ expect 2 "numbered.csv: Der Plan hat mehr als 1200 Monatszeilen." --check "$smal
 # -o - and -o /dev/stdout: standard output, as without -o (and no file named "-" here).
 cd "$work" || exit 1
 same "$fixtures/small.years.csv" --years -o - "$small"
-"$prog" --years -o /dev/stdout "$small" | cmp -s - "$fixtures/small.years.csv" || problem "-o /dev/stdout"
+for name in /dev/stdout /dev/fd/1; do
+    "$prog" --years -o "$name" "$small" | cmp -s - "$fixtures/small.years.csv" || problem "-o $name into a pipe"
+done
+"$prog" --years -o /dev/stdout "$small" >"$work/redirected.csv"
+cmp -s "$work/redirected.csv" "$fixtures/small.years.csv" || problem "-o /dev/stdout into a file"
 [ ! -e ./- ] || problem "-o - made a file named -"
 
 # A crash's temporary of the -o target older than a minute goes with the next write; a fresh one
