@@ -44,6 +44,12 @@ void EndOnSignals(QApplication& app) {
         while (::read(gSignalPipe[0], bytes, sizeof bytes) > 0) {
         }
         gEndedBySignal = true;
+        // A second signal ends the program at once, should the end itself get stuck.
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+            struct sigaction action {};
+            if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler == NoteEndSignal)
+                std::signal(signal, SIG_DFL);
+        }
         // Leaves every running event loop, nested ones (open dialogs) included.
         QCoreApplication::exit(0);
     });
