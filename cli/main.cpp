@@ -189,19 +189,26 @@ std::string ReadBankFile(const std::string& path) {
     }
 }
 
-// The file name without folder and ".json", for an offer without a name.
+// The file name without folder and ".valtrin.json" or ".json", for an offer without a name.
 std::string FileStem(const std::string& path) {
     std::string stem = path.substr(path.find_last_of('/') + 1);
-    if (stem.size() > 5 && stem.ends_with(".json"))
-        stem.resize(stem.size() - 5);
+    for (const std::string_view suffix : {std::string_view(".valtrin.json"), std::string_view(".json")}) {
+        if (stem.size() > suffix.size() && stem.ends_with(suffix)) {
+            stem.resize(stem.size() - suffix.size());
+            break;
+        }
+    }
     return stem;
 }
 
 Produced RunCompare(const Options& o) {
     std::vector<PlanInput> offers;
+    std::vector<PlanResult> plans;
     for (const std::string& path : o.plans) {
         try {
-            offers.push_back(ReadPlanFile(path));
+            ComputedPlanFile file = ReadAndComputePlanFile(path);
+            offers.push_back(std::move(file.input));
+            plans.push_back(std::move(file.plan));
         } catch (const PlanFileError& e) {
             return {"", path + ": " + e.what()};
         }
@@ -209,7 +216,7 @@ Produced RunCompare(const Options& o) {
             offers.back().name = FileStem(path);
     }
     try {
-        const Comparison cmp = CompareOffers(offers, o.horizon);
+        const Comparison cmp = CompareOffers(offers, std::move(plans), o.horizon);
         return {o.output == Output::Json ? CompareJson(cmp) : CompareCopyText(cmp), std::nullopt};
     } catch (const CompareError& e) {
         return {"", std::string(e.what())};
@@ -296,9 +303,9 @@ int Run(int argc, char** argv) {
         std::string text;
         for (const std::string& path : o.plans) {
             try {
-                const PlanInput input = ReadPlanFile(path);
+                const ComputedPlanFile file = ReadAndComputePlanFile(path);
                 text += (text.empty() ? "" : "\n") + std::string("== ") + EscapedForMessage(path) + " ==\n";
-                text += PlanSummaryText(input, ComputePlan(input));
+                text += PlanSummaryText(file.input, file.plan);
             } catch (const PlanFileError& e) {
                 Complain(path + ": " + e.what());
                 status = kBadInput;
@@ -312,14 +319,15 @@ int Run(int argc, char** argv) {
     }
 
     const std::string& path = o.plans.front();
-    PlanInput input;
+    ComputedPlanFile file;
     try {
-        input = ReadPlanFile(path);
+        file = ReadAndComputePlanFile(path);
     } catch (const PlanFileError& e) {
         Complain(path + ": " + e.what());
         return kBadInput;
     }
-    const PlanResult plan = ComputePlan(input);
+    const PlanInput& input = file.input;
+    const PlanResult& plan = file.plan;
 
     std::string text;
     const char point = o.decimalPoint.value_or(',');

@@ -91,9 +91,8 @@ std::string PlanSummaryText(const PlanInput& in, const PlanResult& plan) {
         add("Summe Sondertilgungen", Euro(plan.specialTotal));
     add("Summe aller Zahlungen", Euro(plan.paidTotal));
     if (plan.saving) {
-        add("Ersparnis durch Sondertilgungen",
-            Euro(plan.saving->interest) + " Zinsen, " + std::to_string(plan.saving->months) +
-                (plan.saving->months == 1 ? " Monat" : " Monate") + " kürzer");
+        const SavingWords w = SavingWordsOf(plan);
+        add(w.label, AmountText(w.interest, ',', ".") + w.suffix);
     }
     add("Effektiver Jahreszins", EffectiveRateText(plan, ','));
 
@@ -110,7 +109,7 @@ std::string PlanSummaryText(const PlanInput& in, const PlanResult& plan) {
         out += value;
         out += '\n';
     }
-    out += std::string("\n") + kPlanMethodNote + "\n";
+    out += "\n" + PlanNotesText(in, plan);
     return out;
 }
 

@@ -403,9 +403,9 @@ PlanInput Interpret(const Collector& c) {
 }
 
 // The checks of the core, with the key in front of their messages.
-void CheckPlan(const PlanInput& in) {
+PlanResult CheckPlan(const PlanInput& in) {
     try {
-        ComputePlan(in);
+        return ComputePlan(in);
     } catch (const PlanError& e) {
         Refuse(PlanFileKey(e.Field(), e.SpecialIndex()) + ": " + e.what());
     }
@@ -488,7 +488,7 @@ std::string PlanFileKey(PlanField field, int specialIndex) {
     return ElementWhere(static_cast<std::size_t>(specialIndex)) + ", " + Quoted(key);
 }
 
-PlanInput ParsePlanText(std::string_view text) {
+ComputedPlanFile ParseAndComputePlanText(std::string_view text) {
     // The parser takes a NUL byte for the end of its input and would ignore what follows; in JSON
     // text a NUL byte has no place at all.
     if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)
@@ -502,19 +502,28 @@ PlanInput ParsePlanText(std::string_view text) {
         Refuse(*c.tooLargeAt + ": Die Zahl ist zu groß." + RangeNote(c.tooLargeKey, c.tooLargeInElement));
     if (c.failed)
         Refuse("Kein gültiges JSON (" + Position(text, c.errorPosition) + ").");
-    PlanInput in = Interpret(c);
-    CheckPlan(in);
-    return in;
+    ComputedPlanFile file;
+    file.input = Interpret(c);
+    file.plan = CheckPlan(file.input);
+    return file;
 }
 
-PlanInput ReadPlanFile(const std::string& path) {
+PlanInput ParsePlanText(std::string_view text) {
+    return ParseAndComputePlanText(text).input;
+}
+
+ComputedPlanFile ReadAndComputePlanFile(const std::string& path) {
     std::string text;
     try {
         text = ReadInputFile(path, PlanFileMaxBytes());
     } catch (const InputFileError& e) {
         Refuse(Quoted(path) + " " + e.what() + ".");
     }
-    return ParsePlanText(text);
+    return ParseAndComputePlanText(text);
+}
+
+PlanInput ReadPlanFile(const std::string& path) {
+    return ReadAndComputePlanFile(path).input;
 }
 
 std::string PlanFileText(const PlanInput& in) {

@@ -29,6 +29,14 @@ PlanInput ParsePlanText(std::string_view text);
 // The file's text through ParsePlanText; a file that cannot be read is a PlanFileError too.
 PlanInput ReadPlanFile(const std::string& path);
 
+// The same, keeping the plan the check computed, for callers that need it: no plan is computed twice.
+struct ComputedPlanFile {
+    PlanInput input;
+    PlanResult plan;
+};
+ComputedPlanFile ParseAndComputePlanText(std::string_view text);
+ComputedPlanFile ReadAndComputePlanFile(const std::string& path);
+
 // The plan as file text, keys in a fixed order, values that are not set left out. Reads back
 // through ParsePlanText as the same input.
 std::string PlanFileText(const PlanInput& input);

@@ -223,10 +223,13 @@ void TestPlanFile::refuses_data() {
     QTest::newRow("payment below the interest")
         << File(R"("principal": 100000, "interest": 5, "payment": 416.66)")
         << "\"payment\": Die Rate deckt die Zinsen nicht.";
-    QTest::newRow("no repayment") << File(R"("principal": 100000, "interest": 5, "repayment": 0)")
-                                  << "\"repayment\": Die Rate deckt die Zinsen nicht.";
-    QTest::newRow("too long") << File(R"("principal": 100000, "interest": 0, "payment": 83.33)")
-                              << "\"payment\": Der Plan hätte mehr als 1200 Monate.";
+    QTest::newRow("no repayment")
+        << File(R"("principal": 100000, "interest": 5, "repayment": 0)")
+        << "\"repayment\": Die Rate muss mehr als die Zinsen des ersten Monats (416,67 €) betragen.";
+    QTest::newRow("too long")
+        << File(R"("principal": 100000, "interest": 0, "payment": 83.33)")
+        << "\"payment\": Der Plan hätte mehr als 1200 Monate. Mit einer Rate von mindestens 83,34 € endet er "
+           "spätestens nach 1200 Monaten.";
     QTest::newRow("follow-up rate too high")
         << File(
                R"("principal": 100000, "interest": 1, "payment": 100, "fixed_years": 1, "follow_interest": 5)")
