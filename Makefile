@@ -80,7 +80,7 @@ FUZZ_BUILD ?= build-fuzz
 # libFuzzer comes with clang; its runtime libraries are a package of their own.
 FUZZ_PACKAGES = clang-14 libclang-rt-14-dev
 FUZZ_CXX ?= clang++-14
-FUZZ_TARGETS ?= parse_number parse_integer format_amount inifile modes plan bankcheck
+FUZZ_TARGETS ?= parse_number parse_integer format_amount inifile modes plan bankcheck financing
 FUZZ_TIME ?= 600
 FUZZ_SMOKE_TIME ?= 50
 # Any report fails the test. Nothing of ours is suppressed: lsan.supp (written by CMake) names only a
@@ -110,7 +110,7 @@ fuzz: fuzz-build
 	@for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
 	  case $$t in parse_number|modes) dict=-dict=fuzz/numbers.dict;; \
-	    inifile) dict=-dict=fuzz/inifile.dict;; plan) dict=-dict=fuzz/plan.dict;; \
+	    inifile) dict=-dict=fuzz/inifile.dict;; plan|financing) dict=-dict=fuzz/plan.dict;; \
 	    bankcheck) dict=-dict=fuzz/bankcheck.dict;; *) dict=;; esac; \
 	  echo "fuzz_$$t: $(FUZZ_TIME) s"; \
 	  if ! $(SANITIZER_ENV) ./$(FUZZ_BUILD)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_TIME) -timeout=10 $$dict \

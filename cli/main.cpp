@@ -1,5 +1,6 @@
 // valtrin-plan: the financing plan of a plan file, on the command line.
 #include "cli/compareoutput.h"
+#include "cli/financingreport.h"
 #include "cli/planreport.h"
 #include "core/plancsv.h"
 #include "platform/atomicfile.h"
@@ -34,6 +35,8 @@ constexpr const char* kUsage =
 
 constexpr const char* kHelp =
     "Berechnet den Finanzierungsplan einer Plandatei (JSON) auf den Cent, wie eine Bank ihn rechnet.\n"
+    "Eine Finanzierungsdatei (\"format\": \"valtrin-financing\": Kauf, mehrere Darlehen, Haushalt)\n"
+    "gibt die Gesamtfinanzierung; --years und --months dann die zusammengefassten Tabellen.\n"
     "\n"
     "Ohne Option: die Eckdaten als Übersicht, bei mehreren Plandateien für jede.\n"
     "  --json               alles als JSON: Eckdaten, Jahre und jeder Monat\n"
@@ -303,7 +306,15 @@ int Run(int argc, char** argv) {
         std::string text;
         for (const std::string& path : o.plans) {
             try {
-                const ComputedPlanFile file = ReadAndComputePlanFile(path);
+                std::string planText;
+                if (const auto fin = RunFinancingFile(path, FinancingOutput::Summary, ',', planText)) {
+                    if (fin->error)
+                        throw PlanFileError(*fin->error);
+                    text += (text.empty() ? "" : "\n") + std::string("== ") + EscapedForMessage(path) +
+                            " ==\n" + fin->text;
+                    continue;
+                }
+                const ComputedPlanFile file = ParseAndComputePlanText(planText);
                 text += (text.empty() ? "" : "\n") + std::string("== ") + EscapedForMessage(path) + " ==\n";
                 text += PlanSummaryText(file.input, file.plan);
             } catch (const PlanFileError& e) {
@@ -319,9 +330,23 @@ int Run(int argc, char** argv) {
     }
 
     const std::string& path = o.plans.front();
+    const char point = o.decimalPoint.value_or(',');
+    // A financing file says so in its "format"; everything else is read as a plan.
+    const FinancingOutput finOutput = o.output == Output::Json     ? FinancingOutput::Json
+                                      : o.output == Output::Years  ? FinancingOutput::Years
+                                      : o.output == Output::Months ? FinancingOutput::Months
+                                                                   : FinancingOutput::Summary;
+    std::string planText;
+    if (const auto fin = RunFinancingFile(path, finOutput, point, planText)) {
+        if (fin->error) {
+            std::fprintf(stderr, "valtrin-plan: %s: %s\n", path.c_str(), fin->error->c_str());
+            return kBadInput;
+        }
+        return Emit(o, fin->text);
+    }
     ComputedPlanFile file;
     try {
-        file = ReadAndComputePlanFile(path);
+        file = ParseAndComputePlanText(planText);
     } catch (const PlanFileError& e) {
         Complain(path + ": " + e.what());
         return kBadInput;
@@ -330,7 +355,6 @@ int Run(int argc, char** argv) {
     const PlanResult& plan = file.plan;
 
     std::string text;
-    const char point = o.decimalPoint.value_or(',');
     switch (o.output) {
     case Output::Summary:
         text = PlanSummaryText(input, plan);

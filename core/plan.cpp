@@ -69,7 +69,8 @@ bool RepaysWithin(Cents balance, Rate rate, Cents payment, int months) {
     return false;
 }
 
-// The smallest whole-cent payment that pays off `balance` within `months` months at a constant rate.
+} // namespace
+
 // The annuity formula only guesses where to start; the search over cents decides, exactly, with
 // the month rules of the plan. RepaysWithin is monotone in the payment.
 Cents MinimalPayment(Cents balance, Rate rate, int months) {
@@ -107,6 +108,8 @@ Cents MinimalPayment(Cents balance, Rate rate, int months) {
     }
     return hi;
 }
+
+namespace {
 
 std::string Euro(Cents c) {
     return AmountText(c, ',', ".") + " €";
@@ -257,11 +260,13 @@ RunTotals RunOrExplain(const PlanInput& in, const RunSetup& s, std::vector<PlanR
     }
 }
 
-std::vector<PlanYear> YearsOf(const PlanResult& plan) {
+} // namespace
+
+std::vector<PlanYear> YearsOf(const std::vector<PlanRow>& rows, std::optional<YearMonth> firstPayment) {
     std::vector<PlanYear> years;
-    for (const PlanRow& row : plan.rows) {
+    for (const PlanRow& row : rows) {
         const int year =
-            plan.firstPayment ? PaymentMonth(*plan.firstPayment, row.month).year : (row.month - 1) / 12 + 1;
+            firstPayment ? PaymentMonth(*firstPayment, row.month).year : (row.month - 1) / 12 + 1;
         if (years.empty() || years.back().year != year) {
             years.push_back({});
             years.back().year = year;
@@ -277,6 +282,8 @@ std::vector<PlanYear> YearsOf(const PlanResult& plan) {
     }
     return years;
 }
+
+namespace {
 
 void EffectiveRateOf(const PlanInput& in, PlanResult& plan) {
     const Cents payout = in.principal - in.fees - PercentOf(in.principal, in.disagio);
@@ -342,6 +349,8 @@ std::string PlanRangeMessage(PlanField field) {
         return "Die Bearbeitungsgebühr muss zwischen 0 und 10.000.000.000 liegen.";
     case PlanField::Disagio:
         return "Das Disagio muss zwischen 0 und 100 liegen.";
+    case PlanField::TermYears:
+        return "Die Laufzeit muss zwischen 1 und 100 Jahren liegen.";
     }
     return "Ungültige Eingabe.";
 }
@@ -351,12 +360,15 @@ void ValidatePlan(const PlanInput& in) {
         Fail(PlanField::Principal);
     if (!InRange(in.interest, kZeroRate, kPlanMaxRate))
         Fail(PlanField::Interest);
-    if (in.repayment.has_value() == in.payment.has_value())
-        throw PlanError(PlanField::Repayment, "Entweder die anfängliche Tilgung oder die Rate angeben.");
+    if (in.repayment.has_value() + in.payment.has_value() + in.termYears.has_value() != 1)
+        throw PlanError(in.termYears ? PlanField::TermYears : PlanField::Repayment,
+                        "Genau eine der Angaben anfängliche Tilgung, Rate oder Laufzeit angeben.");
     if (in.repayment && !InRange(*in.repayment, kZeroRate, kPlanMaxRate))
         Fail(PlanField::Repayment);
     if (in.payment && (*in.payment < 1 || *in.payment > kPlanMaxAmount))
         Fail(PlanField::Payment);
+    if (in.termYears && (*in.termYears < 1 || *in.termYears > kPlanMaxTermYears))
+        Fail(PlanField::TermYears);
     if (in.firstPayment && (in.firstPayment->year < kPlanFirstYear || in.firstPayment->year > kPlanLastYear ||
                             in.firstPayment->month < 1 || in.firstPayment->month > 12))
         Fail(PlanField::FirstPayment);
@@ -372,6 +384,8 @@ void ValidatePlan(const PlanInput& in) {
         Fail(PlanField::FollowRepayment);
     if (in.interestOnlyMonths < 0 || in.interestOnlyMonths > kPlanMaxMonths)
         Fail(PlanField::InterestOnlyMonths);
+    if (in.termYears && 12 * *in.termYears <= in.interestOnlyMonths)
+        throw PlanError(PlanField::TermYears, "Die Laufzeit muss länger als die tilgungsfreien Monate sein.");
     for (std::size_t k = 0; k < in.specials.size(); ++k) {
         const SpecialRepayment& sp = in.specials[k];
         const int index = static_cast<int>(k);
@@ -403,10 +417,15 @@ PlanResult ComputePlan(const PlanInput& in) {
     ValidatePlan(in);
 
     RunSetup setup;
-    setup.paymentField = in.payment ? PlanField::Payment : PlanField::Repayment;
-    setup.payment =
-        in.payment ? *in.payment
-                   : ApplyRate(in.principal, Rate{in.interest.millionths + in.repayment->millionths}, 12);
+    setup.paymentField = in.payment     ? PlanField::Payment
+                         : in.termYears ? PlanField::TermYears
+                                        : PlanField::Repayment;
+    if (in.payment)
+        setup.payment = *in.payment;
+    else if (in.termYears) // the interest-only months count within the term
+        setup.payment = MinimalPayment(in.principal, in.interest, 12 * *in.termYears - in.interestOnlyMonths);
+    else
+        setup.payment = ApplyRate(in.principal, Rate{in.interest.millionths + in.repayment->millionths}, 12);
     setup.fixedEnd = 12 * in.fixedYears;
     setup.followRate = in.followInterest.value_or(in.interest);
 
@@ -446,7 +465,7 @@ PlanResult ComputePlan(const PlanInput& in) {
     }
     if (without)
         plan.saving = Saving{without->interest - plan.interestTotal, without->months - plan.months};
-    plan.years = YearsOf(plan);
+    plan.years = YearsOf(plan.rows, plan.firstPayment);
     EffectiveRateOf(in, plan);
     return plan;
 }

@@ -19,6 +19,7 @@ inline constexpr Rate kPlanMaxRate{100 * Rate::kScale};
 inline constexpr int kPlanMaxFixedYears = 50;
 inline constexpr int kPlanFirstYear = 1900; // as the start-of-repayment dialog accepts
 inline constexpr int kPlanLastYear = 2499;
+inline constexpr int kPlanMaxTermYears = 100;
 
 struct YearMonth {
     int year = 0;
@@ -54,9 +55,11 @@ enum class SpecialEffect {
 struct PlanInput {
     Cents principal = 0;
     Rate interest;
-    // Exactly one of the two: the initial repayment rate or the payment itself.
+    // Exactly one of the three: the initial repayment rate, the payment itself, or the term in
+    // years that sets the payment.
     std::optional<Rate> repayment;
     std::optional<Cents> payment;
+    std::optional<int> termYears;
     std::optional<YearMonth> firstPayment;
     int fixedYears = 0; // 0: no fixed-rate period
     std::optional<Rate> followInterest;
@@ -91,6 +94,7 @@ enum class PlanField {
     Effect,
     Fees,
     Disagio,
+    TermYears,
 };
 
 // A plan that cannot be computed; the message is German and meant for the user.
@@ -201,6 +205,13 @@ PlanResult ComputePlan(const PlanInput& input);
 
 // The message for a value of the field outside its range, as ValidatePlan gives it.
 std::string PlanRangeMessage(PlanField field);
+
+// The smallest whole-cent payment that pays off `balance` within `months` months at `rate` held
+// constant, by the month rules of the plan.
+Cents MinimalPayment(Cents balance, Rate rate, int months);
+
+// The plan's rows grouped into years, as PlanResult::years.
+std::vector<PlanYear> YearsOf(const std::vector<PlanRow>& rows, std::optional<YearMonth> firstPayment);
 
 // The first `months` rows added up (balance: after the last of them).
 PlanSums SumMonths(const PlanResult& plan, int months);

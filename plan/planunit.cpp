@@ -484,13 +484,15 @@ void TPlanForm::Fill(const PlanInput& in) {
     InputTexts t;
     auto rate = [&seps](const std::optional<Rate>& r) { return r ? RateField(*r, seps) : QString(); };
     auto whole = [](int v) { return v ? QString::number(v) : QString(); };
+    // The window has no term field: a plan given by its term shows the payment that term sets.
+    const std::optional<Cents> payment = in.termYears ? ComputePlan(in).payment : in.payment;
     t.fields << Text(in.name) << AmountField(in.principal, seps) << RateField(in.interest, seps)
-             << rate(in.repayment) << (in.payment ? AmountField(*in.payment, seps) : QString())
+             << rate(in.repayment) << (payment ? AmountField(*payment, seps) : QString())
              << (in.firstPayment ? MonthYearText(*in.firstPayment) : QString())
              << whole(in.interestOnlyMonths) << whole(in.fixedYears) << rate(in.followInterest)
              << rate(in.followRepayment) << (in.fees ? AmountField(in.fees, seps) : QString())
              << (in.disagio.millionths ? RateField(in.disagio, seps) : QString());
-    t.byPayment = in.payment.has_value();
+    t.byPayment = payment.has_value();
     t.effect = planEffect->findData(static_cast<int>(in.effect));
     for (const SpecialRepayment& s : in.specials) {
         SpecialText row;

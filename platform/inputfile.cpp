@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace valtrin {
@@ -34,7 +36,7 @@ std::string MegabytesText(std::size_t bytes) {
 
 // Reads up to limit + 1 bytes, so the caller can tell a file of exactly limit bytes from a longer one.
 std::string ReadUpTo(const std::string& path, std::size_t limit) {
-    const int fd = OpenRegularFile(path);
+    const int fd = OpenInputFile(path, true);
     std::string text;
     char buffer[65536];
     while (text.size() <= limit) {
@@ -106,31 +108,37 @@ std::size_t PlanFileMaxBytes() {
 }
 
 int OpenRegularFile(const std::string& path) {
+    return OpenInputFile(path, false);
+}
+
+int OpenInputFile(const std::string& path, bool acceptPipe) {
     // What is plainly no file is not even opened: opening a device can have effects of its own.
+    // A FIFO is opened, without waiting, to tell a named one from a pipe.
     struct stat named;
-    if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode))
+    if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode) &&
+        !(acceptPipe && S_ISFIFO(named.st_mode)))
         Unreadable(S_ISDIR(named.st_mode) ? ErrorReason(EISDIR) : KindOf(named.st_mode));
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         Unreadable(ErrorReason(errno));
+    auto refuse = [fd](const std::string& reason) {
+        ::close(fd);
+        Unreadable(reason);
+    };
     struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        const int error = errno;
-        ::close(fd);
-        Unreadable(ErrorReason(error));
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        Unreadable(S_ISDIR(st.st_mode) ? ErrorReason(EISDIR) : KindOf(st.st_mode));
-    }
-    // Reads of a regular file then wait as they always do (network file systems).
+    if (::fstat(fd, &st) != 0)
+        refuse(ErrorReason(errno));
+    // A pipe that a shell made (<(…), /dev/stdin) has its writer already; a named FIFO may have
+    // none, ever.
+    struct statfs fs;
+    const bool pipe = S_ISFIFO(st.st_mode) && ::fstatfs(fd, &fs) == 0 && fs.f_type == PIPEFS_MAGIC;
+    if (!S_ISREG(st.st_mode) && !(acceptPipe && pipe))
+        refuse(S_ISDIR(st.st_mode) ? ErrorReason(EISDIR) : KindOf(st.st_mode));
+    // Reads then wait as they always do (a pipe's writer, a network file system).
     const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        const int error = errno;
-        ::close(fd);
-        Unreadable(ErrorReason(error));
-    }
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        refuse(ErrorReason(errno));
     return fd;
 }
 

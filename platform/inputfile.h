@@ -30,8 +30,11 @@ std::size_t PlanFileMaxBytes();
 // Opens a regular file (or a link to one) for reading. A FIFO, device, socket or directory is
 // refused without waiting for a writer. The descriptor is the caller's to close.
 int OpenRegularFile(const std::string& path);
+// The same, and with acceptPipe also a pipe a shell hands over (<(…), /dev/stdin): it has its
+// writer already. A named FIFO is refused all the same.
+int OpenInputFile(const std::string& path, bool acceptPipe);
 
-// The whole file; longer than maxBytes is an InputFileError.
+// The whole file or pipe; longer than maxBytes is an InputFileError.
 std::string ReadInputFile(const std::string& path, std::size_t maxBytes);
 
 // At most maxBytes of the file, without error when there is more.

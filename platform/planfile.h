@@ -47,6 +47,7 @@ void WritePlanFile(const std::string& path, const PlanInput& input);
 
 // Where a field stands in the file: "principal", or "special_repayments", Eintrag 2, "month"
 // for the month of the second special repayment.
-std::string PlanFileKey(PlanField field, int specialIndex = -1);
+// Under a prefix ("parts[2].") for a plan inside another file.
+std::string PlanFileKey(PlanField field, int specialIndex = -1, const std::string& prefix = {});
 
 } // namespace valtrin

@@ -17,6 +17,8 @@ mkfifo "$work/fifo"
 expect 2 "\"$work/fifo\" kann nicht gelesen werden: eine benannte Pipe (FIFO), keine gewöhnliche Datei." "$work/fifo"
 expect 2 "fifo: kann nicht gelesen werden: eine benannte Pipe (FIFO)" --check "$small" "$work/fifo"
 expect 2 "\"/dev/zero\" kann nicht gelesen werden: ein Gerät, keine gewöhnliche Datei." /dev/zero
+# A pipe the shell hands over has its writer already: read as a file.
+same "$fixtures/small.txt" <(cat "$small")
 truncate -s 5M "$work/huge.json"
 expect 2 "huge.json\" ist zu groß (mehr als 4 MB)." "$work/huge.json"
 if [ -e /etc/shadow ] && [ ! -r /etc/shadow ]; then

@@ -97,6 +97,8 @@ QString FieldName(PlanField f) {
         return "fees";
     case PlanField::Disagio:
         return "disagio";
+    case PlanField::TermYears:
+        return "term";
     }
     return "?";
 }
@@ -479,6 +481,18 @@ void TestPlan::figures_data() {
                                  << QStringList{"months=12", "interest=0.00", "last=100.00", "rate=0.00"};
     QTest::newRow("1200 months are allowed")
         << PlanInput(Plan("100000", "0").Payment("83.34")) << QStringList{"months=1200", "last=75.34"};
+    // The payment from the term: the least that repays within it, the interest-only months counted in.
+    const Plan kfw = Plan("80000", "2.9").Term(30).InterestOnly(36);
+    QTest::newRow("30 years, 3 of them interest-only")
+        << PlanInput(kfw) << QStringList{"payment=356.36", "paid@1=193.33", "paid@36=193.33",
+                                         "paid@37=356.36", "months=360",    "last=352.19"};
+    QTest::newRow("a cent less runs past the term")
+        << PlanInput(Plan("80000", "2.9").Payment("356.35").InterestOnly(36)) << QStringList{"months=361"};
+    QTest::newRow("term of 1 year at 0 %") << PlanInput(Plan("100000", "0").Term(1))
+                                           << QStringList{"payment=8333.34", "months=12", "last=8333.26"};
+    QTest::newRow("term with a follow-up rate: the first rate sets the payment")
+        << PlanInput(Plan("100000", "2").Term(20).Fixed(10).FollowInterest("5"))
+        << QStringList{"payment=505.89", "paid@121=505.89"};
     QTest::newRow("half a cent of interest rounds up")
         << PlanInput(Plan("1", "6").Payment("0.51")) << QStringList{"interest@1=0.01", "months=2"};
 }
@@ -511,10 +525,18 @@ void TestPlan::errors_data() {
                                         << "interest" << -1 << "Der Sollzins muss zwischen 0 und 100 liegen.";
     QTest::newRow("negative interest") << PlanInput(Plan("100000", "-1").Payment("500")) << "interest" << -1
                                        << "Der Sollzins muss zwischen 0 und 100 liegen.";
-    QTest::newRow("payment and repayment") << PlanInput(Plan(ok).Repayment("1")) << "repayment" << -1
-                                           << "Entweder die anfängliche Tilgung oder die Rate angeben.";
-    QTest::newRow("neither") << PlanInput(Plan("100000", "5")) << "repayment" << -1
-                             << "Entweder die anfängliche Tilgung oder die Rate angeben.";
+    const QString oneOf = "Genau eine der Angaben anfängliche Tilgung, Rate oder Laufzeit angeben.";
+    QTest::newRow("payment and repayment")
+        << PlanInput(Plan(ok).Repayment("1")) << "repayment" << -1 << oneOf;
+    QTest::newRow("neither") << PlanInput(Plan("100000", "5")) << "repayment" << -1 << oneOf;
+    QTest::newRow("payment and term") << PlanInput(Plan(ok).Term(10)) << "term" << -1 << oneOf;
+    QTest::newRow("term 0") << PlanInput(Plan("100000", "5").Term(0)) << "term" << -1
+                            << "Die Laufzeit muss zwischen 1 und 100 Jahren liegen.";
+    QTest::newRow("term 101") << PlanInput(Plan("100000", "5").Term(101)) << "term" << -1
+                              << "Die Laufzeit muss zwischen 1 und 100 Jahren liegen.";
+    QTest::newRow("term not longer than the interest-only months")
+        << PlanInput(Plan("100000", "5").Term(3).InterestOnly(36)) << "term" << -1
+        << "Die Laufzeit muss länger als die tilgungsfreien Monate sein.";
     QTest::newRow("payment 0") << PlanInput(Plan("100000", "5").Payment("0")) << "payment" << -1
                                << "Die Rate muss zwischen 0,01 und 10.000.000.000 liegen.";
     QTest::newRow("first payment 1899")
