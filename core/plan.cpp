@@ -32,8 +32,8 @@ struct RunSetup {
     Cents payment = 0;
     int fixedEnd = 0; // month, 0 for none
     Rate followRate;
-    const std::vector<Cents>* due = nullptr; // special repayments by month, or none
-    int plannedEnd = 0;                      // effect "payment": the end month without specials
+    const Cents* due = nullptr; // special repayments by month (index 1 to 1200), or none
+    int plannedEnd = 0;         // effect "payment": the end month without specials
     PlanField paymentField = PlanField::Payment;
 };
 
@@ -139,7 +139,7 @@ RunTotals RunMonths(const PlanInput& in, const RunSetup& s, std::vector<PlanRow>
     const int interestOnly = in.interestOnlyMonths;
     const int fixedEnd = s.fixedEnd;
     const Rate fixedRate = in.interest, followRate = s.followRate;
-    const Cents* due = s.due ? s.due->data() : nullptr;
+    const Cents* due = s.due;
     const bool lowers = in.effect == SpecialEffect::Payment;
     const std::optional<Rate> followRepayment = in.followRepayment;
     Cents balance = in.principal;
@@ -481,10 +481,10 @@ PlanResult ComputePlan(const PlanInput& in) {
     plan.payment = setup.payment;
     plan.firstPayment = in.firstPayment;
 
-    std::vector<Cents> due;
+    std::array<Cents, kPlanMaxMonths + 1> due;
     std::optional<RunTotals> without;
     if (!in.specials.empty()) {
-        due.assign(kPlanMaxMonths + 1, 0);
+        due.fill(0);
         for (const SpecialRepayment& sp : in.specials) {
             const Cents amount =
                 sp.kind == SpecialKind::Amount ? sp.amount : PercentOf(in.principal, sp.percent);
@@ -493,7 +493,7 @@ PlanResult ComputePlan(const PlanInput& in) {
                 due[m] = SaturatingAdd(due[m], amount);
         }
         without = Run(in, setup, nullptr);
-        setup.due = &due;
+        setup.due = due.data();
         setup.plannedEnd = without->months;
     }
 
