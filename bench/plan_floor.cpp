@@ -33,7 +33,8 @@ namespace {
 // Rows of amount-like texts, as many as the plan's tables show.
 class Rows : public QAbstractTableModel {
 public:
-    Rows(int rows, int columns, QObject* parent) : QAbstractTableModel(parent), rows_(rows), columns_(columns) {}
+    Rows(int rows, int columns, QObject* parent)
+        : QAbstractTableModel(parent), rows_(rows), columns_(columns) {}
     int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : rows_; }
     int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : columns_; }
     QVariant data(const QModelIndex& index, int role) const override {

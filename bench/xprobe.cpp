@@ -12,8 +12,8 @@
 // press of its last key. Options: --pause MS (default 150): the drawing has settled after this
 // long without any; --timeout MS (default 10000): exit 1 when nothing settles by then.
 #include <X11/Xlib.h>
-#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <poll.h>
 
