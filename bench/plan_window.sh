@@ -19,7 +19,8 @@
 #              drawing on the window it opens; first opening, then after Esc the second; against
 #              plan_floor's window of the same controls without a chart, opened alike.
 #   memory     peak resident size (VmHWM) with the plan window open on the 40-year plan and its
-#              chart on screen, against the main window alone after the same calculation.
+#              chart on screen, against the main window alone after the same calculation; and,
+#              to tell the chart's share, the same plan on the year table with the chart never shown.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/xbench.sh" || exit 1
 if (($# < 3)); then
@@ -228,8 +229,8 @@ opening_figures() {
 }
 
 # --- memory --------------------------------------------------------------------------------------
-# peak NAME [plan]: the program's VmHWM in KiB after the calculation, with "plan" also after the
-# plan window has shown the 40-year plan's chart.
+# peak NAME [plan|table]: the program's VmHWM in KiB after the calculation; with "plan" also after
+# the plan window has shown the 40-year plan's chart, with "table" its year table only.
 peak() {
     local main plan kib
     launch "$1" "$valtrin"
@@ -240,7 +241,8 @@ peak() {
         focus "$main" && keys $MENU_KEYS $MENU_ITEM
         plan=$(window "Valtrin - Finanzierungsplan") || return 1
         open_plan_file "$plan" "$work/plan40.json" || return 1
-        focus "$plan" && keys "$CHART_KEY"
+        focus "$plan"
+        [ "$2" = plan ] && keys "$CHART_KEY"
         probe idle "$plan" --pause 300
     fi
     kib=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
@@ -248,17 +250,19 @@ peak() {
     [ -n "$kib" ] && echo "$kib"
 }
 memory_figures() {
-    local round p m
+    local round p m t
     : >"$work/memory"
     for round in $(seq "$rounds"); do
         if ((round % 2)); then
-            p=$(peak mem-plan plan) && m=$(peak mem-main) || return 1
+            p=$(peak mem-plan plan) && m=$(peak mem-main) && t=$(peak mem-table table) || return 1
         else
-            m=$(peak mem-main) && p=$(peak mem-plan plan) || return 1
+            t=$(peak mem-table table) && m=$(peak mem-main) && p=$(peak mem-plan plan) || return 1
         fi
-        echo "$p $m" >>"$work/memory"
+        echo "$p $m $t" >>"$work/memory"
     done
     figure_line "$work/memory" "peak memory, plan window, 40 years, chart" 1 2 1024 MiB 1.25
+    # Where it goes: the window with its year table, the chart never shown.
+    figure_line "$work/memory" "  the same, year table only (chart not shown)" 3 2 1024 MiB 1.25
 }
 
 echo "$rounds rounds, order alternating from round to round; figure, its floor, median of the pairwise ratios"
