@@ -169,6 +169,20 @@ bool PayoutsFirst(std::span<const FlowRun> runs) {
     return lastOut >= 0 && firstBack != std::numeric_limits<int>::max() && lastOut < firstBack;
 }
 
+// The same, month by month.
+bool PayoutsFirst(std::span<const double> flowByMonth) {
+    std::size_t outs = 0, lastOut = 0, firstBack = flowByMonth.size();
+    for (std::size_t m = 0; m < flowByMonth.size(); ++m) {
+        if (flowByMonth[m] > 0) {
+            ++outs;
+            lastOut = m;
+        } else if (flowByMonth[m] < 0 && firstBack == flowByMonth.size()) {
+            firstBack = m;
+        }
+    }
+    return outs > 0 && firstBack < flowByMonth.size() && lastOut < firstBack;
+}
+
 } // namespace
 
 RateRoot SolveEffectiveRate(std::span<const CashFlow> flows) {
@@ -197,7 +211,10 @@ RateRoot SolveMonthlyEffectiveRate(std::span<const double> flowByMonth) {
     int cost = 0;
     const double* f = flowByMonth.data();
     const std::size_t n = flowByMonth.size();
-    for (std::size_t m = 0; m < n && runs < buffer.size();) {
+    // Months are counted in int; a longer grid than any plan has is summed month by month.
+    if (n > static_cast<std::size_t>(std::numeric_limits<int>::max() / 2))
+        cost = std::numeric_limits<int>::max();
+    for (std::size_t m = 0; m < n && runs < buffer.size() && cost < std::numeric_limits<int>::max();) {
         std::size_t end = m + 1;
         // Eight months at a time while their bytes repeat the one before; then one by one.
         while (end + 8 <= n && std::memcmp(f + end, f + end - 1, 8 * sizeof(double)) == 0)
@@ -212,11 +229,11 @@ RateRoot SolveMonthlyEffectiveRate(std::span<const double> flowByMonth) {
         if (m < n && runs == buffer.size())
             cost = std::numeric_limits<int>::max();
     }
+    if (cost == std::numeric_limits<int>::max() || cost > static_cast<int>(n))
+        return FindRoot([flowByMonth](double u) { return MonthSides(flowByMonth, u); },
+                        PayoutsFirst(flowByMonth));
     const std::span<const FlowRun> found(buffer.data(), runs);
-    const bool monotone = PayoutsFirst(found);
-    if (cost > static_cast<int>(n))
-        return FindRoot([flowByMonth](double u) { return MonthSides(flowByMonth, u); }, monotone);
-    return FindRoot([found](double u) { return RunSides(found, u); }, monotone);
+    return FindRoot([found](double u) { return RunSides(found, u); }, PayoutsFirst(found));
 }
 
 std::int64_t RoundRateHundredths(double percent) {

@@ -39,9 +39,10 @@ struct FlowRun {
     int count = 1;
 };
 
-// The same root for flows given as runs in the order of their months, none overlapping (months
-// between them have no flow). A run's sum is a geometric series: a plan of a few hundred months
-// is a handful of runs, and each step of the search costs a few exp() per run.
+// The same root for flows given as runs, none overlapping another (months between runs have no
+// flow). A run's sum is a geometric series: a plan of a few hundred months is a handful of runs,
+// and each step of the search costs about one exp() per run. Fastest in the order of their
+// months, each run starting where the last ended.
 RateRoot SolveRunsEffectiveRate(std::span<const FlowRun> runs);
 
 // Percent with two decimals, half up, as hundredths: 5.115… gives 512.

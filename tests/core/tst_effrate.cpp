@@ -160,6 +160,13 @@ void TestEffRate::sameRoot_data() {
     QTest::newRow("payouts in two parts") << QList<double>{500, 0, 500, 0.5, -1100, 1.5};
     QTest::newRow("a payment before a payout") << QList<double>{-100, 0, 1000, 0.25, -1050, 1};
     QTest::newRow("nothing paid back") << QList<double>{1000, 0, 500, 1};
+    // Roots near −2 % and 2 %, the second payout past the 64th run of payments that change every
+    // month: the ends of the range decide, as before (below it).
+    QList<double> twoRoots{1000, 0};
+    for (int m = 1; m <= 100; ++m)
+        twoRoots << (m % 2 ? -13.4 : -13.5) << m / 12.0;
+    twoRoots << 333 << 200 / 12.0;
+    QTest::newRow("two roots, the payouts apart") << twoRoots;
     QTest::newRow("monthly payments") << QList<double>{
         1000, 0, -90, 1.0 / 12, -90, 2.0 / 12, -90, 3.0 / 12, -90, 4.0 / 12, -90, 5.0 / 12, -520, 6.0 / 12};
 }
