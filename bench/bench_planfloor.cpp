@@ -9,6 +9,7 @@
 //
 //   bench_planfloor [ROUNDS] [Google Benchmark options]   (ROUNDS: default 21, at least 15)
 #include "core/effrate.h"
+#include "bench/benchplans.h"
 #include "core/plan.h"
 
 #include <benchmark/benchmark.h>
@@ -27,15 +28,7 @@ using namespace valtrin;
 
 namespace {
 
-// 300 000 at 3.5 % with the 30-year annuity payment: 360 months.
-PlanInput ThirtyYears() {
-    PlanInput in;
-    in.principal = 30'000'000;
-    in.interest = Rate{3'500'000};
-    in.payment = 134'714;
-    in.firstPayment = YearMonth{2027, 1};
-    return in;
-}
+using bench::ThirtyYears;
 
 // 300 000 at 3.5 %, 1 % repayment, 10 years fixed, then 4.5 %, 20 special repayments: 484 months.
 PlanInput FortyYears() {

@@ -8,15 +8,9 @@
 # figure is the median of the pairwise ratios of the wall times.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/xbench.sh" || exit 1
-if (($# < 2)); then
-    echo "usage: plan_cli.sh VALTRIN_PLAN CLI_FLOOR [ROUNDS]"
-    exit 2
-fi
-cli=$(realpath "$1")
-floor=$(realpath "$2")
-rounds=${3:-21}
-need_programs "$cli" "$floor"
-check_rounds "$rounds"
+take_args 2 "plan_cli.sh VALTRIN_PLAN CLI_FLOOR [ROUNDS]" "$@"
+cli=${programs[0]}
+floor=${programs[1]}
 xbench_init
 
 # Offers of every common kind: 5 000 to 1 000 000 at 0,5 to 8 %, by repayment or by payment,
@@ -52,14 +46,8 @@ timed() {
     "$@" >/dev/null || return 1
     echo $((${EPOCHREALTIME/./} - start))
 }
-: >"$work/rounds"
-for round in $(seq "$rounds"); do
-    if ((round % 2)); then
-        v=$(timed "$cli" "${files[@]}") && f=$(timed "$floor" "$work/expected" "${files[@]}") || exit 1
-    else
-        f=$(timed "$floor" "$work/expected" "${files[@]}") && v=$(timed "$cli" "${files[@]}") || exit 1
-    fi
-    echo "$v $f" >>"$work/rounds"
-done
+run_cli() { timed "$cli" "${files[@]}"; }
+run_floor() { timed "$floor" "$work/expected" "${files[@]}"; }
+interleave "$work/rounds" run_cli run_floor || exit 1
 echo "$rounds rounds, order alternating; $(wc -c <"$work/expected") bytes of summaries"
 figure_line "$work/rounds" "valtrin-plan on 1 000 plan files" 1 2 1000 ms 1.5

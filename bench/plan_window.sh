@@ -23,18 +23,11 @@
 #              to tell the chart's share, the same plan on the year table with the chart never shown.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/xbench.sh" || exit 1
-if (($# < 3)); then
-    echo "usage: plan_window.sh VALTRIN PLAN_FLOOR XPROBE [ROUNDS] [keystroke|opening|memory...]"
-    exit 2
-fi
-valtrin=$(realpath "$1")
-floor=$(realpath "$2")
-xprobe=$(realpath "$3")
-rounds=${4:-21}
-shift $(($# < 4 ? $# : 4))
-figures=${*:-keystroke opening memory}
-need_programs "$valtrin" "$floor" "$xprobe"
-check_rounds "$rounds"
+take_args 3 "plan_window.sh VALTRIN PLAN_FLOOR XPROBE [ROUNDS] [keystroke|opening|memory...]" "$@"
+valtrin=${programs[0]}
+floor=${programs[1]}
+xprobe=${programs[2]}
+figures=${rest[*]:-keystroke opening memory}
 for tool in xdotool timeout; do
     command -v "$tool" >/dev/null || { echo "$tool not found (Debian: apt-get install xdotool)"; exit 1; }
 done
@@ -145,21 +138,15 @@ keystroke() {
     a=$(probe key "$1" 1 --pause 150) && b=$(probe key "$1" BackSpace --pause 150) || return 1
     awk -v a="$a" -v b="$b" 'BEGIN { split(a, x, " "); split(b, y, " "); print (x[1] + y[1]) / 2, (x[2] + y[2]) / 2 }'
 }
-# keystroke_rounds FILE PLANWINDOW FLOORWINDOW: "<valtrin first> <settled> <floor first> <settled>".
+# keystroke_rounds FILE: "<valtrin first> <settled> <floor first> <settled>" a round, in the plan
+# window $plan and the floor's field $edit.
+keys_valtrin() { keystroke "$plan"; }
+keys_floor() { keystroke "$edit"; }
 keystroke_rounds() {
-    local round v f
-    : >"$1"
-    for round in $(seq "$rounds"); do
-        if ((round % 2)); then
-            v=$(keystroke "$2") && f=$(keystroke "$3") || return 1
-        else
-            f=$(keystroke "$3") && v=$(keystroke "$2") || return 1
-        fi
-        echo "$v $f" >>"$1"
-    done
+    interleave "$1" keys_valtrin keys_floor
 }
 keystroke_figures() {
-    local main plan edit floor_pid
+    local main floor_pid
     launch floor-keys "$floor" keystroke
     floor_pid=$pid
     edit=$(window "Floor - Tastendruck") || return 1
@@ -172,14 +159,14 @@ keystroke_figures() {
     open_plan_file "$plan" "$work/plan30.json" || return 1
     focus "$plan" && keys "$YEARS_KEY" "$INTEREST_KEY" End
     keystroke "$plan" >/dev/null && keystroke "$edit" >/dev/null || return 1
-    keystroke_rounds "$work/keys-years" "$plan" "$edit" || return 1
+    keystroke_rounds "$work/keys-years" || return 1
     focus "$plan" && keys "$CHART_KEY" "$INTEREST_KEY" End
     keystroke "$plan" >/dev/null || return 1
-    keystroke_rounds "$work/keys-chart" "$plan" "$edit" || return 1
+    keystroke_rounds "$work/keys-chart" || return 1
     open_plan_file "$plan" "$work/plan40.json" || return 1
     focus "$plan" && keys "$CHART_KEY" "$INTEREST_KEY" End
     keystroke "$plan" >/dev/null || return 1
-    keystroke_rounds "$work/keys-forty" "$plan" "$edit" || return 1
+    keystroke_rounds "$work/keys-forty" || return 1
     stop "$pid"
     stop "$floor_pid"
     figure_line "$work/keys-years" "keystroke, 30 years, year table" 1 3 1000 ms 1.5
@@ -209,21 +196,12 @@ openings() {
     stop "$pid"
     echo "${first%% *} ${second%% *}"
 }
+open_valtrin() { openings valtrin-open "$valtrin" Valtrin "Valtrin - Finanzierungsplan" calculate; }
+open_floor() { openings floor-open "$floor" Floor "Floor - Finanzierungsplan"; }
 opening_figures() {
-    local round v f
-    : >"$work/open"
-    openings valtrin-open "$valtrin" Valtrin "Valtrin - Finanzierungsplan" calculate >/dev/null &&
-        openings floor-open "$floor" Floor "Floor - Finanzierungsplan" >/dev/null || return 1
-    for round in $(seq "$rounds"); do
-        if ((round % 2)); then
-            v=$(openings valtrin-open "$valtrin" Valtrin "Valtrin - Finanzierungsplan" calculate) &&
-                f=$(openings floor-open "$floor" Floor "Floor - Finanzierungsplan") || return 1
-        else
-            f=$(openings floor-open "$floor" Floor "Floor - Finanzierungsplan") &&
-                v=$(openings valtrin-open "$valtrin" Valtrin "Valtrin - Finanzierungsplan" calculate) || return 1
-        fi
-        echo "$v $f" >>"$work/open"
-    done
+    # One unmeasured round, so both find the libraries and fonts in the page cache.
+    open_valtrin >/dev/null && open_floor >/dev/null || return 1
+    interleave "$work/open" open_valtrin open_floor || return 1
     figure_line "$work/open" "menu -> plan window painted, first opening" 1 3 1000 ms 4
     figure_line "$work/open" "second opening" 2 4 1000 ms 2
 }
@@ -249,17 +227,11 @@ peak() {
     stop "$pid"
     [ -n "$kib" ] && echo "$kib"
 }
+peak_chart() { peak mem-plan plan; }
+peak_main() { peak mem-main; }
+peak_table() { peak mem-table table; }
 memory_figures() {
-    local round p m t
-    : >"$work/memory"
-    for round in $(seq "$rounds"); do
-        if ((round % 2)); then
-            p=$(peak mem-plan plan) && m=$(peak mem-main) && t=$(peak mem-table table) || return 1
-        else
-            t=$(peak mem-table table) && m=$(peak mem-main) && p=$(peak mem-plan plan) || return 1
-        fi
-        echo "$p $m $t" >>"$work/memory"
-    done
+    interleave "$work/memory" peak_chart peak_main peak_table || return 1
     figure_line "$work/memory" "peak memory, plan window, 40 years, chart" 1 2 1024 MiB 1.25
     # Where it goes: the window with its year table, the chart never shown.
     figure_line "$work/memory" "  the same, year table only (chart not shown)" 3 2 1024 MiB 1.25

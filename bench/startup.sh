@@ -40,15 +40,10 @@ measure() {
 # One unmeasured start each, so both find the libraries and fonts in the page cache.
 measure "$valtrin" >/dev/null && measure "$bare" >/dev/null || exit 1
 # One line per round: "<valtrin us> <valtrin kB> <bare us> <bare kB>".
-: >"$work/rounds"
-for round in $(seq "$runs"); do
-    if ((round % 2)); then
-        v=$(measure "$valtrin") && b=$(measure "$bare") || exit 1
-    else
-        b=$(measure "$bare") && v=$(measure "$valtrin") || exit 1
-    fi
-    echo "$v $b" >>"$work/rounds"
-done
+start_valtrin() { measure "$valtrin"; }
+start_bare() { measure "$bare"; }
+rounds=$runs
+interleave "$work/rounds" start_valtrin start_bare || exit 1
 
 report() {
     local name=$1 t=$2 m=$3

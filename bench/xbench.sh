@@ -48,12 +48,49 @@ need_programs() {
     done
 }
 
+# take_args N USAGE ARG...: the first N arguments name programs (made absolute; each must be
+# there), the next one the number of rounds (default 21, at least 15), into $programs and
+# $rounds; what follows is left in $rest.
+take_args() {
+    local n=$1 usage=$2 p
+    shift 2
+    (($# >= n)) || { echo "usage: $usage"; exit 2; }
+    programs=()
+    for p in "${@:1:n}"; do
+        need_programs "$p"
+        programs+=("$(realpath "$p")")
+    done
+    rounds=${*:n+1:1}
+    rounds=${rounds:-21}
+    check_rounds "$rounds"
+    rest=("${@:n+2}")
+}
+
 # check_rounds N [MIN]: N is a number of rounds, at least MIN (default 15), else the script ends.
 check_rounds() {
     if ! [[ $1 =~ ^[0-9]+$ ]] || (($1 < ${2:-15})); then
         echo "ROUNDS must be a number of at least ${2:-15} (got $1)"
         exit 1
     fi
+}
+
+# interleave FILE COMMAND...: $rounds rounds of the commands (functions without arguments, each
+# printing its figures), in the order given in odd rounds and the reverse in even ones; a line of
+# FILE per round, the outputs in the order given.
+interleave() {
+    local file=$1 round i k out
+    shift
+    local -a results
+    : >"$file"
+    for round in $(seq "$rounds"); do
+        results=()
+        for ((i = 0; i < $#; i++)); do
+            k=$((round % 2 ? i : $# - 1 - i))
+            out=$("${@:k+1:1}") || return 1
+            results[k]=$out
+        done
+        echo "${results[*]}" >>"$file"
+    done
 }
 
 median() {
