@@ -5,9 +5,10 @@
 # make fuzz       - each libFuzzer target for FUZZ_TIME seconds (build-fuzz, clang); FUZZ_TARGETS picks some
 # make fuzz-smoke - the same, briefly, as CI runs it
 # make format-check - every C++ source as .clang-format lays it out (clang-format 14), or a failure
+# make deb  - build/valtrin_VERSION_ARCH.deb (CPack; dependencies from dpkg-shlibdeps)
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES = cmake g++ make qt6-base-dev libqt6svg6-dev libgl-dev libbenchmark-dev \
+PACKAGES = cmake g++ make qt6-base-dev qt6-svg-dev libgl-dev libbenchmark-dev \
            fonts-liberation fonts-dejavu-core
 # The plan file's JSON parser (header-only).
 PACKAGES += nlohmann-json3-dev
@@ -22,11 +23,17 @@ PACKAGES += libxtst-dev libxdamage-dev
 TEST_PACKAGES = xvfb xauth xdotool xclip x11-utils imagemagick desktop-file-utils appstream locales
 # The plan window's PDF, read back as text.
 TEST_PACKAGES += poppler-utils
+# The package test: building the .deb (dpkg-shlibdeps; CPack writes root-owned files itself), lintian, and what it checks
+# the installed package with: the MIME database (shared-mime-info, GIO's gio), the manual pages
+# (man-db), the bash completion; the Qt translations the package depends on, installed here so
+# that installing the package needs no download.
+TEST_PACKAGES += dpkg-dev lintian shared-mime-info libglib2.0-bin man-db bash-completion \
+                 qt6-translations-l10n
 TEST_LOCALE = de_DE.UTF-8
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps deps-test configure build run test install clean deps-fuzz test-asan fuzz-build fuzz fuzz-smoke \
-        format-check
+        format-check deb
 
 all: build
 
@@ -34,7 +41,7 @@ deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:" $$missing; \
-	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	  $(SUDO) apt-get -o DPkg::Lock::Timeout=600 update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends $$missing; \
 	fi
 
 configure: deps
@@ -62,13 +69,18 @@ install: build
 clean:
 	rm -rf $(BUILD)
 
+# The package of everything the install rules put in place, with the prefix /usr.
+deb: build
+	@$(MAKE) --no-print-directory deps PACKAGES="dpkg-dev"
+	cd $(BUILD) && cpack -G DEB
+
 # --- Sanitizer and fuzz builds -------------------------------------------------------------------
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 # libFuzzer comes with clang; its runtime libraries are a package of their own.
 FUZZ_PACKAGES = clang-14 libclang-rt-14-dev
 FUZZ_CXX ?= clang++-14
-FUZZ_TARGETS ?= parse_number parse_integer format_amount inifile modes plan bankcheck
+FUZZ_TARGETS ?= parse_number parse_integer format_amount inifile modes plan bankcheck financing
 FUZZ_TIME ?= 600
 FUZZ_SMOKE_TIME ?= 50
 # Any report fails the test. Nothing of ours is suppressed: lsan.supp (written by CMake) names only a
@@ -98,7 +110,7 @@ fuzz: fuzz-build
 	@for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
 	  case $$t in parse_number|modes) dict=-dict=fuzz/numbers.dict;; \
-	    inifile) dict=-dict=fuzz/inifile.dict;; plan) dict=-dict=fuzz/plan.dict;; \
+	    inifile) dict=-dict=fuzz/inifile.dict;; plan|financing) dict=-dict=fuzz/plan.dict;; \
 	    bankcheck) dict=-dict=fuzz/bankcheck.dict;; *) dict=;; esac; \
 	  echo "fuzz_$$t: $(FUZZ_TIME) s"; \
 	  if ! $(SANITIZER_ENV) ./$(FUZZ_BUILD)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_TIME) -timeout=10 $$dict \

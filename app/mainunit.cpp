@@ -578,3 +578,33 @@ void TMainForm::HelpMemoClick() {
 void TMainForm::Menu1AboutClick() {
     AboutForm->exec();
 }
+
+valtrin::PlanTakeOver TMainForm::PlanFields() const {
+    valtrin::PlanTakeOver t;
+    t.principal = Edit1->text();
+    t.interest = Edit2->text();
+    switch (CalculationMode().value_or(Mode::TotalTerm)) {
+    case Mode::GivenTerm: // the payment the term gives
+        t.payment = Edit5->text();
+        break;
+    case Mode::GivenPayment: // the payment typed
+        t.payment = Edit4->text();
+        break;
+    case Mode::TotalTerm:
+    case Mode::TermQuery: // the repayment rate typed
+        t.repayment = Edit3->text();
+        break;
+    }
+    // A start counts when both its texts read as a month and a year.
+    if (Menu1mTbeginn->isChecked() && DatForm) {
+        try {
+            const std::int32_t month = ParseInteger(DatForm->StartMonth().toStdString());
+            const std::int32_t year = ParseInteger(DatForm->StartYear().toStdString());
+            if (month >= 1 && month <= 12 && year >= kPlanFirstYear && year <= kPlanLastYear)
+                t.firstPayment = YearMonth{year, month};
+        } catch (const std::exception&) {
+            // No start that reads: none is taken over.
+        }
+    }
+    return t;
+}

@@ -19,6 +19,10 @@
 #include <functional>
 #include <optional>
 
+namespace valtrin {
+struct PlanTakeOver;
+}
+
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -28,6 +32,9 @@ public:
 
     // Runs once, when the program ends: writes the settings file.
     void FormDestroy();
+
+    // The fields the plan window takes over, as the user sees them: the source the plan menu hands on.
+    valtrin::PlanTakeOver PlanFields() const;
 
     // Window model.
     QWidget* Client = nullptr;

@@ -2,10 +2,7 @@
 
 #include "app/forms.h"
 #include "app/mainunit.h"
-#include "core/numtext.h"
-#include "core/xfloat.h"
 #include "platform/separators.h"
-#include "schedule/datunit.h"
 #include "ui/appearance.h"
 #include "ui/handler.h"
 
@@ -22,8 +19,10 @@ namespace {
 
 QMainWindow* gWindow = nullptr;
 QMainWindow* gCompare = nullptr;
+QMainWindow* gFinancing = nullptr;
 PlanWindowMaker gMaker;
 CompareWindowMaker gCompareMaker;
+PlanWindowMaker gFinancingMaker;
 PlanWindowFactory* gFactory = nullptr;
 
 PlanWindowFactory* Factory() {
@@ -34,7 +33,7 @@ PlanWindowFactory* Factory() {
 
 PlanHost Host() {
     PlanHost host;
-    host.takeOver = MainWindowFields;
+    host.mainWindowPlan = MainWindowFields;
     host.separators = [] { return CurrentSeparators(); };
     host.iniPath = MainForm ? MainForm->IniPath() : QString();
     host.windowIcon = ProgramIcon();
@@ -47,7 +46,6 @@ PlanHost Host() {
 
 CompareHost CompareWindowHost() {
     CompareHost host;
-    host.planWindow = [] { return gWindow; };
     host.iniPath = MainForm ? MainForm->IniPath() : QString();
     host.windowIcon = ProgramIcon();
     return host;
@@ -59,6 +57,17 @@ void ShowWindow(QMainWindow* w) {
         w->showNormal();
     w->raise();
     w->activateWindow();
+}
+
+// Reads the file into the window; shows it only when the file was taken.
+bool OpenInWindow(QMainWindow* w, const QString& path) {
+    bool opened = false;
+    if (!QMetaObject::invokeMethod(w, "OpenFile", Qt::DirectConnection, Q_RETURN_ARG(bool, opened),
+                                   Q_ARG(QString, path)))
+        throw Error("Das Fenster „" + w->windowTitle().toStdString() + "“ kann keine Dateien öffnen");
+    if (opened)
+        ShowWindow(w);
+    return opened;
 }
 
 } // namespace
@@ -102,6 +111,10 @@ void SetCompareWindowMaker(CompareWindowMaker maker) {
     gCompareMaker = std::move(maker);
 }
 
+void SetFinancingWindowMaker(PlanWindowMaker maker) {
+    gFinancingMaker = std::move(maker);
+}
+
 QMainWindow* PlanWindow() {
     return gWindow;
 }
@@ -110,6 +123,25 @@ void PlanMenuClick() {
     if (!gWindow)
         gWindow = gMaker ? gMaker(Host()) : Factory()->CreatePlanWindow(Host());
     ShowWindow(gWindow);
+}
+
+bool OpenPlanFile(const QString& path) {
+    if (!gWindow)
+        gWindow = gMaker ? gMaker(Host()) : Factory()->CreatePlanWindow(Host());
+    return OpenInWindow(gWindow, path);
+}
+
+QMainWindow* FinancingWindow() {
+    return gFinancing;
+}
+
+bool OpenFinancingFile(const QString& path) {
+    if (!gFinancing)
+        gFinancing = gFinancingMaker ? gFinancingMaker(Host()) : Factory()->CreateFinancingWindow(Host());
+    if (!gFinancing)
+        throw Error("„" + QFileInfo(path).fileName().toStdString() +
+                    "“ ist eine Gesamtfinanzierung; das Fenster dafür gibt es in dieser Version noch nicht");
+    return OpenInWindow(gFinancing, path);
 }
 
 QMainWindow* CompareWindow() {
@@ -126,6 +158,8 @@ void CompareMenuClick() {
 bool ClosePlanWindow() {
     if (gWindow && gWindow->isVisible() && !gWindow->close())
         return false;
+    if (gFinancing && gFinancing->isVisible() && !gFinancing->close())
+        return false;
     if (gCompare && gCompare->isVisible())
         gCompare->close();
     return true;
@@ -135,40 +169,14 @@ void DestroyPlanWindow() {
     // The compare window asks the plan window for its plan: it goes first.
     delete gCompare;
     gCompare = nullptr;
+    delete gFinancing;
+    gFinancing = nullptr;
     delete gWindow;
     gWindow = nullptr;
 }
 
 PlanTakeOver MainWindowFields() {
-    PlanTakeOver t;
-    if (!MainForm)
-        return t;
-    t.principal = MainForm->Edit1->text();
-    t.interest = MainForm->Edit2->text();
-    switch (MainForm->CalculationMode().value_or(Mode::TotalTerm)) {
-    case Mode::GivenTerm: // the payment the term gives
-        t.payment = MainForm->Edit5->text();
-        break;
-    case Mode::GivenPayment: // the payment typed
-        t.payment = MainForm->Edit4->text();
-        break;
-    case Mode::TotalTerm:
-    case Mode::TermQuery: // the repayment rate typed
-        t.repayment = MainForm->Edit3->text();
-        break;
-    }
-    // A start counts when both its texts read as a month and a year.
-    if (MainForm->Menu1mTbeginn->isChecked() && DatForm) {
-        try {
-            const std::int32_t month = ParseInteger(DatForm->StartMonth().toStdString());
-            const std::int32_t year = ParseInteger(DatForm->StartYear().toStdString());
-            if (month >= 1 && month <= 12 && year >= 1900 && year <= 2499)
-                t.firstPayment = YearMonth{year, month};
-        } catch (const std::exception&) {
-            // No start that reads: none is taken over.
-        }
-    }
-    return t;
+    return MainForm ? MainForm->PlanFields() : PlanTakeOver{};
 }
 
 } // namespace valtrin

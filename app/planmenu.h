@@ -23,6 +23,15 @@ void PlanMenuClick();
 // The window once it exists, else null.
 QMainWindow* PlanWindow();
 
+// A file from the command line: the window is made on first use, reads the file with its
+// invokable OpenFile(QString) and is shown and raised when it could; false when it refused the
+// file (it has said why) and stays as it was.
+bool OpenPlanFile(const QString& path);
+// The same for a financing, in the module's financing window; throws Error while the module
+// has none.
+bool OpenFinancingFile(const QString& path);
+QMainWindow* FinancingWindow();
+
 // The compare window's item (also opened from the plan window): made on first use, shown, raised.
 void CompareMenuClick();
 QMainWindow* CompareWindow();
@@ -41,6 +50,8 @@ using PlanWindowMaker = std::function<QMainWindow*(const PlanHost&)>;
 void SetPlanWindowMaker(PlanWindowMaker maker);
 using CompareWindowMaker = std::function<QMainWindow*(const CompareHost&)>;
 void SetCompareWindowMaker(CompareWindowMaker maker);
+// The financing window's maker: null makes none, as a module without the window does.
+void SetFinancingWindowMaker(PlanWindowMaker maker);
 
 // The module's file, and its factory (loaded once, kept to the end); throws Error with a message
 // for the box when the module is missing or refused.

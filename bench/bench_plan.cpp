@@ -61,6 +61,24 @@ static void BM_LongestPlan(benchmark::State& state) {
 }
 BENCHMARK(BM_LongestPlan)->Unit(benchmark::kMicrosecond);
 
+// A plan a cent too low for 1 200 months: the message names the payment that ends in time, found by
+// halving over whole runs. The plan window pays this on every keystroke of such a plan.
+static void BM_TooLongWithItsPayment(benchmark::State& state) {
+    PlanInput in;
+    in.principal = 10'000'000;
+    in.interest = Rate{0};
+    in.payment = 8'333;
+    for (auto _ : state) {
+        try {
+            ComputePlan(in);
+            state.SkipWithError("no error");
+        } catch (const PlanError& e) {
+            benchmark::DoNotOptimize(e.what());
+        }
+    }
+}
+BENCHMARK(BM_TooLongWithItsPayment)->Unit(benchmark::kMicrosecond);
+
 static void BM_MonthTableCsv(benchmark::State& state) {
     const PlanResult plan = ComputePlan(ThirtyYears());
     for (auto _ : state) {

@@ -31,6 +31,8 @@ const char* RowKey(CompareRowKind kind) {
         return "payment";
     case CompareRowKind::FixedYears:
         return "fixed_years";
+    case CompareRowKind::FollowInterest:
+        return "follow_interest";
     case CompareRowKind::FixedBalance:
         return "fixed_balance";
     case CompareRowKind::FixedInterest:
@@ -92,6 +94,7 @@ std::string CompareJson(const Comparison& cmp) {
     Json j;
     j["horizon_years"] = cmp.horizonYears;
     j["horizon_source"] = HorizonKey(cmp.horizonSource);
+    j["note"] = cmp.note.empty() ? Json(nullptr) : Json(cmp.note);
     Json offers = Json::array();
     Json rows = Json::array();
     for (const CompareRow& row : cmp.rows) {

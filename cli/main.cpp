@@ -1,5 +1,6 @@
 // valtrin-plan: the financing plan of a plan file, on the command line.
 #include "cli/compareoutput.h"
+#include "cli/financingreport.h"
 #include "cli/planreport.h"
 #include "core/plancsv.h"
 #include "platform/atomicfile.h"
@@ -33,6 +34,8 @@ constexpr const char* kUsage =
 
 constexpr const char* kHelp =
     "Berechnet den Finanzierungsplan einer Plandatei (JSON) auf den Cent, wie eine Bank ihn rechnet.\n"
+    "Eine Finanzierungsdatei (\"format\": \"valtrin-financing\": Kauf, mehrere Darlehen, Haushalt)\n"
+    "gibt die Gesamtfinanzierung; --years und --months dann die zusammengefassten Tabellen.\n"
     "\n"
     "Ohne Option: die Eckdaten als Übersicht, bei mehreren Plandateien für jede.\n"
     "  --json               alles als JSON: Eckdaten, Jahre und jeder Monat\n"
@@ -191,19 +194,26 @@ std::string ReadBankFile(const std::string& path) {
     return text;
 }
 
-// The file name without folder and ".json", for an offer without a name.
+// The file name without folder and ".valtrin.json" or ".json", for an offer without a name.
 std::string FileStem(const std::string& path) {
     std::string stem = path.substr(path.find_last_of('/') + 1);
-    if (stem.size() > 5 && stem.ends_with(".json"))
-        stem.resize(stem.size() - 5);
+    for (const std::string_view suffix : {std::string_view(".valtrin.json"), std::string_view(".json")}) {
+        if (stem.size() > suffix.size() && stem.ends_with(suffix)) {
+            stem.resize(stem.size() - suffix.size());
+            break;
+        }
+    }
     return stem;
 }
 
 Produced RunCompare(const Options& o) {
     std::vector<PlanInput> offers;
+    std::vector<PlanResult> plans;
     for (const std::string& path : o.plans) {
         try {
-            offers.push_back(ReadPlanFile(path));
+            ComputedPlanFile file = ReadAndComputePlanFile(path);
+            offers.push_back(std::move(file.input));
+            plans.push_back(std::move(file.plan));
         } catch (const PlanFileError& e) {
             return {"", path + ": " + e.what()};
         }
@@ -211,7 +221,7 @@ Produced RunCompare(const Options& o) {
             offers.back().name = FileStem(path);
     }
     try {
-        const Comparison cmp = CompareOffers(offers, o.horizon);
+        const Comparison cmp = CompareOffers(offers, std::move(plans), o.horizon);
         return {o.output == Output::Json ? CompareJson(cmp) : CompareCopyText(cmp), std::nullopt};
     } catch (const CompareError& e) {
         return {"", std::string(e.what())};
@@ -287,9 +297,16 @@ int Run(int argc, char** argv) {
         std::string text;
         for (const std::string& path : o.plans) {
             try {
-                const PlanInput input = ReadPlanFile(path);
+                std::string planText;
+                if (const auto fin = RunFinancingFile(path, FinancingOutput::Summary, ',', planText)) {
+                    if (fin->error)
+                        throw PlanFileError(*fin->error);
+                    text += (text.empty() ? "" : "\n") + std::string("== ") + path + " ==\n" + fin->text;
+                    continue;
+                }
+                const ComputedPlanFile file = ParseAndComputePlanText(planText);
                 text += (text.empty() ? "" : "\n") + std::string("== ") + path + " ==\n";
-                text += PlanSummaryText(input, ComputePlan(input));
+                text += PlanSummaryText(file.input, file.plan);
             } catch (const PlanFileError& e) {
                 std::fprintf(stderr, "valtrin-plan: %s: %s\n", path.c_str(), e.what());
                 status = kBadInput;
@@ -303,17 +320,31 @@ int Run(int argc, char** argv) {
     }
 
     const std::string& path = o.plans.front();
-    PlanInput input;
+    const char point = o.decimalPoint.value_or(',');
+    // A financing file says so in its "format"; everything else is read as a plan.
+    const FinancingOutput finOutput = o.output == Output::Json     ? FinancingOutput::Json
+                                      : o.output == Output::Years  ? FinancingOutput::Years
+                                      : o.output == Output::Months ? FinancingOutput::Months
+                                                                   : FinancingOutput::Summary;
+    std::string planText;
+    if (const auto fin = RunFinancingFile(path, finOutput, point, planText)) {
+        if (fin->error) {
+            std::fprintf(stderr, "valtrin-plan: %s: %s\n", path.c_str(), fin->error->c_str());
+            return kBadInput;
+        }
+        return Emit(o, fin->text);
+    }
+    ComputedPlanFile file;
     try {
-        input = ReadPlanFile(path);
+        file = ParseAndComputePlanText(planText);
     } catch (const PlanFileError& e) {
         std::fprintf(stderr, "valtrin-plan: %s: %s\n", path.c_str(), e.what());
         return kBadInput;
     }
-    const PlanResult plan = ComputePlan(input);
+    const PlanInput& input = file.input;
+    const PlanResult& plan = file.plan;
 
     std::string text;
-    const char point = o.decimalPoint.value_or(',');
     switch (o.output) {
     case Output::Summary:
         text = PlanSummaryText(input, plan);

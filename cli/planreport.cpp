@@ -11,34 +11,12 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string Euro(Cents c) {
-    return AmountText(c, ',', ".") + " €";
-}
-
-std::string Percent(Rate r) {
-    return RateText(r, ',') + " %";
-}
-
-std::string Money(Cents c) {
-    return AmountText(c, '.');
-}
-
 // Characters, not bytes, so that "ä" lines up.
 std::size_t Width(const std::string& s) {
     std::size_t n = 0;
     for (unsigned char ch : s)
         n += (ch & 0xC0) != 0x80;
     return n;
-}
-
-// A name from a file goes to a terminal: no control characters.
-std::string Printable(const std::string& s) {
-    std::string out = s;
-    for (char& c : out) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = ' ';
-    }
-    return out;
 }
 
 // A month as the plan names it, with its calendar month when known: "120 (10 - 2037)".
@@ -51,6 +29,42 @@ std::string MonthRef(const PlanResult& plan, int month) {
 
 } // namespace
 
+std::string Euro(Cents c) {
+    return AmountText(c, ',', ".") + " €";
+}
+
+std::string Percent(Rate r) {
+    return RateText(r, ',') + " %";
+}
+
+std::string Money(Cents c) {
+    return AmountText(c, '.');
+}
+
+std::string Printable(const std::string& s) {
+    std::string out = s;
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    }
+    return out;
+}
+
+std::string AlignedLines(const std::vector<std::pair<std::string, std::string>>& lines) {
+    std::size_t width = 0;
+    for (const auto& [label, value] : lines)
+        width = std::max(width, Width(label));
+    std::string out;
+    for (const auto& [label, value] : lines) {
+        out += label;
+        out += ':';
+        out.append(width - Width(label) + 2, ' ');
+        out += value;
+        out += '\n';
+    }
+    return out;
+}
+
 std::string PlanSummaryText(const PlanInput& in, const PlanResult& plan) {
     std::vector<std::pair<std::string, std::string>> lines;
     auto add = [&lines](std::string label, std::string value) {
@@ -61,6 +75,8 @@ std::string PlanSummaryText(const PlanInput& in, const PlanResult& plan) {
     add("Sollzins", Percent(in.interest) + " p.a.");
     if (in.repayment)
         add("Anfängliche Tilgung", Percent(*in.repayment) + " p.a.");
+    if (in.termYears)
+        add("Rate berechnet für", DurationText(12 * *in.termYears) + " Laufzeit");
     add("Monatliche Rate", Euro(plan.payment));
     if (in.firstPayment)
         add("Erste Rate", MonthLabel(plan, 1));
@@ -91,30 +107,24 @@ std::string PlanSummaryText(const PlanInput& in, const PlanResult& plan) {
         add("Summe Sondertilgungen", Euro(plan.specialTotal));
     add("Summe aller Zahlungen", Euro(plan.paidTotal));
     if (plan.saving) {
-        add("Ersparnis durch Sondertilgungen",
-            Euro(plan.saving->interest) + " Zinsen, " + std::to_string(plan.saving->months) +
-                (plan.saving->months == 1 ? " Monat" : " Monate") + " kürzer");
+        const SavingWords w = SavingWordsOf(plan);
+        add(w.label, AmountText(w.interest, ',', ".") + w.suffix);
     }
     add("Effektiver Jahreszins", EffectiveRateText(plan, ','));
 
-    std::size_t width = 0;
-    for (const auto& [label, value] : lines)
-        width = std::max(width, Width(label));
     std::string out;
     if (!in.name.empty())
         out += "Finanzierungsplan: " + Printable(in.name) + "\n\n";
-    for (const auto& [label, value] : lines) {
-        out += label;
-        out += ':';
-        out.append(width - Width(label) + 2, ' ');
-        out += value;
-        out += '\n';
-    }
-    out += std::string("\n") + kPlanMethodNote + "\n";
+    out += AlignedLines(lines);
+    out += "\n" + PlanNotesText(in, plan);
     return out;
 }
 
 std::string PlanJson(const PlanResult& plan) {
+    return PlanJsonObject(plan).dump(2) + "\n";
+}
+
+nlohmann::ordered_json PlanJsonObject(const PlanResult& plan) {
     Json j;
     j["payment"] = Money(plan.payment);
     j["months"] = plan.months;
@@ -153,7 +163,7 @@ std::string PlanJson(const PlanResult& plan) {
                         {"balance", Money(r.balance)}});
     }
     j["rows"] = std::move(rows);
-    return j.dump(2) + "\n";
+    return j;
 }
 
 } // namespace valtrin

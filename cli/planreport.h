@@ -3,7 +3,11 @@
 
 #include "core/plan.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace valtrin {
 
@@ -13,5 +17,17 @@ std::string PlanSummaryText(const PlanInput& input, const PlanResult& plan);
 // Key figures, years and every month; amounts as decimal strings ("154018.95"), the effective
 // rate as "2.78" (null above 10 000 %). Keys that do not apply are left out.
 std::string PlanJson(const PlanResult& plan);
+nlohmann::ordered_json PlanJsonObject(const PlanResult& plan);
+
+// "1.251,97 €", "3,6 %", and an amount as JSON writes it: "1251.97".
+std::string Euro(Cents c);
+std::string Percent(Rate r);
+std::string Money(Cents c);
+
+// "label: value" lines with the values in one column.
+std::string AlignedLines(const std::vector<std::pair<std::string, std::string>>& lines);
+
+// A name from a file goes to a terminal: no control characters.
+std::string Printable(const std::string& s);
 
 } // namespace valtrin

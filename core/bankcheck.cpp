@@ -1,4 +1,5 @@
 #include "core/bankcheck.h"
+#include "core/textcode.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,75 +8,6 @@
 namespace valtrin {
 
 namespace {
-
-// ---------------------------------------------------------------------------------------------
-// Text: UTF-8, or Windows-1252 as spreadsheets save CSV files.
-
-bool IsValidUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        int extra;
-        std::uint32_t cp;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= s.size())
-            return false;
-        for (int k = 1; k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        // Overlong forms, surrogates and code points past U+10FFFF.
-        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-std::string FromWindows1252(std::string_view s) {
-    // 0x80–0x9F; the five bytes Windows leaves undefined become U+FFFD.
-    static constexpr std::uint16_t kHigh[32] = {
-        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-    std::string out;
-    out.reserve(s.size() + s.size() / 8);
-    for (char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        AppendUtf8(out, c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c);
-    }
-    return out;
-}
 
 // Blanks of every kind become ' ', the minus sign '-', so the cell parsers see plain ASCII there.
 std::string NormalizeLine(std::string_view line) {
@@ -769,8 +701,14 @@ constexpr BankColumn kRoleColumn[kRoles] = {BankColumn::BalanceBefore, BankColum
 
 struct Assignment {
     int column[kRoles]; // amount column of each role, −1 when not given
+    // The repayment column holds the special repayment too (no column of its own).
+    bool withSpecial = false;
     bool Given(Role r) const { return column[r] >= 0; }
 };
+
+// In a repayment column with the special repayment, an excess below this is a figure off by a
+// few cents (an interest slip, a typing error), not a special repayment.
+constexpr Cents kLeastSpecial = 1000;
 
 // A row's figures under an assignment, the missing ones derived.
 struct Figures {
@@ -793,6 +731,10 @@ Figures FiguresOf(const BankRow& row, const Assignment& a) {
         f.repayment = f.payment - f.interest;
     else if (!a.Given(kPayment))
         f.payment = f.interest + f.repayment;
+    if (a.withSpecial && f.interest + f.repayment - f.payment >= kLeastSpecial) {
+        f.special = f.interest + f.repayment - f.payment;
+        f.repayment -= f.special;
+    }
     return f;
 }
 
@@ -849,6 +791,12 @@ std::vector<Assignment> Assignments(int k) {
             for (int c = 0; c < k; ++c)
                 a.column[roleOf[c]] = c;
             out.push_back(a);
+            // The same columns read with the special repayment inside the repayment; after the
+            // plain reading, which wins a tie.
+            if (used[kInterest] && used[kRepayment] && used[kPayment] && !used[kSpecial]) {
+                a.withSpecial = true;
+                out.push_back(a);
+            }
             return;
         }
         for (int r = 0; r < kRoles; ++r) {
@@ -994,7 +942,13 @@ RunResult Recompute(const std::vector<BankRow>& rows, const std::vector<Figures>
         Figures ours;
         ours.before = balance;
         ours.interest = Interest(balance, s.rates[k], c, s.days.empty() ? 0 : s.days[k]);
-        ours.repayment = taken[k].payment - ours.interest;
+        // A row whose payment was not taken because it is not interest + repayment: where our
+        // interest and the bank's repayment make the bank's payment, the bank's interest is the
+        // figure off and its payment is right.
+        Cents payment = taken[k].payment;
+        if (a.Given(kPayment) && payment != bank.payment && ours.interest + bank.repayment == bank.payment)
+            payment = bank.payment;
+        ours.repayment = payment - ours.interest;
         if (ours.repayment > balance)
             ours.repayment = balance; // the plan ends here
         ours.payment = ours.interest + ours.repayment;
@@ -1010,9 +964,11 @@ RunResult Recompute(const std::vector<BankRow>& rows, const std::vector<Figures>
             } const order[] = {
                 {BankColumn::BalanceBefore, a.Given(kBefore), bank.before, ours.before},
                 {BankColumn::Interest, true, bank.interest, ours.interest},
-                {BankColumn::Repayment, true, bank.repayment, ours.repayment},
+                {BankColumn::Repayment, !a.withSpecial, bank.repayment, ours.repayment},
+                {BankColumn::RepaymentWithSpecial, a.withSpecial, bank.repayment + bank.special,
+                 ours.repayment + ours.special},
                 {BankColumn::Payment, true, bank.payment, ours.payment},
-                {BankColumn::Special, true, bank.special, ours.special},
+                {BankColumn::Special, !a.withSpecial, bank.special, ours.special},
                 {BankColumn::Balance, true, bank.balance, ours.balance},
             };
             for (const auto& o : order) {
@@ -1169,6 +1125,8 @@ const char* BankColumnKey(BankColumn column) {
     case BankColumn::BalanceBefore:
     case BankColumn::Balance:
         return "balance";
+    case BankColumn::RepaymentWithSpecial:
+        return "repayment_with_special";
     }
     return "";
 }
@@ -1187,6 +1145,8 @@ const char* BankColumnName(BankColumn column) {
         return "Sondertilgung";
     case BankColumn::Balance:
         return "Restschuld";
+    case BankColumn::RepaymentWithSpecial:
+        return "Tilgung mit Sondertilgung";
     }
     return "";
 }
@@ -1199,7 +1159,7 @@ BankPaste ParseBankPaste(std::string_view input) {
         input.remove_prefix(3);
     std::string converted;
     if (!IsValidUtf8(input)) {
-        converted = FromWindows1252(input);
+        converted = Windows1252ToUtf8(input);
         input = converted;
     }
     const std::vector<Line> lines = SplitLines(input);
@@ -1319,7 +1279,8 @@ BankCheckReport CheckBankPlan(std::string_view text, const PlanInput& plan, cons
     for (int c = 0; c < static_cast<int>(rows[0].amounts.size()); ++c) {
         for (int r = 0; r < kRoles; ++r) {
             if (a.column[r] == c)
-                report.columns.push_back(kRoleColumn[r]);
+                report.columns.push_back(r == kRepayment && a.withSpecial ? BankColumn::RepaymentWithSpecial
+                                                                          : kRoleColumn[r]);
         }
     }
     for (std::size_t k = 0; k < n; ++k) {
@@ -1421,10 +1382,10 @@ std::string BankCheckReportText(const BankCheckReport& r) {
         out +=
             "Ohne Daten in den Zeilen und ohne ersten Zahlungsmonat im Plan ist nur 1/12 je Monat geprüft, "
             "nicht taggenau.\n";
-    else if (r.dueDatesFromRows)
-        out += "Zinstage taggenau zwischen den Daten der Zeilen.\n";
-    else
-        out += "Zinstage taggenau zwischen den Monatsletzten ab der ersten Rate des Plans.\n";
+    else if (r.measured.dayCount != DayCount::Twelfth) // with 1/12, where days came from does not matter
+        out += r.dueDatesFromRows
+                   ? "Zinstage taggenau zwischen den Daten der Zeilen.\n"
+                   : "Zinstage taggenau zwischen den Monatsletzten ab der ersten Rate des Plans.\n";
 
     if (r.consistent) {
         out += "Jede Zeile geht in sich auf.\n";

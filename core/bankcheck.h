@@ -73,11 +73,17 @@ enum class BankColumn {
     Payment,
     Special, // special repayment
     Balance, // the debt after the month
+    // Repayment and special repayment in one column, beside the regular payment: where interest +
+    // this − payment is the balance's drop beyond the regular repayment, that excess is the
+    // month's special repayment.
+    RepaymentWithSpecial,
 };
 
-// "interest", "repayment", "payment", "special", "balance" (the debt before counts as "balance").
+// "interest", "repayment", "payment", "special", "balance" (the debt before counts as "balance"),
+// "repayment_with_special".
 const char* BankColumnKey(BankColumn column);
-// "Zinsen", "Tilgung", "Rate", "Sondertilgung", "Restschuld", "Restschuld vorher".
+// "Zinsen", "Tilgung", "Rate", "Sondertilgung", "Restschuld", "Restschuld vorher",
+// "Tilgung mit Sondertilgung".
 const char* BankColumnName(BankColumn column);
 
 // A paste that cannot be checked. The message is German, meant for the user, and ends with a full stop.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 namespace valtrin {
 
@@ -105,21 +106,36 @@ int CommonHorizonYears(const std::vector<PlanInput>& offers, const std::vector<P
 }
 
 Comparison CompareOffers(const std::vector<PlanInput>& offers, std::optional<int> horizonYears) {
+    std::vector<PlanResult> plans;
+    const std::size_t count = std::min(offers.size(), std::size_t(kCompareMaxOffers) + 1);
+    for (std::size_t k = 0; k < count; ++k) {
+        try {
+            plans.push_back(ComputePlan(offers[k]));
+        } catch (const PlanError& e) {
+            throw CompareError(CellName(offers[k], k) + ": " + e.what(), static_cast<int>(k));
+        }
+    }
+    return CompareOffers(offers, std::move(plans), horizonYears);
+}
+
+Comparison CompareOffers(const std::vector<PlanInput>& offers, std::vector<PlanResult> plans,
+                         std::optional<int> horizonYears) {
     const int count = static_cast<int>(offers.size());
     if (count < kCompareMinOffers || count > kCompareMaxOffers)
         throw CompareError("Verglichen werden zwei bis vier Angebote.");
+    if (plans.size() != offers.size())
+        throw std::invalid_argument("CompareOffers: one plan per offer");
     if (horizonYears && (*horizonYears < 1 || *horizonYears > kCompareMaxHorizonYears))
         throw CompareError("Der Vergleichszeitraum muss zwischen 1 und " +
                            std::to_string(kCompareMaxHorizonYears) + " Jahren liegen.");
 
     Comparison cmp;
-    for (int k = 0; k < count; ++k) {
-        try {
-            cmp.plans.push_back(ComputePlan(offers[k]));
-        } catch (const PlanError& e) {
-            throw CompareError(CellName(offers[k], k) + ": " + e.what(), k);
-        }
-    }
+    cmp.plans = std::move(plans);
+    const bool sameAmounts = std::all_of(offers.begin(), offers.end(), [&](const PlanInput& in) {
+        return in.principal == offers.front().principal;
+    });
+    if (!sameAmounts)
+        cmp.note = kCompareAmountsDiffer;
     if (horizonYears) {
         cmp.horizonYears = *horizonYears;
         cmp.horizonSource = HorizonSource::User;
@@ -141,7 +157,9 @@ Comparison CompareOffers(const std::vector<PlanInput>& offers, std::optional<int
             figures.push_back(figureOf(offers[k], cmp.plans[k], k));
             row.cells.push_back({figures.back().text, figures.back().value, false});
         }
-        MarkBest(row, figures);
+        // Amounts of loans of different size say nothing about the offers; rates and terms still do.
+        if (sameAmounts || unit != CompareUnit::Cents)
+            MarkBest(row, figures);
         cmp.rows.push_back(std::move(row));
     };
 
@@ -174,6 +192,15 @@ Comparison CompareOffers(const std::vector<PlanInput>& offers, std::optional<int
                    return Figure{"keine", {}, {}};
                return Figure{DurationText(12 * in.fixedYears), in.fixedYears, in.fixedYears};
            });
+    // Without a follow-up rate the plan goes on at its own rate after the fixed period: say so.
+    addRow(CompareRowKind::FollowInterest, "Anschlusszins", CompareUnit::Rate, Better::None, "",
+           [](const PlanInput& in, const PlanResult& p, int) {
+               if (in.followInterest)
+                   return Figure{Percent(*in.followInterest), in.followInterest->millionths, {}};
+               if (in.fixedYears == 0 || p.months <= 12 * in.fixedYears)
+                   return None(); // one rate to the end
+               return Figure{kCompareFollowAssumed, {}, {}};
+           });
     // A plan that ends within its fixed-rate period has no debt left at its end.
     addRow(CompareRowKind::FixedBalance, "Restschuld am Ende der Zinsbindung", CompareUnit::Cents,
            Better::Lower, "niedrigste Restschuld am Ende der Zinsbindung",
@@ -202,8 +229,9 @@ Comparison CompareOffers(const std::vector<PlanInput>& offers, std::optional<int
     addRow(CompareRowKind::HorizonInterest, "Zinsen bis dahin", CompareUnit::Cents, Better::Lower,
            "niedrigste Zinsen " + FirstYearsText(n),
            [n](const PlanInput&, const PlanResult& p, int) { return Amount(SumMonths(p, 12 * n).interest); });
-    addRow(CompareRowKind::HorizonPaid, "Raten bis dahin", CompareUnit::Cents, Better::Lower,
-           "niedrigste Raten " + FirstYearsText(n), [n](const PlanInput&, const PlanResult& p, int) {
+    addRow(CompareRowKind::HorizonPaid, "Zahlungen bis dahin (mit Sondertilgungen)", CompareUnit::Cents,
+           Better::Lower, "niedrigste Zahlungen " + FirstYearsText(n),
+           [n](const PlanInput&, const PlanResult& p, int) {
                const PlanSums s = SumMonths(p, 12 * n);
                return Amount(s.paid + s.special);
            });
@@ -211,7 +239,7 @@ Comparison CompareOffers(const std::vector<PlanInput>& offers, std::optional<int
 }
 
 std::string CompareCopyText(const Comparison& cmp) {
-    std::string out;
+    std::string out = cmp.note.empty() ? std::string() : cmp.note + "\r\n";
     for (const CompareRow& row : cmp.rows) {
         out += row.label;
         for (const CompareCell& cell : row.cells) {

@@ -28,6 +28,7 @@ enum class CompareRowKind {
     Repayment,
     Payment,
     FixedYears,
+    FollowInterest, // "Anschlusszins": the offer's, or its own rate as the table's assumption
     FixedBalance,
     FixedInterest,
     EffectiveRate,
@@ -35,7 +36,7 @@ enum class CompareRowKind {
     InterestTotal,
     HorizonBalance,  // "Restschuld nach N Jahren"
     HorizonInterest, // "Zinsen bis dahin"
-    HorizonPaid,     // "Raten bis dahin": every payment, special repayments included
+    HorizonPaid,     // "Zahlungen bis dahin (mit Sondertilgungen)"
 };
 
 // Which way the better value of a row lies; fixed per row.
@@ -82,6 +83,9 @@ struct CompareRow {
 struct Comparison {
     int horizonYears = 0;
     HorizonSource horizonSource = HorizonSource::FixedPeriod;
+    // Shown above the table when the offers' amounts differ (kCompareAmountsDiffer), else empty. The
+    // amount rows then mark no best cell: a smaller loan is not a better offer.
+    std::string note;
     std::vector<PlanResult> plans; // one per offer
     std::vector<CompareRow> rows;
 };
@@ -103,12 +107,20 @@ private:
 Comparison CompareOffers(const std::vector<PlanInput>& offers,
                          std::optional<int> horizonYears = std::nullopt);
 
+// The same with each offer's plan already computed (plans[k] from offers[k]), so none is computed twice.
+Comparison CompareOffers(const std::vector<PlanInput>& offers, std::vector<PlanResult> plans,
+                         std::optional<int> horizonYears = std::nullopt);
+
 // The horizon the offers give when the user sets none.
 int CommonHorizonYears(const std::vector<PlanInput>& offers, const std::vector<PlanResult>& plans,
                        HorizonSource* source = nullptr);
 
-// The table as text for the clipboard: one line per row, the label and then each offer's cell,
-// separated by TAB, every line ended by CR LF.
+inline constexpr const char* kCompareAmountsDiffer =
+    "Die Darlehensbeträge sind verschieden: Rate, Zinsen und Restschuld sind nicht direkt vergleichbar.";
+inline constexpr const char* kCompareFollowAssumed = "wie Sollzins (Annahme)";
+
+// The table as text for the clipboard: the note (if any) on a line of its own, then one line per
+// row, the label and then each offer's cell, separated by TAB, every line ended by CR LF.
 std::string CompareCopyText(const Comparison& comparison);
 
 } // namespace valtrin

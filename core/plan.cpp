@@ -69,7 +69,8 @@ bool RepaysWithin(Cents balance, Rate rate, Cents payment, int months) {
     return false;
 }
 
-// The smallest whole-cent payment that pays off `balance` within `months` months at a constant rate.
+} // namespace
+
 // The annuity formula only guesses where to start; the search over cents decides, exactly, with
 // the month rules of the plan. RepaysWithin is monotone in the payment.
 Cents MinimalPayment(Cents balance, Rate rate, int months) {
@@ -108,10 +109,24 @@ Cents MinimalPayment(Cents balance, Rate rate, int months) {
     return hi;
 }
 
-// The months of one plan. Rows are kept only when asked for.
-RunTotals Run(const PlanInput& in, const RunSetup& s, std::vector<PlanRow>* rows) {
+namespace {
+
+std::string Euro(Cents c) {
+    return AmountText(c, ',', ".") + " €";
+}
+
+// A plan that runs past the last month; ComputePlan says what payment would end it in time.
+struct TooLong {
+    PlanField field;
+};
+
+// The months of one plan. Rows are kept only when asked for; `kept` gets the special repayments
+// after which a payment could not be lowered.
+RunTotals Run(const PlanInput& in, const RunSetup& s, std::vector<PlanRow>* rows,
+              std::optional<PaymentKept>* kept = nullptr) {
     Cents balance = in.principal;
     Cents payment = s.payment;
+    bool lowered = false; // the payment now is one lowered by a special repayment
     RunTotals totals;
     for (int m = 1; m <= kPlanMaxMonths; ++m) {
         const Rate rate = RateOfMonth(in, s, m);
@@ -127,8 +142,22 @@ RunTotals Run(const PlanInput& in, const RunSetup& s, std::vector<PlanRow>* rows
             row.paid = balance + row.interest;
         } else {
             row.repayment = payment - row.interest;
-            if (row.repayment <= 0)
+            if (row.repayment <= 0) {
+                if (lowered && s.fixedEnd > 0 && m > s.fixedEnd)
+                    throw PlanError(PlanField::Effect, std::string(kPlanLoweredTooLow) +
+                                                           " deckt die gesenkte Rate (" + Euro(payment) +
+                                                           ") die Zinsen zum Anschlusszins nicht; eine "
+                                                           "Anschlusstilgung angeben oder die Wirkung "
+                                                           "„kürzere Laufzeit“ wählen.");
+                // Exactly the interest in the first month that repays: the payment is too low, but
+                // not below the interest.
+                if (row.repayment == 0 && m == in.interestOnlyMonths + 1)
+                    throw PlanError(PaymentCause(in, s, m),
+                                    std::string(kPlanRepaysNothing) +
+                                        (in.interestOnlyMonths > 0 ? " Tilgungsmonats (" : " Monats (") +
+                                        Euro(row.interest) + ") betragen.");
                 throw PlanError(PaymentCause(in, s, m), kPlanPaymentTooLow);
+            }
             row.paid = payment;
         }
         balance -= row.repayment;
@@ -144,21 +173,100 @@ RunTotals Run(const PlanInput& in, const RunSetup& s, std::vector<PlanRow>* rows
             totals.months = m;
             return totals;
         }
-        if (in.effect == SpecialEffect::Payment && row.special > 0 && m < s.plannedEnd) {
+        // Months still interest-only repay nothing: the lowered payment is an annuity from the
+        // first month that repays to the planned end.
+        const int repaidFrom = std::max(m, in.interestOnlyMonths);
+        if (in.effect == SpecialEffect::Payment && row.special > 0 && repaidFrom < s.plannedEnd) {
+            const Rate next = RateOfMonth(in, s, m + 1);
+            const Cents needed = MinimalPayment(balance, next, s.plannedEnd - repaidFrom);
             // Never raised: the effect is a lower payment.
-            payment = std::min(payment, MinimalPayment(balance, RateOfMonth(in, s, m + 1), s.plannedEnd - m));
+            if (needed < payment) {
+                payment = needed;
+                lowered = true;
+            } else if (kept && needed > payment) {
+                if (*kept)
+                    ++(*kept)->count;
+                else
+                    *kept = PaymentKept{m, s.plannedEnd, next, payment, needed, 1};
+            }
         }
-        if (m == s.fixedEnd && in.followRepayment)
+        if (m == s.fixedEnd && in.followRepayment) {
             payment = ApplyRate(balance, Rate{s.followRate.millionths + in.followRepayment->millionths}, 12);
+            lowered = false;
+        }
     }
-    throw PlanError(PaymentCause(in, s, kPlanMaxMonths), kPlanTooLong);
+    if (lowered && s.fixedEnd > 0)
+        throw PlanError(PlanField::Effect, std::string(kPlanLoweredTooLow) + " reicht die gesenkte Rate (" +
+                                               Euro(payment) +
+                                               ") zum Anschlusszins nicht, um in 1200 Monaten zu enden; "
+                                               "eine Anschlusstilgung angeben oder die Wirkung „kürzere "
+                                               "Laufzeit“ wählen.");
+    throw TooLong{PaymentCause(in, s, kPlanMaxMonths)};
 }
 
-std::vector<PlanYear> YearsOf(const PlanResult& plan) {
+bool EndsInTime(const PlanInput& in, const RunSetup& s) {
+    try {
+        Run(in, s, nullptr);
+        return true;
+    } catch (const PlanError&) {
+        return false;
+    } catch (const TooLong&) {
+        return false;
+    }
+}
+
+// The too-long message with the smallest payment that ends within the longest plan, for the plan
+// without special repayments (with them, under effect "term", it ends no later). With a follow-up
+// repayment the payment after the fixed period decides; else the one payment of the whole plan.
+PlanError TooLongError(const PlanInput& in, RunSetup s, PlanField field) {
+    s.due = nullptr;
+    std::string message = kPlanTooLong;
+    if (field == PlanField::FollowRepayment) {
+        // The run that was too long, its rows kept: the debt at the end of the fixed period.
+        std::vector<PlanRow> rows;
+        try {
+            Run(in, s, &rows);
+        } catch (const TooLong&) {
+        } catch (const PlanError&) {
+        }
+        if (static_cast<int>(rows.size()) >= s.fixedEnd) {
+            const Cents needed =
+                MinimalPayment(rows[s.fixedEnd - 1].balance, s.followRate, kPlanMaxMonths - s.fixedEnd);
+            message += " Mit einer Rate von mindestens " + Euro(needed) +
+                       " nach der Zinsbindung endet er spätestens nach 1200 Monaten.";
+        }
+        return PlanError(field, message);
+    }
+    // More payment never makes a plan longer: the smallest one that ends in time, by halving.
+    const Rate highest = std::max(in.interest, s.followRate);
+    Cents lo = s.payment, hi = in.principal + MonthInterest(in.principal, highest);
+    s.payment = hi;
+    if (hi > lo && EndsInTime(in, s)) {
+        while (hi - lo > 1) {
+            s.payment = lo + (hi - lo) / 2;
+            (EndsInTime(in, s) ? hi : lo) = s.payment;
+        }
+        message += " Mit einer Rate von mindestens " + Euro(hi) + " endet er spätestens nach 1200 Monaten.";
+    }
+    return PlanError(field, message);
+}
+
+RunTotals RunOrExplain(const PlanInput& in, const RunSetup& s, std::vector<PlanRow>* rows,
+                       std::optional<PaymentKept>* kept = nullptr) {
+    try {
+        return Run(in, s, rows, kept);
+    } catch (const TooLong& t) {
+        throw TooLongError(in, s, t.field);
+    }
+}
+
+} // namespace
+
+std::vector<PlanYear> YearsOf(const std::vector<PlanRow>& rows, std::optional<YearMonth> firstPayment) {
     std::vector<PlanYear> years;
-    for (const PlanRow& row : plan.rows) {
+    for (const PlanRow& row : rows) {
         const int year =
-            plan.firstPayment ? PaymentMonth(*plan.firstPayment, row.month).year : (row.month - 1) / 12 + 1;
+            firstPayment ? PaymentMonth(*firstPayment, row.month).year : (row.month - 1) / 12 + 1;
         if (years.empty() || years.back().year != year) {
             years.push_back({});
             years.back().year = year;
@@ -174,6 +282,8 @@ std::vector<PlanYear> YearsOf(const PlanResult& plan) {
     }
     return years;
 }
+
+namespace {
 
 void EffectiveRateOf(const PlanInput& in, PlanResult& plan) {
     const Cents payout = in.principal - in.fees - PercentOf(in.principal, in.disagio);
@@ -213,7 +323,8 @@ std::string PlanRangeMessage(PlanField field) {
     case PlanField::Payment:
         return "Die Rate muss zwischen 0,01 und 10.000.000.000 liegen.";
     case PlanField::FirstPayment:
-        return "Die erste Rate muss in einem Monat der Jahre 1900 bis 2499 liegen.";
+        return "Die erste Rate muss in einem Monat der Jahre " + std::to_string(kPlanFirstYear) + " bis " +
+               std::to_string(kPlanLastYear) + " liegen.";
     case PlanField::FixedYears:
         return "Die Zinsbindung muss zwischen 1 und 50 Jahren liegen.";
     case PlanField::FollowInterest:
@@ -238,6 +349,8 @@ std::string PlanRangeMessage(PlanField field) {
         return "Die Bearbeitungsgebühr muss zwischen 0 und 10.000.000.000 liegen.";
     case PlanField::Disagio:
         return "Das Disagio muss zwischen 0 und 100 liegen.";
+    case PlanField::TermYears:
+        return "Die Laufzeit muss zwischen 1 und 100 Jahren liegen.";
     }
     return "Ungültige Eingabe.";
 }
@@ -247,12 +360,15 @@ void ValidatePlan(const PlanInput& in) {
         Fail(PlanField::Principal);
     if (!InRange(in.interest, kZeroRate, kPlanMaxRate))
         Fail(PlanField::Interest);
-    if (in.repayment.has_value() == in.payment.has_value())
-        throw PlanError(PlanField::Repayment, "Entweder die anfängliche Tilgung oder die Rate angeben.");
+    if (in.repayment.has_value() + in.payment.has_value() + in.termYears.has_value() != 1)
+        throw PlanError(in.termYears ? PlanField::TermYears : PlanField::Repayment,
+                        "Genau eine der Angaben anfängliche Tilgung, Rate oder Laufzeit angeben.");
     if (in.repayment && !InRange(*in.repayment, kZeroRate, kPlanMaxRate))
         Fail(PlanField::Repayment);
     if (in.payment && (*in.payment < 1 || *in.payment > kPlanMaxAmount))
         Fail(PlanField::Payment);
+    if (in.termYears && (*in.termYears < 1 || *in.termYears > kPlanMaxTermYears))
+        Fail(PlanField::TermYears);
     if (in.firstPayment && (in.firstPayment->year < kPlanFirstYear || in.firstPayment->year > kPlanLastYear ||
                             in.firstPayment->month < 1 || in.firstPayment->month > 12))
         Fail(PlanField::FirstPayment);
@@ -268,6 +384,8 @@ void ValidatePlan(const PlanInput& in) {
         Fail(PlanField::FollowRepayment);
     if (in.interestOnlyMonths < 0 || in.interestOnlyMonths > kPlanMaxMonths)
         Fail(PlanField::InterestOnlyMonths);
+    if (in.termYears && 12 * *in.termYears <= in.interestOnlyMonths)
+        throw PlanError(PlanField::TermYears, "Die Laufzeit muss länger als die tilgungsfreien Monate sein.");
     for (std::size_t k = 0; k < in.specials.size(); ++k) {
         const SpecialRepayment& sp = in.specials[k];
         const int index = static_cast<int>(k);
@@ -299,10 +417,15 @@ PlanResult ComputePlan(const PlanInput& in) {
     ValidatePlan(in);
 
     RunSetup setup;
-    setup.paymentField = in.payment ? PlanField::Payment : PlanField::Repayment;
-    setup.payment =
-        in.payment ? *in.payment
-                   : ApplyRate(in.principal, Rate{in.interest.millionths + in.repayment->millionths}, 12);
+    setup.paymentField = in.payment     ? PlanField::Payment
+                         : in.termYears ? PlanField::TermYears
+                                        : PlanField::Repayment;
+    if (in.payment)
+        setup.payment = *in.payment;
+    else if (in.termYears) // the interest-only months count within the term
+        setup.payment = MinimalPayment(in.principal, in.interest, 12 * *in.termYears - in.interestOnlyMonths);
+    else
+        setup.payment = ApplyRate(in.principal, Rate{in.interest.millionths + in.repayment->millionths}, 12);
     setup.fixedEnd = 12 * in.fixedYears;
     setup.followRate = in.followInterest.value_or(in.interest);
 
@@ -321,13 +444,13 @@ PlanResult ComputePlan(const PlanInput& in) {
                  ++k, m += std::max(sp.every, 1))
                 due[m] = SaturatingAdd(due[m], amount);
         }
-        without = Run(in, setup, nullptr);
+        without = RunOrExplain(in, setup, nullptr);
         setup.due = &due;
         setup.plannedEnd = without->months;
     }
 
     plan.rows.reserve(without ? without->months : 480);
-    const RunTotals totals = Run(in, setup, &plan.rows);
+    const RunTotals totals = RunOrExplain(in, setup, &plan.rows, &plan.paymentKept);
     plan.months = totals.months;
     plan.lastPayment = plan.rows.back().paid;
     for (const PlanRow& row : plan.rows) {
@@ -342,7 +465,7 @@ PlanResult ComputePlan(const PlanInput& in) {
     }
     if (without)
         plan.saving = Saving{without->interest - plan.interestTotal, without->months - plan.months};
-    plan.years = YearsOf(plan);
+    plan.years = YearsOf(plan.rows, plan.firstPayment);
     EffectiveRateOf(in, plan);
     return plan;
 }
@@ -390,6 +513,60 @@ std::string DurationText(int months) {
         if (!text.empty())
             text += ", ";
         text += std::to_string(rest) + (rest == 1 ? " Monat" : " Monate");
+    }
+    return text;
+}
+
+namespace {
+
+std::string MonthsText(int months) {
+    return std::to_string(months) + (months == 1 ? " Monat" : " Monate");
+}
+
+} // namespace
+
+SavingWords SavingWordsOf(const PlanResult& plan) {
+    SavingWords w;
+    if (!plan.saving)
+        return w;
+    const Saving& s = *plan.saving;
+    // A lowered payment that a higher follow-up rate stretches costs interest: say so, unsigned.
+    const bool costs = s.interest < 0;
+    w.label = costs ? "Mehrkosten trotz Sondertilgungen" : "Ersparnis durch Sondertilgungen";
+    w.interestLabel = costs ? "Mehrzinsen Sondertilgungen" : "Zinsersparnis Sondertilgungen";
+    w.monthsLabel = s.months < 0 ? "Laufzeit länger um" : "Laufzeit kürzer um";
+    w.interest = costs ? -s.interest : s.interest;
+    w.months = s.months < 0 ? -s.months : s.months;
+    w.suffix = costs ? " € Mehrzinsen" : " € Zinsen";
+    if (s.months != 0)
+        w.suffix += ", " + MonthsText(w.months) + (s.months < 0 ? " länger" : " kürzer");
+    return w;
+}
+
+std::string PlanNotesText(const PlanInput& in, const PlanResult& plan) {
+    std::string text = kPlanMethodNote;
+    if (plan.paymentKept) {
+        const PaymentKept& k = *plan.paymentKept;
+        text += " Rate nicht gesenkt: Für das Ende im Monat " + std::to_string(k.plannedEnd) +
+                " bräuchte es nach der Sondertilgung im Monat " + std::to_string(k.month) + " zu " +
+                RateText(k.rate, ',') + " % mindestens " + Euro(k.needed) + ", mehr als die Rate von " +
+                Euro(k.payment) + "; die Rate bleibt, der Plan endet früher.";
+        if (k.count > 1)
+            text += " Ebenso nach " + std::to_string(k.count - 1) +
+                    (k.count == 2 ? " weiteren Sondertilgung." : " weiteren Sondertilgungen.");
+    }
+    text += '\n';
+    if (plan.saving && (plan.saving->interest < 0 || plan.saving->months < 0)) {
+        const bool higher = in.followInterest && *in.followInterest > in.interest;
+        const bool longer = plan.saving->months < 0, dearer = plan.saving->interest < 0;
+        text += higher
+                    ? "Die gesenkte Rate ist zum heutigen Sollzins berechnet; der angenommene Anschlusszins "
+                      "ist höher, darum "
+                    : "Mit der gesenkten Rate wird langsamer getilgt, darum ";
+        text += longer && dearer ? "dauert der Plan länger und kostet mehr Zinsen"
+                : longer         ? "dauert der Plan länger"
+                                 : "kostet der Plan mehr Zinsen";
+        text += " als ohne Sondertilgungen.\n";
     }
     return text;
 }

@@ -19,6 +19,7 @@ inline constexpr Rate kPlanMaxRate{100 * Rate::kScale};
 inline constexpr int kPlanMaxFixedYears = 50;
 inline constexpr int kPlanFirstYear = 1900; // as the start-of-repayment dialog accepts
 inline constexpr int kPlanLastYear = 2499;
+inline constexpr int kPlanMaxTermYears = 100;
 
 struct YearMonth {
     int year = 0;
@@ -54,9 +55,11 @@ enum class SpecialEffect {
 struct PlanInput {
     Cents principal = 0;
     Rate interest;
-    // Exactly one of the two: the initial repayment rate or the payment itself.
+    // Exactly one of the three: the initial repayment rate, the payment itself, or the term in
+    // years that sets the payment.
     std::optional<Rate> repayment;
     std::optional<Cents> payment;
+    std::optional<int> termYears;
     std::optional<YearMonth> firstPayment;
     int fixedYears = 0; // 0: no fixed-rate period
     std::optional<Rate> followInterest;
@@ -91,6 +94,7 @@ enum class PlanField {
     Effect,
     Fees,
     Disagio,
+    TermYears,
 };
 
 // A plan that cannot be computed; the message is German and meant for the user.
@@ -108,7 +112,13 @@ private:
 };
 
 inline constexpr const char* kPlanPaymentTooLow = "Die Rate deckt die Zinsen nicht.";
+// The start of the message; it goes on with the smallest payment that ends within 1200 months.
 inline constexpr const char* kPlanTooLong = "Der Plan hätte mehr als 1200 Monate.";
+// The start of the message for a payment that pays exactly the interest: it goes on with the amount.
+inline constexpr const char* kPlanRepaysNothing = "Die Rate muss mehr als die Zinsen des ersten";
+// The start of the message, field Effect, for a payment lowered in the fixed-rate period that the
+// follow-up rate outruns.
+inline constexpr const char* kPlanLoweredTooLow = "Nach der Zinsbindung";
 
 struct PlanRow {
     int month = 0; // payment number, from 1
@@ -148,9 +158,22 @@ struct FixedEnd {
     Cents interest = 0; // paid up to and including that month
 };
 
+// Against the same plan without special repayments; negative with a lowered payment that a higher
+// follow-up rate stretches.
 struct Saving {
     Cents interest = 0;
     int months = 0;
+};
+
+// Effect "payment": a special repayment after which ending in the planned month would need more
+// than the payment, so the payment stayed.
+struct PaymentKept {
+    int month = 0;      // of the (first such) special repayment
+    int plannedEnd = 0; // the month the plan was to end in
+    Rate rate;          // held constant from the next month on
+    Cents payment = 0;  // the payment that stayed
+    Cents needed = 0;   // the smallest payment that would have ended there
+    int count = 1;      // special repayments after which that happened
 };
 
 struct PlanResult {
@@ -168,6 +191,7 @@ struct PlanResult {
     std::optional<FixedEnd> fixedEnd;
     // When there are special repayments: against the same plan without them.
     std::optional<Saving> saving;
+    std::optional<PaymentKept> paymentKept;
     std::optional<YearMonth> firstPayment;
     std::vector<PlanRow> rows;
     std::vector<PlanYear> years;
@@ -182,6 +206,13 @@ PlanResult ComputePlan(const PlanInput& input);
 // The message for a value of the field outside its range, as ValidatePlan gives it.
 std::string PlanRangeMessage(PlanField field);
 
+// The smallest whole-cent payment that pays off `balance` within `months` months at `rate` held
+// constant, by the month rules of the plan.
+Cents MinimalPayment(Cents balance, Rate rate, int months);
+
+// The plan's rows grouped into years, as PlanResult::years.
+std::vector<PlanYear> YearsOf(const std::vector<PlanRow>& rows, std::optional<YearMonth> firstPayment);
+
 // The first `months` rows added up (balance: after the last of them).
 PlanSums SumMonths(const PlanResult& plan, int months);
 
@@ -195,11 +226,28 @@ std::string EffectiveRateText(const PlanResult& plan, char decimalPoint);
 // A term in years and months: "35 Jahre, 11 Monate", "1 Jahr", "7 Monate".
 std::string DurationText(int months);
 
-// "2,78 %", or "über 10 000 %" when the rate lies above the solver's range.
-std::string EffectiveRateText(const PlanResult& plan, char decimalPoint);
-
 // How the plan is computed, for a user who compares it with the main window's sums.
 inline constexpr const char* kPlanMethodNote =
     "Bankübliche Rechnung: Zinsen monatlich auf den Cent gerundet, letzte Rate verkürzt.";
+
+// What the special repayments did, in words every rendering shows: label and value of the key
+// figure, the two parts for a window's separate fields, never a negative number.
+struct SavingWords {
+    std::string label;         // "Ersparnis durch Sondertilgungen" / "Mehrkosten trotz Sondertilgungen"
+    std::string interestLabel; // "Zinsersparnis Sondertilgungen" / "Mehrzinsen Sondertilgungen" (one width)
+    std::string monthsLabel;   // "Laufzeit kürzer um" / "Laufzeit länger um"
+    Cents interest = 0;        // the amount saved or paid more
+    int months = 0;            // the months shorter or longer
+    // What follows the amount in the key figure's value: " € Zinsen, 18 Monate kürzer",
+    // " € Mehrzinsen, 70 Monate länger".
+    std::string suffix;
+};
+
+// Empty labels when the plan has no special repayments.
+SavingWords SavingWordsOf(const PlanResult& plan);
+
+// The lines under the key figures: the method note (with "Rate nicht gesenkt: …" when a lowering
+// had to be left out), and why the special repayments cost interest when they do. Ended by "\n".
+std::string PlanNotesText(const PlanInput& input, const PlanResult& plan);
 
 } // namespace valtrin

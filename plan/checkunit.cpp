@@ -1,6 +1,7 @@
 #include "plan/checkunit.h"
 
 #include "core/bankcheck.h"
+#include "core/textcode.h"
 #include "plan/planbox.h"
 #include "plan/planwidgets.h"
 
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -20,24 +20,9 @@ using namespace valtrin::plan;
 
 namespace {
 
-// A file's bytes for the eye: UTF-8 when they are, else Windows-1252 as spreadsheets save CSV
-// (the check itself reads the bytes).
+// A file's bytes for the eye, decoded as the check reads them (which itself takes the bytes).
 QString ShownText(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    static const char16_t k80[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                     0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-    text.clear();
-    text.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        text += b >= 0x80 && b < 0xA0 ? QChar(k80[b - 0x80]) : QChar(b);
-    }
-    return text;
+    return QString::fromStdString(TextAsUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
 }
 
 const QString kEmptyHint =

@@ -1,11 +1,12 @@
 #include "plan/compareunit.h"
 
+#include "plan/pageframe.h"
 #include "plan/planbox.h"
-#include "plan/planunit.h"
 #include "plan/planwidgets.h"
 #include "platform/atomicfile.h"
-#include "platform/inifile.h"
 #include "platform/planfile.h"
+#include "platform/plansettings.h"
+#include "ui/windowplace.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -139,8 +140,12 @@ QVariant CompareModel::headerData(int section, Qt::Orientation orientation, int 
 
 QString OfferFileStem(const QString& path) {
     QString stem = QFileInfo(path).fileName();
-    if (stem.size() > 5 && stem.endsWith(QLatin1String(".json")))
-        stem.chop(5);
+    for (const QLatin1String suffix : {QLatin1String(".valtrin.json"), QLatin1String(".json")}) {
+        if (stem.size() > suffix.size() && stem.endsWith(suffix)) {
+            stem.chop(suffix.size());
+            break;
+        }
+    }
     return stem;
 }
 
@@ -153,6 +158,8 @@ QByteArray ComparisonPdf(const Comparison& c, const QDate& date) {
     QString html = QStringLiteral("<h1 style='font-size:15pt'>Angebotsvergleich</h1>"
                                   "<p>Erstellt am %1 mit Valtrin</p>")
                        .arg(dateText);
+    if (!c.note.empty())
+        html += QStringLiteral("<p><b>%1</b></p>").arg(esc(c.note));
     html += QStringLiteral("<table width='100%' cellspacing='0' cellpadding='4' "
                            "style='border-collapse:collapse'><thead><tr>");
     const std::size_t offers = c.rows[0].cells.size();
@@ -188,57 +195,25 @@ QByteArray ComparisonPdf(const Comparison& c, const QDate& date) {
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter pdf(&buffer);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageMargins(QMarginsF(20, 15, 15, 12), QPageLayout::Millimeter);
-        pdf.setResolution(300);
-        pdf.setTitle(QStringLiteral("Angebotsvergleich"));
-        pdf.setCreator(QStringLiteral("Valtrin"));
+        SetUpPdf(pdf, QStringLiteral("Angebotsvergleich"));
         QPainter painter(&pdf);
-        const QRectF paper = QRectF(painter.viewport());
-        const qreal mm = pdf.logicalDpiY() / 25.4;
-        const qreal footer = 8 * mm;
+        const PageFrame frame(painter);
         QFont font = QGuiApplication::font();
         font.setPointSizeF(9);
         QTextDocument doc;
         doc.documentLayout()->setPaintDevice(&pdf);
         doc.setDefaultFont(font);
         doc.setDocumentMargin(0);
-        doc.setPageSize(QSizeF(paper.width(), paper.height() - footer));
+        doc.setPageSize(frame.Body());
         doc.setHtml(html);
         // Fourteen rows of four offers fit one page by far; the page is clipped to be sure.
         painter.save();
-        painter.setClipRect(QRectF(0, 0, paper.width(), paper.height() - footer));
+        painter.setClipRect(QRectF(QPointF(0, 0), frame.Body()));
         doc.documentLayout()->draw(&painter, QAbstractTextDocumentLayout::PaintContext());
         painter.restore();
-        QFont small = font;
-        small.setPointSizeF(7.5);
-        painter.setFont(small);
-        painter.setPen(QColor(0x50, 0x50, 0x50));
-        const QRectF line(0, paper.height() - footer * 0.7, paper.width(), footer * 0.7);
-        painter.drawLine(line.topLeft(), line.topRight());
-        painter.drawText(line, Qt::AlignLeft | Qt::AlignBottom,
-                         QStringLiteral("Angebotsvergleich · erstellt am ") + dateText);
-        painter.drawText(line, Qt::AlignRight | Qt::AlignBottom, QStringLiteral("Seite 1 von 1"));
+        frame.PaintFooter(painter, font, QStringLiteral("Angebotsvergleich"), dateText, 1, 1);
     }
     return bytes;
-}
-
-TCompareForm* NewCompareWindow(const CompareHost& host) {
-    const std::function<QMainWindow*()> planWindow = host.planWindow;
-    return new TCompareForm(host, [planWindow] {
-        TCompareForm::CurrentPlan current;
-        // A closed plan window holds no plan the user sees.
-        auto* w = planWindow ? qobject_cast<TPlanForm*>(planWindow()) : nullptr;
-        if (!w || !w->isVisible())
-            return current;
-        current.open = true;
-        if (const PlanInput* in = w->Input())
-            current.plan = *in;
-        else
-            current.problem = w->Problem();
-        current.file = w->FilePath();
-        return current;
-    });
 }
 
 } // namespace valtrin::plan
@@ -246,8 +221,7 @@ TCompareForm* NewCompareWindow(const CompareHost& host) {
 // ---------------------------------------------------------------------------------------------
 // The window
 
-TCompareForm::TCompareForm(CompareHost host, PlanSource source, QWidget* parent)
-    : QMainWindow(parent), host_(std::move(host)), source_(std::move(source)) {
+TCompareForm::TCompareForm(CompareHost host, QWidget* parent) : QMainWindow(parent), host_(std::move(host)) {
     Name(this, "CompareForm");
     setWindowTitle(kCaption);
     if (!host_.windowIcon.isNull())
@@ -323,11 +297,17 @@ void TCompareForm::CreateControls() {
                                      20);
         heads->setDefaultSectionSize(heads->minimumSectionSize());
         // The label column and two offers side by side; the height follows the rows (Recompute).
-        const int labels = fm.horizontalAdvance(QStringLiteral("Restschuld am Ende der Zinsbindung")) + 24;
+        const int labels =
+            fm.horizontalAdvance(QStringLiteral("Zahlungen bis dahin (mit Sondertilgungen)")) + 24;
         compareTable->setMinimumWidth(labels + 2 * heads->minimumSectionSize() + 8);
     }
     connect(compareTable->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { UpdateButtons(); });
+    compareAmountsNote = new QLabel;
+    Name(compareAmountsNote, "compareAmountsNote");
+    compareAmountsNote->setTextFormat(Qt::PlainText);
+    compareAmountsNote->setWordWrap(true);
+    compareAmountsNote->hide();
     auto* tableLabel = new QLabel(QStringLiteral("&Vergleich:"));
     Name(tableLabel, "compareTableLabel");
     tableLabel->setBuddy(compareTable);
@@ -356,9 +336,13 @@ void TCompareForm::CreateControls() {
     top->addWidget(compareAddPlan);
     top->addWidget(compareRemove);
     top->addStretch(1);
-    top->addWidget(horizonLabel);
-    top->addWidget(compareHorizon);
-    top->addWidget(compareHorizonNote);
+    // The horizon on a line of its own: beside the buttons it made the window wider than a
+    // 1024-pixel screen.
+    auto* horizonRow = new QHBoxLayout;
+    horizonRow->addWidget(horizonLabel);
+    horizonRow->addWidget(compareHorizon);
+    horizonRow->addWidget(compareHorizonNote);
+    horizonRow->addStretch(1);
     compareHorizon->setMinimumWidth(
         compareHorizon->fontMetrics().horizontalAdvance(QStringLiteral("automatisch")) + 40);
     // Room for the longest note, so the buttons do not move when it changes.
@@ -381,6 +365,8 @@ void TCompareForm::CreateControls() {
 
     auto* column = new QVBoxLayout(client);
     column->addLayout(top);
+    column->addLayout(horizonRow);
+    column->addWidget(compareAmountsNote);
     column->addWidget(tableLabel);
     column->addWidget(compareTable, 1);
     column->addWidget(compareMessage);
@@ -428,6 +414,9 @@ void TCompareForm::Recompute() {
                            "Finanzierungsplan.");
     compareMessage->setText(message);
     compareHorizonNote->setText(cmp ? HorizonText(*cmp) : QString());
+    const QString amounts = cmp && offers_.size() > 1 ? Text(cmp->note) : QString();
+    compareAmountsNote->setText(amounts);
+    compareAmountsNote->setVisible(!amounts.isEmpty());
     model_->SetComparison(std::move(cmp), static_cast<int>(offers_.size()));
     FitTableHeight();
     // The current column is the one "Angebot entfernen" takes; it is not selected, so its marks show.
@@ -456,7 +445,7 @@ int TCompareForm::CurrentColumn() const {
 void TCompareForm::UpdateButtons() {
     const bool room = offers_.size() < std::size_t(kCompareMaxOffers);
     compareAdd->setEnabled(room);
-    compareAddPlan->setEnabled(room && source_ && source_().open);
+    compareAddPlan->setEnabled(room && host_.currentPlan && host_.currentPlan().open);
     compareRemove->setEnabled(!offers_.empty());
     const bool compared = ShownComparison() != nullptr;
     compareCopy->setEnabled(compared);
@@ -537,7 +526,7 @@ void TCompareForm::AddPlanClick() {
 }
 
 bool TCompareForm::AddCurrentPlan() {
-    const CurrentPlan current = source_ ? source_() : CurrentPlan{};
+    const CurrentPlanState current = host_.currentPlan ? host_.currentPlan() : CurrentPlanState{};
     if (!current.open) {
         ShowError(QStringLiteral("Das Fenster Finanzierungsplan ist nicht geöffnet"));
         return false;
@@ -546,15 +535,22 @@ bool TCompareForm::AddCurrentPlan() {
         ShowError(QStringLiteral("Der Finanzierungsplan ist nicht vollständig: ") + current.problem);
         return false;
     }
-    PlanInput in = *current.plan;
-    if (in.name.empty() && !current.file.isEmpty())
-        in.name = OfferFileStem(current.file).toStdString();
-    // The same plan twice compares nothing: its column is chosen instead.
+    return AddPlan(*current.plan, current.file);
+}
+
+bool TCompareForm::AddPlan(PlanInput in, const QString& file) {
+    if (in.name.empty() && !file.isEmpty())
+        in.name = OfferFileStem(file).toStdString();
+    // The same plan twice compares nothing: its column is chosen instead, and the user told so.
     for (std::size_t k = 0; k < offers_.size(); ++k) {
         if (offers_[k].input == in) {
             if (model_->rowCount() > 0)
                 compareTable->selectionModel()->setCurrentIndex(model_->index(0, static_cast<int>(k)),
                                                                 QItemSelectionModel::NoUpdate);
+            compareMessage->setText(
+                QStringLiteral("Dieser Plan ist schon im Vergleich (Spalte „%1“).")
+                    .arg(model_->headerData(static_cast<int>(k), Qt::Horizontal).toString()));
+            UpdateButtons();
             return true;
         }
     }
@@ -645,48 +641,27 @@ void TCompareForm::closeEvent(QCloseEvent* e) {
 }
 
 void TCompareForm::RestorePlace() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect desk = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
+    const PlanWindowSettings saved = Settings().Read();
     // Room for four offers; never larger than the screen.
     const QSize want = minimumSizeHint().expandedTo(QSize(
         compareTable->minimumWidth() + 2 * compareTable->horizontalHeader()->minimumSectionSize() + 24, 0));
-    resize(std::min(want.width(), desk.width() - 16), std::min(want.height(), desk.height() - 48));
-    move(desk.x() + std::max(0, (desk.width() - width()) / 2),
-         desk.y() + std::max(0, (desk.height() - height()) / 2 - 16));
-    if (host_.iniPath.isEmpty())
-        return;
-    const IniFile ini(LocalPath(host_.iniPath));
-    const int w = ini.ReadInteger(kSection, "Width", 0);
-    const int h = ini.ReadInteger(kSection, "Height", 0);
-    if (w > 0 && h > 0)
-        resize(std::min(w, desk.width()), std::min(h, desk.height()));
-    const int left = ini.ReadInteger(kSection, "Left", INT32_MIN);
-    const int top = ini.ReadInteger(kSection, "Top", INT32_MIN);
-    if (left != INT32_MIN && top != INT32_MIN) {
-        // Only onto a screen that is there now.
-        const QRect titleBar(QPoint(left, top), QSize(width(), 40));
-        for (QScreen* s : QGuiApplication::screens())
-            if (s->availableGeometry().intersects(titleBar)) {
-                move(left, top);
-                break;
-            }
-    }
-    folder_ = QString::fromStdString(ini.ReadString(kSection, "Ordner", ""));
+    WindowPlaceRecord place = saved.place;
+    place.maximized.reset();
+    ApplyWindowPlace(this, want, place);
+    folder_ = QString::fromStdString(saved.folder);
 }
 
 void TCompareForm::SavePlace() {
-    if (host_.iniPath.isEmpty())
-        return;
+    PlanWindowSettings s;
+    s.place = WindowPlaceOf(this, false);
+    s.folder = folder_.toStdString();
     try {
-        IniFile ini(LocalPath(host_.iniPath));
-        ini.WriteInteger(kSection, "Left", pos().x());
-        ini.WriteInteger(kSection, "Top", pos().y());
-        ini.WriteInteger(kSection, "Width", width());
-        ini.WriteInteger(kSection, "Height", height());
-        if (!folder_.isEmpty())
-            ini.WriteString(kSection, "Ordner", folder_.toStdString());
-        ini.Save();
+        Settings().Write(s, PlanSettingsFile::Place | PlanSettingsFile::Folder);
     } catch (const std::exception&) {
         // The main window writes the same file at the program's end and reports a failure then.
     }
+}
+
+PlanSettingsFile TCompareForm::Settings() const {
+    return PlanSettingsFile(host_.iniPath.isEmpty() ? std::string() : LocalPath(host_.iniPath), kSection);
 }

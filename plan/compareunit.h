@@ -6,6 +6,7 @@
 #include "core/compare.h"
 #include "core/plan.h"
 #include "plan/planmodule.h"
+#include "platform/plansettings.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
@@ -57,16 +58,8 @@ QString OfferFileStem(const QString& path);
 class TCompareForm : public QMainWindow {
     Q_OBJECT
 public:
-    // What the plan window holds right now, for "Aktuellen Plan hinzufügen".
-    struct CurrentPlan {
-        bool open = false;                      // a plan window exists
-        std::optional<valtrin::PlanInput> plan; // its last good plan, if its inputs read as one
-        QString problem;                        // else what is wrong with them
-        QString file;                           // its plan file, if any
-    };
-    using PlanSource = std::function<CurrentPlan()>;
-
-    TCompareForm(valtrin::CompareHost host, PlanSource source, QWidget* parent = nullptr);
+    // "Aktuellen Plan hinzufügen" takes the plan of host.currentPlan.
+    explicit TCompareForm(valtrin::CompareHost host, QWidget* parent = nullptr);
     ~TCompareForm() override;
 
     QPushButton* compareAdd = nullptr;
@@ -74,6 +67,7 @@ public:
     QPushButton* compareRemove = nullptr;
     QSpinBox* compareHorizon = nullptr; // 0 = "automatisch"
     QLabel* compareHorizonNote = nullptr;
+    QLabel* compareAmountsNote = nullptr; // above the table, when the loan amounts differ
     QTableView* compareTable = nullptr;
     QLabel* compareMessage = nullptr;
     QPushButton* compareCopy = nullptr;
@@ -92,6 +86,9 @@ public:
     // The plan window's plan as a new column, unless the same plan is shown already; false (and
     // a box) when there is none that reads.
     bool AddCurrentPlan();
+    // A plan as a new column (named after `file` when it has no name); the same plan again is not
+    // added, its column is chosen and the message line says so.
+    bool AddPlan(valtrin::PlanInput plan, const QString& file);
     bool ExportFile(const QString& path);
 
     int Offers() const { return static_cast<int>(offers_.size()); }
@@ -118,15 +115,10 @@ private:
     QStringList ChooseFiles(bool save);
     void RestorePlace();
     void SavePlace();
+    valtrin::PlanSettingsFile Settings() const;
 
     valtrin::CompareHost host_;
-    PlanSource source_;
     valtrin::plan::CompareModel* model_ = nullptr;
     std::vector<Offer> offers_;
     QString folder_; // where the last file was chosen
 };
-
-namespace valtrin::plan {
-// A compare window whose "current plan" is that of the host's plan window.
-TCompareForm* NewCompareWindow(const CompareHost& host);
-} // namespace valtrin::plan

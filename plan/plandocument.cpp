@@ -1,5 +1,7 @@
 #include "plan/plandocument.h"
 
+#include "plan/pageframe.h"
+
 #include "plan/planchart.h"
 #include "plan/planfields.h"
 #include "plan/planreport.h"
@@ -107,7 +109,9 @@ QString SummaryHtml(const PlanPrint& p) {
     html += QStringLiteral("</td><td width='50%' valign='top'><h2 style='font-size:11pt'>Eckdaten</h2>");
     html += TwoColumnTable(KeyFigureRows(*p.input, plan, p.seps));
     html += QStringLiteral("</td></tr></table>");
-    html += QStringLiteral("<p><i>%1</i></p>").arg(Esc(QString::fromUtf8(kPlanMethodNote)));
+    for (const QString& note :
+         QString::fromStdString(PlanNotesText(*p.input, plan)).split('\n', Qt::SkipEmptyParts))
+        html += QStringLiteral("<p><i>%1</i></p>").arg(Esc(note));
     html += QStringLiteral("<h2 style='font-size:11pt'>Verlauf</h2><p>%1</p>").arg(kChartMark);
 
     html += QStringLiteral("<h2 style='font-size:11pt'>Jahresübersicht</h2>");
@@ -152,16 +156,13 @@ QString MonthsHtml(const PlanPrint& p) {
 } // namespace
 
 void SetPlanPageLayout(QPagedPaintDevice* device) {
-    device->setPageMargins(QMarginsF(20, 15, 15, 12), QPageLayout::Millimeter);
+    SetPageMargins(device);
 }
 
 void PaintPlan(QPagedPaintDevice* device, const PlanPrint& print) {
     QPainter painter(device);
-    const QRectF paper = QRectF(painter.viewport());
-    // In the device's own pixels, so every font keeps its size in points.
-    const qreal mm = device->logicalDpiY() / 25.4;
-    const qreal footer = 8 * mm;
-    const QSizeF body(paper.width(), paper.height() - footer);
+    const PageFrame frame(painter);
+    const QSizeF body = frame.Body();
     QFont font = QGuiApplication::font();
     font.setPointSizeF(8.5);
     // No ligatures: a text taken from the PDF (search, copy) reads "fi", not one glyph.
@@ -196,8 +197,6 @@ void PaintPlan(QPagedPaintDevice* device, const PlanPrint& print) {
         pages += doc->pageCount();
     const QString title = Title(print);
     const QString date = print.date.toString(QStringLiteral("dd.MM.yyyy"));
-    QFont small = font;
-    small.setPointSizeF(7.5);
     int number = 0;
     for (const auto& doc : parts) {
         for (int page = 0; page < doc->pageCount(); ++page) {
@@ -211,14 +210,7 @@ void PaintPlan(QPagedPaintDevice* device, const PlanPrint& print) {
             doc->documentLayout()->draw(&painter, context);
             painter.restore();
 
-            painter.setFont(small);
-            painter.setPen(QColor(0x50, 0x50, 0x50));
-            const QRectF line(0, paper.height() - footer * 0.7, paper.width(), footer * 0.7);
-            painter.drawLine(line.topLeft(), line.topRight());
-            painter.drawText(line, Qt::AlignLeft | Qt::AlignBottom,
-                             title + QStringLiteral(" · erstellt am ") + date);
-            painter.drawText(line, Qt::AlignRight | Qt::AlignBottom,
-                             QStringLiteral("Seite %1 von %2").arg(number).arg(pages));
+            frame.PaintFooter(painter, font, title, date, number, pages);
         }
     }
 }
@@ -229,11 +221,7 @@ QByteArray PlanPdf(const PlanPrint& print) {
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter pdf(&buffer);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        SetPlanPageLayout(&pdf);
-        pdf.setResolution(300);
-        pdf.setTitle(Title(print));
-        pdf.setCreator(QStringLiteral("Valtrin"));
+        SetUpPdf(pdf, Title(print));
         PaintPlan(&pdf, print);
     }
     return bytes;

@@ -1,8 +1,7 @@
 // The module's entry: the plugin loader makes one PlanModule, and the program asks it for the
 // windows. Built only into valtrin-planwindow.so.
 #include "plan/planmodule.h"
-#include "plan/compareunit.h"
-#include "plan/planunit.h"
+#include "plan/planwindows.h"
 
 #include <QObject>
 
@@ -13,8 +12,13 @@ class PlanModule : public QObject, public PlanWindowFactory {
     Q_PLUGIN_METADATA(IID VALTRIN_PLAN_FACTORY_IID)
     Q_INTERFACES(valtrin::PlanWindowFactory)
 public:
-    QMainWindow* CreatePlanWindow(const PlanHost& host) override { return new TPlanForm(host); }
-    QMainWindow* CreateCompareWindow(const CompareHost& host) override { return NewCompareWindow(host); }
+    QMainWindow* CreatePlanWindow(const PlanHost& host) override { return windows_.CreatePlanWindow(host); }
+    QMainWindow* CreateCompareWindow(const CompareHost& host) override {
+        return windows_.CreateCompareWindow(host);
+    }
+
+private:
+    PlanWindows windows_;
 };
 
 } // namespace valtrin::plan

@@ -27,21 +27,33 @@ struct PlanTakeOver {
     std::optional<YearMonth> firstPayment;
 };
 
+// What the plan window holds right now, for the compare window's "Aktuellen Plan hinzufügen".
+struct CurrentPlanState {
+    bool open = false;             // a plan window is on screen
+    std::optional<PlanInput> plan; // its last good plan, if its inputs read as one
+    QString problem;               // else what is wrong with them
+    QString file;                  // its plan file, if any
+};
+
 // What the program hands the plan window. The window reads the program's state only through
 // these, never from another window's widgets.
 struct PlanHost {
-    std::function<PlanTakeOver()> takeOver;
+    // The main window's fields, from the main window's own source function.
+    std::function<PlanTakeOver()> mainWindowPlan;
     std::function<Separators()> separators;
     QString iniPath; // valtrin.ini; the window keeps its own section in it
     QIcon windowIcon;
     // Shows the compare window, made on first use and kept by the program; null when there is none.
     std::function<QMainWindow*()> openCompare;
+    // Shows the compare window and adds the plan as an offer; `file` is the plan's file (its name
+    // names an offer without a name), or empty. Filled in by the module, which makes both windows.
+    std::function<void(const PlanInput& plan, const QString& file)> addToComparison;
 };
 
 // What the program hands the compare window.
 struct CompareHost {
-    // The plan window once it exists, else null: the plan on its screen can be taken as an offer.
-    std::function<QMainWindow*()> planWindow;
+    // The plan on the plan window's screen; filled in by the module, which makes both windows.
+    std::function<CurrentPlanState()> currentPlan;
     QString iniPath; // the window keeps its place in its own section
     QIcon windowIcon;
 };
@@ -54,11 +66,18 @@ public:
     virtual QMainWindow* CreatePlanWindow(const PlanHost& host) = 0;
     // A new, hidden compare window; the caller owns it.
     virtual QMainWindow* CreateCompareWindow(const CompareHost& host) = 0;
+    // A new, hidden financing window with an invokable bool OpenFile(QString), as the plan
+    // window has; the caller owns it. Null while the module has none: the program then says
+    // that financing files cannot be opened yet.
+    virtual QMainWindow* CreateFinancingWindow(const PlanHost& host) {
+        (void)host;
+        return nullptr;
+    }
 };
 
 } // namespace valtrin
 
 // The plugin loader compares this id; raise its version with every change of the types above,
 // so a program never takes a module built against other ones.
-#define VALTRIN_PLAN_FACTORY_IID "io.github.valtrin.PlanWindowFactory/2"
+#define VALTRIN_PLAN_FACTORY_IID "io.github.valtrin.PlanWindowFactory/3"
 Q_DECLARE_INTERFACE(valtrin::PlanWindowFactory, VALTRIN_PLAN_FACTORY_IID)

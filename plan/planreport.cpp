@@ -43,9 +43,13 @@ KeyFigures MakeKeyFigures(const PlanInput& in, const PlanResult& plan, const Sep
         k.fixedEndInterest = AmountField(plan.fixedEnd ? plan.fixedEnd->interest : sums.interest, seps);
     }
     if (plan.saving) {
-        k.savingInterest = AmountField(plan.saving->interest, seps);
-        k.savingMonths = Duration(plan.saving->months);
+        const SavingWords w = SavingWordsOf(plan);
+        k.savingInterest = AmountField(w.interest, seps);
+        k.savingMonths = Duration(w.months);
+        k.savingInterestLabel = QString::fromStdString(w.interestLabel);
+        k.savingMonthsLabel = QString::fromStdString(w.monthsLabel);
     }
+    k.notes = QString::fromStdString(PlanNotesText(in, plan)).trimmed();
     k.effectiveRate = EffectiveRateField(plan, seps);
     return k;
 }
@@ -115,11 +119,10 @@ TextRows KeyFigureRows(const PlanInput& in, const PlanResult& plan, const Separa
         rows.emplace_back(QStringLiteral("Restschuld am Ende der Zinsbindung"), k.fixedEndBalance + euro);
         rows.emplace_back(QStringLiteral("Zinsen in der Zinsbindung"), k.fixedEndInterest + euro);
     }
-    if (!k.savingInterest.isEmpty()) {
-        QString saving = k.savingInterest + QStringLiteral(" € Zinsen");
-        if (plan.saving->months > 0)
-            saving += QStringLiteral(", ") + k.savingMonths + QStringLiteral(" kürzer");
-        rows.emplace_back(QStringLiteral("Ersparnis durch Sondertilgungen"), saving);
+    if (plan.saving) {
+        const SavingWords w = SavingWordsOf(plan);
+        rows.emplace_back(QString::fromStdString(w.label),
+                          AmountField(w.interest, seps) + QString::fromStdString(w.suffix));
     }
     rows.emplace_back(QStringLiteral("Effektiver Jahreszins"), k.effectiveRate);
     return rows;

@@ -21,7 +21,12 @@ struct KeyFigures {
     QString fixedEndInterest;
     QString savingInterest; // empty without special repayments
     QString savingMonths;   // "1 Jahr, 6 Monate"
-    QString effectiveRate;  // "2,97 %"
+    // "Zinsersparnis Sondertilgungen" or "Mehrzinsen Sondertilgungen", "Laufzeit kürzer um"
+    // or "… länger um": the figures above are never negative.
+    QString savingInterestLabel;
+    QString savingMonthsLabel;
+    QString notes;         // the method note and what else the plan needs said, one line each
+    QString effectiveRate; // "2,97 %"
 };
 
 KeyFigures MakeKeyFigures(const PlanInput& input, const PlanResult& plan, const Separators& seps);

@@ -2,7 +2,6 @@
 
 #include "core/plancsv.h"
 #include "plan/checkunit.h"
-#include "plan/compareunit.h"
 #include "plan/planbox.h"
 #include "plan/planchart.h"
 #include "plan/plandocument.h"
@@ -10,8 +9,9 @@
 #include "plan/planreport.h"
 #include "plan/planwidgets.h"
 #include "platform/atomicfile.h"
-#include "platform/inifile.h"
 #include "platform/planfile.h"
+#include "platform/plansettings.h"
+#include "ui/windowplace.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -37,7 +37,6 @@ using namespace valtrin::plan;
 namespace {
 
 const char* const kSection = "Finanzierungsplan";
-constexpr int kRecentFiles = 6;
 const QString kCaption = QStringLiteral("Valtrin - Finanzierungsplan");
 
 // A field the user cannot type into: the results.
@@ -485,13 +484,15 @@ void TPlanForm::Fill(const PlanInput& in) {
     InputTexts t;
     auto rate = [&seps](const std::optional<Rate>& r) { return r ? RateField(*r, seps) : QString(); };
     auto whole = [](int v) { return v ? QString::number(v) : QString(); };
+    // The window has no term field: a plan given by its term shows the payment that term sets.
+    const std::optional<Cents> payment = in.termYears ? ComputePlan(in).payment : in.payment;
     t.fields << Text(in.name) << AmountField(in.principal, seps) << RateField(in.interest, seps)
-             << rate(in.repayment) << (in.payment ? AmountField(*in.payment, seps) : QString())
+             << rate(in.repayment) << (payment ? AmountField(*payment, seps) : QString())
              << (in.firstPayment ? MonthYearText(*in.firstPayment) : QString())
              << whole(in.interestOnlyMonths) << whole(in.fixedYears) << rate(in.followInterest)
              << rate(in.followRepayment) << (in.fees ? AmountField(in.fees, seps) : QString())
              << (in.disagio.millionths ? RateField(in.disagio, seps) : QString());
-    t.byPayment = in.payment.has_value();
+    t.byPayment = payment.has_value();
     t.effect = planEffect->findData(static_cast<int>(in.effect));
     for (const SpecialRepayment& s : in.specials) {
         SpecialText row;
@@ -742,6 +743,23 @@ void TPlanForm::ShowResults() {
     set(planFixedEndInterest, k.fixedEndInterest);
     set(planSavingInterest, k.savingInterest);
     set(planSavingMonths, k.savingMonths);
+    // A lowered payment can cost interest and time: the labels say which, the figures stay positive.
+    const bool longer = k.savingMonthsLabel.endsWith(QStringLiteral("länger um"));
+    const QString interestLabel =
+        (k.savingInterestLabel.isEmpty() ? QStringLiteral("Zinsersparnis Sondertilgungen")
+                                         : k.savingInterestLabel) +
+        QStringLiteral(" (€)");
+    const QString monthsLabel = longer ? k.savingMonthsLabel : QStringLiteral("Laufzeit kürzer um");
+    for (QLabel* l : planResults->findChildren<QLabel*>()) {
+        if (l->buddy() == planSavingInterest || l->buddy() == planSavingMonths) {
+            l->setText(l->buddy() == planSavingInterest ? interestLabel : monthsLabel);
+            l->buddy()->setAccessibleName(l->text());
+        }
+    }
+    planSavingMonths->setToolTip(
+        longer ? QStringLiteral("Um so viel endet der Plan mit der gesenkten Rate später")
+               : QStringLiteral("Um so viel endet der Plan durch die Sondertilgungen früher"));
+    planMethodNote->setText(k.notes);
     set(planEffectiveRate, k.effectiveRate);
     // Figures a plan without a fixed period or without special repayments does not have.
     const bool fixed = input_->fixedYears > 0;
@@ -804,9 +822,9 @@ void TPlanForm::UpdateCaption() {
 // Taking over and special repayments
 
 void TPlanForm::TakeOverClick() {
-    if (!host_.takeOver)
+    if (!host_.mainWindowPlan)
         return;
-    const PlanTakeOver t = host_.takeOver();
+    const PlanTakeOver t = host_.mainWindowPlan();
     const Separators seps = Seps();
     // A text that reads as the plan's number is shown the plan's way; another stays as it is and
     // is marked, so the user sees what came over.
@@ -872,9 +890,12 @@ QString TPlanForm::ChooseFile(bool save, const QStringList& filters, QString* ch
     if (save) {
         // The suffix follows the chosen kind of file.
         auto suffix = [&dialog](const QString& filter) {
-            dialog.setDefaultSuffix(filter.contains(QStringLiteral("*.pdf"))   ? QStringLiteral("pdf")
-                                    : filter.contains(QStringLiteral("*.csv")) ? QStringLiteral("csv")
-                                                                               : QStringLiteral("json"));
+            QString kind = QStringLiteral("valtrin.json");
+            if (filter.contains(QStringLiteral("*.pdf")))
+                kind = QStringLiteral("pdf");
+            else if (filter.contains(QStringLiteral("*.csv")))
+                kind = QStringLiteral("csv");
+            dialog.setDefaultSuffix(kind);
         };
         suffix(filters.value(0));
         connect(&dialog, &QFileDialog::filterSelected, &dialog, suffix);
@@ -949,7 +970,8 @@ bool TPlanForm::SaveClick() {
 bool TPlanForm::SaveAsClick() {
     if (!RequireGoodPlan(QStringLiteral("Nicht gespeichert")))
         return false;
-    const QString path = ChooseFile(true, {QStringLiteral("Finanzierungspläne (*.json)")});
+    // New files get the plan files' own suffix, which desktops know; a name typed with .json stays.
+    const QString path = ChooseFile(true, {QStringLiteral("Finanzierungspläne (*.valtrin.json)")});
     return !path.isEmpty() && SaveFile(path);
 }
 
@@ -1043,10 +1065,11 @@ void TPlanForm::PrintPreviewClick() {
 // Comparing and checking
 
 void TPlanForm::CompareClick() {
-    auto* compare = host_.openCompare ? qobject_cast<TCompareForm*>(host_.openCompare()) : nullptr;
-    // The plan on screen goes into the comparison once it reads as a plan.
-    if (compare && input_)
-        compare->AddCurrentPlan();
+    // The plan on screen goes into the comparison once it reads as a plan; the window opens anyway.
+    if (host_.addToComparison && input_)
+        host_.addToComparison(*input_, filePath_);
+    else if (host_.openCompare)
+        host_.openCompare();
 }
 
 void TPlanForm::CheckClick() {
@@ -1111,69 +1134,31 @@ void TPlanForm::keyPressEvent(QKeyEvent* e) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Place and recently used files, in valtrin.ini under a section of their own. Each write reads
-// the file anew and changes only these keys, so the main window's keys, which it writes at the
-// program's end, stay as they are.
+// Place and recently used files, in valtrin.ini under a section of their own.
 
 void TPlanForm::RestorePlace() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect desk = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
     // Large enough for the tables, never larger than the screen (frame and title bar included).
-    resize(std::min(1180, desk.width() - 16), std::min(800, desk.height() - 48));
-    move(desk.x() + std::max(0, (desk.width() - width()) / 2),
-         desk.y() + std::max(0, (desk.height() - height()) / 2 - 16));
-    if (host_.iniPath.isEmpty())
-        return;
-    const IniFile ini(LocalPath(host_.iniPath));
-    const int width = ini.ReadInteger(kSection, "Width", 0);
-    const int height = ini.ReadInteger(kSection, "Height", 0);
-    if (width > 0 && height > 0)
-        resize(width, height);
-    const int left = ini.ReadInteger(kSection, "Left", INT32_MIN);
-    const int top = ini.ReadInteger(kSection, "Top", INT32_MIN);
-    if (left != INT32_MIN && top != INT32_MIN) {
-        // Only onto a screen that is there now; else the window manager places it.
-        const QRect where(QPoint(left, top), size());
-        for (QScreen* s : QGuiApplication::screens()) {
-            if (s->availableGeometry().intersects(where.adjusted(0, 0, 0, -where.height() + 40))) {
-                move(left, top);
-                break;
-            }
-        }
-    }
-    if (ini.ReadBool(kSection, "Maximized", false))
-        setWindowState(windowState() | Qt::WindowMaximized);
+    ApplyWindowPlace(this, QSize(1180, 800), Settings().Read().place);
 }
 
 void TPlanForm::SavePlace() {
-    if (host_.iniPath.isEmpty())
-        return;
+    PlanWindowSettings s;
+    s.place = WindowPlaceOf(this, true);
     try {
-        IniFile ini(LocalPath(host_.iniPath));
-        const bool maximized = isMaximized();
-        const QRect normal = maximized ? normalGeometry() : QRect(pos(), size());
-        ini.WriteInteger(kSection, "Left", normal.x());
-        ini.WriteInteger(kSection, "Top", normal.y());
-        ini.WriteInteger(kSection, "Width", normal.width());
-        ini.WriteInteger(kSection, "Height", normal.height());
-        ini.WriteBool(kSection, "Maximized", maximized);
-        ini.Save();
+        Settings().Write(s, PlanSettingsFile::Place);
     } catch (const std::exception&) {
         // The main window writes the same file at the program's end and reports a failure then.
     }
 }
 
+PlanSettingsFile TPlanForm::Settings() const {
+    return PlanSettingsFile(host_.iniPath.isEmpty() ? std::string() : LocalPath(host_.iniPath), kSection);
+}
+
 QStringList TPlanForm::RecentFiles() const {
     QStringList files;
-    if (host_.iniPath.isEmpty())
-        return files;
-    const IniFile ini(LocalPath(host_.iniPath));
-    for (int i = 1; i <= kRecentFiles; ++i) {
-        const std::string key = "Datei" + std::to_string(i);
-        const QString path = QString::fromStdString(ini.ReadString(kSection, key, ""));
-        if (!path.isEmpty())
-            files << path;
-    }
+    for (const std::string& file : Settings().Read().recentFiles)
+        files << QString::fromStdString(file);
     return files;
 }
 
@@ -1181,20 +1166,14 @@ void TPlanForm::RememberFile(const QString& path) {
     QStringList files = RecentFiles();
     files.removeAll(path);
     files.prepend(path);
-    if (!host_.iniPath.isEmpty()) {
-        try {
-            IniFile ini(LocalPath(host_.iniPath));
-            for (int i = 1; i <= kRecentFiles; ++i) {
-                const std::string key = "Datei" + std::to_string(i);
-                // Keys beyond the list are emptied where they stand, not added.
-                if (i <= files.size() || !ini.ReadString(kSection, key, "").empty())
-                    ini.WriteString(kSection, key, files.value(i - 1).toStdString());
-            }
-            ini.Save();
-        } catch (const std::exception&) {
-            // A name that cannot stand on one line, or a file that cannot be written: the list
-            // is a convenience, the plan file itself is saved.
-        }
+    PlanWindowSettings s;
+    for (const QString& file : files.mid(0, kRecentPlanFiles))
+        s.recentFiles.push_back(file.toStdString());
+    try {
+        Settings().Write(s, PlanSettingsFile::RecentFiles);
+    } catch (const std::exception&) {
+        // A name that cannot stand on one line, or a file that cannot be written: the list
+        // is a convenience, the plan file itself is saved.
     }
     UpdateRecentMenu();
 }

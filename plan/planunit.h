@@ -5,6 +5,7 @@
 #include "core/plan.h"
 #include "plan/planmodels.h"
 #include "plan/planmodule.h"
+#include "platform/plansettings.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -164,6 +165,7 @@ private:
 
     void RestorePlace();
     void SavePlace();
+    valtrin::PlanSettingsFile Settings() const;
     QStringList RecentFiles() const;
     void RememberFile(const QString& path);
     void UpdateRecentMenu();

@@ -1,6 +1,7 @@
 #include "platform/planfile.h"
 
 #include "platform/atomicfile.h"
+#include "platform/planobject.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,30 +13,16 @@
 
 namespace valtrin {
 
+using Json = nlohmann::json;
+using namespace planobject;
+
 namespace {
 
-using Json = nlohmann::json;
+// Deep enough for a financing: its parts, a part's special repayments, their members.
+constexpr std::size_t kKeptDepth = 5;
 
-// What the file holds, as read: the plan's keys and scalars with the numbers' own text. Nothing
-// deeper than a list of objects of scalars is kept; deeper values are only known by their kind.
-enum class Kind { Null, Bool, Number, String, Array, Object };
-
-struct Element;
-
-struct Member {
-    std::string key;
-    Kind kind = Kind::Null;
-    std::string text;              // a number's text or a string
-    std::vector<Element> elements; // a list at the top level
-};
-
-struct Element {
-    Kind kind = Kind::Null;
-    std::vector<Member> members; // an object in a list at the top level
-};
-
-// Builds the members from nlohmann-json's SAX events. The parser itself keeps no tree and
-// needs no recursion, so deep nesting costs neither stack nor a copy.
+// Builds the tree from nlohmann-json's SAX events. The parser itself keeps no tree and needs no
+// recursion, and nothing below kKeptDepth is kept, so deep nesting costs neither stack nor memory.
 class Collector {
 public:
     bool topIsObject = false;
@@ -51,28 +38,10 @@ public:
     bool string(Json::string_t& s) { return Scalar(Kind::String, std::move(s)); }
     bool binary(Json::binary_t&) { return Scalar(Kind::Null, {}); }
 
-    bool start_object(std::size_t) {
-        Frame next = Frame::Skip;
-        if (stack_.empty()) {
-            topIsObject = true;
-            next = Frame::Top;
-        } else if (stack_.back() == Frame::TopList) {
-            top.back().elements.push_back({Kind::Object, {}});
-            next = Frame::Element;
-        } else {
-            Place(Kind::Object, {});
-        }
-        stack_.push_back(next);
-        return true;
-    }
-    bool start_array(std::size_t) {
-        const bool topList = !stack_.empty() && stack_.back() == Frame::Top;
-        Place(Kind::Array, {});
-        stack_.push_back(topList ? Frame::TopList : Frame::Skip);
-        return true;
-    }
-    bool end_object() { return Pop(); }
-    bool end_array() { return Pop(); }
+    bool start_object(std::size_t) { return Open(Kind::Object); }
+    bool start_array(std::size_t) { return Open(Kind::Array); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
     bool key(Json::string_t& k) {
         key_ = std::move(k);
         return true;
@@ -84,41 +53,48 @@ public:
     }
 
 private:
-    enum class Frame { Top, TopList, Element, Skip };
+    // The open containers; null where the value is not kept. The pointers stay valid: only the
+    // innermost open container grows.
+    std::vector<std::vector<Member>*> stack_;
+    std::string key_;
 
+    bool Open(Kind kind) {
+        if (stack_.empty() && !topIsObject && kind == Kind::Object && top.empty()) {
+            topIsObject = true;
+            stack_.push_back(&top);
+            return true;
+        }
+        Member* m = Place(kind, {});
+        stack_.push_back(m && stack_.size() < kKeptDepth ? &m->children : nullptr);
+        return true;
+    }
+    bool Close() {
+        if (!stack_.empty())
+            stack_.pop_back();
+        return true;
+    }
     bool Scalar(Kind kind, std::string text) {
         Place(kind, std::move(text));
         return true;
     }
-    bool Pop() {
-        stack_.pop_back();
-        return true;
+    Member* Place(Kind kind, std::string text) {
+        if (stack_.empty() || !stack_.back())
+            return nullptr;
+        stack_.back()->push_back({key_, kind, std::move(text), {}});
+        key_.clear();
+        return &stack_.back()->back();
     }
-    // A value where the parser stands: a member of the plan, an element of a list, a member of an
-    // element, or something deeper that only matters as a wrong type.
-    void Place(Kind kind, std::string text) {
-        if (stack_.empty())
-            return;
-        switch (stack_.back()) {
-        case Frame::Top:
-            top.push_back({key_, kind, std::move(text), {}});
-            break;
-        case Frame::TopList:
-            top.back().elements.push_back({kind, {}});
-            break;
-        case Frame::Element:
-            top.back().elements.back().members.push_back({key_, kind, std::move(text), {}});
-            break;
-        case Frame::Skip:
-            break;
-        }
-    }
-
-    std::vector<Frame> stack_;
-    std::string key_;
 };
 
-[[noreturn]] void Refuse(const std::string& message) {
+std::string ElementWhere(std::size_t index, const std::string& prefix = {}) {
+    return Quoted(prefix + "special_repayments") + ", Eintrag " + std::to_string(index + 1);
+}
+
+} // namespace
+
+namespace planobject {
+
+void Refuse(const std::string& message) {
     throw PlanFileError(message);
 }
 
@@ -126,58 +102,62 @@ std::string Quoted(std::string_view key) {
     return "\"" + std::string(key) + "\"";
 }
 
-std::string ElementWhere(std::size_t index) {
-    return Quoted("special_repayments") + ", Eintrag " + std::to_string(index + 1);
+Members::Members(const std::vector<Member>& members, std::string where,
+                 std::initializer_list<const char*> known, std::string prefix)
+    : members_(members), where_(std::move(where)), prefix_(std::move(prefix)) {
+    Check(std::vector<const char*>(known));
 }
 
-// Reads the members of one object: each known key at most once, no other key.
-class Members {
-public:
-    Members(const std::vector<Member>& members, std::string where, std::initializer_list<const char*> known)
-        : members_(members), where_(std::move(where)) {
-        for (std::size_t i = 0; i < members.size(); ++i) {
-            for (std::size_t j = 0; j < i; ++j) {
-                if (members[j].key == members[i].key)
-                    Refuse(Prefix() + "Schlüssel " + Quoted(members[i].key) + " steht doppelt.");
-            }
-            bool isKnown = false;
-            for (const char* k : known)
-                isKnown = isKnown || members[i].key == k;
-            if (!isKnown)
-                Refuse(Prefix() + (where_.empty() ? "Unbekannter" : "unbekannter") + " Schlüssel " +
-                       Quoted(members[i].key) + ".");
+Members::Members(const std::vector<Member>& members, std::string where, const std::vector<const char*>& known,
+                 std::string prefix)
+    : members_(members), where_(std::move(where)), prefix_(std::move(prefix)) {
+    Check(known);
+}
+
+void Members::Check(const std::vector<const char*>& known) const {
+    for (std::size_t i = 0; i < members_.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (members_[j].key == members_[i].key)
+                Refuse(Prefix() + "Schlüssel " + Key(members_[i].key) + " steht doppelt.");
         }
+        bool isKnown = false;
+        for (const char* k : known)
+            isKnown = isKnown || members_[i].key == k;
+        if (!isKnown)
+            Refuse(Prefix() + (where_.empty() ? "Unbekannter" : "unbekannter") + " Schlüssel " +
+                   Key(members_[i].key) + ".");
     }
+}
 
-    const Member* Find(std::string_view key) const {
-        for (const Member& m : members_) {
-            if (m.key == key)
-                return &m;
-        }
-        return nullptr;
+const Member* Members::Find(std::string_view key) const {
+    for (const Member& m : members_) {
+        if (m.key == key)
+            return &m;
     }
+    return nullptr;
+}
 
-    const Member& Need(std::string_view key) const {
-        const Member* m = Find(key);
-        if (!m)
-            Refuse(Prefix() + "Schlüssel " + Quoted(key) + " fehlt.");
-        return *m;
-    }
+const Member& Members::Need(std::string_view key) const {
+    const Member* m = Find(key);
+    if (!m)
+        Refuse(Prefix() + "Schlüssel " + Key(key) + " fehlt.");
+    return *m;
+}
 
-    // Where a member stands, for messages.
-    std::string Where(std::string_view key) const {
-        return where_.empty() ? Quoted(key) : where_ + ", " + Quoted(key);
-    }
+std::string Members::Where(std::string_view key) const {
+    return where_.empty() ? Key(key) : where_ + ", " + Quoted(key);
+}
 
-private:
-    std::string Prefix() const { return where_.empty() ? "" : where_ + ": "; }
+std::string Members::Key(std::string_view key) const {
+    return where_.empty() ? Quoted(prefix_ + std::string(key)) : Quoted(key);
+}
 
-    const std::vector<Member>& members_;
-    std::string where_;
-};
+std::string Members::Prefix() const {
+    return where_.empty() ? "" : where_ + ": ";
+}
 
 // A number with at most `decimals` decimals, × 10^decimals.
-std::int64_t Scaled(const Member& m, const std::string& where, int decimals, PlanField field) {
+std::int64_t Scaled(const Member& m, const std::string& where, int decimals, const std::string& range) {
     if (m.kind != Kind::Number)
         Refuse(where + ": " + (decimals == 0 ? "ganze Zahl erwartet." : "Zahl erwartet."));
     const ScaledValue v = ParseScaled(m.text, decimals, '.', true);
@@ -189,25 +169,25 @@ std::int64_t Scaled(const Member& m, const std::string& where, int decimals, Pla
             Refuse(where + ": ganze Zahl erwartet.");
         Refuse(where + ": höchstens " + std::to_string(decimals) + " Nachkommastellen.");
     case DecimalStatus::TooLarge:
-        Refuse(where + ": " + PlanRangeMessage(field));
+        Refuse(where + ": " + range);
     case DecimalStatus::Syntax:
         break;
     }
     Refuse(where + ": Zahl erwartet.");
 }
 
-Cents Amount(const Member& m, const std::string& where, PlanField field) {
-    return Scaled(m, where, 2, field);
+Cents Amount(const Member& m, const std::string& where, const std::string& range) {
+    return Scaled(m, where, 2, range);
 }
 
-Rate RateOf(const Member& m, const std::string& where, PlanField field) {
-    return Rate{Scaled(m, where, Rate::kDecimals, field)};
+Rate RateOf(const Member& m, const std::string& where, const std::string& range) {
+    return Rate{Scaled(m, where, Rate::kDecimals, range)};
 }
 
-int Whole(const Member& m, const std::string& where, PlanField field) {
-    const std::int64_t v = Scaled(m, where, 0, field);
+int Whole(const Member& m, const std::string& where, const std::string& range) {
+    const std::int64_t v = Scaled(m, where, 0, range);
     if (v < INT_MIN || v > INT_MAX)
-        Refuse(where + ": " + PlanRangeMessage(field));
+        Refuse(where + ": " + range);
     return static_cast<int>(v);
 }
 
@@ -216,6 +196,27 @@ const std::string& Text(const Member& m, const std::string& where) {
         Refuse(where + ": Text erwartet.");
     return m.text;
 }
+
+} // namespace planobject
+
+namespace planobject {
+
+// The plan's own fields, with their range messages.
+Cents Amount(const Member& m, const std::string& where, PlanField field) {
+    return planobject::Amount(m, where, PlanRangeMessage(field));
+}
+
+Rate RateOf(const Member& m, const std::string& where, PlanField field) {
+    return planobject::RateOf(m, where, PlanRangeMessage(field));
+}
+
+int Whole(const Member& m, const std::string& where, PlanField field) {
+    return planobject::Whole(m, where, PlanRangeMessage(field));
+}
+
+} // namespace planobject
+
+namespace {
 
 std::optional<YearMonth> MonthOf(const std::string& text) {
     if (text.size() != 7 || text[4] != '-')
@@ -242,11 +243,11 @@ std::string Position(std::string_view text, std::size_t position) {
     return "Zeile " + std::to_string(line) + ", Zeichen " + std::to_string(column);
 }
 
-SpecialRepayment SpecialOf(const Element& e, std::size_t index) {
-    const std::string where = ElementWhere(index);
+SpecialRepayment SpecialOf(const Member& e, std::size_t index, const std::string& prefix) {
+    const std::string where = ElementWhere(index, prefix);
     if (e.kind != Kind::Object)
         Refuse(where + ": Objekt erwartet.");
-    const Members m(e.members, where, {"amount", "percent", "month", "every", "count"});
+    const Members m(e.children, where, {"amount", "percent", "month", "every", "count"});
     SpecialRepayment sp;
     const Member* amount = m.Find("amount");
     const Member* percent = m.Find("percent");
@@ -278,23 +279,36 @@ SpecialRepayment SpecialOf(const Element& e, std::size_t index) {
     return sp;
 }
 
-PlanInput Interpret(const Collector& c) {
-    if (!c.topIsObject)
-        Refuse("Die Plandatei muss ein JSON-Objekt sein.");
+} // namespace
+
+namespace planobject {
+
+JsonTree ParseTree(std::string_view text) {
+    Collector c;
+    Json::sax_parse(text.begin(), text.end(), &c, Json::input_format_t::json, true, false);
+    if (c.failed)
+        Refuse("Kein gültiges JSON (" + Position(text, c.errorPosition) + ").");
+    return {c.topIsObject, std::move(c.top)};
+}
+
+void CheckFormat(const JsonTree& tree, const char* format, const char* fileKind) {
+    const std::string notOurs = std::string("; das ist keine Valtrin-") + fileKind + ".";
+    if (!tree.topIsObject)
+        Refuse(std::string("Die ") + fileKind + " muss ein JSON-Objekt sein.");
 
     // Format and version first: a later version may well have keys this one does not know.
     auto first = [&](std::string_view key) -> const Member* {
-        for (const Member& m : c.top) {
+        for (const Member& m : tree.top) {
             if (m.key == key)
                 return &m;
         }
         return nullptr;
     };
-    const Member* format = first("format");
-    if (!format)
-        Refuse("Schlüssel \"format\" fehlt; das ist keine Valtrin-Plandatei.");
-    if (format->kind != Kind::String || format->text != kPlanFormat)
-        Refuse("\"format\": \"valtrin-plan\" erwartet; das ist keine Valtrin-Plandatei.");
+    const Member* fmt = first("format");
+    if (!fmt)
+        Refuse("Schlüssel \"format\" fehlt" + notOurs);
+    if (fmt->kind != Kind::String || fmt->text != format)
+        Refuse("\"format\": \"" + std::string(format) + "\" erwartet" + notOurs);
     const Member* version = first("version");
     if (!version)
         Refuse("Schlüssel \"version\" fehlt.");
@@ -304,28 +318,58 @@ PlanInput Interpret(const Collector& c) {
         Refuse("\"version\": ganze Zahl erwartet.");
     if (v.status != DecimalStatus::Ok || v.value != kPlanFileVersion)
         Refuse("\"version\": Version " + version->text + " wird nicht unterstützt; lesbar ist Version 1.");
+}
 
-    const Members m(c.top, "",
-                    {"format", "version", "name", "principal", "interest", "repayment", "payment",
-                     "first_payment", "fixed_years", "follow_interest", "follow_repayment",
-                     "interest_only_months", "special_repayments", "effect", "fees", "disagio_percent"});
+std::optional<YearMonth> FirstPaymentOf(const Member& fp, const std::string& where) {
+    const std::optional<YearMonth> ym = MonthOf(Text(fp, where));
+    if (!ym || ym->month < 1 || ym->month > 12)
+        Refuse(where + ": Monat als \"JJJJ-MM\" erwartet, etwa \"2027-11\".");
+    return ym;
+}
+
+PlanInput PlanObjectOf(const std::vector<Member>& members, const std::string& prefix,
+                       std::initializer_list<const char*> extraKeys) {
+    const bool part = !prefix.empty();
+    std::vector<const char*> known = {"name",
+                                      "principal",
+                                      "interest",
+                                      "repayment",
+                                      "payment",
+                                      "term_years",
+                                      "first_payment",
+                                      "fixed_years",
+                                      "follow_interest",
+                                      "follow_repayment",
+                                      "interest_only_months",
+                                      "special_repayments",
+                                      "effect",
+                                      "fees",
+                                      "disagio_percent"};
+    known.insert(known.end(), extraKeys.begin(), extraKeys.end());
+    const Members m(members, "", known, prefix);
     PlanInput in;
     in.principal = Amount(m.Need("principal"), m.Where("principal"), PlanField::Principal);
     in.interest = RateOf(m.Need("interest"), m.Where("interest"), PlanField::Interest);
     const Member* repayment = m.Find("repayment");
     const Member* payment = m.Find("payment");
-    if (repayment && payment)
-        Refuse("Nur einen der Schlüssel \"repayment\" und \"payment\" angeben.");
-    if (!repayment && !payment)
-        Refuse("Schlüssel \"repayment\" oder \"payment\" fehlt.");
+    const Member* term = m.Find("term_years");
+    if ((repayment != nullptr) + (payment != nullptr) + (term != nullptr) > 1)
+        Refuse("Nur einen der Schlüssel " + m.Key("repayment") + ", " + m.Key("payment") + " und " +
+               m.Key("term_years") + " angeben.");
+    if (!repayment && !payment && !term)
+        Refuse("Schlüssel " + m.Key("repayment") + ", " + m.Key("payment") + " oder " + m.Key("term_years") +
+               " fehlt.");
     if (repayment)
         in.repayment = RateOf(*repayment, m.Where("repayment"), PlanField::Repayment);
-    else
+    else if (payment)
         in.payment = Amount(*payment, m.Where("payment"), PlanField::Payment);
+    else
+        in.termYears = Whole(*term, m.Where("term_years"), PlanField::TermYears);
     if (const Member* fp = m.Find("first_payment")) {
-        in.firstPayment = MonthOf(Text(*fp, m.Where("first_payment")));
-        if (!in.firstPayment || in.firstPayment->month < 1 || in.firstPayment->month > 12)
-            Refuse(m.Where("first_payment") + ": Monat als \"JJJJ-MM\" erwartet, etwa \"2027-11\".");
+        if (part)
+            Refuse(m.Where("first_payment") + ": die erste Rate gilt für die ganze Finanzierung, nicht für "
+                                              "ein einzelnes Darlehen.");
+        in.firstPayment = FirstPaymentOf(*fp, m.Where("first_payment"));
     }
     if (const Member* fy = m.Find("fixed_years")) {
         in.fixedYears = Whole(*fy, m.Where("fixed_years"), PlanField::FixedYears);
@@ -342,8 +386,8 @@ PlanInput Interpret(const Collector& c) {
     if (const Member* sr = m.Find("special_repayments")) {
         if (sr->kind != Kind::Array)
             Refuse(m.Where("special_repayments") + ": Liste erwartet.");
-        for (std::size_t k = 0; k < sr->elements.size(); ++k)
-            in.specials.push_back(SpecialOf(sr->elements[k], k));
+        for (std::size_t k = 0; k < sr->children.size(); ++k)
+            in.specials.push_back(SpecialOf(sr->children[k], k, prefix));
     }
     if (const Member* ef = m.Find("effect")) {
         const std::string& text = Text(*ef, m.Where("effect"));
@@ -363,17 +407,22 @@ PlanInput Interpret(const Collector& c) {
     return in;
 }
 
+} // namespace planobject
+
+namespace {
+
 // The checks of the core, with the key in front of their messages.
-void CheckPlan(const PlanInput& in) {
+PlanResult CheckPlan(const PlanInput& in) {
     try {
-        ComputePlan(in);
+        return ComputePlan(in);
     } catch (const PlanError& e) {
         Refuse(PlanFileKey(e.Field(), e.SpecialIndex()) + ": " + e.what());
     }
 }
 
-// Numbers in the file as a person would write them: 200000, 1251.56, 2.75.
-std::string NumberText(std::int64_t value, int decimals) {
+} // namespace
+
+std::string planobject::NumberText(std::int64_t value, int decimals) {
     std::string text = ScaledText(value, decimals, '.');
     if (decimals > 0) {
         text.erase(text.find_last_not_of('0') + 1);
@@ -383,9 +432,10 @@ std::string NumberText(std::int64_t value, int decimals) {
     return text;
 }
 
-} // namespace
-
-std::string PlanFileKey(PlanField field, int specialIndex) {
+std::string PlanFileKey(PlanField field, int specialIndex, const std::string& prefix) {
+    const auto Quoted = [&prefix](std::string_view key) {
+        return planobject::Quoted(prefix + std::string(key));
+    };
     const char* key = "";
     switch (field) {
     case PlanField::Principal:
@@ -412,6 +462,8 @@ std::string PlanFileKey(PlanField field, int specialIndex) {
         return Quoted("fees");
     case PlanField::Disagio:
         return Quoted("disagio_percent");
+    case PlanField::TermYears:
+        return Quoted("term_years");
     case PlanField::SpecialAmount:
         key = "amount";
         break;
@@ -430,20 +482,23 @@ std::string PlanFileKey(PlanField field, int specialIndex) {
     }
     if (specialIndex < 0)
         return Quoted("special_repayments");
-    return ElementWhere(static_cast<std::size_t>(specialIndex)) + ", " + Quoted(key);
+    return ElementWhere(static_cast<std::size_t>(specialIndex), prefix) + ", " + planobject::Quoted(key);
+}
+
+ComputedPlanFile ParseAndComputePlanText(std::string_view text) {
+    const JsonTree tree = ParseTree(text);
+    CheckFormat(tree, kPlanFormat, "Plandatei");
+    ComputedPlanFile file;
+    file.input = PlanObjectOf(tree.top, "", {"format", "version"});
+    file.plan = CheckPlan(file.input);
+    return file;
 }
 
 PlanInput ParsePlanText(std::string_view text) {
-    Collector c;
-    Json::sax_parse(text.begin(), text.end(), &c, Json::input_format_t::json, true, false);
-    if (c.failed)
-        Refuse("Kein gültiges JSON (" + Position(text, c.errorPosition) + ").");
-    PlanInput in = Interpret(c);
-    CheckPlan(in);
-    return in;
+    return ParseAndComputePlanText(text).input;
 }
 
-PlanInput ReadPlanFile(const std::string& path) {
+std::string planobject::ReadFileText(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         Refuse("\"" + path + "\" kann nicht gelesen werden: " + std::strerror(errno) + ".");
@@ -463,36 +518,56 @@ PlanInput ReadPlanFile(const std::string& path) {
         text.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    return ParsePlanText(text);
+    return text;
 }
 
-std::string PlanFileText(const PlanInput& in) {
+ComputedPlanFile ReadAndComputePlanFile(const std::string& path) {
+    return ParseAndComputePlanText(ReadFileText(path));
+}
+
+PlanInput ReadPlanFile(const std::string& path) {
+    return ReadAndComputePlanFile(path).input;
+}
+
+std::string planobject::JsonString(const std::string& s) {
+    return Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string planobject::ObjectText(const std::vector<std::pair<std::string, std::string>>& members,
+                                   const std::string& indent) {
     std::string out = "{\n";
-    auto line = [&out](std::string_view key, const std::string& value) {
-        out += "  \"";
-        out += key;
-        out += "\": ";
-        out += value;
-        out += ",\n";
+    for (std::size_t k = 0; k < members.size(); ++k) {
+        out += indent + "\"" + members[k].first + "\": " + members[k].second;
+        out += k + 1 < members.size() ? ",\n" : "\n";
+    }
+    out += indent.substr(0, indent.size() >= 2 ? indent.size() - 2 : 0) + "}";
+    return out;
+}
+
+std::string planobject::MonthText(YearMonth ym) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d", ym.year, ym.month);
+    return text;
+}
+
+std::vector<std::pair<std::string, std::string>> planobject::PlanMembers(const PlanInput& in,
+                                                                         const std::string& indent) {
+    std::vector<std::pair<std::string, std::string>> out;
+    auto line = [&out](std::string key, std::string value) {
+        out.emplace_back(std::move(key), std::move(value));
     };
-    auto quoted = [](const std::string& s) {
-        return Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
-    };
-    line("format", quoted(kPlanFormat));
-    line("version", std::to_string(kPlanFileVersion));
     if (!in.name.empty())
-        line("name", quoted(in.name));
+        line("name", JsonString(in.name));
     line("principal", NumberText(in.principal, 2));
     line("interest", NumberText(in.interest.millionths, Rate::kDecimals));
     if (in.repayment)
         line("repayment", NumberText(in.repayment->millionths, Rate::kDecimals));
     if (in.payment)
         line("payment", NumberText(*in.payment, 2));
-    if (in.firstPayment) {
-        char ym[16];
-        std::snprintf(ym, sizeof ym, "%04d-%02d", in.firstPayment->year, in.firstPayment->month);
-        line("first_payment", quoted(ym));
-    }
+    if (in.termYears)
+        line("term_years", std::to_string(*in.termYears));
+    if (in.firstPayment)
+        line("first_payment", JsonString(MonthText(*in.firstPayment)));
     if (in.fixedYears > 0)
         line("fixed_years", std::to_string(in.fixedYears));
     if (in.followInterest)
@@ -505,7 +580,7 @@ std::string PlanFileText(const PlanInput& in) {
         std::string list = "[";
         for (std::size_t k = 0; k < in.specials.size(); ++k) {
             const SpecialRepayment& sp = in.specials[k];
-            list += k == 0 ? "\n    {" : ",\n    {";
+            list += (k == 0 ? "\n" : ",\n") + indent + "  {";
             if (sp.kind == SpecialKind::Amount)
                 list += "\"amount\": " + NumberText(sp.amount, 2);
             else
@@ -516,18 +591,24 @@ std::string PlanFileText(const PlanInput& in) {
                     ", \"every\": " + std::to_string(sp.every) + ", \"count\": " + std::to_string(sp.count);
             list += "}";
         }
-        list += "\n  ]";
+        list += "\n" + indent + "]";
         line("special_repayments", list);
     }
     if (in.effect == SpecialEffect::Payment)
-        line("effect", quoted("payment"));
+        line("effect", JsonString("payment"));
     if (in.fees > 0)
         line("fees", NumberText(in.fees, 2));
     if (in.disagio.millionths > 0)
         line("disagio_percent", NumberText(in.disagio.millionths, Rate::kDecimals));
-    out.erase(out.size() - 2, 1); // the last comma
-    out += "}\n";
     return out;
+}
+
+std::string PlanFileText(const PlanInput& in) {
+    std::vector<std::pair<std::string, std::string>> members = {
+        {"format", JsonString(kPlanFormat)}, {"version", std::to_string(kPlanFileVersion)}};
+    for (auto& m : PlanMembers(in, "  "))
+        members.push_back(std::move(m));
+    return ObjectText(members, "  ") + "\n";
 }
 
 void WritePlanFile(const std::string& path, const PlanInput& input) {

@@ -29,6 +29,14 @@ PlanInput ParsePlanText(std::string_view text);
 // The file's text through ParsePlanText; a file that cannot be read is a PlanFileError too.
 PlanInput ReadPlanFile(const std::string& path);
 
+// The same, keeping the plan the check computed, for callers that need it: no plan is computed twice.
+struct ComputedPlanFile {
+    PlanInput input;
+    PlanResult plan;
+};
+ComputedPlanFile ParseAndComputePlanText(std::string_view text);
+ComputedPlanFile ReadAndComputePlanFile(const std::string& path);
+
 // The plan as file text, keys in a fixed order, values that are not set left out. Reads back
 // through ParsePlanText as the same input.
 std::string PlanFileText(const PlanInput& input);
@@ -39,6 +47,7 @@ void WritePlanFile(const std::string& path, const PlanInput& input);
 
 // Where a field stands in the file: "principal", or "special_repayments", Eintrag 2, "month"
 // for the month of the second special repayment.
-std::string PlanFileKey(PlanField field, int specialIndex = -1);
+// Under a prefix ("parts[2].") for a plan inside another file.
+std::string PlanFileKey(PlanField field, int specialIndex = -1, const std::string& prefix = {});
 
 } // namespace valtrin

@@ -42,6 +42,20 @@ expect 2 "kann nicht gelesen werden: Is a directory" "$work"
 expect 2 "Die Rate deckt die Zinsen nicht." -o "$work/not-written.csv" --years "$work/never-ends.json"
 [ ! -e "$work/not-written.csv" ] || problem "a refused plan created the -o file"
 
+# A payment lowered at 2 % that the assumed 4 % stretches: words without signs, the reason, and
+# the signed figures in JSON. At 5 % the lowered payment no longer covers the interest.
+lowered='"principal": 100000, "interest": 2, "fixed_years": 5, "special_repayments": [{"amount": 10000, "month": 12}], "effect": "payment"'
+plan "$lowered"', "repayment": 4, "follow_interest": 4' stretched
+plan "$lowered"', "repayment": 3, "follow_interest": 5' outrun
+"$prog" "$work/stretched.json" >"$work/out" 2>"$work/err" || problem "stretched plan: exit $?"
+grep -qE "^Mehrkosten trotz Sondertilgungen: +8.066,99 € Mehrzinsen, 70 Monate länger$" "$work/out" ||
+    problem "stretched plan: $(grep Sondertilgungen "$work/out")"
+grep -qF "der angenommene Anschlusszins ist höher" "$work/out" || problem "stretched plan: no reason given"
+"$prog" --json "$work/stretched.json" >"$work/out" 2>"$work/err" || problem "stretched plan --json: exit $?"
+tr -d ' \n' <"$work/out" | grep -qF '"saving":{"interest":"-8066.99","months":-70}' ||
+    problem "stretched plan --json: $(grep -A2 saving "$work/out")"
+expect 2 "outrun.json: \"effect\": Nach der Zinsbindung deckt die gesenkte Rate (258,85 €) die Zinsen" "$work/outrun.json"
+
 # Bad command lines.
 expect 2 "keine Plandatei angegeben"
 expect 2 "unbekannte Option --csv" --csv "$small"

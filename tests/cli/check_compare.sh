@@ -15,11 +15,16 @@ same "$fixtures/compare-12.json" "$a" --horizon=12 --compare "$b" --json
 [ "$(head -n 1 "$work/out")" = "$(printf 'Angebot\toffer-10\tBank B\toffer-10\tBank B\r')" ] || problem "four offers"
 "$prog" --compare --horizon 1 "$a" "$b" | grep -q "^Restschuld nach 1 Jahr"$'\t' || problem "--horizon 1"
 "$prog" --compare -o "$work/cmp.txt" "$a" "$b" && cmp -s "$work/cmp.txt" "$fixtures/compare.txt" || problem "--compare -o"
+# Loans of different size: the note first, and no amount marked as best.
+"$prog" --compare "$a" "$fixtures/small.json" | head -n 1 | grep -q '^Die Darlehensbeträge sind verschieden: ' ||
+    problem "different amounts: no note"
+"$prog" --compare --json "$a" "$fixtures/small.json" >"$work/out"
+grep -q '"note": "Die Darlehensbeträge sind verschieden' "$work/out" || problem "different amounts: no JSON note"
 
 # The bank-plan check: the report as the dialog shows it, and as JSON.
 same "$fixtures/check-pdf.txt" --check "$bankplans/pdf-de.json" "$bankplans/pdf-de.txt"
 same "$fixtures/check-slip.json" --check --json "$bankplans/slip.json" "$bankplans/slip-pdf.txt"
-for s in excel-de:excel-de.tsv english:english.csv sparkasse:sparkasse-1252.csv; do
+for s in excel-de:excel-de.tsv english:english.csv sparkasse:sparkasse-1252.csv five-columns:five-columns.csv; do
     "$prog" --check --json "$bankplans/${s%%:*}.json" "$bankplans/${s#*:}" >"$work/out" ||
         problem "--check ${s#*:}: exit $?"
     grep -q '"first_difference": null' "$work/out" || problem "--check ${s#*:}: a difference"

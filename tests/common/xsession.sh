@@ -43,9 +43,9 @@ fail() {
     exit 1
 }
 
-# start_xvfb LARGE_SCREEN: 1280x1024x24 at scale 1, else the test's larger screen.
+# start_xvfb LARGE_SCREEN [SCREEN]: SCREEN (default 1280x1024x24) at scale 1, else the larger one.
 start_xvfb() {
-    local screen=1280x1024x24
+    local screen=${2:-1280x1024x24}
     [ "$scale" = 1 ] || screen=$1
     # Xvfb picks a free display and writes its number once it accepts connections.
     Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp 9>"$work/display" 2>"$work/xvfb.log" &
@@ -59,7 +59,8 @@ start_xvfb() {
     export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 }
 
-# Starts the program in $work/cwd, its output in $work/app.log, its pid in app_pid.
+# start_program [ARG...]: the program in $work/cwd with these arguments, its output in
+# $work/app.log, its pid in app_pid.
 start_program() {
     mkdir -p "$work/cwd" "$work/run"
     chmod 700 "$work/run"
@@ -69,7 +70,7 @@ start_program() {
     # to the end by design. Only that library is let off; leaks of ours still fail.
     echo "leak:libdbus-1.so" >"$work/lsan.supp"
     export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
-    (cd "$work/cwd" && exec "$program") >"$work/app.log" 2>&1 &
+    (cd "$work/cwd" && exec "$program" "$@") >"$work/app.log" 2>&1 &
     app_pid=$!
 }
 
@@ -104,6 +105,16 @@ keys() {
 }
 shot() {
     import -window "$2" "$shots/$1.png" || fail "screenshot $1"
+}
+# fits WINDOW NAME: the window with room for a window manager's frame (16 px across, 48 down, as
+# the windows leave it) inside the screen.
+fits() {
+    local X Y WIDTH HEIGHT SCREEN sw sh
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    read -r sw sh < <(xdotool getdisplaygeometry)
+    ((X >= 0 && Y >= 0 && X + WIDTH + 16 <= sw && Y + HEIGHT + 48 <= sh)) ||
+        fail "$2 does not fit the ${sw}x$sh screen with its frame: ${WIDTH}x$HEIGHT at $X,$Y"
+    echo "ok: $2 fits the ${sw}x$sh screen: ${WIDTH}x$HEIGHT at $X,$Y"
 }
 clipboard() {
     timeout 5 xclip -o -selection clipboard 2>/dev/null

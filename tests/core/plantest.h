@@ -40,6 +40,10 @@ struct Plan {
         in.repayment = Pct(pct);
         return *this;
     }
+    Plan& Term(int years) {
+        in.termYears = years;
+        return *this;
+    }
     Plan& First(int year, int month) {
         in.firstPayment = valtrin::YearMonth{year, month};
         return *this;

@@ -2,6 +2,7 @@
 // pastes in the forms banks and spreadsheets give, and every bad paste.
 #include "core/bankcheck.h"
 #include "core/plancsv.h"
+#include "core/textcode.h"
 #include "plantest.h"
 
 #include <QFile>
@@ -102,7 +103,8 @@ std::vector<Month> Make(const Bank& b) {
 // The bank's rows written out as a paste.
 
 struct Layout {
-    std::string columns = "RZTSB"; // V before, R payment, Z interest, T repayment, S special, B balance
+    // V before, R payment, Z interest, T repayment, S special, B balance, U repayment with special
+    std::string columns = "RZTSB";
     char separator = ';';
     bool english = false;
     bool number = false; // a month number before the date
@@ -143,6 +145,7 @@ std::string Paste(const std::vector<Month>& rows, const Layout& l = {}) {
                             : c == 'Z' ? r.interest
                             : c == 'T' ? r.repayment
                             : c == 'S' ? r.special
+                            : c == 'U' ? r.repayment + r.special
                                        : r.balance;
             line += sep + Amount(v, l);
         }
@@ -178,7 +181,7 @@ QString Keys(const std::vector<Convention>& cs) {
 QString Columns(const BankCheckReport& r) {
     QString s;
     for (BankColumn c : r.columns) {
-        static const char kLetter[] = {'V', 'Z', 'T', 'R', 'S', 'B'};
+        static const char kLetter[] = {'V', 'Z', 'T', 'R', 'S', 'B', 'U'};
         s += kLetter[static_cast<int>(c)];
     }
     return s;
@@ -240,8 +243,12 @@ private slots:
     void cellForms();
     void badPastes_data();
     void badPastes();
+    void fiveColumnForm_data();
+    void fiveColumnForm();
     void fittedRate();
     void dueDates();
+    void windows1252_data();
+    void windows1252();
 };
 
 // The test's bank, under half up and 1/12, is our own plan: the generator can be trusted for the
@@ -490,6 +497,9 @@ void TestBankCheck::samples() {
     QCOMPARE(Keys(r.otherConventions), others);
     QCOMPARE(DifferenceText(r), difference);
     QCOMPARE(plantest::Amount(r.interestDifference), interestDifference);
+    // The day-count line only for the convention that was found by days.
+    const QString text = QString::fromStdString(BankCheckReportText(r));
+    QCOMPARE(text.contains("Zinstage taggenau"), convention.contains("act/"));
 }
 
 // The report as the check dialog shows it.
@@ -502,7 +512,6 @@ void TestBankCheck::sampleReportText() {
         "Zeile 1 „Zins- und Tilgungsplan“, Zeile 2 „Datum Restschuld vorher Zinsen Tilgung R…“.\n"
         "Spalten: Datum, Restschuld vorher, Zinsen, Tilgung, Rate, Restschuld.\n"
         "Gerechnet mit 30.000,00 € zu 3,75 % Sollzins (aus dem Plan) und der Rate der Bank in jeder Zeile.\n"
-        "Zinstage taggenau zwischen den Daten der Zeilen.\n"
         "Jede Zeile geht in sich auf.\n"
         "Ergebnis: Keine der üblichen Rechenweisen ergibt alle Zeilen der Bank. Am längsten passt Zinsen "
         "kaufmännisch gerundet, je Monat 1/12 des Jahreszinses: die ersten 4 Zeilen.\n"
@@ -513,8 +522,8 @@ void TestBankCheck::sampleReportText() {
 
 void TestBankCheck::columnOrders_data() {
     QTest::addColumn<QString>("columns");
-    for (const char* c :
-         {"ZTB", "TZB", "RZB", "RTB", "RZTB", "BRTZ", "ZTSB", "RZTSB", "SBTZR", "VZTB", "VRZTSB", "BSTZRV"})
+    for (const char* c : {"ZTB", "TZB", "RZB", "RTB", "RZTB", "BRTZ", "ZTSB", "RZTSB", "SBTZR", "VZTB",
+                          "VRZTSB", "BSTZRV", "ZURB", "BRUZ"})
         QTest::newRow(c) << c;
 }
 
@@ -523,7 +532,7 @@ void TestBankCheck::columnOrders() {
     QFETCH(QString, columns);
     Bank b = FaultBase();
     // Without a column for it, a special repayment would be a fault.
-    if (!columns.contains('S'))
+    if (!columns.contains('S') && !columns.contains('U'))
         b.specials.clear();
     Layout layout;
     layout.columns = columns.toStdString();
@@ -695,6 +704,82 @@ void TestBankCheck::badPastes() {
 
 // The bank's rate differs from the plan's: with the rate fitted from its first rows, the bank's plan
 // is reproduced, and the report says where the rate came from.
+void TestBankCheck::fiveColumnForm_data() {
+    QTest::addColumn<int>("interest"); // cents added to month 37's interest
+    QTest::addColumn<bool>("carried"); // into its repayment and every balance after
+    QTest::addColumn<QString>("difference");
+    QTest::addColumn<QString>("inconsistent");
+    QTest::addColumn<QString>("totals");
+    QTest::newRow("clean") << 0 << false << "none"
+                           << ""
+                           << "Bank 77.333,81 €, berechnet 77.333,81 €, Unterschied 0,00 €";
+    QTest::newRow("interest a cent low, balances unchanged")
+        << -1 << false << "37 31.01.2030 interest 760.22 760.23"
+        << "37"
+        << "Bank 77.333,80 €, berechnet 77.333,81 €, Unterschied -0,01 €";
+    // A cent more is a figure off, not a special repayment of a cent.
+    QTest::newRow("interest a cent high, balances unchanged")
+        << 1 << false << "37 31.01.2030 interest 760.24 760.23"
+        << "37"
+        << "Bank 77.333,82 €, berechnet 77.333,81 €, Unterschied +0,01 €";
+    QTest::newRow("interest a cent low, carried into the balances")
+        << -1 << true << "37 31.01.2030 interest 760.22 760.23"
+        << ""
+        << "";
+}
+
+// "Datum; Zins; Tilgung; Rate; Restschuld" with the yearly special repayment inside "Tilgung":
+// 320 000 at 3,65 %, 2 % repayment, 5 % of the principal from month 12, ten times.
+void TestBankCheck::fiveColumnForm() {
+    QFETCH(int, interest);
+    QFETCH(bool, carried);
+    QFETCH(QString, difference);
+    QFETCH(QString, inconsistent);
+    QFETCH(QString, totals);
+    const PlanInput plan =
+        Plan("320000", "3.65").Repayment("2").Fixed(15).SpecialPercent("5", 12, 12, 10).First(2027, 1);
+    QStringList lines = QString::fromStdString(ReadFixture("five-columns.csv")).split('\n');
+    auto cents = [](const QString& cell) {
+        return Euro(QString(cell).remove('.').replace(',', '.').toLatin1());
+    };
+    auto text = [](Cents c) { return QString::fromStdString(AmountText(c, ',', ".")); };
+    for (int m = 37; interest != 0 && m <= 158; ++m) {
+        QStringList cells = lines[m].split(';');
+        if (m == 37) {
+            cells[1] = text(cents(cells[1]) + interest);
+            if (carried)
+                cells[2] = text(cents(cells[2]) - interest);
+        }
+        if (carried && m < 158) {
+            cells[4] = text(cents(cells[4]) + interest);
+        } else if (carried) { // the last payment pays off what is left
+            cells[2] = text(cents(cells[2]) + interest);
+            cells[3] = text(cents(cells[3]) + interest);
+        }
+        lines[m] = cells.join(';');
+        if (!carried)
+            break;
+    }
+    const BankCheckReport r = CheckBankPlan(lines.join('\n').toStdString(), plan);
+    QCOMPARE(r.rows, 158);
+    QCOMPARE(Columns(r), "ZURB");
+    QCOMPARE(DifferenceText(r), difference);
+    QCOMPARE(Inconsistent(r), inconsistent);
+    const QString report = QString::fromStdString(BankCheckReportText(r));
+    QVERIFY2(report.contains("Spalten: Datum, Zinsen, Tilgung mit Sondertilgung, Rate, Restschuld.\n"),
+             qPrintable(report));
+    QVERIFY2(!report.contains("taggenau"), qPrintable(report));
+    if (difference == "none") {
+        QCOMPARE(Key(*r.convention), "half-up 1/12");
+        QVERIFY(report.contains("Jede Zeile geht in sich auf.\n"));
+    } else {
+        QVERIFY2(report.contains("Erste Abweichung: 37. Monat (31.01.2030, Zeile 38), Zinsen:"),
+                 qPrintable(report));
+    }
+    if (!totals.isEmpty())
+        QVERIFY2(report.contains("Zinsen insgesamt: " + totals + ".\n"), qPrintable(report));
+}
+
 void TestBankCheck::fittedRate() {
     Bank b;
     b.principal = Euro("30000");
@@ -763,6 +848,25 @@ void TestBankCheck::dueDates() {
     QCOMPARE(undated.convention, std::nullopt);
     QCOMPARE(undated.measured.dayCount, DayCount::Twelfth);
     QVERIFY(BankCheckReportText(undated).find("nur 1/12 je Monat geprüft") != std::string::npos);
+}
+
+// The one decoder for files from spreadsheets: the check's paste and the dialog's text both use it.
+void TestBankCheck::windows1252_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("UTF-8 stays") << QByteArray("1.234,56 \xE2\x82\xAC") << QString::fromUtf8("1.234,56 €");
+    QTest::newRow("euro, quotes, dash") << QByteArray("\x80 \x84x\x93 \x96") << QString::fromUtf8("€ „x“ –");
+    QTest::newRow("Latin-1 range") << QByteArray("Zins f\xFCr M\xE4rz, \xA0\xDF")
+                                   << QString::fromUtf8("Zins für März, \u00A0ß");
+    QTest::newRow("undefined bytes") << QByteArray("\x81\x8D\x8F\x90\x9D")
+                                     << QString::fromUtf8("\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD");
+    QTest::newRow("broken UTF-8 is read as 1252") << QByteArray("\xC3\xA4\xC3") << QString::fromUtf8("Ã¤Ã");
+}
+
+void TestBankCheck::windows1252() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(TextAsUtf8(bytes.toStdString())), text);
 }
 
 QTEST_APPLESS_MAIN(TestBankCheck)

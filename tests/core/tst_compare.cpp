@@ -58,6 +58,8 @@ private slots:
     void marks_data();
     void marks();
     void copyText();
+    void followInterest_data();
+    void followInterest();
     void errors_data();
     void errors();
 };
@@ -106,7 +108,7 @@ void TestCompare::horizonRows() {
     const CompareRow& paid = RowOf(c, CompareRowKind::HorizonPaid);
     QCOMPARE(QString::fromStdString(balance.label), "Restschuld nach 10 Jahren");
     QCOMPARE(QString::fromStdString(interest.label), "Zinsen bis dahin");
-    QCOMPARE(QString::fromStdString(paid.label), "Raten bis dahin");
+    QCOMPARE(QString::fromStdString(paid.label), "Zahlungen bis dahin (mit Sondertilgungen)");
 
     // The ten-year offer: its horizon is its fixed-rate period, whose end the plan knows.
     QCOMPARE(Text(balance, 0), "154.018,95 €");
@@ -165,7 +167,7 @@ void TestCompare::marks_data() {
     QTest::newRow("lower interest up to the horizon") << Offers{a, b} << K::HorizonInterest << "10"
                                                       << "niedrigste Zinsen in den ersten 10 Jahren";
     QTest::newRow("lower payments up to the horizon") << Offers{a, b} << K::HorizonPaid << "10"
-                                                      << "niedrigste Raten in den ersten 10 Jahren";
+                                                      << "niedrigste Zahlungen in den ersten 10 Jahren";
     QTest::newRow("equal values: none") << Offers{a, sameRate} << K::Interest << "00"
                                         << "";
     QTest::newRow("the amount borrowed is no quality") << Offers{a, open} << K::Principal << "00"
@@ -174,9 +176,18 @@ void TestCompare::marks_data() {
                                               << "niedrigster Sollzins";
     QTest::newRow("only one offer has the figure: none") << Offers{a, open} << K::FixedBalance << "00"
                                                          << "";
+    const PlanInput openSame = Plan("200000", "2.5").Repayment("2");
     QTest::newRow("an offer without the figure is left out")
-        << Offers{b, open, a} << K::FixedInterest << "001"
+        << Offers{b, openSame, a} << K::FixedInterest << "001"
         << "niedrigste Zinsen in der Zinsbindung";
+    // A smaller loan has the lower payment, interest and debt without being the better offer.
+    QTest::newRow("amounts differ: no payment marked") << Offers{a, open} << K::Payment << "00"
+                                                       << "";
+    QTest::newRow("amounts differ: no debt marked") << Offers{a, open} << K::HorizonBalance << "00"
+                                                    << "";
+    QTest::newRow("amounts differ: the effective rate still marked")
+        << Offers{a, open} << K::EffectiveRate << "01"
+        << "niedrigster effektiver Jahreszins";
     // Paid back twice the payout a month later: far above 10 000 %.
     const PlanInput costly = Plan("1000", "0").Payment("1000").Fees("500");
     QTest::newRow("an effective rate above the range is never best")
@@ -207,6 +218,7 @@ void TestCompare::copyText() {
                      "Anfängliche Tilgung\t2 %\t2,00 %\r\n"
                      "Monatliche Rate\t791,67 €\t850,00 €\r\n"
                      "Zinsbindung\t10 Jahre\t15 Jahre\r\n"
+                     "Anschlusszins\twie Sollzins (Annahme)\twie Sollzins (Annahme)\r\n"
                      "Restschuld am Ende der Zinsbindung\t154.018,95 €\t123.734,24 €\r\n"
                      "Zinsen in der Zinsbindung\t49.019,35 €\t76.734,24 €\r\n"
                      "Effektiver Jahreszins\t2,78 %\t3,14 %\r\n"
@@ -214,13 +226,38 @@ void TestCompare::copyText() {
                      "Gesamtzinsen\t99.158,85 €\t108.402,79 €\r\n"
                      "Restschuld nach 10 Jahren\t154.018,95 €\t153.176,80 €\r\n"
                      "Zinsen bis dahin\t49.019,35 €\t55.176,80 €\r\n"
-                     "Raten bis dahin\t95.000,40 €\t102.000,00 €\r\n"));
+                     "Zahlungen bis dahin (mit Sondertilgungen)\t95.000,40 €\t102.000,00 €\r\n"));
 
     // Without a fixed period the rows that depend on it say so.
     const Comparison open = CompareOffers({TenYears(), Plan("1000", "5").Payment("100")});
     const CompareRow& fixed = RowOf(open, CompareRowKind::FixedBalance);
     QCOMPARE(Text(fixed, 1), "–");
     QCOMPARE(fixed.cells[1].value, std::nullopt);
+    QCOMPARE(Text(RowOf(open, CompareRowKind::FollowInterest), 1), "–");
+    // Amounts that differ: the note heads the copied table.
+    QVERIFY(open.note == kCompareAmountsDiffer);
+    QVERIFY(CompareCopyText(open).starts_with(std::string(kCompareAmountsDiffer) + "\r\nAngebot\t"));
+}
+
+// The follow-up rate: the offer's own, assumed when it has none, and none where no period ends.
+void TestCompare::followInterest_data() {
+    QTest::addColumn<PlanInput>("offer");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("given") << PlanInput(Plan("200000", "2.75").Repayment("2").Fixed(10).FollowInterest("4.5"))
+                           << "4,5 %";
+    QTest::newRow("none: assumed") << PlanInput(Plan("200000", "2.75").Repayment("2").Fixed(10))
+                                   << "wie Sollzins (Annahme)";
+    QTest::newRow("no fixed period") << PlanInput(Plan("200000", "2.75").Repayment("2")) << "–";
+    QTest::newRow("repaid within the period")
+        << PlanInput(Plan("200000", "2.75").Repayment("20").Fixed(10)) << "–";
+}
+
+void TestCompare::followInterest() {
+    QFETCH(PlanInput, offer);
+    QFETCH(QString, text);
+    const Comparison c = CompareOffers({TenYears(), offer});
+    QCOMPARE(Text(RowOf(c, CompareRowKind::FollowInterest), 1), text);
+    QVERIFY(c.note.empty());
 }
 
 void TestCompare::errors_data() {

@@ -97,9 +97,127 @@ QString FieldName(PlanField f) {
         return "fees";
     case PlanField::Disagio:
         return "disagio";
+    case PlanField::TermYears:
+        return "term";
     }
     return "?";
 }
+
+// The plan's rules written out plainly, apart from the core, as the yardstick for random plans:
+// interest rounded half away from zero every month, interest-only months, special repayments, the
+// follow-up period and, for effect "payment", the smallest whole-cent payment that ends by the
+// planned month at the next month's rate held constant, months still interest-only repaying nothing.
+namespace model {
+
+Cents Round(__int128 num, __int128 den) {
+    return static_cast<Cents>((2 * num + den) / (2 * den));
+}
+
+Cents Interest(Cents balance, Rate rate) {
+    return Round(static_cast<__int128>(balance) * rate.millionths, __int128(1200) * Rate::kScale);
+}
+
+// Whether `payment` repays `balance` within `months` months at `rate`, after `idle` interest-only ones.
+bool Repays(Cents balance, Rate rate, Cents payment, int months) {
+    for (int k = 0; k < months; ++k) {
+        const Cents z = Interest(balance, rate);
+        if (payment >= balance + z)
+            return true;
+        if (payment <= z)
+            return false;
+        balance -= payment - z;
+    }
+    return false;
+}
+
+Cents Smallest(Cents balance, Rate rate, int months) {
+    Cents lo = 0, hi = balance + Interest(balance, rate);
+    while (hi - lo > 1) {
+        const Cents mid = (lo + hi) / 2;
+        (Repays(balance, rate, mid, months) ? hi : lo) = mid;
+    }
+    return hi;
+}
+
+struct Result {
+    bool ok = false;
+    std::vector<PlanRow> rows;
+};
+
+// `followPayment`: the payment after the fixed period instead of the follow-up repayment's.
+Result Run(const PlanInput& in, bool specials, int plannedEnd, Cents payment,
+           std::optional<Cents> followPayment = {}) {
+    std::vector<Cents> due(kPlanMaxMonths + 1, 0);
+    if (specials) {
+        for (const SpecialRepayment& sp : in.specials) {
+            const Cents amount = sp.kind == SpecialKind::Amount
+                                     ? sp.amount
+                                     : Round(static_cast<__int128>(in.principal) * sp.percent.millionths,
+                                             __int128(100) * Rate::kScale);
+            for (int k = 0; k < sp.count; ++k) {
+                const int m = sp.month + k * std::max(sp.every, 1);
+                if (m <= kPlanMaxMonths)
+                    due[m] += amount;
+            }
+        }
+    }
+    const int fixedEnd = 12 * in.fixedYears;
+    const Rate follow = in.followInterest.value_or(in.interest);
+    auto rateOf = [&](int m) { return fixedEnd > 0 && m > fixedEnd ? follow : in.interest; };
+    Result r;
+    Cents balance = in.principal;
+    for (int m = 1; m <= kPlanMaxMonths; ++m) {
+        PlanRow row;
+        row.month = m;
+        row.balanceBefore = balance;
+        row.interest = Interest(balance, rateOf(m));
+        if (m > in.interestOnlyMonths) {
+            if (payment >= balance + row.interest)
+                row.repayment = balance;
+            else if (payment > row.interest)
+                row.repayment = payment - row.interest;
+            else
+                return r;
+        }
+        row.paid = row.interest + row.repayment;
+        balance -= row.repayment;
+        row.special = std::min(due[m], balance);
+        balance -= row.special;
+        row.balance = balance;
+        r.rows.push_back(row);
+        if (balance == 0) {
+            r.ok = true;
+            return r;
+        }
+        const int from = std::max(m, in.interestOnlyMonths);
+        if (in.effect == SpecialEffect::Payment && row.special > 0 && from < plannedEnd)
+            payment = std::min(payment, Smallest(balance, rateOf(m + 1), plannedEnd - from));
+        if (m == fixedEnd && followPayment)
+            payment = *followPayment;
+        else if (m == fixedEnd && in.followRepayment)
+            payment =
+                Round(static_cast<__int128>(balance) * (follow.millionths + in.followRepayment->millionths),
+                      __int128(1200) * Rate::kScale);
+    }
+    return r;
+}
+
+Cents FirstPayment(const PlanInput& in) {
+    return in.payment ? *in.payment
+                      : Round(static_cast<__int128>(in.principal) *
+                                  (in.interest.millionths + in.repayment->millionths),
+                              __int128(1200) * Rate::kScale);
+}
+
+// The plan with its special repayments, and the one without them that sets the planned end.
+std::pair<Result, Result> Plan(const PlanInput& in) {
+    const Result without = Run(in, false, 0, FirstPayment(in));
+    if (!without.ok || in.specials.empty())
+        return {without, without};
+    return {Run(in, true, static_cast<int>(without.rows.size()), FirstPayment(in)), without};
+}
+
+} // namespace model
 
 } // namespace
 
@@ -120,6 +238,11 @@ private slots:
     void errors_data();
     void errors();
     void loweredPaymentIsSmallest();
+    void paymentEffectWords_data();
+    void paymentEffectWords();
+    void tooLongNamesTheSmallestPayment_data();
+    void tooLongNamesTheSmallestPayment();
+    void randomPlansFollowTheModel();
     void calendarYears();
     void loanYears();
     void csv();
@@ -318,6 +441,28 @@ void TestPlan::figures_data() {
     QTest::newRow("lower payment, never raised")
         << PlanInput(Plan(fixed).FollowRepayment("5").Special("1000", 12).LowerPayment())
         << QStringList{"paid@13=791.67", "paid@121=986.44", "months=312"};
+    // Months 7–24 still repay nothing: the lowered payment is an annuity over months 25 to 279.
+    const Plan interestOnly = Plan("100000", "4").Repayment("3").InterestOnly(24);
+    QTest::newRow("lowered during interest-only months")
+        << PlanInput(Plan(interestOnly).Special("10000", 6).LowerPayment())
+        << QStringList{"paid@24=300.00", "paid@25=524.50", "months=279", "last=521.75", "saving=5380.07 0"};
+    // Lowered at 2 % to end in month 285; the assumed 4 % after the fixed period stretches it.
+    QTest::newRow("lowered, then a higher follow-up rate")
+        << PlanInput(Plan("100000", "2")
+                         .Repayment("4")
+                         .Fixed(5)
+                         .FollowInterest("4")
+                         .Special("10000", 12)
+                         .LowerPayment())
+        << QStringList{"paid@13=392.20", "paid@61=392.20", "months=355", "saving=-8066.99 -70"};
+    // Ending in month 157 at 8 % would take more than the payment: it stays, the plan ends sooner.
+    QTest::newRow("payment that cannot be lowered") << PlanInput(Plan("100000", "8")
+                                                                     .Repayment("3")
+                                                                     .Fixed(5)
+                                                                     .FollowInterest("2")
+                                                                     .Special("10000", 12)
+                                                                     .LowerPayment())
+                                                    << QStringList{"paid@13=916.67", "months=140"};
     QTest::newRow("12 interest-only months")
         << PlanInput(Plan("100000", "2").Repayment("2").InterestOnly(12))
         << QStringList{"payment=333.33", "paid@1=166.67", "repayment@12=0.00", "balance@12=100000.00",
@@ -336,6 +481,18 @@ void TestPlan::figures_data() {
                                  << QStringList{"months=12", "interest=0.00", "last=100.00", "rate=0.00"};
     QTest::newRow("1200 months are allowed")
         << PlanInput(Plan("100000", "0").Payment("83.34")) << QStringList{"months=1200", "last=75.34"};
+    // The payment from the term: the least that repays within it, the interest-only months counted in.
+    const Plan kfw = Plan("80000", "2.9").Term(30).InterestOnly(36);
+    QTest::newRow("30 years, 3 of them interest-only")
+        << PlanInput(kfw) << QStringList{"payment=356.36", "paid@1=193.33", "paid@36=193.33",
+                                         "paid@37=356.36", "months=360",    "last=352.19"};
+    QTest::newRow("a cent less runs past the term")
+        << PlanInput(Plan("80000", "2.9").Payment("356.35").InterestOnly(36)) << QStringList{"months=361"};
+    QTest::newRow("term of 1 year at 0 %") << PlanInput(Plan("100000", "0").Term(1))
+                                           << QStringList{"payment=8333.34", "months=12", "last=8333.26"};
+    QTest::newRow("term with a follow-up rate: the first rate sets the payment")
+        << PlanInput(Plan("100000", "2").Term(20).Fixed(10).FollowInterest("5"))
+        << QStringList{"payment=505.89", "paid@121=505.89"};
     QTest::newRow("half a cent of interest rounds up")
         << PlanInput(Plan("1", "6").Payment("0.51")) << QStringList{"interest@1=0.01", "months=2"};
 }
@@ -368,10 +525,18 @@ void TestPlan::errors_data() {
                                         << "interest" << -1 << "Der Sollzins muss zwischen 0 und 100 liegen.";
     QTest::newRow("negative interest") << PlanInput(Plan("100000", "-1").Payment("500")) << "interest" << -1
                                        << "Der Sollzins muss zwischen 0 und 100 liegen.";
-    QTest::newRow("payment and repayment") << PlanInput(Plan(ok).Repayment("1")) << "repayment" << -1
-                                           << "Entweder die anfängliche Tilgung oder die Rate angeben.";
-    QTest::newRow("neither") << PlanInput(Plan("100000", "5")) << "repayment" << -1
-                             << "Entweder die anfängliche Tilgung oder die Rate angeben.";
+    const QString oneOf = "Genau eine der Angaben anfängliche Tilgung, Rate oder Laufzeit angeben.";
+    QTest::newRow("payment and repayment")
+        << PlanInput(Plan(ok).Repayment("1")) << "repayment" << -1 << oneOf;
+    QTest::newRow("neither") << PlanInput(Plan("100000", "5")) << "repayment" << -1 << oneOf;
+    QTest::newRow("payment and term") << PlanInput(Plan(ok).Term(10)) << "term" << -1 << oneOf;
+    QTest::newRow("term 0") << PlanInput(Plan("100000", "5").Term(0)) << "term" << -1
+                            << "Die Laufzeit muss zwischen 1 und 100 Jahren liegen.";
+    QTest::newRow("term 101") << PlanInput(Plan("100000", "5").Term(101)) << "term" << -1
+                              << "Die Laufzeit muss zwischen 1 und 100 Jahren liegen.";
+    QTest::newRow("term not longer than the interest-only months")
+        << PlanInput(Plan("100000", "5").Term(3).InterestOnly(36)) << "term" << -1
+        << "Die Laufzeit muss länger als die tilgungsfreien Monate sein.";
     QTest::newRow("payment 0") << PlanInput(Plan("100000", "5").Payment("0")) << "payment" << -1
                                << "Die Rate muss zwischen 0,01 und 10.000.000.000 liegen.";
     QTest::newRow("first payment 1899")
@@ -415,14 +580,39 @@ void TestPlan::errors_data() {
 
     QTest::newRow("payment a cent below the interest")
         << PlanInput(Plan("100000", "5").Payment("416.66")) << "payment" << -1 << low;
+    const QString nothing = "Die Rate muss mehr als die Zinsen des ersten Monats (416,67 €) betragen.";
     QTest::newRow("payment equal to the interest")
-        << PlanInput(Plan("100000", "5").Payment("416.67")) << "payment" << -1 << low;
+        << PlanInput(Plan("100000", "5").Payment("416.67")) << "payment" << -1 << nothing;
     QTest::newRow("no repayment rate")
-        << PlanInput(Plan("100000", "5").Repayment("0")) << "repayment" << -1 << low;
+        << PlanInput(Plan("100000", "5").Repayment("0")) << "repayment" << -1 << nothing;
+    QTest::newRow("repayment rounds to nothing")
+        << PlanInput(Plan("100000", "5").Repayment("0.00001")) << "repayment" << -1 << nothing;
+    QTest::newRow("payment rounds to 0,00")
+        << PlanInput(Plan("0.10", "5").Repayment("0.001")) << "repayment" << -1
+        << "Die Rate muss mehr als die Zinsen des ersten Monats (0,00 €) betragen.";
+    QTest::newRow("interest only, then nothing repaid")
+        << PlanInput(Plan("100000", "5").Payment("416.67").InterestOnly(3)) << "payment" << -1
+        << "Die Rate muss mehr als die Zinsen des ersten Tilgungsmonats (416,67 €) betragen.";
+    const QString until1200 = tooLong +
+                              " Mit einer Rate von mindestens 83,34 € endet er spätestens nach 1200 "
+                              "Monaten.";
     QTest::newRow("1201 months") << PlanInput(Plan("100000", "0").Payment("83.33")) << "payment" << -1
-                                 << tooLong;
+                                 << until1200;
+    QTest::newRow("1201 months from a repayment rate")
+        << PlanInput(Plan("100000", "0").Repayment("0.9999")) << "repayment" << -1 << until1200;
     QTest::newRow("comparison plan without specials too long")
-        << PlanInput(Plan("100000", "0").Payment("50").Special("50000", 1)) << "payment" << -1 << tooLong;
+        << PlanInput(Plan("100000", "0").Payment("50").Special("50000", 1)) << "payment" << -1 << until1200;
+    // The amounts named are checked against the reference plan in tooLongNamesTheSmallestPayment.
+    QTest::newRow("too long at the follow-up rate")
+        << PlanInput(Plan("100000", "1").Payment("300").Fixed(10).FollowInterest("4.9")) << "followInterest"
+        << -1 << tooLong + " Mit einer Rate von mindestens 300,27 € endet er spätestens nach 1200 Monaten.";
+    QTest::newRow("too long with the follow-up repayment")
+        << PlanInput(Plan("100000", "3").Payment("500").Fixed(10).FollowInterest("6").FollowRepayment("0.01"))
+        << "followRepayment" << -1
+        << tooLong + " Mit einer Rate von mindestens 326,82 € nach der Zinsbindung endet er spätestens nach "
+                     "1200 Monaten.";
+    QTest::newRow("too long whatever the payment")
+        << PlanInput(Plan("100000", "5").Payment("500").InterestOnly(1200)) << "payment" << -1 << tooLong;
     QTest::newRow("follow-up rate above the payment")
         << PlanInput(Plan("100000", "1").Payment("100").Fixed(1).FollowInterest("5")) << "followInterest"
         << -1 << low;
@@ -431,13 +621,38 @@ void TestPlan::errors_data() {
         << -1 << low;
     // Lowered at 1 % to end in the planned month; the follow-up rate of 30 % then outruns it
     // (with the payment kept, the plan ends).
-    QTest::newRow("lowered payment after a rate rise") << PlanInput(Plan("100000", "1")
-                                                                        .Payment("2000")
-                                                                        .Fixed(1)
-                                                                        .FollowInterest("30")
-                                                                        .Special("50000", 6)
-                                                                        .LowerPayment())
-                                                       << "followInterest" << -1 << low;
+    QTest::newRow("lowered payment after a rate rise")
+        << PlanInput(Plan("100000", "1")
+                         .Payment("2000")
+                         .Fixed(1)
+                         .FollowInterest("30")
+                         .Special("50000", 6)
+                         .LowerPayment())
+        << "effect" << -1
+        << "Nach der Zinsbindung deckt die gesenkte Rate (295,27 €) die Zinsen zum Anschlusszins nicht; eine "
+           "Anschlusstilgung angeben oder die Wirkung „kürzere Laufzeit“ wählen.";
+    QTest::newRow("lowered payment too low to end in time")
+        << PlanInput(Plan("100000", "2")
+                         .Repayment("3")
+                         .Fixed(5)
+                         .FollowInterest("4.35")
+                         .Special("10000", 12)
+                         .LowerPayment())
+        << "effect" << -1
+        << "Nach der Zinsbindung reicht die gesenkte Rate (291,49 €) zum Anschlusszins nicht, um in 1200 "
+           "Monaten "
+           "zu enden; eine Anschlusstilgung angeben oder die Wirkung „kürzere Laufzeit“ wählen.";
+    // 505 payments without the special repayment; lowered to 258,85 at 2 %, 5 % after year 5 outruns it.
+    QTest::newRow("lowered payment below the follow-up interest")
+        << PlanInput(Plan("100000", "2")
+                         .Repayment("3")
+                         .Fixed(5)
+                         .FollowInterest("5")
+                         .Special("10000", 12)
+                         .LowerPayment())
+        << "effect" << -1
+        << "Nach der Zinsbindung deckt die gesenkte Rate (258,85 €) die Zinsen zum Anschlusszins nicht; eine "
+           "Anschlusstilgung angeben oder die Wirkung „kürzere Laufzeit“ wählen.";
 }
 
 void TestPlan::errors() {
@@ -478,6 +693,186 @@ void TestPlan::loweredPaymentIsSmallest() {
         rest.payment = lowered;
         QVERIFY(ComputePlan(rest).months <= planned - m);
     }
+}
+
+void TestPlan::paymentEffectWords_data() {
+    QTest::addColumn<PlanInput>("plan");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("fields"); // the window's two labels and their figures
+    QTest::addColumn<QString>("notes");
+    const QString method = kPlanMethodNote;
+
+    QTest::newRow("saving, interest-only months still to come")
+        << PlanInput(Plan("100000", "4").Repayment("3").InterestOnly(24).Special("10000", 6).LowerPayment())
+        << "Ersparnis durch Sondertilgungen"
+        << "5.380,07 € Zinsen"
+        << "Zinsersparnis Sondertilgungen 538007 | Laufzeit kürzer um 0" << method + "\n";
+    QTest::newRow("term: shorter") << PlanInput(Plan("250000", "3.5").Payment("1251.56").Special("10000", 12))
+                                   << "Ersparnis durch Sondertilgungen"
+                                   << "12.566,04 € Zinsen, 18 Monate kürzer"
+                                   << "Zinsersparnis Sondertilgungen 1256604 | Laufzeit kürzer um 18"
+                                   << method + "\n";
+    QTest::newRow("lowered at today's rate, higher follow-up rate")
+        << PlanInput(Plan("100000", "2")
+                         .Repayment("4")
+                         .Fixed(5)
+                         .FollowInterest("4")
+                         .Special("10000", 12)
+                         .LowerPayment())
+        << "Mehrkosten trotz Sondertilgungen"
+        << "8.066,99 € Mehrzinsen, 70 Monate länger"
+        << "Mehrzinsen Sondertilgungen 806699 | Laufzeit länger um 70"
+        << method + "\nDie gesenkte Rate ist zum heutigen Sollzins berechnet; der angenommene Anschlusszins "
+                    "ist höher, "
+                    "darum dauert der Plan länger und kostet mehr Zinsen als ohne Sondertilgungen.\n";
+    QTest::newRow("payment not lowered")
+        << PlanInput(Plan("100000", "8")
+                         .Repayment("3")
+                         .Fixed(5)
+                         .FollowInterest("2")
+                         .Special("10000", 12)
+                         .LowerPayment())
+        << "Ersparnis durch Sondertilgungen"
+        << "5.934,88 € Zinsen, 17 Monate kürzer"
+        << "Zinsersparnis Sondertilgungen 593488 | Laufzeit kürzer um 17"
+        << method +
+               " Rate nicht gesenkt: Für das Ende im Monat 157 bräuchte es nach der Sondertilgung im Monat "
+               "12 "
+               "zu 8 % mindestens 936,65 €, mehr als die Rate von 916,67 €; die Rate bleibt, der Plan endet "
+               "früher.\n";
+    QTest::newRow("no special repayments") << PlanInput(Plan("100000", "5").Payment("500")) << ""
+                                           << ""
+                                           << " 0 |  0" << method + "\n";
+}
+
+// One wording of what the special repayments did, for every rendering: never a negative saving.
+void TestPlan::paymentEffectWords() {
+    QFETCH(PlanInput, plan);
+    QFETCH(QString, label);
+    QFETCH(QString, value);
+    QFETCH(QString, fields);
+    QFETCH(QString, notes);
+    const PlanResult p = ComputePlan(plan);
+    const SavingWords w = SavingWordsOf(p);
+    QCOMPARE(QString::fromStdString(w.label), label);
+    const QString text = QString::fromStdString(PlanNotesText(plan, p));
+    QCOMPARE(QString::fromStdString((w.label.empty() ? "" : AmountText(w.interest, ',', ".")) + w.suffix),
+             value);
+    QCOMPARE(QString("%1 %2 | %3 %4")
+                 .arg(QString::fromStdString(w.interestLabel))
+                 .arg(w.interest)
+                 .arg(QString::fromStdString(w.monthsLabel))
+                 .arg(w.months),
+             fields);
+    QCOMPARE(text, notes);
+}
+
+void TestPlan::tooLongNamesTheSmallestPayment_data() {
+    QTest::addColumn<PlanInput>("plan");
+    QTest::newRow("no interest") << PlanInput(Plan("100000", "0").Payment("50"));
+    QTest::newRow("interest-only months first")
+        << PlanInput(Plan("100000", "0.5").Payment("90").InterestOnly(60));
+    QTest::newRow("follow-up rate") << PlanInput(
+        Plan("100000", "1").Payment("300").Fixed(10).FollowInterest("4.9"));
+    QTest::newRow("follow-up repayment") << PlanInput(
+        Plan("100000", "3").Payment("500").Fixed(10).FollowInterest("6").FollowRepayment("0.01"));
+}
+
+// The payment a too-long plan names is the smallest that ends within 1200 months: checked against
+// the reference, one cent less runs longer.
+void TestPlan::tooLongNamesTheSmallestPayment() {
+    QFETCH(PlanInput, plan);
+    QString message;
+    try {
+        ComputePlan(plan);
+        QFAIL("no error");
+    } catch (const PlanError& e) {
+        message = QString::fromUtf8(e.what());
+    }
+    QVERIFY2(message.startsWith(kPlanTooLong), qPrintable(message));
+    QString amount = message.section("mindestens ", 1).section(" €", 0, 0);
+    QVERIFY2(!amount.isEmpty(), qPrintable(message));
+    const Cents named = plantest::Euro(amount.remove('.').replace(',', '.').toLatin1().constData());
+    auto ends = [&plan](Cents payment) {
+        const bool after = plan.followRepayment.has_value();
+        return model::Run(plan, false, 0, after ? model::FirstPayment(plan) : payment,
+                          after ? std::optional<Cents>(payment) : std::nullopt)
+            .ok;
+    };
+    QVERIFY(ends(named));
+    QVERIFY(!ends(named - 1));
+}
+
+// Random plans against the reference, row by row, and what the effects promise.
+void TestPlan::randomPlansFollowTheModel() {
+    std::mt19937_64 rng(20261224);
+    auto pick = [&rng](std::int64_t lo, std::int64_t hi) {
+        return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng);
+    };
+    int lowered = 0, term = 0;
+    for (int n = 0; n < 1500; ++n) {
+        PlanInput in;
+        in.principal = pick(1000000, 50000000);
+        in.interest = Rate{pick(0, 9'000'000)};
+        if (pick(0, 1))
+            in.repayment = Rate{pick(500'000, 6'000'000)};
+        else
+            in.payment = ApplyRate(in.principal, Rate{in.interest.millionths + pick(200'000, 6'000'000)}, 12);
+        // Half of the plans keep one rate and no follow-up repayment: the promise of effect "payment".
+        const bool oneRate = pick(0, 1);
+        if (!oneRate) {
+            in.fixedYears = int(pick(1, 15));
+            if (pick(0, 3))
+                in.followInterest = Rate{pick(0, 9'000'000)};
+            if (pick(0, 2) == 0)
+                in.followRepayment = Rate{pick(500'000, 6'000'000)};
+        }
+        if (pick(0, 2) == 0)
+            in.interestOnlyMonths = int(pick(1, 36));
+        for (int k = int(pick(1, 3)); k > 0; --k) {
+            SpecialRepayment sp;
+            sp.kind = pick(0, 1) ? SpecialKind::Amount : SpecialKind::Percent;
+            sp.amount = pick(1, in.principal / 8);
+            sp.percent = Rate{pick(1, 8'000'000)};
+            sp.month = int(pick(1, 240));
+            if (pick(0, 1)) {
+                sp.every = int(pick(1, 24));
+                sp.count = int(pick(1, 8));
+            }
+            in.specials.push_back(sp);
+        }
+        in.effect = pick(0, 1) ? SpecialEffect::Payment : SpecialEffect::Term;
+
+        const QByteArray where = QByteArray::fromStdString("plan " + std::to_string(n));
+        const auto [reference, without] = model::Plan(in);
+        std::optional<PlanResult> p;
+        try {
+            p = ComputePlan(in);
+        } catch (const PlanError&) {
+        }
+        QVERIFY2(p.has_value() == reference.ok, where);
+        if (!p)
+            continue;
+        QVERIFY2(p->rows.size() == reference.rows.size(), where);
+        for (std::size_t k = 0; k < p->rows.size(); ++k) {
+            const PlanRow &a = p->rows[k], &b = reference.rows[k];
+            QVERIFY2(a.interest == b.interest && a.repayment == b.repayment && a.special == b.special &&
+                         a.balance == b.balance,
+                     where + " month " + QByteArray::number(int(k) + 1));
+        }
+        const int planned = static_cast<int>(without.rows.size());
+        if (in.effect == SpecialEffect::Term) {
+            ++term;
+            QVERIFY2(p->months <= planned && p->saving->interest >= 0, where);
+        } else if (oneRate) {
+            // Ends in the planned month, unless a special repayment pays the rest off.
+            ++lowered;
+            QVERIFY2(p->months == planned || p->rows.back().special > 0, where);
+            QVERIFY2(!p->paymentKept, where);
+        }
+    }
+    QVERIFY2(lowered > 300 && term > 500, qPrintable(QString("%1 %2").arg(lowered).arg(term)));
 }
 
 void TestPlan::calendarYears() {
@@ -598,7 +993,9 @@ void TestPlan::randomPlansAddUp() {
             p = ComputePlan(in);
         } catch (const PlanError& e) {
             const QString m = e.what();
-            QVERIFY2(m == kPlanPaymentTooLow || m == kPlanTooLong, qPrintable(m));
+            QVERIFY2(m == kPlanPaymentTooLow || m.startsWith(kPlanTooLong) ||
+                         m.startsWith(kPlanRepaysNothing) || m.startsWith(kPlanLoweredTooLow),
+                     qPrintable(m));
             continue;
         }
         ++computed;

@@ -48,6 +48,16 @@ grep -q "<id>$id</id>" "$metainfo" || problem "metainfo <id> is not $id"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
     problem "metainfo does not launch $id.desktop"
 grep -q '<svg' "$icon" || problem "icon is not an SVG"
+# Plan files open with the program: the entry takes files and names the type the MIME package
+# defines, which shared-mime-info compiles (it refuses a malformed package).
+[ "$(key Exec)" = "$binary %F" ] || problem "Exec= is '$(key Exec)', want '$binary %F'"
+[ "$(key MimeType)" = "application/x-valtrin-plan+json;" ] || problem "MimeType= is '$(key MimeType)'"
+if command -v update-mime-database >/dev/null; then
+    echo "== update-mime-database"
+    update-mime-database "$usr/share/mime" || problem "update-mime-database"
+    grep -q 'sub-class-of type="application/json"' "$usr/share/mime/application/x-valtrin-plan+json.xml" 2>/dev/null ||
+        problem "no type application/x-valtrin-plan+json, sub-class of application/json, in the compiled database"
+fi
 
 echo "== desktop-file-validate ${desktop#"$usr"/}"
 out=$(desktop-file-validate "$desktop" 2>&1) || problem "desktop-file-validate"

@@ -8,6 +8,7 @@
 #include "dialogs/modal.h"
 #include "plan/compareunit.h"
 #include "plan/planunit.h"
+#include "plan/planwindows.h"
 #include "schedule/scheduletest.h"
 
 #include <QAction>
@@ -19,9 +20,10 @@ public:
         Start(iniText);
         // The plan windows' boxes are read off the screen, as the user sees them.
         valtrin::SetErrorPresenter({});
-        valtrin::SetPlanWindowMaker([](const valtrin::PlanHost& host) { return new TPlanForm(host); });
+        valtrin::SetPlanWindowMaker(
+            [this](const valtrin::PlanHost& host) { return windows_.CreatePlanWindow(host); });
         valtrin::SetCompareWindowMaker(
-            [](const valtrin::CompareHost& host) { return valtrin::plan::NewCompareWindow(host); });
+            [this](const valtrin::CompareHost& host) { return windows_.CreateCompareWindow(host); });
     }
     void StopPlan() {
         Stop();
@@ -43,6 +45,9 @@ public:
         }
         return w;
     }
+
+private:
+    valtrin::plan::PlanWindows windows_;
 };
 
 // "Extras > Angebote vergleichen..." of the main window.

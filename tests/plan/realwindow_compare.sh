@@ -5,7 +5,8 @@
 # driven with keys: "Extras > Angebote vergleichen..." loads the plan module only then; two plan
 # files added through the file dialog; Ctrl+C gives valtrin-plan --compare's table. Then the plan
 # window with a plan file, "Extras > Bankplan prüfen...", a bank's plan from the clipboard with
-# "Einfügen": the report reads as valtrin-plan --check's. A screenshot of each.
+# "Einfügen": the report reads as valtrin-plan --check's. A screenshot of each, and each window
+# inside the screen with room for its frame (at scale 1 a 1024x768 screen).
 #
 # Exit 0 passed, 1 failed, 77 skipped (no X server or no X tools here).
 set -u
@@ -19,7 +20,7 @@ scale=${5:-1}
 failure_shot=compare-failure
 . "$(dirname "${BASH_SOURCE[0]}")/../common/xsession.sh" || exit 1
 xsession_init
-start_xvfb 2560x1600x24
+start_xvfb 2560x1600x24 1024x768x24
 rm -f "$shots"/compare-*.png "$shots"/check-*.png
 start_program
 
@@ -47,6 +48,7 @@ loaded() {
 
 main=$(window Valtrin) || fail "no window 'Valtrin'"
 focus "$main"
+fits "$main" "the main window"
 [ -z "$(loaded)" ] || fail "the plan module is loaded at start"
 
 # Extras > Angebote vergleichen... (its access key is V).
@@ -71,6 +73,7 @@ for _ in $(seq 30); do
 done
 [ -n "$got" ] || { diff "$work/compare.txt" "$work/copied.txt" | head; fail "Ctrl+C in the grid is not valtrin-plan --compare's table"; }
 echo "ok: two plan files added through the dialog; Ctrl+C equals valtrin-plan --compare"
+fits "$compare" "the compare window with two offers"
 shot compare-window "$compare"
 keys Escape
 
@@ -84,6 +87,7 @@ keys ctrl+o
 in_dialog "Öffnen" "$fixtures/core/fixtures/bankplans/pdf-de.json"
 plan=$(window "Valtrin - Finanzierungsplan – pdf-de.json") || fail "the plan file did not open"
 focus "$plan"
+fits "$plan" "the plan window"
 keys alt+x b
 check=$(window "Valtrin - Bankplan prüfen") || fail "no window 'Valtrin - Bankplan prüfen'"
 focus "$check"
@@ -103,6 +107,7 @@ done
 [ -n "$got" ] || { diff "$work/check.txt" "$work/report.txt" | head; fail "the report is not valtrin-plan --check's"; }
 echo "ok: a bank's plan pasted with Einfügen; the report equals valtrin-plan --check"
 keys ctrl+Home
+fits "$check" "the bank-plan check"
 shot check-dialog "$check"
 keys Escape
 echo "screenshots (scale $scale): $shots"

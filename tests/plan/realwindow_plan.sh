@@ -17,7 +17,7 @@ scale=${3:-1}
 failure_shot=plan-failure
 . "$(dirname "${BASH_SOURCE[0]}")/../common/xsession.sh" || exit 1
 xsession_init
-start_xvfb 2048x1536x24
+start_xvfb 2048x1536x24 1024x768x24
 rm -f "$shots"/plan-*.png
 start_program
 
@@ -41,6 +41,7 @@ keys alt+b
 # Extras > Finanzierungsplan... (the menu titles have no access keys; the item's is F).
 keys alt Right Right Down f
 plan=$(window "Valtrin - Finanzierungsplan") || fail "no window 'Valtrin - Finanzierungsplan'"
+fits "$plan" "the plan window"
 check_title "$plan" "Valtrin - Finanzierungsplan"
 for lib in libQt6Charts.so libQt6PrintSupport.so valtrin-planwindow.so; do
     case " $(loaded) " in *" $lib "*) ;; *) fail "$lib not loaded after opening the plan window" ;; esac
@@ -65,6 +66,35 @@ shot plan-months "$plan"
 keys alt+k
 sleep 0.5
 shot plan-chart "$plan"
+# The chart's hover through real mouse moves: over the bars a tooltip window with the year's
+# figures comes up (a window of the tooltip type, large enough for its lines).
+tooltip() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+        xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_TOOLTIP && echo "$w" && return 0
+    done
+    return 1
+}
+eval "$(xdotool getwindowgeometry --shell "$plan")"
+tip=
+for f in 30 40 50 60 70 35 45 55 65; do
+    for g in 75 65 55; do
+        xdotool mousemove $((X + WIDTH * f / 100)) $((Y + HEIGHT * g / 100))
+        sleep 0.15
+        xdotool mousemove_relative 2 0
+        for _ in 1 2 3 4 5; do
+            sleep 0.2
+            tip=$(tooltip) && break 3
+        done
+    done
+done
+[ -n "$tip" ] || fail "no tooltip over the chart's bars"
+eval "$(xdotool getwindowgeometry --shell "$tip")"
+((WIDTH > 80 && HEIGHT > 40)) || fail "the chart's tooltip is only ${WIDTH}x$HEIGHT"
+shot plan-chart-hover "$(xdotool search --onlyvisible --pid "$app_pid" --name '^Valtrin - Finanzierungsplan' | head -n 1)"
+import -window root "$shots/plan-chart-hover-screen.png" || fail "screenshot plan-chart-hover-screen"
+echo "ok: a real mouse over the chart's bars shows the year's tooltip (${WIDTH}x$HEIGHT)"
+xdotool mousemove 0 0
 keys alt+j
 echo "ok: screenshots of the three tabs"
 

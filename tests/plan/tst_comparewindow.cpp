@@ -217,9 +217,19 @@ void TestCompareWindow::offersFromThePlanWindow() {
     for (const QString& line : Grid(w->compareTable))
         QVERIFY2(!line.contains(QLatin1Char('*')), qPrintable(line));
 
-    // Asked again with the same plan: no second column.
+    QVERIFY(w->compareAmountsNote->isHidden());
+
+    // Asked again with the same plan, from either window: no second column, and the line says so.
     plan->planCompare->trigger();
     QCOMPARE(w->Offers(), 1);
+    const QString already = QStringLiteral("Dieser Plan ist schon im Vergleich (Spalte „%1“).")
+                                .arg(QString::fromStdString(before.name));
+    QCOMPARE(w->compareMessage->text(), already);
+    w->compareMessage->clear();
+    QApplication::setActiveWindow(w);
+    QTest::mouseClick(w->compareAddPlan, Qt::LeftButton);
+    QCOMPARE(w->Offers(), 1);
+    QCOMPARE(w->compareMessage->text(), already);
     // Another plan on screen is another offer.
     plan->planPrincipal->setText(QStringLiteral("250.000,00"));
     plan->planName->setText(QStringLiteral("Mehr Darlehen"));
@@ -230,6 +240,11 @@ void TestCompareWindow::offersFromThePlanWindow() {
     QCOMPARE(w->compareTable->model()->headerData(1, Qt::Horizontal).toString(),
              QStringLiteral("Mehr Darlehen"));
     QVERIFY(w->compareCopy->isEnabled());
+    // Two loan amounts: said above the table, and no payment marked as the better one.
+    QVERIFY(w->compareAmountsNote->isVisible());
+    QCOMPARE(w->compareAmountsNote->text(), QString::fromUtf8(kCompareAmountsDiffer));
+    QVERIFY2(!Row(Grid(w->compareTable), QStringLiteral("Monatliche Rate")).contains(QLatin1Char('*')),
+             qPrintable(Row(Grid(w->compareTable), QStringLiteral("Monatliche Rate"))));
     // Nothing of the plan window changed but what was typed there.
     QCOMPARE(plan->Input()->principal, Cents{25000000});
     QCOMPARE(plan->Input()->interest, before.interest);
@@ -238,6 +253,11 @@ void TestCompareWindow::offersFromThePlanWindow() {
     QVERIFY(w->AddFile(kOffer10));
     QVERIFY(w->AddFile(kOffer15));
     QCOMPARE(w->Offers(), 4);
+    // Four offers and the amounts note still fit a 1024x768 screen with a window frame.
+    QVERIFY2(
+        w->minimumSizeHint().width() + 16 <= 1024 && w->minimumSizeHint().height() + 48 <= 768,
+        qPrintable(
+            QStringLiteral("%1x%2").arg(w->minimumSizeHint().width()).arg(w->minimumSizeHint().height())));
     QVERIFY(!w->compareAdd->isEnabled());
     QVERIFY(!w->compareAddPlan->isEnabled());
     QVERIFY(!w->AddFile(kOffer10));
@@ -291,17 +311,26 @@ void TestCompareWindow::pdfPage() {
         QSKIP("pdfinfo (poppler-utils) not available");
     QVERIFY(QString::fromUtf8(info.readAllStandardOutput())
                 .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    QVERIFY(text.waitForFinished(20000));
-    // The page's font joins "ff" into one glyph, which comes back as the ligature.
-    const QString page =
-        QString::fromUtf8(text.readAllStandardOutput()).replace(QChar(0xFB00), QStringLiteral("ff"));
+    auto pageText = [](const QString& file) {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+        text.waitForFinished(20000);
+        // The page's font joins "ff" into one glyph, which comes back as the ligature.
+        return QString::fromUtf8(text.readAllStandardOutput()).replace(QChar(0xFB00), QStringLiteral("ff"));
+    };
+    const QString page = pageText(pdf);
+    QVERIFY(!page.contains(QStringLiteral("Darlehensbeträge")));
     for (const char* expected :
          {"Angebotsvergleich", "offer-10", "Bank B", "Restschuld nach 10 Jahren", "154.018,95 €",
-          "153.176,80 €", "Raten bis dahin", "kürzeste Zinsbindung: 10 Jahre"})
+          "153.176,80 €", "Zahlungen bis dahin (mit Sondertilgungen)", "kürzeste Zinsbindung: 10 Jahre"})
         QVERIFY2(page.contains(QString::fromUtf8(expected)),
                  qPrintable(QString::fromUtf8(expected) + QStringLiteral(" not in:\n") + page));
+    // A loan of another size: the note heads the page too.
+    QVERIFY(w->AddFile(QStringLiteral(VALTRIN_CLI_FIXTURES "/small.json")));
+    const QString mixed = Scratch(fx, QStringLiteral("gemischt.pdf"));
+    QVERIFY(w->ExportFile(mixed));
+    QVERIFY2(pageText(mixed).contains(QStringLiteral("Die Darlehensbeträge sind verschieden")),
+             qPrintable(pageText(mixed)));
 }
 
 // Tab stops in reading order, every access key once, every control named; the main window's

@@ -162,6 +162,7 @@ private slots:
     void takesOverTheMainWindow_data();
     void takesOverTheMainWindow();
     void specialRepaymentTypedIntoTheTable();
+    void loweredPaymentInWords();
     void badInputMarksItsField_data();
     void badInputMarksItsField();
     void badSpecialMarksItsCell_data();
@@ -304,6 +305,66 @@ void TestPlanWindow::specialRepaymentTypedIntoTheTable() {
     QVERIFY(!w->isWindowModified());
 }
 
+// Effect "payment" at 2 % with an assumed 4 % later: the window says "Mehrzinsen" and "länger",
+// with the figures unsigned and the reason under them; a follow-up rate that outruns the lowered
+// payment marks the effect.
+void TestPlanWindow::loweredPaymentInWords() {
+    TPlanForm* w = OpenWithReferenceLoan();
+    Paste(w->planInterest, QStringLiteral("2"));
+    Paste(w->planRepayment, QStringLiteral("4"));
+    Paste(w->planFixedYears, QStringLiteral("5"));
+    Paste(w->planFollowInterest, QStringLiteral("4"));
+    QTest::mouseClick(w->planSpecialAdd, Qt::LeftButton);
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(qobject_cast<QLineEdit*>(editor));
+    QTest::keyClicks(editor, QStringLiteral("10000"));
+    Commit(editor);
+    w->planEffect->setCurrentIndex(w->planEffect->findText(QStringLiteral("Rate senken")));
+    QVERIFY2(w->Input(), qPrintable(w->Problem()));
+
+    auto labelOf = [w](const char* field) {
+        return w->findChild<QLabel*>(QString::fromLatin1(field) + QStringLiteral("Label"))->text();
+    };
+    QCOMPARE(Field(w, "planSavingInterest"), QStringLiteral("8.066,99"));
+    QCOMPARE(labelOf("planSavingInterest"), QStringLiteral("Mehrzinsen Sondertilgungen (€)"));
+    QCOMPARE(Field(w, "planSavingMonths"), QStringLiteral("5 Jahre, 10 Monate"));
+    QCOMPARE(labelOf("planSavingMonths"), QStringLiteral("Laufzeit länger um"));
+    QVERIFY2(w->planMethodNote->text().contains(QStringLiteral("der angenommene Anschlusszins ist höher")),
+             qPrintable(w->planMethodNote->text()));
+    if (const QString dir = qEnvironmentVariable("VALTRIN_PLAN_SHOTS"); !dir.isEmpty()) {
+        QTest::qWait(50);
+        w->grab().save(dir + QStringLiteral("/plan-lowered.png"));
+    }
+    // The PDF in the same words.
+    const QString pdf = Scratch(fx, QStringLiteral("gesenkt.pdf"));
+    QVERIFY(w->ExportFile(pdf, QStringLiteral("pdf")));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY2(text.waitForStarted(), "pdftotext not found (Debian: apt-get install poppler-utils)");
+    QVERIFY(text.waitForFinished(30000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    for (const char* wanted : {"Mehrkosten trotz Sondertilgungen", "8.066,99 € Mehrzinsen, 70 Monate länger",
+                               "der angenommene Anschlusszins ist höher"})
+        QVERIFY2(out.contains(QString::fromUtf8(wanted)), wanted);
+
+    Paste(w->planRepayment, QStringLiteral("3"));
+    Paste(w->planFollowInterest, QStringLiteral("5"));
+    QCOMPARE(
+        w->planMessage->text(),
+        QStringLiteral("Nach der Zinsbindung deckt die gesenkte Rate (258,85 €) die Zinsen zum Anschlusszins "
+                       "nicht; eine Anschlusstilgung angeben oder die Wirkung „kürzere Laufzeit“ wählen."));
+    QVERIFY(Marked(w->planEffect));
+    QVERIFY(!Marked(w->planFollowInterest));
+
+    // "kürzere Laufzeit" as the message says: a plan again, and the words of a saving.
+    w->planEffect->setCurrentIndex(w->planEffect->findText(QStringLiteral("Laufzeit verkürzen")));
+    QVERIFY2(w->Input(), qPrintable(w->Problem()));
+    QVERIFY(!Marked(w->planEffect));
+    QCOMPARE(labelOf("planSavingInterest"), QStringLiteral("Zinsersparnis Sondertilgungen (€)"));
+    QCOMPARE(labelOf("planSavingMonths"), QStringLiteral("Laufzeit kürzer um"));
+    QCOMPARE(w->planMethodNote->text(), QString::fromUtf8(kPlanMethodNote));
+}
+
 void TestPlanWindow::badInputMarksItsField_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
@@ -324,9 +385,10 @@ void TestPlanWindow::badInputMarksItsField_data() {
     QTest::newRow("interest with a full stop") << "planInterest"
                                                << "5.5"
                                                << "Sollzins: keine Zahl.";
-    QTest::newRow("repayment that never repays") << "planRepayment"
-                                                 << "0"
-                                                 << "Die Rate deckt die Zinsen nicht.";
+    QTest::newRow("repayment that never repays")
+        << "planRepayment"
+        << "0"
+        << "Die Rate muss mehr als die Zinsen des ersten Monats (416,67 €) betragen.";
     QTest::newRow("first payment month 13")
         << "planFirstPayment"
         << "13/2027"
@@ -501,7 +563,8 @@ void TestPlanWindow::unreadableFileChangesNothing_data() {
     QTest::newRow("a plan that never ends")
         << QByteArray("{\"format\": \"valtrin-plan\", \"version\": 1, \"principal\": 100000, "
                       "\"interest\": 5, \"repayment\": 0}")
-        << "kaputt.json: \"repayment\": Die Rate deckt die Zinsen nicht.";
+        << "kaputt.json: \"repayment\": Die Rate muss mehr als die Zinsen des ersten Monats (416,67 €) "
+           "betragen.";
 }
 
 // Opened through the dialog: the core's message in a box, and the window keeps its plan.

@@ -70,6 +70,9 @@ void TestPlanFile::reads_data() {
     QTest::newRow("whole numbers written with a fraction")
         << File(kBase + R"(, "fixed_years": 10.0, "follow_interest": 4)")
         << PlanInput(Plan("100000", "5").Payment("500").Fixed(10).FollowInterest("4"));
+    QTest::newRow("term in years")
+        << File(R"("principal": 80000, "interest": 2.9, "term_years": 30, "interest_only_months": 36)")
+        << PlanInput(Plan("80000", "2.9").Term(30).InterestOnly(36));
     QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + File(kBase)
                                      << PlanInput(Plan("100000", "5").Payment("500"));
 
@@ -143,9 +146,19 @@ void TestPlanFile::refuses_data() {
                                    << "\"interest\": Der Sollzins muss zwischen 0 und 100 liegen.";
     QTest::newRow("repayment and payment")
         << File(kBase + R"(, "repayment": 1)")
-        << "Nur einen der Schlüssel \"repayment\" und \"payment\" angeben.";
+        << "Nur einen der Schlüssel \"repayment\", \"payment\" und \"term_years\" angeben.";
+    QTest::newRow("payment and term")
+        << File(kBase + R"(, "term_years": 10)")
+        << "Nur einen der Schlüssel \"repayment\", \"payment\" und \"term_years\" angeben.";
     QTest::newRow("neither") << File(R"("principal": 100000, "interest": 5)")
-                             << "Schlüssel \"repayment\" oder \"payment\" fehlt.";
+                             << "Schlüssel \"repayment\", \"payment\" oder \"term_years\" fehlt.";
+    QTest::newRow("term of half a year") << File(R"("principal": 100000, "interest": 5, "term_years": 0.5)")
+                                         << "\"term_years\": ganze Zahl erwartet.";
+    QTest::newRow("term 101 years") << File(R"("principal": 100000, "interest": 5, "term_years": 101)")
+                                    << "\"term_years\": Die Laufzeit muss zwischen 1 und 100 Jahren liegen.";
+    QTest::newRow("term within the interest-only months")
+        << File(R"("principal": 100000, "interest": 5, "term_years": 2, "interest_only_months": 24)")
+        << "\"term_years\": Die Laufzeit muss länger als die tilgungsfreien Monate sein.";
     QTest::newRow("month 13") << File(kBase + R"(, "first_payment": "2027-13")")
                               << "\"first_payment\": Monat als \"JJJJ-MM\" erwartet, etwa \"2027-11\".";
     QTest::newRow("German month") << File(kBase + R"(, "first_payment": "11.2027")")
@@ -223,10 +236,13 @@ void TestPlanFile::refuses_data() {
     QTest::newRow("payment below the interest")
         << File(R"("principal": 100000, "interest": 5, "payment": 416.66)")
         << "\"payment\": Die Rate deckt die Zinsen nicht.";
-    QTest::newRow("no repayment") << File(R"("principal": 100000, "interest": 5, "repayment": 0)")
-                                  << "\"repayment\": Die Rate deckt die Zinsen nicht.";
-    QTest::newRow("too long") << File(R"("principal": 100000, "interest": 0, "payment": 83.33)")
-                              << "\"payment\": Der Plan hätte mehr als 1200 Monate.";
+    QTest::newRow("no repayment")
+        << File(R"("principal": 100000, "interest": 5, "repayment": 0)")
+        << "\"repayment\": Die Rate muss mehr als die Zinsen des ersten Monats (416,67 €) betragen.";
+    QTest::newRow("too long")
+        << File(R"("principal": 100000, "interest": 0, "payment": 83.33)")
+        << "\"payment\": Der Plan hätte mehr als 1200 Monate. Mit einer Rate von mindestens 83,34 € endet er "
+           "spätestens nach 1200 Monaten.";
     QTest::newRow("follow-up rate too high")
         << File(
                R"("principal": 100000, "interest": 1, "payment": 100, "fixed_years": 1, "follow_interest": 5)")
@@ -247,6 +263,7 @@ void TestPlanFile::roundTrip_data() {
     all.LowerPayment().Fees("1.5").Disagio("0.5");
     all.in.name = "Zeile 1\nZeile 2 \"zitiert\" \\ – ü";
     QTest::newRow("every key, odd values") << PlanInput(all);
+    QTest::newRow("term") << PlanInput(Plan("100000", "5").Term(100).InterestOnly(1199));
 }
 
 void TestPlanFile::roundTrip() {

@@ -19,7 +19,7 @@ failure_shot=failure
 . "$(dirname "${BASH_SOURCE[0]}")/../common/xsession.sh" || exit 1
 xsession_init identify convert
 # A screen that holds the 2x windows side by side with room to spare.
-start_xvfb 2048x1536x24
+start_xvfb 2048x1536x24 1024x768x24
 # Only this test's own pictures: the plan and compare tests leave theirs in the same folder.
 rm -f "$shots"/{main,main-green,about,conversion,error,help,information,schedule,start,failure}.png
 start_program
@@ -47,6 +47,7 @@ keys Tab
 expect_field "100000,00" Edit8
 keys Tab
 expect_field "215458,84" Edit9
+fits "$main" "the main window"
 shot main "$main"
 echo "ok: calculation 100000 / 5 / 1 read back from the window"
 
@@ -54,10 +55,12 @@ echo "ok: calculation 100000 / 5 / 1 read back from the window"
 keys alt+t
 table=$(window "Valtrin - Tilgungsverlauf") || fail "no window 'Valtrin - Tilgungsverlauf'"
 check_title "$table" "Valtrin - Tilgungsverlauf"
+fits "$table" "the schedule"
 shot schedule "$table"
 keys alt+k
 info=$(window Information) || fail "no window 'Information'"
 check_title "$info" Information
+fits "$info" "the information box"
 shot information "$info"
 keys Return
 gone Information
@@ -90,6 +93,7 @@ keys alt Right Right Down Return
 conv=$(window Euro-Konversion) || fail "no window 'Euro-Konversion'"
 check_title "$conv" Euro-Konversion
 xdotool type --delay 20 1000
+fits "$conv" "the conversion dialog"
 shot conversion "$conv"
 keys Escape
 gone Euro-Konversion
@@ -117,6 +121,7 @@ focus "$main"
 keys alt Right Right Down Down Right Return
 dat=$(window Tilgungsbeginn) || fail "no window 'Tilgungsbeginn'"
 check_title "$dat" Tilgungsbeginn
+fits "$dat" "the start-of-repayment dialog"
 shot start "$dat"
 keys alt+a
 gone Tilgungsbeginn
@@ -127,6 +132,7 @@ focus "$main"
 keys alt Left Down Down Return
 about=$(window Info) || fail "no window 'Info'"
 check_title "$about" Info
+fits "$about" "the about box"
 shot about "$about"
 keys Return
 gone Info
@@ -137,6 +143,7 @@ focus "$main"
 keys F1
 help=$(window "Valtrin - Hilfe") || fail "no window 'Valtrin - Hilfe'"
 check_title "$help" "Valtrin - Hilfe"
+fits "$help" "the help window"
 shot help "$help"
 keys Escape
 gone "Valtrin - Hilfe"
@@ -182,6 +189,7 @@ for _ in $(seq 150); do
 done
 [ -n "$box" ] || fail "no error box for the interest rate '<b>5</b>'"
 check_title "$box" Valtrin
+fits "$box" "the error box"
 shot error "$box"
 keys Return
 for _ in $(seq 100); do

@@ -1,0 +1,121 @@
+#include "app/commandline.h"
+
+#include "app/planmenu.h"
+#include "core/xfloat.h"
+#include "ui/handler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+
+namespace valtrin {
+
+namespace {
+
+constexpr const char* kUsage = "Aufruf: valtrin [--help | --version] [DATEI...]\n";
+
+constexpr const char* kHelp =
+    "Rechner für Annuitätendarlehen mit monatlicher Verrechnung von Zins und Tilgung.\n"
+    "\n"
+    "Jede DATEI öffnet in ihrem Fenster vor dem Hauptfenster: ein Finanzierungsplan\n"
+    "(\"format\": \"valtrin-plan\", meist *.valtrin.json oder *.json) im Fenster\n"
+    "„Finanzierungsplan“, eine Gesamtfinanzierung (\"format\": \"valtrin-financing\") im\n"
+    "Finanzierungsfenster. Eine Datei, die sich nicht öffnen lässt, meldet ihren Fehler;\n"
+    "das Programm startet trotzdem.\n"
+    "\n"
+    "  -h, --help     diese Hilfe\n"
+    "  --version      die Version\n"
+    "  --             alles danach ist ein Dateiname\n"
+    "\n"
+    "Dazu die Optionen von Qt, etwa -platform NAME oder -style NAME.\n"
+    "Die Einstellungen stehen in valtrin.ini im Arbeitsverzeichnis.\n"
+    "\n"
+    "Exit-Status: 0 nach dem Beenden, 2 bei einer unbekannten Option.\n";
+
+// A plan file is a few kilobytes; anything far larger is no file of ours, and its window
+// says so when it reads it.
+constexpr qint64 kSniffLimit = 1 << 20;
+
+} // namespace
+
+std::optional<int> AnswerInfoOptions(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--") == 0)
+            break;
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            std::fputs(kHelp, stdout);
+            return std::fflush(stdout) == 0 ? kExitOk : 1;
+        }
+        if (std::strcmp(arg, "--version") == 0) {
+            std::fputs("valtrin " VALTRIN_VERSION "\n", stdout);
+            return std::fflush(stdout) == 0 ? kExitOk : 1;
+        }
+    }
+    return std::nullopt;
+}
+
+DocumentArguments ReadDocumentArguments(const QStringList& arguments) {
+    DocumentArguments result;
+    bool optionsEnded = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (!optionsEnded && arg == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg.startsWith(QLatin1Char('-')) && arg != QLatin1String("-")) {
+            std::fprintf(stderr, "valtrin: unbekannte Option %s\n%s", qPrintable(arg), kUsage);
+            result.exitStatus = kExitBadOption;
+            return result;
+        } else if (!arg.isEmpty()) {
+            result.files << arg;
+        }
+    }
+    return result;
+}
+
+DocumentKind DocumentKindOf(const QString& path) {
+    QFile file(path);
+    if (file.size() > kSniffLimit || !file.open(QIODevice::ReadOnly))
+        return DocumentKind::Plan;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.read(kSniffLimit));
+    return doc.isObject() && doc.object().value(QLatin1String("format")) == QLatin1String("valtrin-financing")
+               ? DocumentKind::Financing
+               : DocumentKind::Plan;
+}
+
+void OpenDocument(const QString& path) {
+    const QFileInfo info(path);
+    const std::string name = "„" + QDir::toNativeSeparators(path).toStdString() + "“";
+    // Checked before any read: a FIFO or a device would block the program at its start.
+    if (!info.exists())
+        throw Error(name + " gibt es nicht");
+    if (info.isDir())
+        throw Error(name + " ist ein Ordner, keine Plandatei");
+    if (!info.isFile())
+        throw Error(name + " ist keine gewöhnliche Datei");
+    if (!info.isReadable())
+        throw Error(name + " kann nicht gelesen werden: keine Leseberechtigung");
+    if (DocumentKindOf(path) == DocumentKind::Financing)
+        OpenFinancingFile(path);
+    else
+        OpenPlanFile(path);
+}
+
+void OpenDocumentsLater(const QStringList& files) {
+    if (files.isEmpty())
+        return;
+    // After the main window is on screen, so each document window opens in front of it.
+    QTimer::singleShot(0, [files] {
+        for (const QString& path : files)
+            RunHandler([&path] { OpenDocument(path); });
+    });
+}
+
+} // namespace valtrin

@@ -1,0 +1,396 @@
+#include "core/financing.h"
+
+#include "core/effrate.h"
+#include "core/plancsv.h"
+
+#include <algorithm>
+
+namespace valtrin {
+
+namespace {
+
+constexpr Rate kZeroRate{0};
+constexpr Rate kMaxTransferTax{20 * Rate::kScale};
+constexpr Rate kMaxFeePercent{10 * Rate::kScale};
+constexpr int kMaxAdults = 10;
+constexpr int kMaxChildren = 20;
+// The follow-up rates tried beside the assumed one.
+constexpr std::int64_t kStressStep = 2 * Rate::kScale;
+
+[[noreturn]] void Fail(FinancingField field, const std::string& message) {
+    throw FinancingError(field, message);
+}
+
+void CheckAmount(Cents value, FinancingField field) {
+    if (value < 0 || value > kPlanMaxAmount)
+        Fail(field, FinancingRangeMessage(field));
+}
+
+void CheckPercent(Rate value, Rate max, FinancingField field) {
+    if (value < kZeroRate || value > max)
+        Fail(field, FinancingRangeMessage(field));
+}
+
+std::string StateList() {
+    std::string list;
+    for (const StateTax& s : kStateTaxes)
+        list += (list.empty() ? "" : " ") + std::string(s.code);
+    return list;
+}
+
+Rate TransferTaxRate(const Purchase& p) {
+    if (p.transferTax)
+        return *p.transferTax;
+    const StateTax* s = FindState(p.state);
+    return s ? s->percent : kZeroRate;
+}
+
+FinancingCosts CostsOf(const Purchase& p, Cents price) {
+    FinancingCosts c;
+    c.transferTaxRate = TransferTaxRate(p);
+    c.transferTax = PercentOf(price, c.transferTaxRate);
+    c.notary = PercentOf(price, p.notary);
+    c.agent = PercentOf(price, p.agent);
+    c.total = c.transferTax + c.notary + c.agent;
+    return c;
+}
+
+Cents NeedOf(const Purchase& p, Cents price) {
+    return price + CostsOf(p, price).total + p.otherCosts - p.equity;
+}
+
+// The largest n in [lo, hi] with fits(n), given fits(lo); fits is monotone (true, then false).
+template <class Fits> std::int64_t LargestFitting(std::int64_t lo, std::int64_t hi, Fits fits) {
+    while (lo < hi) {
+        const std::int64_t mid = lo + (hi - lo + 1) / 2;
+        if (fits(mid))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
+const PlanRow* RowOf(const PlanResult& plan, int month) {
+    return month >= 1 && month <= plan.months ? &plan.rows[month - 1] : nullptr;
+}
+
+void Combine(const FinancingInput& in, Financing& f) {
+    PlanResult& c = f.combined;
+    c.firstPayment = in.firstPayment;
+    for (const PlanResult& p : f.parts) {
+        c.months = std::max(c.months, p.months);
+        c.interestTotal += p.interestTotal;
+        c.repaymentTotal += p.repaymentTotal;
+        c.specialTotal += p.specialTotal;
+        c.paidTotal += p.paidTotal;
+    }
+    c.rows.resize(c.months);
+    for (int m = 1; m <= c.months; ++m) {
+        PlanRow& row = c.rows[m - 1];
+        row.month = m;
+        for (const PlanResult& p : f.parts) {
+            if (const PlanRow* r = RowOf(p, m)) {
+                row.balanceBefore += r->balanceBefore;
+                row.interest += r->interest;
+                row.repayment += r->repayment;
+                row.paid += r->paid;
+                row.special += r->special;
+                row.balance += r->balance;
+            }
+        }
+        if (f.burden.empty() || f.burden.back().payment != row.paid)
+            f.burden.push_back({m, m, row.paid});
+        else
+            f.burden.back().to = m;
+        f.maxPayment = std::max(f.maxPayment, row.paid);
+    }
+    if (!c.rows.empty()) {
+        c.payment = c.rows.front().paid;
+        c.lastPayment = c.rows.back().paid;
+    }
+    f.firstPaymentTotal = c.payment;
+    c.years = YearsOf(c.rows, c.firstPayment);
+}
+
+// The plan's rule on the flows of all parts: each part's debt at its own fixed-period end is
+// taken as repaid then, and its later months are left out.
+void EffectiveRateOf(const FinancingInput& in, Financing& f) {
+    std::vector<double> flows(1, 0.0);
+    for (std::size_t k = 0; k < f.parts.size(); ++k) {
+        const PlanInput& pin = in.parts[k].plan;
+        const PlanResult& p = f.parts[k];
+        flows[0] += static_cast<double>(pin.principal - pin.fees - PercentOf(pin.principal, pin.disagio));
+        const bool cut = p.fixedEnd && p.months > p.fixedEnd->month;
+        const int last = cut ? p.fixedEnd->month : p.months;
+        if (flows.size() < std::size_t(last) + 1)
+            flows.resize(last + 1, 0.0);
+        for (int m = 1; m <= last; ++m)
+            flows[m] -= static_cast<double>(p.rows[m - 1].paid + p.rows[m - 1].special);
+        if (cut)
+            flows[last] -= static_cast<double>(p.rows[last - 1].balance);
+    }
+    const RateRoot root = SolveMonthlyEffectiveRate(flows);
+    if (root.kind == RateRoot::Kind::Found) {
+        f.combined.effectiveRateRoot = root.percent;
+        f.combined.effectiveRate = RoundRateHundredths(root.percent);
+    }
+}
+
+void BudgetOf(const FinancingInput& in, Financing& f) {
+    const Budget& b = *in.budget;
+    BudgetResult r;
+    r.livingCosts = b.livingCosts.value_or(FlatLivingCosts(b.adults, b.children));
+    r.available = b.netIncome - r.livingCosts - b.obligations - b.runningCosts;
+    r.limit = std::min(r.available, PercentOf(b.netIncome, kBudgetIncomeShare));
+    r.reserve = r.limit - f.maxPayment;
+    r.affordable = r.reserve >= 0;
+    f.budget = r;
+
+    if (in.purchase.price <= 0 || in.parts.empty() || !in.parts.front().plan.repayment)
+        return;
+    const PlanInput& first = in.parts.front().plan;
+    f.maxPriceRate = Rate{first.interest.millionths + first.repayment->millionths};
+    constexpr std::int64_t maxEuros = kPlanMaxAmount / 100;
+    auto carries = [&](std::int64_t euros) { return ApplyRate(euros * 100, f.maxPriceRate, 12) <= r.limit; };
+    if (!carries(0))
+        return;
+    const Cents loan = 100 * LargestFitting(0, maxEuros, carries);
+    auto affordable = [&](std::int64_t euros) { return NeedOf(in.purchase, euros * 100) <= loan; };
+    if (!affordable(0))
+        return;
+    f.maxPrice = 100 * LargestFitting(0, maxEuros, affordable);
+}
+
+void StressOf(const FinancingInput& in, Financing& f) {
+    for (std::size_t k = 0; k < f.parts.size(); ++k) {
+        const PlanResult& p = f.parts[k];
+        if (!p.fixedEnd || p.months <= p.fixedEnd->month || p.fixedEnd->balance <= 0)
+            continue;
+        StressPart s;
+        s.part = static_cast<int>(k);
+        s.fixedEndMonth = p.fixedEnd->month;
+        s.balance = p.fixedEnd->balance;
+        const int next = s.fixedEndMonth + 1;
+        Cents others = 0;
+        for (std::size_t j = 0; j < f.parts.size(); ++j) {
+            if (j != k)
+                if (const PlanRow* r = RowOf(f.parts[j], next))
+                    others += r->paid;
+        }
+        const Rate assumed = in.parts[k].plan.followInterest.value_or(in.parts[k].plan.interest);
+        for (std::size_t i = 0; i < s.scenarios.size(); ++i) {
+            StressScenario& sc = s.scenarios[i];
+            sc.interest = Rate{assumed.millionths + static_cast<std::int64_t>(i) * kStressStep};
+            sc.payment = MinimalPayment(s.balance, sc.interest, p.months - s.fixedEndMonth);
+            sc.totalPayment = sc.payment + others;
+        }
+        f.stress.push_back(s);
+    }
+}
+
+} // namespace
+
+const StateTax* FindState(std::string_view code) {
+    for (const StateTax& s : kStateTaxes) {
+        if (code == s.code)
+            return &s;
+    }
+    return nullptr;
+}
+
+namespace {
+
+struct KindWords {
+    PartKind kind;
+    const char* key;  // in the file
+    const char* text; // shown
+};
+
+constexpr KindWords kKinds[] = {
+    {PartKind::Bank, "bank", "Bankdarlehen"},
+    {PartKind::Kfw, "kfw", "KfW-Darlehen"},
+    {PartKind::Bauspar, "bauspar", "Bauspardarlehen"},
+    {PartKind::Other, "other", "Sonstiges"},
+};
+
+const KindWords& WordsOf(PartKind kind) {
+    for (const KindWords& w : kKinds) {
+        if (w.kind == kind)
+            return w;
+    }
+    return kKinds[3];
+}
+
+} // namespace
+
+const char* PartKindKey(PartKind kind) {
+    return WordsOf(kind).key;
+}
+
+const char* PartKindText(PartKind kind) {
+    return WordsOf(kind).text;
+}
+
+std::optional<PartKind> PartKindOf(std::string_view key) {
+    for (const KindWords& w : kKinds) {
+        if (key == w.key)
+            return w.kind;
+    }
+    return std::nullopt;
+}
+
+std::string PartTitle(const FinancingInput& input, int index) {
+    std::string title = "Darlehen " + std::to_string(index + 1);
+    const std::string& name = input.parts[index].plan.name;
+    if (!name.empty())
+        title += " „" + name + "“";
+    return title;
+}
+
+Cents FlatLivingCosts(int adults, int children) {
+    return 70'000 + 30'000 * std::max(adults - 1, 0) + 20'000 * static_cast<Cents>(std::max(children, 0));
+}
+
+std::string FinancingRangeMessage(FinancingField field) {
+    const char* amount = " zwischen 0 und 10.000.000.000 liegen.";
+    switch (field) {
+    case FinancingField::Price:
+        return std::string("Der Kaufpreis muss") + amount;
+    case FinancingField::State:
+        return "Unbekanntes Bundesland; erlaubt sind " + StateList() + ".";
+    case FinancingField::TransferTax:
+        return "Die Grunderwerbsteuer muss zwischen 0 und 20 % liegen.";
+    case FinancingField::Notary:
+        return "Notar und Grundbuch müssen zwischen 0 und 10 % liegen.";
+    case FinancingField::Agent:
+        return "Die Maklerprovision muss zwischen 0 und 10 % liegen.";
+    case FinancingField::OtherCosts:
+        return std::string("Die weiteren Kosten müssen") + amount;
+    case FinancingField::Equity:
+        return std::string("Das Eigenkapital muss") + amount;
+    case FinancingField::FirstPayment:
+        return PlanRangeMessage(PlanField::FirstPayment);
+    case FinancingField::Parts:
+        return "Höchstens " + std::to_string(kFinancingMaxParts) + " Darlehen.";
+    case FinancingField::Part:
+        break;
+    case FinancingField::NetIncome:
+        return "Das Nettoeinkommen muss größer als 0 und höchstens 10.000.000.000 sein.";
+    case FinancingField::Adults:
+        return "Die Zahl der Erwachsenen muss zwischen 1 und " + std::to_string(kMaxAdults) + " liegen.";
+    case FinancingField::Children:
+        return "Die Zahl der Kinder muss zwischen 0 und " + std::to_string(kMaxChildren) + " liegen.";
+    case FinancingField::LivingCosts:
+        return std::string("Die Lebenshaltungskosten müssen") + amount;
+    case FinancingField::Obligations:
+        return std::string("Die weiteren Kreditraten müssen") + amount;
+    case FinancingField::RunningCosts:
+        return std::string("Die laufenden Kosten der Immobilie müssen") + amount;
+    }
+    return "Ungültige Eingabe.";
+}
+
+void ValidateFinancing(const FinancingInput& in) {
+    const Purchase& p = in.purchase;
+    CheckAmount(p.price, FinancingField::Price);
+    // A wrong code is a typo even when a rate of its own is given beside it.
+    if (!p.state.empty() && !FindState(p.state))
+        Fail(FinancingField::State, FinancingRangeMessage(FinancingField::State));
+    if (p.price > 0 && p.state.empty() && !p.transferTax)
+        Fail(FinancingField::State, "Bundesland oder Satz der Grunderwerbsteuer angeben.");
+    if (p.transferTax)
+        CheckPercent(*p.transferTax, kMaxTransferTax, FinancingField::TransferTax);
+    CheckPercent(p.notary, kMaxFeePercent, FinancingField::Notary);
+    CheckPercent(p.agent, kMaxFeePercent, FinancingField::Agent);
+    CheckAmount(p.otherCosts, FinancingField::OtherCosts);
+    CheckAmount(p.equity, FinancingField::Equity);
+    if (in.firstPayment && (in.firstPayment->year < kPlanFirstYear || in.firstPayment->year > kPlanLastYear ||
+                            in.firstPayment->month < 1 || in.firstPayment->month > 12))
+        Fail(FinancingField::FirstPayment, FinancingRangeMessage(FinancingField::FirstPayment));
+    if (in.parts.size() > std::size_t(kFinancingMaxParts))
+        Fail(FinancingField::Parts, FinancingRangeMessage(FinancingField::Parts));
+    for (std::size_t k = 0; k < in.parts.size(); ++k) {
+        const int index = static_cast<int>(k);
+        if (in.parts[k].plan.firstPayment) {
+            const PlanError e(PlanField::FirstPayment, "Die erste Rate gilt für die ganze Finanzierung.");
+            throw FinancingError(index, e, PartTitle(in, index) + ": " + e.what());
+        }
+    }
+    if (in.budget) {
+        const Budget& b = *in.budget;
+        if (b.netIncome < 1 || b.netIncome > kPlanMaxAmount)
+            Fail(FinancingField::NetIncome, FinancingRangeMessage(FinancingField::NetIncome));
+        if (b.adults < 1 || b.adults > kMaxAdults)
+            Fail(FinancingField::Adults, FinancingRangeMessage(FinancingField::Adults));
+        if (b.children < 0 || b.children > kMaxChildren)
+            Fail(FinancingField::Children, FinancingRangeMessage(FinancingField::Children));
+        if (b.livingCosts)
+            CheckAmount(*b.livingCosts, FinancingField::LivingCosts);
+        CheckAmount(b.obligations, FinancingField::Obligations);
+        CheckAmount(b.runningCosts, FinancingField::RunningCosts);
+    }
+}
+
+Financing ComputeFinancing(const FinancingInput& in) {
+    ValidateFinancing(in);
+    Financing f;
+    const Purchase& p = in.purchase;
+    f.costs = CostsOf(p, p.price);
+    f.need = NeedOf(p, p.price);
+    f.parts.reserve(in.parts.size());
+    for (std::size_t k = 0; k < in.parts.size(); ++k) {
+        PlanInput plan = in.parts[k].plan;
+        plan.firstPayment = in.firstPayment;
+        try {
+            f.parts.push_back(ComputePlan(plan));
+        } catch (const PlanError& e) {
+            const int index = static_cast<int>(k);
+            throw FinancingError(index, e, PartTitle(in, index) + ": " + e.what());
+        }
+        f.partsTotal += plan.principal;
+    }
+    f.gap = f.need - f.partsTotal;
+    if (p.price > 0)
+        f.ltv = DivRound(static_cast<__int128>(f.partsTotal) * 10'000, p.price);
+    Combine(in, f);
+    EffectiveRateOf(in, f);
+    if (in.budget)
+        BudgetOf(in, f);
+    StressOf(in, f);
+    return f;
+}
+
+std::string FinancingMonthTableCsv(const FinancingInput& in, const Financing& f, char decimalPoint) {
+    const std::string table = MonthTableCsv(f.combined, decimalPoint);
+    std::string out;
+    out.reserve(table.size() + (f.combined.rows.size() + 1) * 12 * f.parts.size());
+    std::size_t start = 0;
+    for (int line = 0; start < table.size(); ++line) {
+        const std::size_t end = table.find("\r\n", start);
+        out.append(table, start, end - start);
+        for (std::size_t k = 0; k < f.parts.size(); ++k) {
+            out += ';';
+            if (line == 0) {
+                const std::string& name = in.parts[k].plan.name;
+                std::string head = "Rate " + (name.empty() ? "Darlehen " + std::to_string(k + 1) : name);
+                // A name may hold the separator or a quote: quoted then, as CSV does.
+                if (head.find_first_of(";\"\r\n") != std::string::npos) {
+                    std::string quoted = "\"";
+                    for (char c : head)
+                        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+                    head = quoted + "\"";
+                }
+                out += head;
+            } else {
+                const PlanRow* r = RowOf(f.parts[k], line);
+                out += AmountText(r ? r->paid : 0, decimalPoint);
+            }
+        }
+        out += "\r\n";
+        start = end + 2;
+    }
+    return out;
+}
+
+} // namespace valtrin

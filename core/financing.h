@@ -1,0 +1,222 @@
+// A whole home financing: the purchase and its costs, up to six loans that start together, the
+// household budget and the risk at each fixed-rate period's end. Exact, in cents, as the plan is.
+#pragma once
+
+#include "core/plan.h"
+
+#include <array>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace valtrin {
+
+inline constexpr int kFinancingMaxParts = 6;
+
+// The land transfer tax of each state, in force since the date below. Update both together.
+inline constexpr const char* kTransferTaxSince = "2025-07-01";
+
+struct StateTax {
+    const char* code;
+    const char* name;
+    Rate percent;
+};
+
+inline constexpr std::array<StateTax, 16> kStateTaxes = {{
+    {"BW", "Baden-Württemberg", Rate{5'000'000}},
+    {"BY", "Bayern", Rate{3'500'000}},
+    {"BE", "Berlin", Rate{6'000'000}},
+    {"BB", "Brandenburg", Rate{6'500'000}},
+    {"HB", "Bremen", Rate{5'500'000}},
+    {"HH", "Hamburg", Rate{5'500'000}},
+    {"HE", "Hessen", Rate{6'000'000}},
+    {"MV", "Mecklenburg-Vorpommern", Rate{6'000'000}},
+    {"NI", "Niedersachsen", Rate{5'000'000}},
+    {"NW", "Nordrhein-Westfalen", Rate{6'500'000}},
+    {"RP", "Rheinland-Pfalz", Rate{5'000'000}},
+    {"SL", "Saarland", Rate{6'500'000}},
+    {"SN", "Sachsen", Rate{5'500'000}},
+    {"ST", "Sachsen-Anhalt", Rate{5'000'000}},
+    {"SH", "Schleswig-Holstein", Rate{6'500'000}},
+    {"TH", "Thüringen", Rate{5'000'000}},
+}};
+
+// The entry of a state code ("NW"), or none.
+const StateTax* FindState(std::string_view code);
+
+enum class PartKind { Bank, Kfw, Bauspar, Other };
+
+// "bank", "kfw", "bauspar", "other" (the file's words) and the words shown.
+const char* PartKindKey(PartKind kind);
+const char* PartKindText(PartKind kind);
+std::optional<PartKind> PartKindOf(std::string_view key);
+
+struct Purchase {
+    Cents price = 0;                 // 0: no purchase (a refinancing): no costs, no loan-to-value
+    std::string state;               // a code of kStateTaxes, or empty
+    std::optional<Rate> transferTax; // wins over the state's rate
+    Rate notary{2'000'000};
+    Rate agent{0};
+    Cents otherCosts = 0;
+    Cents equity = 0;
+
+    friend bool operator==(const Purchase&, const Purchase&) = default;
+};
+
+// One loan: a plan without its own first payment (the financing's holds for all). Its name is
+// the plan's name.
+struct FinancingPart {
+    PartKind kind = PartKind::Bank;
+    PlanInput plan;
+
+    friend bool operator==(const FinancingPart&, const FinancingPart&) = default;
+};
+
+struct Budget {
+    Cents netIncome = 0; // monthly
+    int adults = 1;
+    int children = 0;
+    std::optional<Cents> livingCosts; // else the flat rate
+    Cents obligations = 0;
+    Cents runningCosts = 0;
+
+    friend bool operator==(const Budget&, const Budget&) = default;
+};
+
+struct FinancingInput {
+    std::string name;
+    Purchase purchase;
+    std::optional<YearMonth> firstPayment;
+    std::vector<FinancingPart> parts;
+    std::optional<Budget> budget;
+
+    friend bool operator==(const FinancingInput&, const FinancingInput&) = default;
+};
+
+enum class FinancingField {
+    Price,
+    State,
+    TransferTax,
+    Notary,
+    Agent,
+    OtherCosts,
+    Equity,
+    FirstPayment,
+    Parts, // their number
+    Part,  // one part's plan: FinancingError::Part() and PlanField() say where
+    NetIncome,
+    Adults,
+    Children,
+    LivingCosts,
+    Obligations,
+    RunningCosts,
+};
+
+// A financing that cannot be computed; the message is German and meant for the user. For a
+// part, it begins with the part's number and name.
+class FinancingError : public std::runtime_error {
+public:
+    FinancingError(FinancingField field, const std::string& message)
+        : std::runtime_error(message), field_(field) {}
+    FinancingError(int part, const PlanError& e, const std::string& message)
+        : std::runtime_error(message), field_(FinancingField::Part), part_(part), planField_(e.Field()),
+          specialIndex_(e.SpecialIndex()), planMessage_(e.what()) {}
+    FinancingField Field() const { return field_; }
+    int Part() const { return part_; } // index into parts, or −1
+    valtrin::PlanField PartField() const { return planField_; }
+    int SpecialIndex() const { return specialIndex_; }
+    // The plan's own message, without the part in front.
+    const std::string& PlanMessage() const { return planMessage_; }
+
+private:
+    FinancingField field_;
+    int part_ = -1;
+    valtrin::PlanField planField_ = valtrin::PlanField::Principal;
+    int specialIndex_ = -1;
+    std::string planMessage_;
+};
+
+// The message for a value of the field outside its range, as ValidateFinancing gives it.
+std::string FinancingRangeMessage(FinancingField field);
+
+// "Darlehen 2 „KfW 124“", or "Darlehen 2" without a name; index from 0.
+std::string PartTitle(const FinancingInput& input, int index);
+
+// The flat rate of a bank for living costs: 700 € for the first adult, 300 € for each further
+// one, 200 € per child.
+Cents FlatLivingCosts(int adults, int children);
+
+struct FinancingCosts {
+    Rate transferTaxRate;
+    Cents transferTax = 0;
+    Cents notary = 0;
+    Cents agent = 0;
+    Cents total = 0;
+};
+
+// Months from..to (payment numbers) in which the parts' payments add up to `payment`.
+struct BurdenSegment {
+    int from = 0;
+    int to = 0;
+    Cents payment = 0;
+
+    friend bool operator==(const BurdenSegment&, const BurdenSegment&) = default;
+};
+
+struct BudgetResult {
+    Cents livingCosts = 0;
+    Cents available = 0;
+    Cents limit = 0;
+    Cents reserve = 0;
+    bool affordable = false;
+};
+
+struct StressScenario {
+    Rate interest;
+    Cents payment = 0;      // the part's from the month after its fixed-rate period
+    Cents totalPayment = 0; // the financing's in that month
+};
+
+struct StressPart {
+    int part = 0; // index into parts
+    int fixedEndMonth = 0;
+    Cents balance = 0;
+    std::array<StressScenario, 3> scenarios; // the assumed rate, + 2 and + 4 points
+};
+
+// The share of the net income a bank lets the loans take at most.
+inline constexpr Rate kBudgetIncomeShare{35'000'000};
+
+struct Financing {
+    FinancingCosts costs;
+    Cents need = 0;
+    Cents partsTotal = 0;
+    Cents gap = 0;                   // positive: a financing gap; negative: more borrowed than needed
+    std::optional<std::int64_t> ltv; // hundredths of a percent; none without a price
+    std::vector<PlanResult> parts;
+    // The parts added up month by month, with its years and totals (payment: the first month's
+    // total, effective rate: of the whole financing). A part that has ended adds 0.
+    PlanResult combined;
+    Cents firstPaymentTotal = 0;
+    Cents maxPayment = 0;
+    std::vector<BurdenSegment> burden;
+    std::optional<BudgetResult> budget;
+    // The largest whole-euro price one loan at the first part's rates could carry, and the rate
+    // it assumed (Sollzins + Tilgung).
+    std::optional<Cents> maxPrice;
+    Rate maxPriceRate;
+    std::vector<StressPart> stress;
+};
+
+// Throws FinancingError for an input out of its range.
+void ValidateFinancing(const FinancingInput& input);
+
+// ValidateFinancing, then every part's plan and the whole; throws FinancingError.
+Financing ComputeFinancing(const FinancingInput& input);
+
+// The month table as CSV, as the plan's, with one payment column per part.
+std::string FinancingMonthTableCsv(const FinancingInput& input, const Financing& f, char decimalPoint = ',');
+
+} // namespace valtrin

@@ -1,0 +1,38 @@
+#include "plan/planwindows.h"
+
+#include "plan/compareunit.h"
+#include "plan/planunit.h"
+
+namespace valtrin::plan {
+
+QMainWindow* PlanWindows::CreatePlanWindow(PlanHost host) {
+    // The compare window is the program's to make and show; once shown it is the one made here.
+    host.addToComparison = [this, open = host.openCompare](const PlanInput& plan, const QString& file) {
+        if (open)
+            open();
+        if (compare_)
+            compare_->AddPlan(plan, file);
+    };
+    plan_ = new TPlanForm(std::move(host));
+    return plan_;
+}
+
+QMainWindow* PlanWindows::CreateCompareWindow(CompareHost host) {
+    host.currentPlan = [this] {
+        CurrentPlanState current;
+        // A closed plan window holds no plan the user sees.
+        if (!plan_ || !plan_->isVisible())
+            return current;
+        current.open = true;
+        if (const PlanInput* in = plan_->Input())
+            current.plan = *in;
+        else
+            current.problem = plan_->Problem();
+        current.file = plan_->FilePath();
+        return current;
+    };
+    compare_ = new TCompareForm(std::move(host));
+    return compare_;
+}
+
+} // namespace valtrin::plan

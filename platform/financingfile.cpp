@@ -1,0 +1,236 @@
+#include "platform/financingfile.h"
+
+#include "platform/atomicfile.h"
+#include "platform/planfile.h"
+#include "platform/planobject.h"
+
+#include <type_traits>
+
+namespace valtrin {
+
+using namespace planobject;
+
+namespace {
+
+std::string PartPrefix(std::size_t index) {
+    return "parts[" + std::to_string(index + 1) + "].";
+}
+
+// Sets `out` from the member `key` when the object has it: a rate, a whole number or an amount.
+template <class T> void Optional(const Members& m, std::string_view key, FinancingField field, T& out) {
+    const Member* v = m.Find(key);
+    if (!v)
+        return;
+    const std::string where = m.Where(key);
+    const std::string range = FinancingRangeMessage(field);
+    if constexpr (std::is_same_v<T, Rate> || std::is_same_v<T, std::optional<Rate>>)
+        out = RateOf(*v, where, range);
+    else if constexpr (std::is_same_v<T, int>)
+        out = Whole(*v, where, range);
+    else
+        out = Amount(*v, where, range);
+}
+
+FinancingPart PartOf(const Member& e, std::size_t index) {
+    const std::string prefix = PartPrefix(index);
+    if (e.kind != Kind::Object)
+        Refuse(Quoted(prefix.substr(0, prefix.size() - 1)) + ": Objekt erwartet.");
+    FinancingPart part;
+    part.plan = PlanObjectOf(e.children, prefix, {"kind"});
+    const std::string key = Quoted(prefix + "kind");
+    // PlanObjectOf has checked the keys; this only finds "kind".
+    for (const Member& member : e.children) {
+        if (member.key != "kind")
+            continue;
+        const std::optional<PartKind> kind = PartKindOf(Text(member, key));
+        if (!kind)
+            Refuse(key + ": \"bank\", \"kfw\", \"bauspar\" oder \"other\" erwartet.");
+        part.kind = *kind;
+        return part;
+    }
+    Refuse("Schlüssel " + key + " fehlt.");
+}
+
+Budget BudgetOf(const Member& b) {
+    if (b.kind != Kind::Object)
+        Refuse("\"budget\": Objekt erwartet.");
+    const Members m(b.children, "",
+                    {"net_income", "adults", "children", "living_costs", "obligations", "running_costs"},
+                    "budget.");
+    Budget budget;
+    m.Need("net_income");
+    Optional(m, "net_income", FinancingField::NetIncome, budget.netIncome);
+    Optional(m, "adults", FinancingField::Adults, budget.adults);
+    Optional(m, "children", FinancingField::Children, budget.children);
+    Optional(m, "living_costs", FinancingField::LivingCosts, budget.livingCosts);
+    Optional(m, "obligations", FinancingField::Obligations, budget.obligations);
+    Optional(m, "running_costs", FinancingField::RunningCosts, budget.runningCosts);
+    return budget;
+}
+
+FinancingInput Interpret(const JsonTree& tree) {
+    CheckFormat(tree, kFinancingFormat, "Finanzierungsdatei");
+    const Members m(tree.top, "",
+                    {"format", "version", "name", "price", "state", "transfer_tax_percent", "notary_percent",
+                     "agent_percent", "other_costs", "equity", "first_payment", "parts", "budget"});
+    FinancingInput in;
+    Purchase& p = in.purchase;
+    if (const Member* na = m.Find("name"))
+        in.name = Text(*na, m.Where("name"));
+    Optional(m, "price", FinancingField::Price, p.price);
+    if (const Member* st = m.Find("state"))
+        p.state = Text(*st, m.Where("state"));
+    Optional(m, "transfer_tax_percent", FinancingField::TransferTax, p.transferTax);
+    Optional(m, "notary_percent", FinancingField::Notary, p.notary);
+    Optional(m, "agent_percent", FinancingField::Agent, p.agent);
+    if (const Member* fp = m.Find("first_payment"))
+        in.firstPayment = FirstPaymentOf(*fp, m.Where("first_payment"));
+    Optional(m, "other_costs", FinancingField::OtherCosts, p.otherCosts);
+    Optional(m, "equity", FinancingField::Equity, p.equity);
+    if (const Member* parts = m.Find("parts")) {
+        if (parts->kind != Kind::Array)
+            Refuse(m.Where("parts") + ": Liste erwartet.");
+        if (parts->children.size() > std::size_t(kFinancingMaxParts))
+            Refuse(m.Where("parts") + ": " + FinancingRangeMessage(FinancingField::Parts));
+        for (std::size_t k = 0; k < parts->children.size(); ++k)
+            in.parts.push_back(PartOf(parts->children[k], k));
+    }
+    if (const Member* b = m.Find("budget"))
+        in.budget = BudgetOf(*b);
+    return in;
+}
+
+// The checks of the core, with the key in front of their messages.
+Financing CheckFinancing(const FinancingInput& in) {
+    try {
+        return ComputeFinancing(in);
+    } catch (const FinancingError& e) {
+        if (e.Field() == FinancingField::Part)
+            Refuse(FinancingFileKey(e) + " (" + PartTitle(in, e.Part()) + "): " + e.PlanMessage());
+        Refuse(FinancingFileKey(e) + ": " + e.what());
+    }
+}
+
+} // namespace
+
+std::string FinancingFileKey(const FinancingError& e) {
+    switch (e.Field()) {
+    case FinancingField::Price:
+        return Quoted("price");
+    case FinancingField::State:
+        return Quoted("state");
+    case FinancingField::TransferTax:
+        return Quoted("transfer_tax_percent");
+    case FinancingField::Notary:
+        return Quoted("notary_percent");
+    case FinancingField::Agent:
+        return Quoted("agent_percent");
+    case FinancingField::OtherCosts:
+        return Quoted("other_costs");
+    case FinancingField::Equity:
+        return Quoted("equity");
+    case FinancingField::FirstPayment:
+        return Quoted("first_payment");
+    case FinancingField::Parts:
+        return Quoted("parts");
+    case FinancingField::Part:
+        return PlanFileKey(e.PartField(), e.SpecialIndex(), PartPrefix(static_cast<std::size_t>(e.Part())));
+    case FinancingField::NetIncome:
+        return Quoted("budget.net_income");
+    case FinancingField::Adults:
+        return Quoted("budget.adults");
+    case FinancingField::Children:
+        return Quoted("budget.children");
+    case FinancingField::LivingCosts:
+        return Quoted("budget.living_costs");
+    case FinancingField::Obligations:
+        return Quoted("budget.obligations");
+    case FinancingField::RunningCosts:
+        return Quoted("budget.running_costs");
+    }
+    return Quoted("parts");
+}
+
+std::string FileFormatOf(std::string_view text) {
+    try {
+        const JsonTree tree = ParseTree(text);
+        for (const Member& m : tree.top) {
+            if (m.key == "format" && m.kind == Kind::String)
+                return m.text;
+        }
+    } catch (const PlanFileError&) {
+    }
+    return {};
+}
+
+ComputedFinancingFile ParseAndComputeFinancingText(std::string_view text) {
+    ComputedFinancingFile file;
+    file.input = Interpret(ParseTree(text));
+    file.financing = CheckFinancing(file.input);
+    return file;
+}
+
+FinancingInput ParseFinancingText(std::string_view text) {
+    return ParseAndComputeFinancingText(text).input;
+}
+
+FinancingInput ReadFinancingFile(const std::string& path) {
+    return ParseFinancingText(ReadFileText(path));
+}
+
+std::string FinancingFileText(const FinancingInput& in) {
+    std::vector<std::pair<std::string, std::string>> top = {{"format", JsonString(kFinancingFormat)},
+                                                            {"version", std::to_string(kPlanFileVersion)}};
+    auto add = [&top](std::string key, std::string value) {
+        top.emplace_back(std::move(key), std::move(value));
+    };
+    const Purchase& p = in.purchase;
+    if (!in.name.empty())
+        add("name", JsonString(in.name));
+    add("price", NumberText(p.price, 2));
+    if (!p.state.empty())
+        add("state", JsonString(p.state));
+    if (p.transferTax)
+        add("transfer_tax_percent", NumberText(p.transferTax->millionths, Rate::kDecimals));
+    add("notary_percent", NumberText(p.notary.millionths, Rate::kDecimals));
+    if (p.agent.millionths > 0)
+        add("agent_percent", NumberText(p.agent.millionths, Rate::kDecimals));
+    if (p.otherCosts > 0)
+        add("other_costs", NumberText(p.otherCosts, 2));
+    if (p.equity > 0)
+        add("equity", NumberText(p.equity, 2));
+    if (in.firstPayment)
+        add("first_payment", JsonString(MonthText(*in.firstPayment)));
+    std::string parts = "[";
+    for (std::size_t k = 0; k < in.parts.size(); ++k) {
+        std::vector<std::pair<std::string, std::string>> members = {
+            {"kind", JsonString(PartKindKey(in.parts[k].kind))}};
+        for (auto& m : PlanMembers(in.parts[k].plan, "      "))
+            members.push_back(std::move(m));
+        parts += (k == 0 ? "\n    " : ",\n    ") + ObjectText(members, "      ");
+    }
+    parts += in.parts.empty() ? "]" : "\n  ]";
+    add("parts", parts);
+    if (in.budget) {
+        const Budget& b = *in.budget;
+        std::vector<std::pair<std::string, std::string>> members = {
+            {"net_income", NumberText(b.netIncome, 2)},
+            {"adults", std::to_string(b.adults)},
+            {"children", std::to_string(b.children)}};
+        if (b.livingCosts)
+            members.emplace_back("living_costs", NumberText(*b.livingCosts, 2));
+        if (b.obligations > 0)
+            members.emplace_back("obligations", NumberText(b.obligations, 2));
+        if (b.runningCosts > 0)
+            members.emplace_back("running_costs", NumberText(b.runningCosts, 2));
+        add("budget", ObjectText(members, "    "));
+    }
+    return ObjectText(top, "  ") + "\n";
+}
+
+void WriteFinancingFile(const std::string& path, const FinancingInput& input) {
+    CheckFinancing(input);
+    WriteFileAtomically(path, FinancingFileText(input));
+}
+
+} // namespace valtrin

@@ -1,0 +1,164 @@
+// Plan files as documents. valtrin FILE...: each file opens in its window in front of the main
+// window, and a file that cannot be opened shows its message while the program goes on. New
+// files are saved with the plan files' own suffix.
+#include "app/commandline.h"
+#include "plan/plantest.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+
+#include <sys/stat.h>
+
+using valtrin::DocumentArguments;
+
+class TestDocuments : public QObject {
+    Q_OBJECT
+    PlanFixture fx;
+
+    QString Write(const QString& name, const QByteArray& bytes) {
+        const QString path = Scratch(fx, name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+private slots:
+    void initTestCase() { GuiFixture::InitProgram(); }
+    void init() {
+        fx.StartPlan();
+        // The boxes recorded again, the plan window's as well.
+        valtrin::SetErrorPresenter([this](const QString& text) { fx.errors << text; });
+        // The plan module as it is today: no financing window.
+        valtrin::SetFinancingWindowMaker([](const valtrin::PlanHost&) { return nullptr; });
+    }
+    void cleanup() {
+        fx.StopPlan();
+        valtrin::SetFinancingWindowMaker({});
+    }
+
+    void arguments_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<int>("exitStatus"); // -1: the program starts
+        QTest::newRow("none") << QStringList{} << QStringList{} << -1;
+        QTest::newRow("files in order")
+            << QStringList{"a.valtrin.json", "b.json"} << QStringList{"a.valtrin.json", "b.json"} << -1;
+        QTest::newRow("after -- a dash is a name")
+            << QStringList{"--", "-x.json", "--"} << QStringList{"-x.json", "--"} << -1;
+        QTest::newRow("lone dash is a name") << QStringList{"-"} << QStringList{"-"} << -1;
+        QTest::newRow("unknown option") << QStringList{"a.json", "--bogus"} << QStringList{} << 2;
+        QTest::newRow("Qt option left over") << QStringList{"-x"} << QStringList{} << 2;
+    }
+    void arguments() {
+        QFETCH(QStringList, args);
+        args.prepend(QStringLiteral("valtrin"));
+        const DocumentArguments got = valtrin::ReadDocumentArguments(args);
+        QFETCH(QStringList, files);
+        QFETCH(int, exitStatus);
+        QCOMPARE(got.exitStatus.value_or(-1), exitStatus);
+        if (exitStatus < 0)
+            QCOMPARE(got.files, files);
+    }
+
+    void infoOptions() {
+        // Only --help and --version end the program before Qt starts; other words pass.
+        char name[] = "valtrin", file[] = "plan.json", end[] = "--", version[] = "--version";
+        char* plain[] = {name, file, nullptr};
+        QVERIFY(!valtrin::AnswerInfoOptions(2, plain));
+        char* quoted[] = {name, end, version, nullptr};
+        QVERIFY(!valtrin::AnswerInfoOptions(3, quoted));
+    }
+
+    // Files that are no plan the window could take: a message each, no window opened.
+    void refused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content"); // null: made by the row itself
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "fehlt.valtrin.json" << QByteArray()
+                                 << "fehlt.valtrin.json“ gibt es nicht.";
+        QTest::newRow("folder") << "ordner" << QByteArray() << "ordner“ ist ein Ordner, keine Plandatei.";
+        QTest::newRow("fifo") << "fifo.json" << QByteArray() << "fifo.json“ ist keine gewöhnliche Datei.";
+        QTest::newRow("financing")
+            << "haus.valtrin.json" << QByteArray(R"({"format": "valtrin-financing", "version": 1})")
+            << "„haus.valtrin.json“ ist eine Gesamtfinanzierung; das Fenster dafür gibt es in dieser Version "
+               "noch nicht.";
+        QTest::newRow("not a plan") << "kaputt.json"
+                                    << QByteArray(R"({"format": "valtrin-plan", "version": 1})")
+                                    << "kaputt.json: Schlüssel \"principal\" fehlt.";
+    }
+    void refused() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QString path = Scratch(fx, name);
+        if (!content.isNull())
+            Write(name, content);
+        else if (name == QLatin1String("ordner"))
+            QVERIFY(QDir(fx.dir->path()).mkdir(name));
+        else if (name == QLatin1String("fifo.json"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        valtrin::OpenDocumentsLater({path});
+        QTRY_COMPARE(fx.errors.size(), 1);
+        QFETCH(QString, message);
+        QVERIFY2(fx.errors[0].endsWith(message), qPrintable(fx.errors[0]));
+        QVERIFY(!valtrin::PlanWindow() || !valtrin::PlanWindow()->isVisible());
+        QVERIFY(MainForm->isVisible());
+    }
+
+    void planOpensInFrontOfMain() {
+        // A missing file first: its message, then the plan still opens.
+        const QString plan = Write(QStringLiteral("angebot.valtrin.json"), [] {
+            QFile f(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json"));
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }());
+        valtrin::OpenDocumentsLater({Scratch(fx, QStringLiteral("fehlt.json")), plan});
+        QTRY_VERIFY(valtrin::PlanWindow() && valtrin::PlanWindow()->isVisible());
+        QCOMPARE(fx.errors.size(), 1);
+        auto* w = qobject_cast<TPlanForm*>(valtrin::PlanWindow());
+        QVERIFY(w);
+        QCOMPARE(w->FilePath(), QFileInfo(plan).absoluteFilePath());
+        QCOMPARE(w->planPaymentResult->text(), QStringLiteral("791,67"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Valtrin - Finanzierungsplan – angebot.valtrin.json[*]"));
+        QVERIFY(!w->Modified());
+        QVERIFY(MainForm->isVisible());
+    }
+
+    // "Speichern unter" offers the plan suffix and adds it to a bare name; a .json typed stays.
+    void saveSuggestsPlanSuffix_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("bare name") << "neu"
+                                   << "neu.valtrin.json";
+        QTest::newRow("old suffix typed") << "alt.json"
+                                          << "alt.json";
+    }
+    void saveSuggestsPlanSuffix() {
+        TPlanForm* w = PlanFixture::Open();
+        QVERIFY(w);
+        QVERIFY(w->OpenFile(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json")));
+        QFETCH(QString, typed);
+        auto filters = std::make_shared<QStringList>();
+        const QString dir = fx.dir->path();
+        GuiFixture::WhenModal([filters, typed, dir](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog) {
+                modal->close();
+                return;
+            }
+            *filters = dialog->nameFilters();
+            dialog->setDirectory(dir);
+            dialog->selectFile(typed);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        QVERIFY(w->SaveAsClick());
+        QCOMPARE(filters->value(0), QStringLiteral("Finanzierungspläne (*.valtrin.json)"));
+        QFETCH(QString, saved);
+        QCOMPARE(w->FilePath(), QDir(dir).filePath(saved));
+        QVERIFY(QFileInfo::exists(QDir(dir).filePath(saved)));
+    }
+};
+
+QTEST_MAIN(TestDocuments)
+#include "tst_documents.moc"
