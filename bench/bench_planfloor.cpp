@@ -8,8 +8,8 @@
 //                            against Newton's method on the closed-form sum of equal payments
 //
 //   bench_planfloor [ROUNDS] [Google Benchmark options]   (ROUNDS: default 21, at least 15)
-#include "core/effrate.h"
 #include "bench/benchplans.h"
+#include "core/effrate.h"
 #include "core/plan.h"
 
 #include <benchmark/benchmark.h>

@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
     }
     if (!ReadWhole(argv[1], expected) || read == 0)
         return 1;
-    return std::fwrite(expected.data(), 1, expected.size(), stdout) == expected.size() && std::fflush(stdout) == 0
+    return std::fwrite(expected.data(), 1, expected.size(), stdout) == expected.size() &&
+                   std::fflush(stdout) == 0
                ? 0
                : 1;
 }
