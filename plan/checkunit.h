@@ -48,6 +48,8 @@ public:
 
 private:
     void CreateControls();
+    void ConnectControls();
+    void LayOut(QLabel* pasteLabel, QLabel* reportLabel);
     void MarkLine(int line, const QColor& colour);
 
     PlanSource source_;

@@ -270,6 +270,39 @@ void TCompareForm::CreateControls() {
     compareHorizonNote->setTextFormat(Qt::PlainText);
     connect(compareHorizon, &QSpinBox::valueChanged, this, [this] { RunHandler([this] { Recompute(); }); });
 
+    CreateTable();
+    compareAmountsNote = new QLabel;
+    Name(compareAmountsNote, "compareAmountsNote");
+    compareAmountsNote->setTextFormat(Qt::PlainText);
+    compareAmountsNote->setWordWrap(true);
+    compareAmountsNote->hide();
+    auto* tableLabel = new QLabel(QStringLiteral("&Vergleich:"));
+    Name(tableLabel, "compareTableLabel");
+    tableLabel->setBuddy(compareTable);
+
+    compareMessage = new QLabel;
+    Name(compareMessage, "compareMessage");
+    compareMessage->setTextFormat(Qt::PlainText);
+    compareMessage->setWordWrap(true);
+    compareMessage->setMinimumHeight(compareMessage->fontMetrics().lineSpacing() * 2);
+    compareMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    compareCopy = button("compareCopy", QStringLiteral("&Kopieren"),
+                         QStringLiteral("Die Tabelle in die Zwischenablage kopieren (TAB zwischen den "
+                                        "Zellen), auch mit Strg+C"),
+                         &TCompareForm::CopyClick);
+    compareExport =
+        button("compareExport", QStringLiteral("PDF e&xportieren..."),
+               QStringLiteral("Den Vergleich als eine Seite PDF speichern"), &TCompareForm::ExportClick);
+    compareClose = new QPushButton(QStringLiteral("&Schließen"));
+    Name(compareClose, "compareClose");
+    compareClose->setAutoDefault(false);
+    connect(compareClose, &QPushButton::clicked, this, &QWidget::close);
+
+    LayOut(client, horizonLabel, tableLabel);
+}
+
+void TCompareForm::CreateTable() {
     model_ = new CompareModel(this);
     compareTable = new QTableView;
     Name(compareTable, "compareTable");
@@ -303,34 +336,9 @@ void TCompareForm::CreateControls() {
     }
     connect(compareTable->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { UpdateButtons(); });
-    compareAmountsNote = new QLabel;
-    Name(compareAmountsNote, "compareAmountsNote");
-    compareAmountsNote->setTextFormat(Qt::PlainText);
-    compareAmountsNote->setWordWrap(true);
-    compareAmountsNote->hide();
-    auto* tableLabel = new QLabel(QStringLiteral("&Vergleich:"));
-    Name(tableLabel, "compareTableLabel");
-    tableLabel->setBuddy(compareTable);
+}
 
-    compareMessage = new QLabel;
-    Name(compareMessage, "compareMessage");
-    compareMessage->setTextFormat(Qt::PlainText);
-    compareMessage->setWordWrap(true);
-    compareMessage->setMinimumHeight(compareMessage->fontMetrics().lineSpacing() * 2);
-    compareMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    compareCopy = button("compareCopy", QStringLiteral("&Kopieren"),
-                         QStringLiteral("Die Tabelle in die Zwischenablage kopieren (TAB zwischen den "
-                                        "Zellen), auch mit Strg+C"),
-                         &TCompareForm::CopyClick);
-    compareExport =
-        button("compareExport", QStringLiteral("PDF e&xportieren..."),
-               QStringLiteral("Den Vergleich als eine Seite PDF speichern"), &TCompareForm::ExportClick);
-    compareClose = new QPushButton(QStringLiteral("&Schließen"));
-    Name(compareClose, "compareClose");
-    compareClose->setAutoDefault(false);
-    connect(compareClose, &QPushButton::clicked, this, &QWidget::close);
-
+void TCompareForm::LayOut(QWidget* client, QLabel* horizonLabel, QLabel* tableLabel) {
     auto* top = new QHBoxLayout;
     top->addWidget(compareAdd);
     top->addWidget(compareAddPlan);

@@ -108,6 +108,8 @@ private:
     };
 
     void CreateControls();
+    void CreateTable();
+    void LayOut(QWidget* client, QLabel* horizonLabel, QLabel* tableLabel);
     void Recompute();
     void UpdateButtons();
     void FitTableHeight();

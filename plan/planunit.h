@@ -3,9 +3,11 @@
 #pragma once
 
 #include "core/plan.h"
+#include "core/planinput.h"
+#include "plan/documentfile.h"
+#include "plan/planfields.h"
 #include "plan/planmodels.h"
 #include "plan/planmodule.h"
-#include "platform/plansettings.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -22,7 +24,8 @@
 
 namespace valtrin::plan {
 class PlanChartView;
-}
+class PlanResultSet;
+} // namespace valtrin::plan
 class TBankCheckDialog;
 
 class TPlanForm : public QMainWindow {
@@ -31,21 +34,10 @@ public:
     explicit TPlanForm(valtrin::PlanHost host, QWidget* parent = nullptr);
     ~TPlanForm() override;
 
-    // Inputs, in reading order.
-    QLineEdit* planName = nullptr;
-    QLineEdit* planPrincipal = nullptr;
-    QLineEdit* planInterest = nullptr;
+    // Inputs, in reading order: the text fields, the choice between repayment and payment.
+    QLineEdit* InputEdit(valtrin::PlanInputField field) const;
     QRadioButton* planByRepayment = nullptr;
-    QLineEdit* planRepayment = nullptr;
     QRadioButton* planByPayment = nullptr;
-    QLineEdit* planPayment = nullptr;
-    QLineEdit* planFirstPayment = nullptr;
-    QLineEdit* planInterestOnly = nullptr;
-    QLineEdit* planFixedYears = nullptr;
-    QLineEdit* planFollowInterest = nullptr;
-    QLineEdit* planFollowRepayment = nullptr;
-    QLineEdit* planFees = nullptr;
-    QLineEdit* planDisagio = nullptr;
     valtrin::plan::PlanTableView* planSpecials = nullptr;
     QPushButton* planSpecialAdd = nullptr;
     QPushButton* planSpecialRemove = nullptr;
@@ -87,7 +79,7 @@ public:
     // good reading (null while an input is bad), the open file and whether it has changed.
     const valtrin::PlanInput* Input() const { return input_ ? &*input_ : nullptr; }
     std::shared_ptr<const valtrin::PlanResult> Plan() const { return input_ ? plan_ : nullptr; }
-    QString FilePath() const { return filePath_; }
+    QString FilePath() const;
     bool Modified() const;
     // The one message the window shows about its inputs; empty when they read as a plan.
     QString Problem() const;
@@ -125,54 +117,30 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    // Every input text and choice, to compare with what was last opened or saved and to go
-    // back to it.
-    struct InputTexts {
-        QStringList fields;
-        bool byPayment = false;
-        int effect = 0;
-        std::vector<valtrin::plan::SpecialText> specials;
-        friend bool operator==(const InputTexts&, const InputTexts&) = default;
-    };
-    struct InputProblem {
-        QWidget* field = nullptr; // or the special repayments' table, with row and column
-        int row = -1;
-        int column = -1;
-        QString message;
-    };
-
+    void CreateFile();
     void CreateControls();
+    QGroupBox* CreateSpecials();
+    QGroupBox* CreateResults();
     void CreateMenus();
     void Connect();
-    QList<QLineEdit*> InputFields() const;
-    InputTexts Snapshot() const;
-    void Restore(const InputTexts& texts);
+    // Every input text and choice, to compare with what was last opened or saved and to go back to it.
+    valtrin::PlanTexts Snapshot() const;
+    void Restore(const valtrin::PlanTexts& texts);
     void Fill(const valtrin::PlanInput& input);
     void SetBaseline();
-    std::optional<valtrin::PlanInput> Read(std::vector<InputProblem>& problems) const;
-    void Mark(const std::vector<InputProblem>& problems);
+    // The control a problem is about.
+    QWidget* Place(const valtrin::PlanProblem& problem) const;
+    void Mark(const std::vector<valtrin::PlanProblem>& problems);
     void ShowResults();
     void SetStale(bool stale);
-    QList<QLineEdit*> ResultFields() const;
-    // Result captions greyed with their fields.
-    void FollowFields();
     void UpdateCaption();
-    void UpdateChoice();
-    // Asks about unsaved changes; false when the user keeps them (Abbrechen, or a save failed).
-    bool MaybeSave();
     bool RequireGoodPlan(const QString& what);
-    QString ChooseFile(bool save, const QStringList& filters, QString* chosenFilter = nullptr);
-
-    void RestorePlace();
-    void SavePlace();
-    valtrin::PlanSettingsFile Settings() const;
-    QStringList RecentFiles() const;
-    void RememberFile(const QString& path);
-    void UpdateRecentMenu();
 
     valtrin::Separators Seps() const;
 
     valtrin::PlanHost host_;
+    std::unique_ptr<valtrin::plan::PlanFieldSet> fields_;
+    std::unique_ptr<valtrin::plan::PlanResultSet> results_;
     QGroupBox* specialGroup_ = nullptr;
     valtrin::plan::SpecialsModel* specials_ = nullptr;
     valtrin::plan::YearTableModel* years_ = nullptr;
@@ -180,12 +148,11 @@ private:
 
     std::optional<valtrin::PlanInput> input_;
     std::shared_ptr<const valtrin::PlanResult> plan_;
-    std::vector<InputProblem> problems_;
+    std::vector<valtrin::PlanProblem> problems_;
     QList<QWidget*> marked_;
 
-    QString filePath_;
-    InputTexts baseline_;
-    std::optional<valtrin::PlanInput> baselineInput_;
+    std::unique_ptr<valtrin::plan::DocumentFile> file_;
+    valtrin::plan::Baseline<valtrin::PlanTexts, valtrin::PlanInput> baseline_;
     bool filling_ = false;
     TBankCheckDialog* checkDialog_ = nullptr;
 };

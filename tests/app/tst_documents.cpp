@@ -125,7 +125,8 @@ private slots:
         QVERIFY(MainForm->isVisible());
     }
 
-    // "Speichern unter" offers the plan suffix and adds it to a bare name; a .json typed stays.
+    // "Speichern unter" proposes the open file's name, offers the plan suffix and adds it to a bare
+    // name; a .json typed stays.
     void saveSuggestsPlanSuffix_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("saved");
@@ -140,20 +141,23 @@ private slots:
         QVERIFY(w->OpenFile(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json")));
         QFETCH(QString, typed);
         auto filters = std::make_shared<QStringList>();
+        auto proposed = std::make_shared<QString>();
         const QString dir = fx.dir->path();
-        GuiFixture::WhenModal([filters, typed, dir](QWidget* modal) {
+        GuiFixture::WhenModal([filters, proposed, typed, dir](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             if (!dialog) {
                 modal->close();
                 return;
             }
             *filters = dialog->nameFilters();
+            *proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
             dialog->setDirectory(dir);
             dialog->selectFile(typed);
             static_cast<QDialog*>(dialog)->accept();
         });
         QVERIFY(w->SaveAsClick());
         QCOMPARE(filters->value(0), QStringLiteral("Finanzierungspläne (*.valtrin.json)"));
+        QCOMPARE(*proposed, QStringLiteral("baufinanzierung.json"));
         QFETCH(QString, saved);
         QCOMPARE(w->FilePath(), QDir(dir).filePath(saved));
         QVERIFY(QFileInfo::exists(QDir(dir).filePath(saved)));

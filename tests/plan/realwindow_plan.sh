@@ -100,7 +100,7 @@ echo "ok: screenshots of the three tabs"
 
 # Datei > Exportieren...: the dialog's first kind is the PDF; its first page as a picture.
 keys alt+d e
-dialog=$(window "Speichern unter") || fail "no export dialog"
+dialog=$(window "Exportieren") || fail "no export dialog titled Exportieren"
 sleep 0.3
 xdotool type --delay 10 "$work/plan.pdf"
 keys Return
@@ -109,7 +109,7 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -s "$work/plan.pdf" ] || fail "no PDF exported"
-gone "Speichern unter"
+gone "Exportieren"
 if command -v pdftoppm >/dev/null && command -v pdftotext >/dev/null; then
     pdftotext "$work/plan.pdf" - | grep -q "Seite 1 von" || fail "the PDF has no page numbers"
     pdftoppm -r 100 -f 1 -l 1 -singlefile -png "$work/plan.pdf" "$shots/plan-pdf" || fail "pdftoppm"

@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QTextBlock>
 
+#include <sys/stat.h>
+
 using namespace valtrin;
 
 namespace {
@@ -225,6 +227,14 @@ void TestBankCheckDialog::csvFileAsTheCommandLineReadsIt() {
     QVERIFY(!d->OpenCsv(Scratch(fx, QStringLiteral("fehlt.csv"))));
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY2(boxes.texts.front().startsWith(QStringLiteral("fehlt.csv: ")), qPrintable(boxes.texts.front()));
+    // A FIFO is refused at once: nothing waits for a writer.
+    const QString fifo = Scratch(fx, QStringLiteral("plan.csv"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(!d->OpenCsv(fifo));
+    QCOMPARE(boxes.texts.size(), 2);
+    QCOMPARE(boxes.texts.back(),
+             QStringLiteral(
+                 "plan.csv: kann nicht gelesen werden: eine benannte Pipe (FIFO), keine gewöhnliche Datei."));
 }
 
 // Changed in the plan window, the plan is checked anew; a plan that does not read is said so; the
@@ -238,7 +248,7 @@ void TestBankCheckDialog::followsThePlan() {
     QGuiApplication::clipboard()->setText(paste);
     QTest::mouseClick(d->checkInsert, Qt::LeftButton);
 
-    plan->planInterest->setText(QStringLiteral("3,1"));
+    plan->InputEdit(PlanInputField::Interest)->setText(QStringLiteral("3,1"));
     PlanInput other = in;
     other.interest = Rate{3100000};
     QCOMPARE(Report(d), CoreReport(paste, other));
@@ -249,7 +259,7 @@ void TestBankCheckDialog::followsThePlan() {
     QCOMPARE(Report(d), CoreReport(paste, other, true));
     QVERIFY2(Report(d).contains(QStringLiteral("ermittelt, nicht aus dem Plan")), qPrintable(Report(d)));
 
-    plan->planPrincipal->setText(QStringLiteral("viel"));
+    plan->InputEdit(PlanInputField::Principal)->setText(QStringLiteral("viel"));
     QVERIFY2(
         d->checkReport->toPlainText().startsWith(
             QStringLiteral("Nicht geprüft: Der Finanzierungsplan ist nicht vollständig. ") + plan->Problem()),

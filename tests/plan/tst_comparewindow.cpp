@@ -231,8 +231,8 @@ void TestCompareWindow::offersFromThePlanWindow() {
     QCOMPARE(w->Offers(), 1);
     QCOMPARE(w->compareMessage->text(), already);
     // Another plan on screen is another offer.
-    plan->planPrincipal->setText(QStringLiteral("250.000,00"));
-    plan->planName->setText(QStringLiteral("Mehr Darlehen"));
+    plan->InputEdit(PlanInputField::Principal)->setText(QStringLiteral("250.000,00"));
+    plan->InputEdit(PlanInputField::Name)->setText(QStringLiteral("Mehr Darlehen"));
     QApplication::setActiveWindow(w);
     QVERIFY(w->compareAddPlan->isEnabled());
     QTest::mouseClick(w->compareAddPlan, Qt::LeftButton);

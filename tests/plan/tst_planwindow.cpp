@@ -96,15 +96,17 @@ TPlanForm* OpenWithReferenceLoan() {
 }
 
 // Picks a name in the next file dialog (a real QFileDialog, Qt's own); `then` runs once it is
-// accepted, to answer what comes next.
-void ChooseInNextFileDialog(const QString& path, const QString& filter = QString(),
-                            std::function<void()> then = {}) {
-    GuiFixture::WhenModal([path, filter, then](QWidget* w) {
+// accepted, to answer what comes next. Gives the dialog's title once it has been shown.
+std::shared_ptr<QString> ChooseInNextFileDialog(const QString& path, const QString& filter = QString(),
+                                                std::function<void()> then = {}) {
+    auto title = std::make_shared<QString>(QStringLiteral("<no file dialog>"));
+    GuiFixture::WhenModal([path, filter, then, title](QWidget* w) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
         if (!dialog) {
             w->close();
             return;
         }
+        *title = dialog->windowTitle();
         // The kind picked from the dialog's list, as a user does.
         auto* kinds = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         if (kinds && !filter.isEmpty()) {
@@ -117,6 +119,7 @@ void ChooseInNextFileDialog(const QString& path, const QString& filter = QString
         if (then)
             then();
     });
+    return title;
 }
 
 // Answers the next message box by the button with this object name (or OK), keeping its text.
@@ -310,10 +313,10 @@ void TestPlanWindow::specialRepaymentTypedIntoTheTable() {
 // payment marks the effect.
 void TestPlanWindow::loweredPaymentInWords() {
     TPlanForm* w = OpenWithReferenceLoan();
-    Paste(w->planInterest, QStringLiteral("2"));
-    Paste(w->planRepayment, QStringLiteral("4"));
-    Paste(w->planFixedYears, QStringLiteral("5"));
-    Paste(w->planFollowInterest, QStringLiteral("4"));
+    Paste(Edit(w, "planInterest"), QStringLiteral("2"));
+    Paste(Edit(w, "planRepayment"), QStringLiteral("4"));
+    Paste(Edit(w, "planFixedYears"), QStringLiteral("5"));
+    Paste(Edit(w, "planFollowInterest"), QStringLiteral("4"));
     QTest::mouseClick(w->planSpecialAdd, Qt::LeftButton);
     QWidget* editor = QApplication::focusWidget();
     QVERIFY(qobject_cast<QLineEdit*>(editor));
@@ -347,14 +350,14 @@ void TestPlanWindow::loweredPaymentInWords() {
                                "der angenommene Anschlusszins ist höher"})
         QVERIFY2(out.contains(QString::fromUtf8(wanted)), wanted);
 
-    Paste(w->planRepayment, QStringLiteral("3"));
-    Paste(w->planFollowInterest, QStringLiteral("5"));
+    Paste(Edit(w, "planRepayment"), QStringLiteral("3"));
+    Paste(Edit(w, "planFollowInterest"), QStringLiteral("5"));
     QCOMPARE(
         w->planMessage->text(),
         QStringLiteral("Nach der Zinsbindung deckt die gesenkte Rate (258,85 €) die Zinsen zum Anschlusszins "
                        "nicht; eine Anschlusstilgung angeben oder die Wirkung „kürzere Laufzeit“ wählen."));
     QVERIFY(Marked(w->planEffect));
-    QVERIFY(!Marked(w->planFollowInterest));
+    QVERIFY(!Marked(Edit(w, "planFollowInterest")));
 
     // "kürzere Laufzeit" as the message says: a plan again, and the words of a saving.
     w->planEffect->setCurrentIndex(w->planEffect->findText(QStringLiteral("Laufzeit verkürzen")));
@@ -669,8 +672,10 @@ void TestPlanWindow::csvEqualsValtrinPlan() {
 void TestPlanWindow::exportThroughTheDialog() {
     TPlanForm* w = OpenWithReferenceLoan();
     const QString csv = Scratch(fx, QStringLiteral("monate"));
-    ChooseInNextFileDialog(csv, QStringLiteral("Monatsplan als CSV (*.csv)"));
+    const auto title = ChooseInNextFileDialog(csv, QStringLiteral("Monatsplan als CSV (*.csv)"));
     w->planExport->trigger();
+    // Titled after the menu item, not like saving a plan.
+    QCOMPARE(*title, QStringLiteral("Exportieren"));
     const QByteArray bytes = ReadAll(csv + QStringLiteral(".csv"));
     QVERIFY(bytes.startsWith("Monat;Restschuld vorher;Rate;Zinsen;Tilgung;Sondertilgung;Restschuld\r\n"));
     QCOMPARE(bytes.count("\r\n"), 432);
