@@ -179,21 +179,22 @@ keystroke_figures() {
 # --- opening -------------------------------------------------------------------------------------
 # openings NAME PROGRAM MAINTITLE WINDOWTITLE [calculate]: "<first opening µs> <second µs>".
 openings() {
-    local main w first second
     launch "$1" "$2"
-    # Run in $(...): the script's own end does not see this program.
-    trap 'kill "$pid" 2>/dev/null' EXIT
-    main=$(window "$3") || return 1
-    [ -z "${5:-}" ] || calculate "$main" || return 1
+    two_openings "$3" "$4" "${5:-}" || { stop "$pid"; return 1; }
+    stop "$pid"
+}
+two_openings() {
+    local main w first second
+    main=$(window "$1") || return 1
+    [ -z "$3" ] || calculate "$main" || return 1
     first=$(timed_opening "$main") || return 1
-    w=$(window "$4") || return 1
+    w=$(window "$2") || return 1
     focus "$w" && keys Escape
     for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "^$4\$" >/dev/null 2>&1 || break
+        xdotool search --onlyvisible --name "^$2\$" >/dev/null 2>&1 || break
         sleep 0.05
     done
     second=$(timed_opening "$main") || return 1
-    stop "$pid"
     echo "${first%% *} ${second%% *}"
 }
 open_valtrin() { openings valtrin-open "$valtrin" Valtrin "Valtrin - Finanzierungsplan" calculate; }
@@ -210,22 +211,25 @@ opening_figures() {
 # peak NAME [plan|table]: the program's VmHWM in KiB after the calculation; with "plan" also after
 # the plan window has shown the 40-year plan's chart, with "table" its year table only.
 peak() {
-    local main plan kib
+    local kib
     launch "$1" "$valtrin"
-    trap 'kill "$pid" 2>/dev/null' EXIT
+    kib=$(peak_steps "${2:-}") || { stop "$pid"; return 1; }
+    stop "$pid"
+    [ -n "$kib" ] && echo "$kib"
+}
+peak_steps() {
+    local main plan
     main=$(window Valtrin) || return 1
     calculate "$main" || return 1
-    if [ -n "${2:-}" ]; then
+    if [ -n "$1" ]; then
         focus "$main" && keys $MENU_KEYS $MENU_ITEM
         plan=$(window "Valtrin - Finanzierungsplan") || return 1
         open_plan_file "$plan" "$work/plan40.json" || return 1
         focus "$plan"
-        [ "$2" = plan ] && keys "$CHART_KEY"
+        [ "$1" = plan ] && keys "$CHART_KEY"
         probe idle "$plan" --pause 300
     fi
-    kib=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
-    stop "$pid"
-    [ -n "$kib" ] && echo "$kib"
+    awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status"
 }
 peak_chart() { peak mem-plan plan; }
 peak_main() { peak mem-main; }
