@@ -627,7 +627,7 @@ ModeResult ReadAs(const std::vector<Line>& lines, char sep) {
 
 std::string MonthText(YearMonth m) {
     char text[16];
-    std::snprintf(text, sizeof text, "%02d.%d", m.month, m.year);
+    std::snprintf(text, sizeof text, "%02d/%d", m.month, m.year);
     return text;
 }
 

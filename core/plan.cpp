@@ -490,7 +490,7 @@ std::string MonthLabel(const PlanResult& plan, int month) {
     char text[32];
     if (plan.firstPayment) {
         const YearMonth ym = PaymentMonth(*plan.firstPayment, month);
-        std::snprintf(text, sizeof text, "%02d - %d", ym.month, ym.year);
+        std::snprintf(text, sizeof text, "%02d/%d", ym.month, ym.year);
     } else {
         std::snprintf(text, sizeof text, "%d", month);
     }

@@ -216,8 +216,7 @@ std::vector<PlanYear> YearsOf(const std::vector<PlanRow>& rows, std::optional<Ye
 // The first `months` rows added up (balance: after the last of them).
 PlanSums SumMonths(const PlanResult& plan, int months);
 
-// A row's month: "MM - YYYY" when the first payment month is known, as the repayment schedule
-// labels its rows, else the payment number.
+// A row's month: "03/2027" when the first payment month is known, else the payment number.
 std::string MonthLabel(const PlanResult& plan, int month);
 
 // The effective rate as shown: "2,78 %", or "über 10 000 %" when it lies above the range.

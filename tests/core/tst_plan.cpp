@@ -889,9 +889,9 @@ void TestPlan::calendarYears() {
     QCOMPARE(Amount(p.years[1].special), "2000.00");
     QCOMPARE(p.years.back().lastMonth, p.months);
     QCOMPARE(p.years.back().year, PaymentMonth({2027, 11}, p.months).year);
-    QCOMPARE(QString::fromStdString(MonthLabel(p, 1)), "11 - 2027");
-    QCOMPARE(QString::fromStdString(MonthLabel(p, 3)), "01 - 2028");
-    QCOMPARE(QString::fromStdString(MonthLabel(p, 14)), "12 - 2028");
+    QCOMPARE(QString::fromStdString(MonthLabel(p, 1)), "11/2027");
+    QCOMPARE(QString::fromStdString(MonthLabel(p, 3)), "01/2028");
+    QCOMPARE(QString::fromStdString(MonthLabel(p, 14)), "12/2028");
 
     Cents interest = 0, repayment = 0, special = 0, paid = 0;
     for (const PlanYear& y : p.years) {
@@ -931,10 +931,10 @@ void TestPlan::csv() {
                                                       "2027;10,03;789,97;100,50;800,00;309,53\r\n"
                                                       "2028;1,55;309,53;0,00;311,08;0,00\r\n");
     QCOMPARE(QString::fromStdString(MonthTableCsv(p, '.')),
-             "Mo - Jahr;Restschuld vorher;Rate;Zinsen;Tilgung;Sondertilgung;Restschuld\r\n"
-             "11 - 2027;1200.00;400.00;6.00;394.00;0.00;806.00\r\n"
-             "12 - 2027;806.00;400.00;4.03;395.97;100.50;309.53\r\n"
-             "01 - 2028;309.53;311.08;1.55;309.53;0.00;0.00\r\n");
+             "Monat;Restschuld vorher;Rate;Zinsen;Tilgung;Sondertilgung;Restschuld\r\n"
+             "11/2027;1200.00;400.00;6.00;394.00;0.00;806.00\r\n"
+             "12/2027;806.00;400.00;4.03;395.97;100.50;309.53\r\n"
+             "01/2028;309.53;311.08;1.55;309.53;0.00;0.00\r\n");
     const PlanResult undated = ComputePlan(Plan("1200", "0").Payment("600"));
     QCOMPARE(QString::fromStdString(MonthTableCsv(undated)),
              "Monat;Restschuld vorher;Rate;Zinsen;Tilgung;Sondertilgung;Restschuld\r\n"
