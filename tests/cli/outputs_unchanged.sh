@@ -11,7 +11,9 @@ trap 'rm -rf "$work"' EXIT
 
 bash "$(dirname "${BASH_SOURCE[0]}")/randomplans.sh" "$work"
 cd "$work"
-plans=("$examples"/*.json p*.json)
+# Relative names: a message that names a file must not depend on where the checkout is.
+cp -r "$examples" examples
+plans=(examples/*.json p*.json)
 out() { # NAME ARGS...: stdout, stderr and exit status of one call
     local name=$1
     shift
