@@ -578,7 +578,7 @@ SavingWords SavingWordsOf(const PlanResult& plan) {
     // A lowered payment that a higher follow-up rate stretches costs interest: say so, unsigned.
     const bool costs = s.interest < 0;
     w.label = costs ? "Mehrkosten trotz Sondertilgungen" : "Ersparnis durch Sondertilgungen";
-    w.interestLabel = costs ? "Mehrzinsen Sondertilgungen" : "Zinsersparnis Sondertilgungen";
+    w.interestLabel = costs ? "Mehrzinsen trotz Sondertilgungen" : "Zinsersparnis durch Sondertilgungen";
     w.monthsLabel = s.months < 0 ? "Laufzeit länger um" : "Laufzeit kürzer um";
     w.interest = costs ? -s.interest : s.interest;
     w.months = s.months < 0 ? -s.months : s.months;

@@ -11,6 +11,15 @@
 
 namespace valtrin::plan {
 
+struct ChartParts;
+
+// Which series a plan's chart has: a plan of the same shape is drawn into the chart in place.
+struct ChartShape {
+    bool special = false;
+    bool mark = false;
+    friend bool operator==(ChartShape, ChartShape) = default;
+};
+
 // A new chart of the plan; the same one the window shows and the PDF prints.
 // `fixedYears` 0: no fixed-rate period to mark.
 QChart* MakePlanChart(const PlanResult& plan, int fixedYears, const Separators& seps);
@@ -22,8 +31,10 @@ class PlanChartView : public QChartView {
     Q_OBJECT
 public:
     explicit PlanChartView(QWidget* parent = nullptr);
+    ~PlanChartView() override;
 
-    // Built at once when the chart is on screen, else when it is next shown.
+    // Drawn at once when the chart is on screen, else when it is next shown: into the chart in
+    // place while the series stay the same, else into a new chart.
     void SetPlan(std::shared_ptr<const PlanResult> plan, int fixedYears, const Separators& seps);
     // The last good plan while the inputs are bad: drawn faint.
     void SetStale(bool stale);
@@ -33,10 +44,12 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void Rebuild();
+    void Update();
     void ShowYear(int index);
 
     std::shared_ptr<const PlanResult> plan_;
+    std::unique_ptr<ChartParts> parts_; // of the chart on screen, once it shows a plan
+    ChartShape shape_;
     int fixedYears_ = 0;
     Separators seps_;
     bool pending_ = false;

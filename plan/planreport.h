@@ -23,7 +23,7 @@ struct KeyFigures {
     QString fixedEndInterest;
     QString savingInterest; // empty without special repayments
     QString savingMonths;   // "1 Jahr, 6 Monate"
-    // "Zinsersparnis Sondertilgungen" or "Mehrzinsen Sondertilgungen", "Laufzeit kürzer um"
+    // "Zinsersparnis durch Sondertilgungen" or "Mehrzinsen trotz Sondertilgungen", "Laufzeit kürzer um"
     // or "… länger um": the figures above are never negative.
     QString savingInterestLabel;
     QString savingMonthsLabel;

@@ -33,7 +33,7 @@ const ResultSpec kResults[kPlanFigures] = {
      &KeyFigures::fixedEndBalance, Shown::WithFixedPeriod},
     {F::FixedEndInterest, "planFixedEndInterest", "Zinsen in der Zinsbindung (€)", true,
      &KeyFigures::fixedEndInterest, Shown::WithFixedPeriod},
-    {F::SavingInterest, "planSavingInterest", "Zinsersparnis Sondertilgungen (€)", true,
+    {F::SavingInterest, "planSavingInterest", "Zinsersparnis durch Sondertilgungen (€)", true,
      &KeyFigures::savingInterest, Shown::WithSpecials},
     {F::SavingMonths, "planSavingMonths", "Laufzeit kürzer um", true, &KeyFigures::savingMonths,
      Shown::WithSpecials},
@@ -97,7 +97,7 @@ void PlanResultSet::Show(const KeyFigures& k, bool fixed, bool saving) {
     // A lowered payment can cost interest and time: the captions say which, the figures stay positive.
     const bool longer = k.savingMonthsLabel.endsWith(QStringLiteral("länger um"));
     SetCaption(F::SavingInterest,
-               (k.savingInterestLabel.isEmpty() ? QStringLiteral("Zinsersparnis Sondertilgungen")
+               (k.savingInterestLabel.isEmpty() ? QStringLiteral("Zinsersparnis durch Sondertilgungen")
                                                 : k.savingInterestLabel) +
                    QStringLiteral(" (€)"));
     SetCaption(F::SavingMonths, longer ? k.savingMonthsLabel : QStringLiteral("Laufzeit kürzer um"));

@@ -709,11 +709,11 @@ void TestPlan::paymentEffectWords_data() {
         << PlanInput(Plan("100000", "4").Repayment("3").InterestOnly(24).Special("10000", 6).LowerPayment())
         << "Ersparnis durch Sondertilgungen"
         << "5.380,07 € Zinsen"
-        << "Zinsersparnis Sondertilgungen 538007 | Laufzeit kürzer um 0" << method + "\n";
+        << "Zinsersparnis durch Sondertilgungen 538007 | Laufzeit kürzer um 0" << method + "\n";
     QTest::newRow("term: shorter") << PlanInput(Plan("250000", "3.5").Payment("1251.56").Special("10000", 12))
                                    << "Ersparnis durch Sondertilgungen"
                                    << "12.566,04 € Zinsen, 18 Monate kürzer"
-                                   << "Zinsersparnis Sondertilgungen 1256604 | Laufzeit kürzer um 18"
+                                   << "Zinsersparnis durch Sondertilgungen 1256604 | Laufzeit kürzer um 18"
                                    << method + "\n";
     QTest::newRow("lowered at today's rate, higher follow-up rate")
         << PlanInput(Plan("100000", "2")
@@ -724,7 +724,7 @@ void TestPlan::paymentEffectWords_data() {
                          .LowerPayment())
         << "Mehrkosten trotz Sondertilgungen"
         << "8.066,99 € Mehrzinsen, 70 Monate länger"
-        << "Mehrzinsen Sondertilgungen 806699 | Laufzeit länger um 70"
+        << "Mehrzinsen trotz Sondertilgungen 806699 | Laufzeit länger um 70"
         << method + "\nDie gesenkte Rate ist zum heutigen Sollzins berechnet; der angenommene Anschlusszins "
                     "ist höher, "
                     "darum dauert der Plan länger und kostet mehr Zinsen als ohne Sondertilgungen.\n";
@@ -737,7 +737,7 @@ void TestPlan::paymentEffectWords_data() {
                          .LowerPayment())
         << "Ersparnis durch Sondertilgungen"
         << "5.934,88 € Zinsen, 17 Monate kürzer"
-        << "Zinsersparnis Sondertilgungen 593488 | Laufzeit kürzer um 17"
+        << "Zinsersparnis durch Sondertilgungen 593488 | Laufzeit kürzer um 17"
         << method +
                " Rate nicht gesenkt: Für das Ende im Monat 157 bräuchte es nach der Sondertilgung im Monat "
                "12 "

@@ -335,7 +335,7 @@ void TestPlanWindow::loweredPaymentInWords() {
         return w->findChild<QLabel*>(QString::fromLatin1(field) + QStringLiteral("Label"))->text();
     };
     QCOMPARE(Field(w, "planSavingInterest"), QStringLiteral("8.066,99"));
-    QCOMPARE(labelOf("planSavingInterest"), QStringLiteral("Mehrzinsen Sondertilgungen (€)"));
+    QCOMPARE(labelOf("planSavingInterest"), QStringLiteral("Mehrzinsen trotz Sondertilgungen (€)"));
     QCOMPARE(Field(w, "planSavingMonths"), QStringLiteral("5 Jahre, 10 Monate"));
     QCOMPARE(labelOf("planSavingMonths"), QStringLiteral("Laufzeit länger um"));
     QVERIFY2(w->planMethodNote->text().contains(QStringLiteral("der angenommene Anschlusszins ist höher")),
@@ -369,7 +369,7 @@ void TestPlanWindow::loweredPaymentInWords() {
     w->planEffect->setCurrentIndex(w->planEffect->findText(QStringLiteral("Laufzeit verkürzen")));
     QVERIFY2(w->Input(), qPrintable(w->Problem()));
     QVERIFY(!Marked(w->planEffect));
-    QCOMPARE(labelOf("planSavingInterest"), QStringLiteral("Zinsersparnis Sondertilgungen (€)"));
+    QCOMPARE(labelOf("planSavingInterest"), QStringLiteral("Zinsersparnis durch Sondertilgungen (€)"));
     QCOMPARE(labelOf("planSavingMonths"), QStringLiteral("Laufzeit kürzer um"));
     QCOMPARE(w->planMethodNote->text(), QString::fromUtf8(kPlanMethodNote));
 }
