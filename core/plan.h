@@ -233,7 +233,7 @@ inline constexpr const char* kPlanMethodNote =
 // figure, the two parts for a window's separate fields, never a negative number.
 struct SavingWords {
     std::string label;         // "Ersparnis durch Sondertilgungen" / "Mehrkosten trotz Sondertilgungen"
-    std::string interestLabel; // "Zinsersparnis durch Sondertilgungen" / "Mehrzinsen trotz Sondertilgungen" (one width)
+    std::string interestLabel; // "Zinsersparnis durch …" / "Mehrzinsen trotz Sondertilgungen"
     std::string monthsLabel;   // "Laufzeit kürzer um" / "Laufzeit länger um"
     Cents interest = 0;        // the amount saved or paid more
     int months = 0;            // the months shorter or longer
