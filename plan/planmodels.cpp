@@ -378,8 +378,8 @@ void PlanCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QFontMetricsF fm(opt.font);
     const qreal width = text.isEmpty() ? 0 : fm.horizontalAdvance(text);
     // No icon, check box or editor; a text on one line.
-    const auto kinds = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::Alternate |
-                       QStyleOptionViewItem::WrapText;
+    const auto kinds =
+        QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::Alternate | QStyleOptionViewItem::WrapText;
     const bool plain = !(opt.features & ~kinds) && !(opt.state & QStyle::State_Editing) &&
                        opt.direction == Qt::LeftToRight &&
                        (opt.displayAlignment & Qt::AlignHorizontal_Mask) == Qt::AlignRight &&
@@ -400,8 +400,8 @@ void PlanCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->save();
     painter->setClipRect(opt.rect);
     painter->setFont(opt.font);
-    painter->setPen(opt.palette.color(
-        group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                : QPalette::Text));
     const int lineHeight = static_cast<int>(std::ceil(fm.ascent() + fm.descent()));
     const int top = textRect.top() + (textRect.height() - lineHeight) / 2;
     painter->drawText(QPointF(textRect.left() + textRect.width() - width, top + fm.ascent()), text);
