@@ -152,7 +152,7 @@ private slots:
             *filters = dialog->nameFilters();
             *proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
             dialog->setDirectory(dir);
-            dialog->selectFile(typed);
+            GuiFixture::TypeFileName(dialog, typed);
             static_cast<QDialog*>(dialog)->accept();
         });
         QVERIFY(w->SaveAsClick());

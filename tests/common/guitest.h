@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
@@ -31,6 +33,14 @@ public:
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         QApplication::setQuitOnLastWindowClosed(false);
         WatchModals();
+    }
+
+    // A name typed into Qt's own file dialog. selectFile alone leaves the name field as it was once
+    // the field has the focus, which depends on when the dialog was activated.
+    static void TypeFileName(QFileDialog* dialog, const QString& name) {
+        dialog->selectFile(name);
+        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            edit->setText(name);
     }
 
     // A modal window nobody answers would hang the run until CTest kills it, with no word of

@@ -117,7 +117,7 @@ std::shared_ptr<QString> ChooseInNextFileDialog(const QString& path, const QStri
             emit kinds->activated(kinds->currentIndex());
             emit kinds->textActivated(filter);
         }
-        dialog->selectFile(path);
+        GuiFixture::TypeFileName(dialog, path);
         static_cast<QDialog*>(dialog)->accept(); // QFileDialog's own, which checks the name
         if (then)
             then();
