@@ -34,19 +34,25 @@ std::int64_t NiceStep(double max) {
     }
 }
 
+} // namespace
+
 // Sizes in pixels, not points: the PDF lays the chart out like the screen and scales it onto a
 // page of 300 dots per inch, where a point size would be measured again.
-QFont ChartFont(int pixels, bool bold = false) {
+QFont ChartFont(int pixels, bool bold) {
     QFont f = QGuiApplication::font();
     f.setPixelSize(pixels);
     f.setBold(bold);
     return f;
 }
 
+namespace {
+
 void StyleAxis(QAbstractAxis* axis) {
     axis->setLabelsFont(ChartFont(12));
     axis->setTitleFont(ChartFont(12, true));
 }
+
+} // namespace
 
 QCategoryAxis* EuroAxis(double max, const QString& title, const Separators& seps) {
     auto* axis = new QCategoryAxis;
@@ -60,6 +66,8 @@ QCategoryAxis* EuroAxis(double max, const QString& title, const Separators& seps
     axis->setTitleText(title);
     return axis;
 }
+
+namespace {
 
 // Every year, or every 2nd, 5th, 10th … so that the labels do not crowd.
 QCategoryAxis* YearAxis(const PlanResult& plan) {

@@ -5,6 +5,7 @@
 #include "core/numtext.h"
 #include "core/plan.h"
 
+#include <QCategoryAxis>
 #include <QChartView>
 
 #include <memory>
@@ -17,6 +18,11 @@ QChart* MakePlanChart(const PlanResult& plan, int fixedYears, const Separators& 
 
 // What the chart tells about year `index` (a row of plan.years) when the pointer rests on it.
 QString YearToolTip(const PlanResult& plan, int index, const Separators& seps);
+
+// The charts' fonts, in pixels (the PDF lays a chart out as the screen does).
+QFont ChartFont(int pixels, bool bold = false);
+// An axis of euros from 0 with grid lines at round amounts reaching `max`.
+QCategoryAxis* EuroAxis(double max, const QString& title, const Separators& seps);
 
 class PlanChartView : public QChartView {
     Q_OBJECT

@@ -55,6 +55,8 @@ QString Esc(const QString& s) {
     return s.toHtmlEscaped();
 }
 
+} // namespace
+
 QString TwoColumnTable(const TextRows& rows) {
     QString html = QStringLiteral("<table cellspacing='0' cellpadding='2'>");
     for (const auto& [label, value] : rows)
@@ -66,7 +68,7 @@ QString TwoColumnTable(const TextRows& rows) {
 // A table of amounts: a header row repeated on every page, numbers to the right, a fine line under
 // every row (a row's background would run on to the page's foot where a page breaks the table).
 QString AmountTable(const QStringList& heads, int rows, const std::function<QString(int, int)>& cell,
-                    int boldRow = -1) {
+                    int boldRow) {
     QString html = QStringLiteral("<table width='100%' cellspacing='0' cellpadding='2' "
                                   "style='border-collapse:collapse'><thead><tr>");
     for (const QString& h : heads)
@@ -88,6 +90,8 @@ QString AmountTable(const QStringList& heads, int rows, const std::function<QStr
     }
     return html + QStringLiteral("</table>");
 }
+
+namespace {
 
 QString Title(const PlanPrint& p) {
     return p.input->name.empty()
@@ -115,23 +119,7 @@ QString SummaryHtml(const PlanPrint& p) {
     html += QStringLiteral("<h2 style='font-size:11pt'>Verlauf</h2><p>%1</p>").arg(kChartMark);
 
     html += QStringLiteral("<h2 style='font-size:11pt'>Jahresübersicht</h2>");
-    const int years = static_cast<int>(plan.years.size());
-    const PlanSums all = SumMonths(plan, plan.months);
-    html += AmountTable(
-        {QStringLiteral("Jahr"), QStringLiteral("Zinsen"), QStringLiteral("Tilgung"),
-         QStringLiteral("Sondertilgung"), QStringLiteral("Raten"), QStringLiteral("Restschuld")},
-        years + 1,
-        [&](int r, int c) -> QString {
-            if (r == years) {
-                const Cents sums[] = {0, plan.interestTotal, plan.repaymentTotal, plan.specialTotal,
-                                      all.paid};
-                return c == 0 ? QStringLiteral("Summe") : c < 5 ? amount(sums[c]) : QString();
-            }
-            const PlanYear& y = plan.years[r];
-            const Cents cells[] = {0, y.interest, y.repayment, y.special, y.paid, y.balance};
-            return c == 0 ? QString::number(y.year) : amount(cells[c]);
-        },
-        years);
+    html += YearTableHtml(plan, p.seps);
     return html;
 }
 
@@ -163,22 +151,10 @@ void PaintPlan(QPagedPaintDevice* device, const PlanPrint& print) {
     QPainter painter(device);
     const PageFrame frame(painter);
     const QSizeF body = frame.Body();
-    QFont font = QGuiApplication::font();
-    font.setPointSizeF(8.5);
-    // No ligatures: a text taken from the PDF (search, copy) reads "fi", not one glyph.
-    font.setStyleStrategy(QFont::PreferNoShaping);
-
+    const QFont font = PageFont();
     // Each part starts on a page of its own.
-    auto part = [&](const QString& html) {
-        auto doc = std::make_unique<QTextDocument>();
-        doc->documentLayout()->setPaintDevice(device);
-        doc->setDefaultFont(font);
-        doc->setDocumentMargin(0);
-        doc->setPageSize(body);
-        doc->setHtml(html);
-        return doc;
-    };
-    std::unique_ptr<QTextDocument> parts[] = {part(SummaryHtml(print)), part(MonthsHtml(print))};
+    std::unique_ptr<QTextDocument> parts[] = {PageDocument(device, font, body, SummaryHtml(print)),
+                                              PageDocument(device, font, body, MonthsHtml(print))};
 
     QTextDocument& summary = *parts[0];
     auto* chart = new ChartObject(
@@ -192,13 +168,59 @@ void PaintPlan(QPagedPaintDevice* device, const PlanPrint& print) {
         at.insertText(QString(QChar::ObjectReplacementCharacter), object);
     }
 
+    PaintPages(painter, frame, device, {parts[0].get(), parts[1].get()}, font, Title(print),
+               print.date.toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+QString YearTableHtml(const PlanResult& plan, const Separators& seps) {
+    auto amount = [&seps](Cents c) { return AmountField(c, seps); };
+    const int years = static_cast<int>(plan.years.size());
+    const PlanSums all = SumMonths(plan, plan.months);
+    return AmountTable(
+        {QStringLiteral("Jahr"), QStringLiteral("Zinsen"), QStringLiteral("Tilgung"),
+         QStringLiteral("Sondertilgung"), QStringLiteral("Raten"), QStringLiteral("Restschuld")},
+        years + 1,
+        [&](int r, int c) -> QString {
+            if (r == years) {
+                const Cents sums[] = {0, plan.interestTotal, plan.repaymentTotal, plan.specialTotal,
+                                      all.paid};
+                return c == 0 ? QStringLiteral("Summe") : c < 5 ? amount(sums[c]) : QString();
+            }
+            const PlanYear& y = plan.years[r];
+            const Cents cells[] = {0, y.interest, y.repayment, y.special, y.paid, y.balance};
+            return c == 0 ? QString::number(y.year) : amount(cells[c]);
+        },
+        years);
+}
+
+QFont PageFont() {
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(8.5);
+    // No ligatures: a text taken from the PDF (search, copy) reads "fi", not one glyph.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+std::unique_ptr<QTextDocument> PageDocument(QPagedPaintDevice* device, const QFont& font, QSizeF body,
+                                            const QString& html) {
+    auto doc = std::make_unique<QTextDocument>();
+    doc->documentLayout()->setPaintDevice(device);
+    doc->setDefaultFont(font);
+    doc->setDocumentMargin(0);
+    doc->setPageSize(body);
+    doc->setHtml(html);
+    return doc;
+}
+
+void PaintPages(QPainter& painter, const PageFrame& frame, QPagedPaintDevice* device,
+                const std::vector<QTextDocument*>& parts, const QFont& font, const QString& title,
+                const QString& date) {
+    const QSizeF body = frame.Body();
     int pages = 0;
-    for (const auto& doc : parts)
+    for (const QTextDocument* doc : parts)
         pages += doc->pageCount();
-    const QString title = Title(print);
-    const QString date = print.date.toString(QStringLiteral("dd.MM.yyyy"));
     int number = 0;
-    for (const auto& doc : parts) {
+    for (QTextDocument* doc : parts) {
         for (int page = 0; page < doc->pageCount(); ++page) {
             if (number++ > 0)
                 device->newPage();

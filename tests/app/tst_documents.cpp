@@ -30,13 +30,8 @@ private slots:
         fx.StartPlan();
         // The boxes recorded again, the plan window's as well.
         valtrin::SetErrorPresenter([this](const QString& text) { fx.errors << text; });
-        // The plan module as it is today: no financing window.
-        valtrin::SetFinancingWindowMaker([](const valtrin::PlanHost&) { return nullptr; });
     }
-    void cleanup() {
-        fx.StopPlan();
-        valtrin::SetFinancingWindowMaker({});
-    }
+    void cleanup() { fx.StopPlan(); }
 
     void arguments_data() {
         QTest::addColumn<QStringList>("args");
@@ -82,8 +77,7 @@ private slots:
         QTest::newRow("fifo") << "fifo.json" << QByteArray() << "fifo.json“ ist keine gewöhnliche Datei.";
         QTest::newRow("financing")
             << "haus.valtrin.json" << QByteArray(R"({"format": "valtrin-financing", "version": 1})")
-            << "„haus.valtrin.json“ ist eine Gesamtfinanzierung; das Fenster dafür gibt es in dieser Version "
-               "noch nicht.";
+            << "haus.valtrin.json: Schlüssel \"parts\" fehlt.";
         QTest::newRow("not a plan") << "kaputt.json"
                                     << QByteArray(R"({"format": "valtrin-plan", "version": 1})")
                                     << "kaputt.json: Schlüssel \"principal\" fehlt.";
