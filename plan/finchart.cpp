@@ -57,6 +57,12 @@ QLineSeries* StackedSteps(const FinancingInput& in, const Financing& f, int coun
     return line;
 }
 
+// The loan's name, else its number: the legend has little room.
+QString ShortName(const FinancingInput& in, int k) {
+    const std::string& name = in.parts[k].plan.name;
+    return name.empty() ? QStringLiteral("Darlehen %1").arg(k + 1) : Text(name);
+}
+
 QPen Dashed(QColor colour) {
     QPen pen(colour);
     pen.setWidthF(2);
@@ -71,7 +77,8 @@ QChart* MakeBurdenChart(const FinancingInput& in, const Financing& f, const Sepa
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundRoundness(0);
     chart->legend()->setAlignment(Qt::AlignBottom);
-    chart->legend()->setFont(ChartFont(12));
+    chart->legend()->setFont(ChartFont(11));
+    chart->setMargins(QMargins(4, 4, 4, 0));
     const int months = f.combined.months;
     if (months == 0)
         return chart;
@@ -79,8 +86,10 @@ QChart* MakeBurdenChart(const FinancingInput& in, const Financing& f, const Sepa
     auto* years = new QValueAxis;
     years->setLabelFormat(QStringLiteral("%.0f"));
     years->setLabelsFont(ChartFont(12));
+    // Calendar years need no title; years of the term do.
     years->setTitleFont(ChartFont(12, true));
-    years->setTitleText(in.firstPayment ? QStringLiteral("Jahr") : QStringLiteral("Jahr der Laufzeit"));
+    if (!in.firstPayment)
+        years->setTitleText(QStringLiteral("Jahr der Laufzeit"));
     const double from = Position(in, 1), to = Position(in, months + 1);
     years->setRange(from, to);
     years->setTickType(QValueAxis::TicksDynamic);
@@ -92,7 +101,9 @@ QChart* MakeBurdenChart(const FinancingInput& in, const Financing& f, const Sepa
     chart->addAxis(years, Qt::AlignBottom);
     const Cents limit = f.budget ? f.budget->limit : 0;
     QCategoryAxis* euros =
-        EuroAxis(Euros(std::max(f.maxPayment, limit)) * 1.05, QStringLiteral("Monatliche Belastung (€)"), seps);
+        EuroAxis(Euros(std::max(f.maxPayment, limit)) * 1.05, QStringLiteral("€ im Monat"), seps);
+    // The amounts are short; Qt would elide them on a low chart.
+    euros->setTruncateLabels(false);
     chart->addAxis(euros, Qt::AlignLeft);
 
     auto attach = [&](QAbstractSeries* s) {
@@ -104,7 +115,7 @@ QChart* MakeBurdenChart(const FinancingInput& in, const Financing& f, const Sepa
     for (std::size_t k = 0; k < f.parts.size(); ++k) {
         QLineSeries* upper = StackedSteps(in, f, static_cast<int>(k) + 1);
         auto* area = new QAreaSeries(upper, lower);
-        area->setName(Text(PartTitle(in, static_cast<int>(k))));
+        area->setName(ShortName(in, static_cast<int>(k)));
         const QColor colour = kPartColours[k % std::size(kPartColours)];
         area->setColor(colour);
         area->setBorderColor(colour.darker(120));
@@ -113,7 +124,7 @@ QChart* MakeBurdenChart(const FinancingInput& in, const Financing& f, const Sepa
     }
     if (f.budget) {
         auto* line = new QLineSeries;
-        line->setName(QStringLiteral("Grenze laut Haushalt: %1 €").arg(AmountField(limit, seps)));
+        line->setName(QStringLiteral("Grenze %1 €").arg(AmountField(limit, seps)));
         line->setPen(Dashed(QColor(0xB0, 0x1C, 0x1C)));
         line->append(from, Euros(limit));
         line->append(to, Euros(limit));
@@ -127,9 +138,7 @@ QChart* MakeBurdenChart(const FinancingInput& in, const Financing& f, const Sepa
         auto* mark = new QLineSeries;
         const QString when = in.firstPayment ? MonthYearText(PaymentMonth(*in.firstPayment, end))
                                              : QStringLiteral("Monat %1").arg(end);
-        const std::string& name = in.parts[k].plan.name;
-        mark->setName(QStringLiteral("Zinsbindung %1 bis %2")
-                          .arg(name.empty() ? QStringLiteral("Darlehen %1").arg(k + 1) : Text(name), when));
+        mark->setName(QStringLiteral("Bindung %1 bis %2").arg(ShortName(in, static_cast<int>(k)), when));
         mark->setPen(Dashed(kPartColours[k % std::size(kPartColours)].darker(140)));
         const double x = Position(in, end + 1);
         mark->append(x, 0);
@@ -145,8 +154,9 @@ QString BurdenToolTip(const FinancingInput& in, const Financing& f, int month, c
     QString text = in.firstPayment ? MonthYearText(PaymentMonth(*in.firstPayment, month))
                                    : QStringLiteral("Monat %1").arg(month);
     for (std::size_t k = 0; k < f.parts.size(); ++k)
-        text += QStringLiteral("\n%1: %2 €")
-                    .arg(Text(PartTitle(in, static_cast<int>(k))), AmountField(PaidIn(f.parts[k], month), seps));
+        text +=
+            QStringLiteral("\n%1: %2 €")
+                .arg(Text(PartTitle(in, static_cast<int>(k))), AmountField(PaidIn(f.parts[k], month), seps));
     text += QStringLiteral("\nzusammen: %1 €").arg(AmountField(PaidIn(f.combined, month), seps));
     if (f.budget)
         text += QStringLiteral("\nGrenze: %1 €").arg(AmountField(f.budget->limit, seps));
@@ -157,8 +167,8 @@ BurdenChartView::BurdenChartView(QWidget* parent) : QChartView(parent) {
     setRenderHint(QPainter::Antialiasing);
 }
 
-void BurdenChartView::SetFinancing(std::shared_ptr<const FinancingInput> input, std::shared_ptr<const Financing> f,
-                                   const Separators& seps) {
+void BurdenChartView::SetFinancing(std::shared_ptr<const FinancingInput> input,
+                                   std::shared_ptr<const Financing> f, const Separators& seps) {
     input_ = std::move(input);
     f_ = std::move(f);
     seps_ = seps;
@@ -197,7 +207,8 @@ void BurdenChartView::Rebuild() {
         if (auto* area = qobject_cast<QAreaSeries*>(s))
             connect(area, &QAreaSeries::hovered, this, [this](const QPointF& p, bool on) {
                 if (on && input_ && f_)
-                    QToolTip::showText(QCursor::pos(), BurdenToolTip(*input_, *f_, MonthAt(p.x()), seps_), this);
+                    QToolTip::showText(QCursor::pos(), BurdenToolTip(*input_, *f_, MonthAt(p.x()), seps_),
+                                       this);
                 else
                     QToolTip::hideText();
             });

@@ -65,11 +65,12 @@ TextRows PurchaseRows(const FinancingPrint& p) {
     auto pct = [&p](Rate r) { return RateField(r, p.seps) + QStringLiteral(" %"); };
     const StateTax* state = FindState(in.purchase.state);
     TextRows rows = {{QStringLiteral("Kaufpreis"), euro(in.purchase.price)}};
-    rows.push_back({QStringLiteral("Grunderwerbsteuer") +
-                        (state && !in.purchase.transferTax ? QStringLiteral(" (%1)").arg(QString::fromUtf8(state->name))
-                                                           : QString()) +
-                        QStringLiteral(" ") + pct(f.costs.transferTaxRate),
-                    euro(f.costs.transferTax)});
+    rows.push_back(
+        {QStringLiteral("Grunderwerbsteuer") +
+             (state && !in.purchase.transferTax ? QStringLiteral(" (%1)").arg(QString::fromUtf8(state->name))
+                                                : QString()) +
+             QStringLiteral(" ") + pct(f.costs.transferTaxRate),
+         euro(f.costs.transferTax)});
     rows.push_back({QStringLiteral("Notar und Grundbuch ") + pct(in.purchase.notary), euro(f.costs.notary)});
     rows.push_back({QStringLiteral("Makler ") + pct(in.purchase.agent), euro(f.costs.agent)});
     rows.push_back({QStringLiteral("Kaufnebenkosten"), euro(f.costs.total)});
@@ -77,8 +78,9 @@ TextRows PurchaseRows(const FinancingPrint& p) {
     rows.push_back({QStringLiteral("Eigenkapital"), euro(in.purchase.equity)});
     rows.push_back({QStringLiteral("Finanzierungsbedarf"), euro(f.need)});
     rows.push_back({QStringLiteral("Darlehen zusammen"), euro(f.partsTotal)});
-    rows.push_back({f.gap > 0 ? QStringLiteral("Finanzierungslücke") : f.gap < 0 ? QStringLiteral("Überdeckung")
-                                                                                 : QStringLiteral("Lücke"),
+    rows.push_back({f.gap > 0   ? QStringLiteral("Finanzierungslücke")
+                    : f.gap < 0 ? QStringLiteral("Überdeckung")
+                                : QStringLiteral("Lücke"),
                     euro(f.gap < 0 ? -f.gap : f.gap)});
     if (f.ltv)
         rows.push_back({QStringLiteral("Beleihungsauslauf"),
@@ -100,9 +102,10 @@ TextRows ResultRows(const FinancingPrint& p) {
         rows.push_back({QStringLiteral("Frei verfügbar"), euro(b->available)});
         rows.push_back({QStringLiteral("Grenze für Raten"), euro(b->limit)});
         rows.push_back({QStringLiteral("Reserve"), euro(b->reserve)});
-        rows.push_back({QStringLiteral("Ergebnis"), b->affordable ? QStringLiteral("tragbar")
-                                                                  : QStringLiteral("nicht tragbar: %1 über der Grenze")
-                                                                        .arg(euro(-b->reserve))});
+        rows.push_back({QStringLiteral("Ergebnis"),
+                        b->affordable
+                            ? QStringLiteral("tragbar")
+                            : QStringLiteral("nicht tragbar: %1 über der Grenze").arg(euro(-b->reserve))});
         if (f.maxPrice)
             rows.push_back({QStringLiteral("Höchster Kaufpreis (%1 % Zins und Tilgung)")
                                 .arg(RateField(f.maxPriceRate, p.seps)),
@@ -118,8 +121,8 @@ QString LoansHtml(const FinancingPrint& p) {
     auto euro = [&p](Cents c) { return AmountField(c, p.seps); };
     return AmountTable({QStringLiteral("Darlehen"), QStringLiteral("Art"), QStringLiteral("Betrag"),
                         QStringLiteral("Sollzins"), QStringLiteral("Bindung"), QStringLiteral("erste Rate"),
-                        QStringLiteral("Raten"), QStringLiteral("Zinsen"), QStringLiteral("Restschuld Bindung"),
-                        QStringLiteral("Effektivzins")},
+                        QStringLiteral("Raten"), QStringLiteral("Zinsen"),
+                        QStringLiteral("Restschuld Bindung"), QStringLiteral("Effektivzins")},
                        n, [&](int r, int c) -> QString {
                            const PlanInput& plan = in.parts[r].plan;
                            const PlanResult& res = f.parts[r];
@@ -133,7 +136,8 @@ QString LoansHtml(const FinancingPrint& p) {
                            case 3:
                                return RateField(plan.interest, p.seps) + QStringLiteral(" %");
                            case 4:
-                               return plan.fixedYears ? QStringLiteral("%1 J.").arg(plan.fixedYears) : QString();
+                               return plan.fixedYears ? QStringLiteral("%1 J.").arg(plan.fixedYears)
+                                                      : QString();
                            case 5:
                                return euro(res.payment);
                            case 6:
@@ -141,8 +145,9 @@ QString LoansHtml(const FinancingPrint& p) {
                            case 7:
                                return euro(res.interestTotal);
                            case 8:
-                               return res.fixedEnd && res.fixedEnd->month < res.months ? euro(res.fixedEnd->balance)
-                                                                                       : QString();
+                               return res.fixedEnd && res.fixedEnd->month < res.months
+                                          ? euro(res.fixedEnd->balance)
+                                          : QString();
                            default:
                                return EffectiveRateField(res, p.seps);
                            }
@@ -151,8 +156,10 @@ QString LoansHtml(const FinancingPrint& p) {
 
 QString SummaryHtml(const FinancingPrint& p) {
     QString html = QStringLiteral("<h1 style='font-size:15pt'>%1</h1>").arg(Title(p).toHtmlEscaped());
-    html += QStringLiteral("<p>Erstellt am %1 mit Valtrin</p>").arg(p.date.toString(QStringLiteral("dd.MM.yyyy")));
-    html += QStringLiteral("<table width='100%' cellspacing='0' cellpadding='0'><tr><td width='50%' valign='top'>");
+    html += QStringLiteral("<p>Erstellt am %1 mit Valtrin</p>")
+                .arg(p.date.toString(QStringLiteral("dd.MM.yyyy")));
+    html += QStringLiteral(
+        "<table width='100%' cellspacing='0' cellpadding='0'><tr><td width='50%' valign='top'>");
     html += H2(QStringLiteral("Kauf und Kosten")) + TwoColumnTable(PurchaseRows(p));
     html += QStringLiteral("</td><td width='50%' valign='top'>");
     html += H2(p.financing->budget ? QStringLiteral("Ergebnis und Haushalt") : QStringLiteral("Ergebnis"));
@@ -174,7 +181,8 @@ QString SummaryHtml(const FinancingPrint& p) {
 }
 
 QString YearsHtml(const FinancingPrint& p) {
-    return H2(QStringLiteral("Jahresübersicht aller Darlehen")) + YearTableHtml(p.financing->combined, p.seps);
+    return H2(QStringLiteral("Jahresübersicht aller Darlehen")) +
+           YearTableHtml(p.financing->combined, p.seps);
 }
 
 std::unique_ptr<QPrinter> A4Printer() {
@@ -193,8 +201,8 @@ void PaintFinancing(QPagedPaintDevice* device, const FinancingPrint& print) {
     const QFont font = PageFont();
     std::unique_ptr<QTextDocument> summary = PageDocument(device, font, body, SummaryHtml(print));
     std::unique_ptr<QTextDocument> years = PageDocument(device, font, body, YearsHtml(print));
-    auto* chart = new BurdenObject(print, QSizeF(body.width(), body.width() * kChartLayout.height() /
-                                                                   kChartLayout.width()));
+    auto* chart = new BurdenObject(
+        print, QSizeF(body.width(), body.width() * kChartLayout.height() / kChartLayout.width()));
     chart->setParent(summary.get());
     summary->documentLayout()->registerHandler(kChartObject, chart);
     QTextCursor at = summary->find(kChartMark);

@@ -141,7 +141,8 @@ void PartsModel::SetResults(std::vector<std::pair<QString, QString>> results, bo
     results_ = std::move(results);
     stale_ = stale;
     if (rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, kColumns - 1), {Qt::DisplayRole, Qt::ForegroundRole});
+        emit dataChanged(index(0, 0), index(rowCount() - 1, kColumns - 1),
+                         {Qt::DisplayRole, Qt::ForegroundRole});
 }
 
 int PartsModel::ColumnOf(const FinancingProblem& p) {
@@ -204,7 +205,8 @@ QVariant PartsModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole:
         switch (column) {
         case Kind:
-            return role == Qt::EditRole ? QVariant(static_cast<int>(p.kind)) : QVariant(Text(PartKindText(p.kind)));
+            return role == Qt::EditRole ? QVariant(static_cast<int>(p.kind))
+                                        : QVariant(Text(PartKindText(p.kind)));
         case Name:
             return text(PlanInputField::Name);
         case Amount:
@@ -296,7 +298,8 @@ bool PartsModel::setData(const QModelIndex& index, const QVariant& value, int ro
     }
     if (p == before)
         return true;
-    emit dataChanged(index.siblingAtColumn(0), index.siblingAtColumn(kColumns - 1), {Qt::DisplayRole, Qt::EditRole});
+    emit dataChanged(index.siblingAtColumn(0), index.siblingAtColumn(kColumns - 1),
+                     {Qt::DisplayRole, Qt::EditRole});
     return true;
 }
 
@@ -305,8 +308,8 @@ QVariant PartsModel::headerData(int section, Qt::Orientation orientation, int ro
         return {};
     if (orientation == Qt::Vertical)
         return section + 1;
-    static const char* const heads[kColumns] = {"Art",     "Bezeichnung", "Betrag (€)", "Sollzins (%)",
-                                                "Rate aus", "Wert",        "Bindung (J.)", "Tilgungsfrei (M.)",
+    static const char* const heads[kColumns] = {"Art",      "Bezeichnung", "Betrag (€)", "Zins %",
+                                                "Rate aus", "Wert",        "Bindung J.", "tilgungsfrei M.",
                                                 "Rate (€)", "Ende"};
     return section >= 0 && section < kColumns ? QString::fromUtf8(heads[section]) : QVariant();
 }
@@ -340,7 +343,8 @@ void ChoiceDelegate::setEditorData(QWidget* editor, const QModelIndex& index) co
     QStyledItemDelegate::setEditorData(editor, index);
 }
 
-void ChoiceDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+void ChoiceDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                  const QModelIndex& index) const {
     if (auto* box = qobject_cast<QComboBox*>(editor)) {
         model->setData(index, box->currentData(), Qt::EditRole);
         return;
@@ -351,8 +355,8 @@ void ChoiceDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, co
 // ---------------------------------------------------------------------------------------------
 // Follow-up risk
 
-void StressModel::SetFinancing(std::shared_ptr<const FinancingInput> input, std::shared_ptr<const Financing> f,
-                               const Separators& seps) {
+void StressModel::SetFinancing(std::shared_ptr<const FinancingInput> input,
+                               std::shared_ptr<const Financing> f, const Separators& seps) {
     const int before = rowCount();
     const int after = f ? static_cast<int>(f->stress.size()) * 3 : 0;
     if (before != after)
@@ -404,8 +408,9 @@ QString StressModel::Cell(int row, int column) const {
     case Verdict:
         if (!f_->budget)
             return QString();
-        return AboveLimit(row) ? QStringLiteral("über der Grenze um %1 €").arg(euro(s.totalPayment - f_->budget->limit))
-                               : QStringLiteral("im Rahmen");
+        return AboveLimit(row)
+                   ? QStringLiteral("über der Grenze um %1 €").arg(euro(s.totalPayment - f_->budget->limit))
+                   : QStringLiteral("im Rahmen");
     default:
         return QString();
     }
@@ -450,8 +455,8 @@ QVariant StressModel::data(const QModelIndex& index, int role) const {
 QVariant StressModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
         return {};
-    static const char* const heads[kColumns] = {"Darlehen",        "Ende Zinsbindung", "Restschuld (€)",
-                                                "Anschlusszins",   "Rate danach (€)",  "Gesamtrate (€)",
+    static const char* const heads[kColumns] = {"Darlehen",      "Ende Zinsbindung", "Restschuld (€)",
+                                                "Anschlusszins", "Rate danach (€)",  "Gesamtrate (€)",
                                                 "Haushalt"};
     return section >= 0 && section < kColumns ? QString::fromUtf8(heads[section]) : QVariant();
 }

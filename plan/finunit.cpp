@@ -72,7 +72,8 @@ QString Euro(Cents c, const Separators& seps) {
 }
 
 QString Percent(std::int64_t hundredths, const Separators& seps) {
-    return Text(ScaledText(hundredths, 2, seps.decimal.empty() ? ',' : seps.decimal.front())) + QStringLiteral(" %");
+    return Text(ScaledText(hundredths, 2, seps.decimal.empty() ? ',' : seps.decimal.front())) +
+           QStringLiteral(" %");
 }
 
 } // namespace
@@ -91,7 +92,10 @@ TFinancingForm::TFinancingForm(PlanHost host, QWidget* parent) : QMainWindow(par
     file_->RestorePlace(QSize(1010, 730));
 }
 
-TFinancingForm::~TFinancingForm() = default;
+TFinancingForm::~TFinancingForm() {
+    // An editor still open in the table commits when it goes; nothing is computed any more.
+    filling_ = true;
+}
 
 void TFinancingForm::CreateFile() {
     DocumentFile::Hooks hooks;
@@ -135,18 +139,19 @@ void TFinancingForm::CreateControls() {
             e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         edits_[static_cast<int>(spec.field)] = e;
     }
-    auto* left = new QVBoxLayout;
-    left->addWidget(CreatePurchase());
-    left->addWidget(CreateBudget());
-    left->addStretch(1);
     auto* right = new QVBoxLayout;
-    right->addWidget(CreateLoans());
+    right->addWidget(CreateBudget());
     right->addWidget(CreateResults());
-    right->addWidget(CreateTabs(), 1);
-    auto* columns = new QHBoxLayout(client);
-    columns->setContentsMargins(6, 6, 6, 6);
-    columns->addLayout(left, 0);
-    columns->addLayout(right, 1);
+    right->addStretch(1);
+    auto* top = new QHBoxLayout;
+    top->addWidget(CreatePurchase(), 0);
+    top->addLayout(right, 1);
+    auto* rows = new QVBoxLayout(client);
+    rows->setContentsMargins(6, 4, 6, 6);
+    rows->setSpacing(4);
+    rows->addLayout(top);
+    rows->addWidget(CreateLoans());
+    rows->addWidget(CreateTabs(), 1);
     SetTabOrder();
 }
 
@@ -173,8 +178,6 @@ QGroupBox* TFinancingForm::CreatePurchase() {
     finState->setToolTip(QStringLiteral("Grunderwerbsteuer nach Bundesland, Stand %1")
                              .arg(QDate::fromString(QString::fromLatin1(kTransferTaxSince), Qt::ISODate)
                                       .toString(QStringLiteral("dd.MM.yyyy"))));
-    finStateRate = new QLabel;
-    Name(finStateRate, "finStateRate");
     finCostTax = ResultField("finCostTax", results_);
     finCostNotary = ResultField("finCostNotary", results_);
     finCostAgent = ResultField("finCostAgent", results_);
@@ -183,7 +186,8 @@ QGroupBox* TFinancingForm::CreatePurchase() {
     add(caption(F::Name), InputEdit(F::Name));
     grid->addWidget(InputEdit(F::Name), grid->rowCount() - 1, 1, 1, 2);
     add(caption(F::Price), InputEdit(F::Price));
-    add(PlanFieldSet::Caption(QStringLiteral("&Bundesland"), finState), finState, finStateRate);
+    add(PlanFieldSet::Caption(QStringLiteral("&Bundesland"), finState), finState);
+    grid->addWidget(finState, grid->rowCount() - 1, 1, 1, 2);
     add(caption(F::TransferTax), InputEdit(F::TransferTax), finCostTax);
     add(caption(F::Notary), InputEdit(F::Notary), finCostNotary);
     add(caption(F::Agent), InputEdit(F::Agent), finCostAgent);
@@ -194,11 +198,11 @@ QGroupBox* TFinancingForm::CreatePurchase() {
     const int width = fontMetrics().horizontalAdvance(QStringLiteral("1.000.000,00")) + 16;
     for (int c : {1, 2})
         grid->setColumnMinimumWidth(c, width);
-    for (QLineEdit* e : {InputEdit(F::Price), InputEdit(F::TransferTax), InputEdit(F::Notary), InputEdit(F::Agent),
-                         InputEdit(F::OtherCosts), InputEdit(F::Equity), finCostTax, finCostNotary, finCostAgent,
-                         finCosts, finNeed})
+    for (QLineEdit* e : {InputEdit(F::Price), InputEdit(F::TransferTax), InputEdit(F::Notary),
+                         InputEdit(F::Agent), InputEdit(F::OtherCosts), InputEdit(F::Equity), finCostTax,
+                         finCostNotary, finCostAgent, finCosts, finNeed})
         e->setFixedWidth(width);
-    finState->setFixedWidth(width);
+    grid->setVerticalSpacing(3);
     return group;
 }
 
@@ -208,32 +212,39 @@ QGroupBox* TFinancingForm::CreateBudget() {
     finBudget->setCheckable(true);
     finBudget->setChecked(false);
     auto* grid = new QGridLayout(finBudget);
+    grid->setVerticalSpacing(3);
     const int width = fontMetrics().horizontalAdvance(QStringLiteral("1.000.000,00")) + 16;
-    auto add = [&](QWidget* caption, QWidget* field) {
-        const int r = grid->rowCount();
-        grid->addWidget(caption, r, 0);
-        grid->addWidget(field, r, 1);
+    int row = 0;
+    auto add = [&](QWidget* caption, QWidget* field, int column) {
+        grid->addWidget(caption, row, column);
+        grid->addWidget(field, row++, column + 1);
         field->setFixedWidth(width);
     };
     for (F f : {F::NetIncome, F::Adults, F::Children, F::LivingCosts, F::Obligations, F::RunningCosts})
         add(PlanFieldSet::Caption(QString::fromUtf8(kFields[static_cast<int>(f)].caption), InputEdit(f)),
-            InputEdit(f));
-    InputEdit(F::LivingCosts)->setToolTip(QStringLiteral("Leer: Pauschale einer Bank, 700 € für den ersten "
-                                                         "Erwachsenen, 300 € für jeden weiteren, 200 € je Kind"));
+            InputEdit(f), 0);
+    // The flat rate shows as the field's hint.
+    InputEdit(F::LivingCosts)
+        ->setToolTip(QStringLiteral("Leer: die Pauschale einer Bank, 700 € für den ersten "
+                                    "Erwachsenen, 300 € für jeden weiteren, 200 € je Kind"));
     finAvailable = ResultField("finAvailable", results_);
     finLimit = ResultField("finLimit", results_);
     finReserve = ResultField("finReserve", results_);
     finMaxPrice = ResultField("finMaxPrice", results_);
-    add(PlanFieldSet::Caption(QStringLiteral("Frei verfügbar (€)"), finAvailable), finAvailable);
-    add(PlanFieldSet::Caption(QStringLiteral("Grenze für Raten (€)"), finLimit), finLimit);
+    row = 0;
+    add(PlanFieldSet::Caption(QStringLiteral("Frei verfügbar (€)"), finAvailable), finAvailable, 3);
+    add(PlanFieldSet::Caption(QStringLiteral("Grenze für Raten (€)"), finLimit), finLimit, 3);
     finLimit->setToolTip(QStringLiteral("Das Verfügbare, höchstens 35 % des Nettoeinkommens"));
-    add(PlanFieldSet::Caption(QStringLiteral("Reserve (€)"), finReserve), finReserve);
-    add(PlanFieldSet::Caption(QStringLiteral("Höchster Kaufpreis (€)"), finMaxPrice), finMaxPrice);
+    add(PlanFieldSet::Caption(QStringLiteral("Reserve (€)"), finReserve), finReserve, 3);
+    add(PlanFieldSet::Caption(QStringLiteral("Höchster Kaufpreis (€)"), finMaxPrice), finMaxPrice, 3);
     finVerdict = new QLabel;
     Name(finVerdict, "finVerdict");
     finVerdict->setWordWrap(true);
     finVerdict->setTextFormat(Qt::PlainText);
-    grid->addWidget(finVerdict, grid->rowCount(), 0, 1, 2);
+    finVerdict->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(finVerdict, row, 3, 2, 2);
+    grid->setColumnMinimumWidth(2, 12);
+    grid->setColumnStretch(2, 1);
     return finBudget;
 }
 
@@ -249,12 +260,35 @@ QGroupBox* TFinancingForm::CreateLoans() {
     finParts->setItemDelegate(new ChoiceDelegate(finParts));
     finParts->setSelectionBehavior(QAbstractItemView::SelectItems);
     finParts->setSelectionMode(QAbstractItemView::SingleSelection);
-    finParts->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    finParts->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                              QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     finParts->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     finParts->horizontalHeader()->setStretchLastSection(true);
     finParts->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    finParts->setMinimumHeight(finParts->verticalHeader()->defaultSectionSize() * 3 +
-                               finParts->horizontalHeader()->sizeHint().height() + 6);
+    {
+        // Wide enough for what each column holds and for its heading.
+        const QFontMetrics fm = finParts->fontMetrics();
+        const QString widest[PartsModel::kColumns] = {QStringLiteral("Bauspardarlehen"),
+                                                      QStringLiteral("Hausbank"),
+                                                      QStringLiteral("1.000.000,00"),
+                                                      QStringLiteral("10,25"),
+                                                      QStringLiteral("Laufzeit (J.)"),
+                                                      QStringLiteral("1.000,00"),
+                                                      QStringLiteral("10"),
+                                                      QStringLiteral("36"),
+                                                      QStringLiteral("241,67, ab 37: 445,44"),
+                                                      QStringLiteral("12/2060")};
+        for (int c = 0; c < PartsModel::kColumns; ++c) {
+            const int head = fm.horizontalAdvance(parts_->headerData(c, Qt::Horizontal).toString()) + 16;
+            const bool list = c == PartsModel::Kind || c == PartsModel::Way;
+            finParts->horizontalHeader()->resizeSection(
+                c, std::max(head, fm.horizontalAdvance(widest[c]) + (list ? 34 : 14)));
+        }
+    }
+    // Three loans in view, more by scrolling.
+    finParts->setFixedHeight(finParts->verticalHeader()->defaultSectionSize() * 3 +
+                             finParts->horizontalHeader()->sizeHint().height() + 2 * finParts->frameWidth());
+    finParts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     finPartAdd = HandlerButton(this, "finPartAdd", QStringLiteral("Hinzu&fügen"),
                                QStringLiteral("Ein Darlehen hinzufügen"), &TFinancingForm::PartAddClick);
     finPartRemove = HandlerButton(this, "finPartRemove", QStringLiteral("Entfernen"),
@@ -264,9 +298,10 @@ QGroupBox* TFinancingForm::CreateLoans() {
                                 QStringLiteral("Das gewählte Darlehen mit allen Angaben (Anschluss, "
                                                "Sondertilgungen, Kosten) im Finanzierungsplan bearbeiten"),
                                 &TFinancingForm::PartEditClick);
-    finPartFromPlan = HandlerButton(this, "finPartFromPlan", QStringLiteral("&Vom Plan übernehmen"),
-                                    QStringLiteral("Den Plan im Fenster Finanzierungsplan als Darlehen hinzufügen"),
-                                    &TFinancingForm::PartFromPlanClick);
+    finPartFromPlan =
+        HandlerButton(this, "finPartFromPlan", QStringLiteral("&Vom Plan übernehmen"),
+                      QStringLiteral("Den Plan im Fenster Finanzierungsplan als Darlehen hinzufügen"),
+                      &TFinancingForm::PartFromPlanClick);
     finFillGap = HandlerButton(this, "finFillGap", QStringLiteral("Rest auffüllen"),
                                QStringLiteral("Den Betrag des gewählten Darlehens so setzen, dass der "
                                               "Bedarf gedeckt ist"),
@@ -274,25 +309,21 @@ QGroupBox* TFinancingForm::CreateLoans() {
     finGap = new QLabel;
     Name(finGap, "finGap");
     finGap->setTextFormat(Qt::PlainText);
-    finLtv = ResultField("finLtv", results_);
     auto* grid = new QGridLayout(loansGroup_);
-    auto* top = new QHBoxLayout;
-    top->addWidget(PlanFieldSet::Caption(QString::fromUtf8(kFields[static_cast<int>(F::FirstPayment)].caption),
-                                         InputEdit(F::FirstPayment)));
-    top->addWidget(InputEdit(F::FirstPayment));
-    InputEdit(F::FirstPayment)->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("z. B. 03/2027")) + 20);
-    top->addStretch(1);
-    top->addWidget(PlanFieldSet::Caption(QStringLiteral("Beleihungsauslauf"), finLtv));
-    top->addWidget(finLtv);
-    finLtv->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("100,00 %")) + 16);
-    grid->addLayout(top, 0, 0);
-    grid->addWidget(finParts, 1, 0);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->addWidget(finParts, 0, 0);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {finPartAdd, finPartRemove, finPartEdit, finPartFromPlan, finFillGap})
         buttons->addWidget(b);
+    buttons->addSpacing(12);
+    buttons->addWidget(PlanFieldSet::Caption(
+        QString::fromUtf8(kFields[static_cast<int>(F::FirstPayment)].caption), InputEdit(F::FirstPayment)));
+    buttons->addWidget(InputEdit(F::FirstPayment));
+    InputEdit(F::FirstPayment)
+        ->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("z. B. 03/2027")) + 16);
     buttons->addStretch(1);
     buttons->addWidget(finGap);
-    grid->addLayout(buttons, 2, 0);
+    grid->addLayout(buttons, 1, 0);
     return loansGroup_;
 }
 
@@ -305,26 +336,31 @@ QGroupBox* TFinancingForm::CreateResults() {
     finEffectiveRate = ResultField("finEffectiveRate", results_);
     finInterestTotal = ResultField("finInterestTotal", results_);
     finPaidTotal = ResultField("finPaidTotal", results_);
+    finLtv = ResultField("finLtv", results_);
     const std::pair<QLineEdit*, const char*> cells[] = {
-        {finFirstPayment, "Erste Monatsrate (€)"},
-        {finMaxPayment, "Höchste Monatsrate (€)"},
-        {finEffectiveRate, "Effektivzins gesamt"},
-        {finInterestTotal, "Summe Zinsen (€)"},
-        {finPaidTotal, "Summe aller Zahlungen (€)"},
+        {finFirstPayment, "Erste Monatsrate (€)"},   {finMaxPayment, "Höchste Monatsrate (€)"},
+        {finEffectiveRate, "Effektivzins gesamt"},   {finInterestTotal, "Summe Zinsen (€)"},
+        {finPaidTotal, "Summe aller Zahlungen (€)"}, {finLtv, "Beleihungsauslauf"},
     };
-    for (int i = 0; i < 5; ++i) {
-        const int row = i % 3, column = 2 * (i / 3);
-        grid->addWidget(PlanFieldSet::Caption(QString::fromUtf8(cells[i].second), cells[i].first), row, column);
+    grid->setVerticalSpacing(3);
+    const int width = fontMetrics().horizontalAdvance(QStringLiteral("1.000.000,00")) + 16;
+    for (int i = 0; i < 6; ++i) {
+        // Two columns of figures with a gap between them.
+        cells[i].first->setFixedWidth(width);
+        const int row = i % 3, column = i < 3 ? 0 : 3;
+        grid->addWidget(PlanFieldSet::Caption(QString::fromUtf8(cells[i].second), cells[i].first), row,
+                        column);
         grid->addWidget(cells[i].first, row, column + 1);
     }
     finMessage = NewNoteLabel("finMessage", QColor(0xB0, 0x00, 0x00));
     finMessage->setTextFormat(Qt::PlainText);
     finMessage->setWordWrap(true);
-    finMessage->setMinimumHeight(finMessage->fontMetrics().lineSpacing() * 2);
+    // Room for a line kept free, so the layout does not jump when a message comes and goes.
+    finMessage->setMinimumHeight(finMessage->fontMetrics().lineSpacing());
     finMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    grid->addWidget(finMessage, 2, 2, 1, 2);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
+    grid->addWidget(finMessage, 3, 0, 1, 6);
+    grid->setColumnMinimumWidth(2, 12);
+    grid->setColumnStretch(5, 1);
     return group;
 }
 
@@ -359,9 +395,10 @@ void TFinancingForm::SetTabOrder() {
     for (F f : {F::NetIncome, F::Adults, F::Children, F::LivingCosts, F::Obligations, F::RunningCosts})
         order << InputEdit(f);
     order << finAvailable << finLimit << finReserve << finMaxPrice;
-    order << InputEdit(F::FirstPayment) << finLtv << finParts << finPartAdd << finPartRemove << finPartEdit
-          << finPartFromPlan << finFillGap;
-    order << finFirstPayment << finMaxPayment << finEffectiveRate << finInterestTotal << finPaidTotal;
+    order << finFirstPayment << finMaxPayment << finEffectiveRate << finInterestTotal << finPaidTotal
+          << finLtv;
+    order << finParts << finPartAdd << finPartRemove << finPartEdit << finPartFromPlan << finFillGap
+          << InputEdit(F::FirstPayment);
     order << finTabs << finBurdenChart << finYearTable << finStressTable;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -386,13 +423,15 @@ void TFinancingForm::CreateMenus() {
     finRecentMenu->setObjectName(QStringLiteral("finRecentMenu"));
     finFileMenu->addSeparator();
     finSave = item("finSave", QStringLiteral("&Speichern"), QKeySequence::Save, &TFinancingForm::SaveClick);
-    finSaveAs = item("finSaveAs", QStringLiteral("Speichern &unter..."), QKeySequence(QStringLiteral("Ctrl+Shift+S")),
-                     &TFinancingForm::SaveAsClick);
+    finSaveAs = item("finSaveAs", QStringLiteral("Speichern &unter..."),
+                     QKeySequence(QStringLiteral("Ctrl+Shift+S")), &TFinancingForm::SaveAsClick);
     finFileMenu->addSeparator();
-    finExport = item("finExport", QStringLiteral("&Exportieren..."), QKeySequence(), &TFinancingForm::ExportClick);
+    finExport =
+        item("finExport", QStringLiteral("&Exportieren..."), QKeySequence(), &TFinancingForm::ExportClick);
     finPrintPreview = item("finPrintPreview", QStringLiteral("Druck&vorschau..."), QKeySequence(),
                            &TFinancingForm::PrintPreviewClick);
-    finPrint = item("finPrint", QStringLiteral("&Drucken..."), QKeySequence::Print, &TFinancingForm::PrintClick);
+    finPrint =
+        item("finPrint", QStringLiteral("&Drucken..."), QKeySequence::Print, &TFinancingForm::PrintClick);
     finFileMenu->addSeparator();
     finClose = finFileMenu->addAction(QStringLiteral("Schl&ießen"));
     finClose->setObjectName(QStringLiteral("finClose"));
@@ -451,8 +490,7 @@ void TFinancingForm::Restore(const FinancingTexts& t) {
 
 void TFinancingForm::UpdateStateRate() {
     const StateTax* s = FindState(finState->currentData().toString().toStdString());
-    finStateRate->setText(s ? RateField(s->percent, Seps()) + QStringLiteral(" %") : QString());
-    // The own rate only without a state; a state's rate is shown beside it.
+    // The own rate only without a state; a state's rate is shown in its place, greyed.
     InputEdit(F::TransferTax)->setEnabled(!s);
     InputEdit(F::TransferTax)->setPlaceholderText(s ? RateField(s->percent, Seps()) : QString());
 }
@@ -462,8 +500,7 @@ void TFinancingForm::UpdateLivingHint() {
     const PlanNumber children = ReadPlanWhole(InputEdit(F::Children)->text().toStdString());
     const int a = adults.status == PlanTextStatus::Ok ? static_cast<int>(adults.value) : 1;
     const int c = children.status == PlanTextStatus::Ok ? static_cast<int>(children.value) : 0;
-    InputEdit(F::LivingCosts)
-        ->setPlaceholderText(QStringLiteral("Pauschale %1").arg(Euro(FlatLivingCosts(a, c), Seps())));
+    InputEdit(F::LivingCosts)->setPlaceholderText(Euro(FlatLivingCosts(a, c), Seps()));
 }
 
 QWidget* TFinancingForm::Place(const FinancingProblem& p) const {
@@ -552,15 +589,17 @@ void TFinancingForm::ShowResults() {
     ShowBudget();
     std::vector<std::pair<QString, QString>> rows;
     for (const PlanResult& part : f.parts) {
-        QString payment = Euro(part.payment, seps);
-        // A loan whose payment rises after interest-only months shows both.
+        const Cents first = part.rows.empty() ? 0 : part.rows.front().paid;
+        QString payment = Euro(first, seps);
+        // A loan whose payment changes after interest-only months shows both.
         for (const PlanRow& r : part.rows)
-            if (r.paid != part.payment && &r != &part.rows.back()) {
+            if (r.paid != first && &r != &part.rows.back()) {
                 payment += QStringLiteral(", ab %1: %2").arg(r.month).arg(Euro(r.paid, seps));
                 break;
             }
-        const QString end = input_->firstPayment ? MonthYearText(PaymentMonth(*input_->firstPayment, part.months))
-                                                 : QStringLiteral("%1 Raten").arg(part.months);
+        const QString end = input_->firstPayment
+                                ? MonthYearText(PaymentMonth(*input_->firstPayment, part.months))
+                                : QStringLiteral("%1 Raten").arg(part.months);
         rows.emplace_back(payment, end);
     }
     parts_->SetResults(std::move(rows), false);
@@ -583,11 +622,12 @@ void TFinancingForm::ShowBudget() {
         finAvailable->setText(Euro(b->available, seps));
         finLimit->setText(Euro(b->limit, seps));
         finReserve->setText(Euro(b->reserve, seps));
-        finVerdict->setText(b->affordable ? QStringLiteral("Tragbar: die höchste Monatsrate liegt %1 € unter der "
-                                                           "Grenze.")
-                                                .arg(Euro(b->reserve, seps))
-                                          : QStringLiteral("Nicht tragbar: %1 € über der Grenze.")
-                                                .arg(Euro(-b->reserve, seps)));
+        finVerdict->setText(
+            b->affordable
+                ? QStringLiteral("Tragbar: die höchste Monatsrate liegt %1 € unter der "
+                                 "Grenze.")
+                      .arg(Euro(b->reserve, seps))
+                : QStringLiteral("Nicht tragbar: %1 € über der Grenze.").arg(Euro(-b->reserve, seps)));
         finVerdict->setStyleSheet(b->affordable ? QStringLiteral("color: #1e7b34; font-weight: bold")
                                                 : QStringLiteral("color: #b01c1c; font-weight: bold"));
     } else {
@@ -596,9 +636,10 @@ void TFinancingForm::ShowBudget() {
     finMaxPrice->setEnabled(f.maxPrice.has_value());
     finMaxPrice->setText(f.maxPrice ? Euro(*f.maxPrice, seps) : QString());
     finMaxPrice->setToolTip(
-        f.maxPrice ? QStringLiteral("Ein Darlehen zu %1 % Zins und Tilgung zusammen, wie das erste Darlehen")
-                         .arg(RateField(f.maxPriceRate, seps))
-                   : QStringLiteral("Braucht den Haushalt, einen Kaufpreis und ein erstes Darlehen mit Tilgung"));
+        f.maxPrice
+            ? QStringLiteral("Ein Darlehen zu %1 % Zins und Tilgung zusammen, wie das erste Darlehen")
+                  .arg(RateField(f.maxPriceRate, seps))
+            : QStringLiteral("Braucht den Haushalt, einen Kaufpreis und ein erstes Darlehen mit Tilgung"));
     finMaxPrice->setAccessibleDescription(finMaxPrice->toolTip());
 }
 
@@ -663,7 +704,8 @@ void TFinancingForm::PartRemoveClick() {
         return;
     parts_->Remove(current.row());
     if (parts_->rowCount() > 0)
-        finParts->setCurrentIndex(parts_->index(std::min(current.row(), parts_->rowCount() - 1), current.column()));
+        finParts->setCurrentIndex(
+            parts_->index(std::min(current.row(), parts_->rowCount() - 1), current.column()));
 }
 
 void TFinancingForm::FillGapClick() {
@@ -678,7 +720,8 @@ void TFinancingForm::FillGapClick() {
     }
     const Cents amount = input_->parts[current.row()].plan.principal + financing_->gap;
     if (amount <= 0) {
-        ShowError(QStringLiteral("Die Überdeckung ist größer als das gewählte Darlehen; es bliebe kein Betrag"));
+        ShowError(
+            QStringLiteral("Die Überdeckung ist größer als das gewählte Darlehen; es bliebe kein Betrag"));
         return;
     }
     parts_->setData(parts_->index(current.row(), PartsModel::Amount), AmountField(amount, Seps()));
@@ -790,8 +833,8 @@ void TFinancingForm::ExportClick() {
     const QString months = QStringLiteral("Monatsplan als CSV (*.csv)");
     const QString pdf = QStringLiteral("PDF-Dokument (*.pdf)");
     QString filter;
-    const QString path =
-        file_->Choose({QStringLiteral("Exportieren"), true, {pdf, years, months}, QString(), QString()}, &filter);
+    const QString path = file_->Choose(
+        {QStringLiteral("Exportieren"), true, {pdf, years, months}, QString(), QString()}, &filter);
     if (path.isEmpty())
         return;
     ExportFile(path, filter == years    ? QStringLiteral("years")

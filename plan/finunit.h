@@ -46,7 +46,6 @@ public:
     QPushButton* finFillGap = nullptr;
 
     // Results.
-    QLabel* finStateRate = nullptr;
     QLineEdit* finCostTax = nullptr;
     QLineEdit* finCostNotary = nullptr;
     QLineEdit* finCostAgent = nullptr;

@@ -10,8 +10,8 @@
 #include <QDate>
 #include <QFont>
 #include <QSizeF>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 
 #include "plan/pageframe.h"
 #include "plan/planreport.h"

@@ -57,7 +57,8 @@ struct PlanHost {
     std::function<CurrentPlanState()> currentPlan;
     // Shows the plan window with `plan`, a loan of the financing named `title`, and hands the plan
     // to `apply` each time the user takes it back. Filled in by the module.
-    std::function<void(const PlanInput& plan, const QString& title, std::function<void(const PlanInput&)> apply)>
+    std::function<void(const PlanInput& plan, const QString& title,
+                       std::function<void(const PlanInput&)> apply)>
         editInPlanWindow;
 };
 

@@ -141,7 +141,8 @@ void TPlanForm::CreateControls() {
 
     // Reading order: the inputs from top to bottom, then the results, the tabs and their page.
     QList<QWidget*> order = fields_->TabOrder();
-    order << planSpecials << planSpecialAdd << planSpecialRemove << planEffect << planTakeOver << planApplyPart;
+    order << planSpecials << planSpecialAdd << planSpecialRemove << planEffect << planTakeOver
+          << planApplyPart;
     order << results_->Fields() << planTabs << planYearTable << planMonthTable << planChart;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);

@@ -75,9 +75,9 @@ private slots:
                                  << "fehlt.valtrin.json“ gibt es nicht.";
         QTest::newRow("folder") << "ordner" << QByteArray() << "ordner“ ist ein Ordner, keine Plandatei.";
         QTest::newRow("fifo") << "fifo.json" << QByteArray() << "fifo.json“ ist keine gewöhnliche Datei.";
-        QTest::newRow("financing")
-            << "haus.valtrin.json" << QByteArray(R"({"format": "valtrin-financing", "version": 1})")
-            << "haus.valtrin.json: Schlüssel \"parts\" fehlt.";
+        QTest::newRow("financing") << "haus.valtrin.json"
+                                   << QByteArray(R"({"format": "valtrin-financing", "version": 1})")
+                                   << "haus.valtrin.json: Schlüssel \"parts\" fehlt.";
         QTest::newRow("not a plan") << "kaputt.json"
                                     << QByteArray(R"({"format": "valtrin-plan", "version": 1})")
                                     << "kaputt.json: Schlüssel \"principal\" fehlt.";
