@@ -15,6 +15,10 @@ PACKAGES += nlohmann-json3-dev
 # The plan window's chart (its CMake package needs Qt's OpenGL one); Qt Print Support, for its PDF
 # and printing, comes with qt6-base-dev.
 PACKAGES += qt6-charts-dev libqt6opengl6-dev
+# Qt's own German texts for its dialogs (qtbase_de.qm), loaded at start.
+PACKAGES += qt6-translations-l10n
+# The window benchmarks' probe (bench/xprobe): key presses through XTEST, drawing seen through DAMAGE.
+PACKAGES += libxtst-dev libxdamage-dev
 # What the tests drive the program with: the real-window test (a private X server, keys, the
 # clipboard, window titles, screenshots), the install test (desktop entry and metainfo checks),
 # and a C library locale with a decimal comma (the number texts must not pick it up).

@@ -2,12 +2,79 @@
 #include "app/firstframe.h"
 #include "app/forms.h"
 #include "app/mainunit.h"
+#include "ui/handler.h"
+#include "ui/qttranslations.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QSocketNotifier>
 #include <QStyleFactory>
 
+#include <cerrno>
 #include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The end signals reach the event loop through this pipe: a signal handler may do little more
+// than write a byte.
+int gSignalPipe[2] = {-1, -1};
+bool gEndedBySignal = false;
+
+void NoteEndSignal(int signal) {
+    const int saved = errno;
+    const char byte = static_cast<char>(signal);
+    // A full pipe already holds a signal that ends the program.
+    [[maybe_unused]] const ssize_t n = ::write(gSignalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+// SIGTERM (logout, systemctl), SIGINT (Ctrl+C) and SIGHUP (terminal gone) end the program as
+// "Beenden" does, from the event loop: every modal dialog and question is left unanswered, so the
+// plan window's unsaved changes are not saved, and the settings are written at the end as usual.
+// A signal the parent set to be ignored (nohup) stays ignored.
+void EndOnSignals(QApplication& app) {
+    if (::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+        char bytes[16];
+        while (::read(gSignalPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        gEndedBySignal = true;
+        // A second signal ends the program at once, should the end itself get stuck.
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+            struct sigaction action {};
+            if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler == NoteEndSignal)
+                std::signal(signal, SIG_DFL);
+        }
+        // Leaves every running event loop, nested ones (open dialogs) included.
+        QCoreApplication::exit(0);
+    });
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction old {};
+        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = NoteEndSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+// After a signal nobody may be there to answer a box: what the end has to say goes to stderr.
+void ReportToStderrAfterSignal() {
+    if (!gEndedBySignal)
+        return;
+    valtrin::SetErrorPresenter(
+        [](const QString& text) { std::fprintf(stderr, "valtrin: %s\n", qPrintable(text)); });
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     if (const std::optional<int> rc = valtrin::AnswerInfoOptions(argc, argv))
@@ -24,6 +91,8 @@ int main(int argc, char* argv[]) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // The main window's end, not the last visible window, ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    valtrin::LoadQtTranslations();
+    EndOnSignals(app);
     const valtrin::DocumentArguments documents =
         valtrin::ReadDocumentArguments(QCoreApplication::arguments());
     if (documents.exitStatus)
@@ -36,6 +105,7 @@ int main(int argc, char* argv[]) {
     MainForm->show();
     valtrin::OpenDocumentsLater(documents.files);
     const int rc = QApplication::exec();
+    ReportToStderrAfterSignal();
     DestroyForms();
     return rc;
 }

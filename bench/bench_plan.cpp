@@ -1,4 +1,5 @@
 // The financing plan: what the plan window recomputes on every keystroke.
+#include "bench/benchplans.h"
 #include "core/plan.h"
 #include "core/plancsv.h"
 #include "platform/planfile.h"
@@ -9,15 +10,7 @@ using namespace valtrin;
 
 namespace {
 
-// 300 000 at 3.5 % with the 30-year annuity payment, first payment 01/2027: 360 months.
-PlanInput ThirtyYears() {
-    PlanInput in;
-    in.principal = 30'000'000;
-    in.interest = Rate{3'500'000};
-    in.payment = 134'714;
-    in.firstPayment = YearMonth{2027, 1};
-    return in;
-}
+using bench::ThirtyYears;
 
 // The same with 30 yearly special repayments of 2 000; each one lowers the payment.
 PlanInput ThirtySpecials(SpecialEffect effect) {

@@ -12,46 +12,19 @@
 # peak resident size at that frame.
 # Goal: Valtrin within 1.10x the bare window, in time and in memory.
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/xbench.sh" || exit 1
 build=${1:-build}
 runs=${2:-21}
 platform=${3:-xcb}
-if ! [[ $runs =~ ^[0-9]+$ ]] || ((runs < 21)); then
-    echo "RUNS must be a number of at least 21 (got $runs)"
-    exit 1
-fi
+check_rounds "$runs" 21
 valtrin=$(realpath "$build/app/valtrin")
 bare=$(realpath "$build/bench/bare_window")
-for p in "$valtrin" "$bare"; do
-    [ -x "$p" ] || { echo "no program at $p (build first)"; exit 1; }
-done
+need_programs "$valtrin" "$bare"
 
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-if [ "$platform" = xcb ]; then
-    command -v Xvfb >/dev/null || { echo "Xvfb not found; run with PLATFORM offscreen"; exit 1; }
-    Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$work/display" 2>/dev/null &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
-    export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-fi
-unset LC_NUMERIC LANGUAGE WAYLAND_DISPLAY
-# The script reads and writes its numbers in the C locale (a German one would turn the point of
-# $EPOCHREALTIME, awk's output and sort -g's input into commas); the programs start German.
-export LC_ALL=C
-mkdir -p "$work/cwd" "$work/run"
-chmod 700 "$work/run"
-export QT_QPA_PLATFORM=$platform XDG_RUNTIME_DIR=$work/run VALTRIN_REPORT_FIRST_FRAME=1
+xbench_init
+[ "$platform" = xcb ] && start_xvfb
+mkdir -p "$work/cwd"
+export QT_QPA_PLATFORM=$platform VALTRIN_REPORT_FIRST_FRAME=1
 
 # One start: prints "<microseconds to first frame> <peak kB>".
 measure() {
@@ -64,36 +37,18 @@ measure() {
     echo "$((frame - start)) $rss"
 }
 
-median() {
-    sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-
 # One unmeasured start each, so both find the libraries and fonts in the page cache.
 measure "$valtrin" >/dev/null && measure "$bare" >/dev/null || exit 1
 # One line per round: "<valtrin us> <valtrin kB> <bare us> <bare kB>".
-: >"$work/rounds"
-for round in $(seq "$runs"); do
-    if ((round % 2)); then
-        v=$(measure "$valtrin") && b=$(measure "$bare") || exit 1
-    else
-        b=$(measure "$bare") && v=$(measure "$valtrin") || exit 1
-    fi
-    echo "$v $b" >>"$work/rounds"
-done
-
-# Median of one column of the rounds, or of a ratio of two columns.
-column() { awk -v c="$1" '{ print $c }' "$work/rounds" | median; }
-ratio() { awk -v a="$1" -v b="$2" '{ print $a / $b }' "$work/rounds" | median; }
-# Lower and upper quartile of a ratio: how far the rounds scatter around the median.
-quartiles() {
-    awk -v a="$1" -v b="$2" '{ print $a / $b }' "$work/rounds" | sort -g |
-        awk '{ v[NR] = $1 } END { print v[int((NR + 3) / 4)], v[int((3 * NR + 3) / 4)] }'
-}
+start_valtrin() { measure "$valtrin"; }
+start_bare() { measure "$bare"; }
+rounds=$runs
+interleave "$work/rounds" start_valtrin start_bare || exit 1
 
 report() {
     local name=$1 t=$2 m=$3
-    awk -v c="$t" '{ print $c }' "$work/rounds" | sort -n | awk -v name="$name" -v t="$(column "$t")" \
-        -v m="$(column "$m")" '
+    awk -v c="$t" '{ print $c }' "$work/rounds" | sort -n | awk -v name="$name" \
+        -v t="$(column_median "$work/rounds" "$t")" -v m="$(column_median "$work/rounds" "$m")" '
         NR == 1 { lo = $1 } { hi = $1 }
         END { printf "%-12s first frame median %6.1f ms (min %6.1f, max %6.1f)   peak RSS median %6.1f MB\n",
                      name, t / 1000, lo / 1000, hi / 1000, m / 1024 }'
@@ -101,9 +56,10 @@ report() {
 echo "platform $platform, $runs rounds, order alternating from round to round"
 report valtrin 1 2
 report bare_window 3 4
-read -r tlo thi < <(quartiles 1 3)
-read -r mlo mhi < <(quartiles 2 4)
-awk -v tr="$(ratio 1 3)" -v mr="$(ratio 2 4)" -v tlo="$tlo" -v thi="$thi" -v mlo="$mlo" -v mhi="$mhi" 'BEGIN {
+read -r tlo thi < <(ratio_quartiles "$work/rounds" 1 3)
+read -r mlo mhi < <(ratio_quartiles "$work/rounds" 2 4)
+awk -v tr="$(ratio_median "$work/rounds" 1 3)" -v mr="$(ratio_median "$work/rounds" 2 4)" -v tlo="$tlo" \
+    -v thi="$thi" -v mlo="$mlo" -v mhi="$mhi" 'BEGIN {
     printf "ratio valtrin / bare, median of the pairwise ratios: time %.3f (quartiles %.2f to %.2f), memory %.3f (quartiles %.2f to %.2f)\n",
            tr, tlo, thi, mr, mlo, mhi
     printf "goal <= 1.10 each: %s\n", (tr <= 1.10 && mr <= 1.10) ? "met" : "missed"

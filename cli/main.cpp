@@ -4,15 +4,16 @@
 #include "cli/planreport.h"
 #include "core/plancsv.h"
 #include "platform/atomicfile.h"
+#include "platform/inputfile.h"
 #include "platform/planfile.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace valtrin;
@@ -43,7 +44,7 @@ constexpr const char* kHelp =
     "  --months             den Monatsplan als CSV\n"
     "  --decimal-point Z    Dezimalzeichen der CSV-Tabellen: ',' (Vorgabe) oder '.'\n"
     "  -o, --output DATEI   in DATEI schreiben statt auf die Standardausgabe (die Datei wird\n"
-    "                       als Ganzes ersetzt)\n"
+    "                       als Ganzes ersetzt); '-' ist die Standardausgabe\n"
     "\n"
     "  --compare            zwei bis vier Angebote nebeneinander, als Tabelle (TAB, CR LF) wie\n"
     "                       die Kopie des Vergleichsfensters; mit --json als Objekt\n"
@@ -166,6 +167,12 @@ Options ParseArguments(int argc, char** argv) {
     return o;
 }
 
+// Every message goes out through here: a file name or a file's text may hold control characters,
+// which must neither cut the message nor reach the terminal raw.
+void Complain(const std::string& message) {
+    std::fprintf(stderr, "valtrin-plan: %s\n", EscapedForMessage(message).c_str());
+}
+
 bool WriteStdout(const std::string& text) {
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
 }
@@ -178,20 +185,11 @@ struct Produced {
 
 // A bank's plan as bytes; a little more than the check reads, so that it can say the file is too long.
 std::string ReadBankFile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        throw BadInput{path + ": kann nicht gelesen werden: " + std::strerror(errno)};
-    std::string text;
-    char buffer[65536];
-    std::size_t n;
-    while (text.size() <= kBankPasteMaxBytes && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        text.append(buffer, n);
-    const bool failed = std::ferror(f);
-    const int error = errno;
-    std::fclose(f);
-    if (failed)
-        throw BadInput{path + ": kann nicht gelesen werden: " + std::strerror(error)};
-    return text;
+    try {
+        return ReadInputFileStart(path, kBankPasteMaxBytes + 1);
+    } catch (const InputFileError& e) {
+        throw BadInput{path + ": " + e.what()};
+    }
 }
 
 // The file name without folder and ".valtrin.json" or ".json", for an offer without a name.
@@ -251,19 +249,29 @@ Produced RunCheck(const Options& o) {
     }
 }
 
+// "-o -", and a name of standard output itself (/dev/stdout, /dev/fd/1: often a pipe or a
+// terminal, which cannot be replaced as a file), mean standard output as without -o.
+bool IsStandardOutput(const std::string& path) {
+    if (path == "-")
+        return true;
+    struct stat named, out;
+    return ::stat(path.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 &&
+           named.st_dev == out.st_dev && named.st_ino == out.st_ino;
+}
+
 // Writes to -o FILE or stdout; the exit status.
 int Emit(const Options& o, const std::string& text) {
-    if (o.file) {
+    if (o.file && !IsStandardOutput(*o.file)) {
         try {
             WriteFileAtomically(*o.file, text);
         } catch (const FileWriteError& e) {
-            std::fprintf(stderr, "valtrin-plan: %s\n", e.what());
+            Complain(e.what());
             return kFailure;
         }
         return kOk;
     }
     if (!WriteStdout(text)) {
-        std::fprintf(stderr, "valtrin-plan: die Ausgabe kann nicht geschrieben werden\n");
+        Complain("die Ausgabe kann nicht geschrieben werden");
         return kFailure;
     }
     return kOk;
@@ -274,7 +282,8 @@ int Run(int argc, char** argv) {
     try {
         o = ParseArguments(argc, argv);
     } catch (const BadInput& e) {
-        std::fprintf(stderr, "valtrin-plan: %s\n%s", e.message.c_str(), kUsage);
+        Complain(e.message);
+        std::fputs(kUsage, stderr);
         return kBadInput;
     }
     if (o.help)
@@ -285,7 +294,7 @@ int Run(int argc, char** argv) {
     if (o.command != Command::Plan) {
         const Produced p = o.command == Command::Compare ? RunCompare(o) : RunCheck(o);
         if (p.error) {
-            std::fprintf(stderr, "valtrin-plan: %s\n", p.error->c_str());
+            Complain(*p.error);
             return kBadInput;
         }
         return Emit(o, p.text);
@@ -301,19 +310,20 @@ int Run(int argc, char** argv) {
                 if (const auto fin = RunFinancingFile(path, FinancingOutput::Summary, ',', planText)) {
                     if (fin->error)
                         throw PlanFileError(*fin->error);
-                    text += (text.empty() ? "" : "\n") + std::string("== ") + path + " ==\n" + fin->text;
+                    text += (text.empty() ? "" : "\n") + std::string("== ") + EscapedForMessage(path) +
+                            " ==\n" + fin->text;
                     continue;
                 }
                 const ComputedPlanFile file = ParseAndComputePlanText(planText);
-                text += (text.empty() ? "" : "\n") + std::string("== ") + path + " ==\n";
+                text += (text.empty() ? "" : "\n") + std::string("== ") + EscapedForMessage(path) + " ==\n";
                 text += PlanSummaryText(file.input, file.plan);
             } catch (const PlanFileError& e) {
-                std::fprintf(stderr, "valtrin-plan: %s: %s\n", path.c_str(), e.what());
+                Complain(path + ": " + e.what());
                 status = kBadInput;
             }
         }
         if (!WriteStdout(text)) {
-            std::fprintf(stderr, "valtrin-plan: die Ausgabe kann nicht geschrieben werden\n");
+            Complain("die Ausgabe kann nicht geschrieben werden");
             return kFailure;
         }
         return status;
@@ -338,7 +348,7 @@ int Run(int argc, char** argv) {
     try {
         file = ParseAndComputePlanText(planText);
     } catch (const PlanFileError& e) {
-        std::fprintf(stderr, "valtrin-plan: %s: %s\n", path.c_str(), e.what());
+        Complain(path + ": " + e.what());
         return kBadInput;
     }
     const PlanInput& input = file.input;
@@ -368,9 +378,9 @@ int main(int argc, char** argv) {
     try {
         return Run(argc, argv);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "valtrin-plan: %s\n", e.what());
+        Complain(e.what());
     } catch (...) {
-        std::fprintf(stderr, "valtrin-plan: unerwarteter Fehler\n");
+        Complain("unerwarteter Fehler");
     }
     return kFailure;
 }

@@ -1,5 +1,7 @@
 #include "cli/planreport.h"
 
+#include "core/plantables.h"
+
 #include <nlohmann/json.hpp>
 
 #include <utility>
@@ -17,14 +19,6 @@ std::size_t Width(const std::string& s) {
     for (unsigned char ch : s)
         n += (ch & 0xC0) != 0x80;
     return n;
-}
-
-// A month as the plan names it, with its calendar month when known: "120 (10 - 2037)".
-std::string MonthRef(const PlanResult& plan, int month) {
-    std::string text = "Monat " + std::to_string(month);
-    if (plan.firstPayment)
-        text += " (" + MonthLabel(plan, month) + ")";
-    return text;
 }
 
 } // namespace
@@ -67,50 +61,10 @@ std::string AlignedLines(const std::vector<std::pair<std::string, std::string>>&
 
 std::string PlanSummaryText(const PlanInput& in, const PlanResult& plan) {
     std::vector<std::pair<std::string, std::string>> lines;
-    auto add = [&lines](std::string label, std::string value) {
-        lines.emplace_back(std::move(label), std::move(value));
-    };
-
-    add("Darlehensbetrag", Euro(in.principal));
-    add("Sollzins", Percent(in.interest) + " p.a.");
-    if (in.repayment)
-        add("Anfängliche Tilgung", Percent(*in.repayment) + " p.a.");
-    if (in.termYears)
-        add("Rate berechnet für", DurationText(12 * *in.termYears) + " Laufzeit");
-    add("Monatliche Rate", Euro(plan.payment));
-    if (in.firstPayment)
-        add("Erste Rate", MonthLabel(plan, 1));
-    if (in.interestOnlyMonths > 0)
-        add("Tilgungsfrei", DurationText(in.interestOnlyMonths) + " (nur Zinsen)");
-    if (in.fees > 0)
-        add("Bearbeitungsgebühr", Euro(in.fees));
-    if (in.disagio.millionths > 0)
-        add("Disagio", Percent(in.disagio) + " = " + Euro(PercentOf(in.principal, in.disagio)));
-    add("Laufzeit",
-        std::to_string(plan.months) + " Raten (" + DurationText(plan.months) + "), bis " +
-            (plan.firstPayment ? MonthLabel(plan, plan.months) : "Monat " + std::to_string(plan.months)));
-    add("Letzte Rate", Euro(plan.lastPayment));
-    if (in.fixedYears > 0) {
-        add("Zinsbindung", DurationText(12 * in.fixedYears) + ", bis " + MonthRef(plan, 12 * in.fixedYears));
-        if (plan.fixedEnd) {
-            add("Restschuld am Ende der Zinsbindung", Euro(plan.fixedEnd->balance));
-            add("Zinsen in der Zinsbindung", Euro(plan.fixedEnd->interest));
-        }
-        if (in.followInterest)
-            add("Anschlusszins (Annahme)", Percent(*in.followInterest) + " p.a.");
-        if (in.followRepayment)
-            add("Anschlusstilgung", Percent(*in.followRepayment) + " p.a.");
+    for (const FigureRow& row : KeyFigureRows(in, plan)) {
+        if (row.summary)
+            lines.emplace_back(row.label, FormatCells(row.cells, Separators{}));
     }
-    add("Summe Zinsen", Euro(plan.interestTotal));
-    add("Summe Tilgung", Euro(plan.repaymentTotal));
-    if (!in.specials.empty())
-        add("Summe Sondertilgungen", Euro(plan.specialTotal));
-    add("Summe aller Zahlungen", Euro(plan.paidTotal));
-    if (plan.saving) {
-        const SavingWords w = SavingWordsOf(plan);
-        add(w.label, AmountText(w.interest, ',', ".") + w.suffix);
-    }
-    add("Effektiver Jahreszins", EffectiveRateText(plan, ','));
 
     std::string out;
     if (!in.name.empty())
@@ -141,26 +95,32 @@ nlohmann::ordered_json PlanJsonObject(const PlanResult& plan) {
     }
     if (plan.saving)
         j["saving"] = {{"interest", Money(plan.saving->interest)}, {"months", plan.saving->months}};
+    // Amounts as decimal strings with a point; the year as a number, the month as its number and label.
+    const Separators point{".", {}};
+    auto object = [&point](const std::vector<Column>& columns, const std::vector<Cell>& cells, Json o) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const Cell& cell = cells[c];
+            if (cell.unit == CellUnit::Whole)
+                o[std::string(columns[c].key)] = cell.value;
+            else
+                o[std::string(columns[c].key)] = FormatCell(cell, point);
+        }
+        return o;
+    };
     Json years = Json::array();
-    for (const PlanYear& y : plan.years) {
-        years.push_back({{"year", y.year},
-                         {"interest", Money(y.interest)},
-                         {"repayment", Money(y.repayment)},
-                         {"special", Money(y.special)},
-                         {"paid", Money(y.paid)},
-                         {"balance", Money(y.balance)}});
-    }
+    for (std::size_t i = 0; i < plan.years.size(); ++i)
+        years.push_back(object(YearColumns(), YearRow(plan, i), Json::object()));
     j["years"] = std::move(years);
+    // The keys in the order the file has always had them.
+    static const char* const kRowKeys[] = {"month",     "label", "balance_before", "interest",
+                                           "repayment", "paid",  "special",        "balance"};
     Json rows = Json::array();
-    for (const PlanRow& r : plan.rows) {
-        rows.push_back({{"month", r.month},
-                        {"label", MonthLabel(plan, r.month)},
-                        {"balance_before", Money(r.balanceBefore)},
-                        {"interest", Money(r.interest)},
-                        {"repayment", Money(r.repayment)},
-                        {"paid", Money(r.paid)},
-                        {"special", Money(r.special)},
-                        {"balance", Money(r.balance)}});
+    for (std::size_t i = 0; i < plan.rows.size(); ++i) {
+        const Json cells = object(MonthColumns(), MonthRow(plan, i), {{"month", plan.rows[i].month}});
+        Json o;
+        for (const char* key : kRowKeys)
+            o[key] = cells[key];
+        rows.push_back(std::move(o));
     }
     j["rows"] = std::move(rows);
     return j;

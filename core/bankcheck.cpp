@@ -2,6 +2,7 @@
 #include "core/textcode.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 
@@ -626,7 +627,7 @@ ModeResult ReadAs(const std::vector<Line>& lines, char sep) {
 
 std::string MonthText(YearMonth m) {
     char text[16];
-    std::snprintf(text, sizeof text, "%02d.%d", m.month, m.year);
+    std::snprintf(text, sizeof text, "%02d/%d", m.month, m.year);
     return text;
 }
 
@@ -653,9 +654,20 @@ void CheckRows(const ModeResult& mode, std::string_view text) {
         throw BankPasteError("Nur eine Monatszeile gefunden (Zeile " + std::to_string(p.rows[0].line) +
                                  "); zum Prüfen braucht es mindestens zwei.",
                              p.rows[0].line);
+    const std::string tooLong = "Der Plan hat mehr als " + std::to_string(kPlanMaxMonths) + " Monatszeilen.";
     if (p.rows.size() > static_cast<std::size_t>(kPlanMaxMonths))
-        throw BankPasteError("Der Plan hat mehr als " + std::to_string(kPlanMaxMonths) + " Monatszeilen.",
-                             p.rows[kPlanMaxMonths].line);
+        throw BankPasteError(tooLong, p.rows[kPlanMaxMonths].line);
+    // Numbers past the longest plan are no month numbers, so a numbered plan that goes on after
+    // month 1200 shows in its next line.
+    if (p.rows.size() == static_cast<std::size_t>(kPlanMaxMonths) && p.rows.back().number == kPlanMaxMonths) {
+        const std::string next = std::to_string(kPlanMaxMonths + 1);
+        for (const SkippedLine& s : p.skipped) {
+            if (s.line > p.rows.back().line && s.text.starts_with(next) &&
+                (s.text.size() == next.size() ||
+                 !std::isdigit(static_cast<unsigned char>(s.text[next.size()]))))
+                throw BankPasteError(tooLong, s.line);
+        }
+    }
     const std::size_t columns = p.rows[0].amounts.size();
     for (std::size_t k = 1; k < p.rows.size(); ++k) {
         const BankRow& prev = p.rows[k - 1];

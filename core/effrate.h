@@ -29,8 +29,21 @@ struct RateRoot {
 RateRoot SolveEffectiveRate(std::span<const CashFlow> flows);
 
 // Flows on a month grid: flowByMonth[m] falls due m months (m/12 years) after the payout,
-// same signs as CashFlow. Needs one pow() per step instead of one per flow.
+// same signs as CashFlow. Months of equal flows are summed as runs (below).
 RateRoot SolveMonthlyEffectiveRate(std::span<const double> flowByMonth);
+
+// `count` equal flows of `amount`, one a month from month `first` on (same signs as CashFlow).
+struct FlowRun {
+    double amount = 0;
+    int first = 0;
+    int count = 1;
+};
+
+// The same root for flows given as runs, none overlapping another (months between runs have no
+// flow). A run's sum is a geometric series: a plan of a few hundred months is a handful of runs,
+// and each step of the search costs about one exp() per run. Fastest in the order of their
+// months, each run starting where the last ended.
+RateRoot SolveRunsEffectiveRate(std::span<const FlowRun> runs);
 
 // Percent with two decimals, half up, as hundredths: 5.115… gives 512.
 std::int64_t RoundRateHundredths(double percent);

@@ -490,7 +490,7 @@ std::string MonthLabel(const PlanResult& plan, int month) {
     char text[32];
     if (plan.firstPayment) {
         const YearMonth ym = PaymentMonth(*plan.firstPayment, month);
-        std::snprintf(text, sizeof text, "%02d - %d", ym.month, ym.year);
+        std::snprintf(text, sizeof text, "%02d/%d", ym.month, ym.year);
     } else {
         std::snprintf(text, sizeof text, "%d", month);
     }
@@ -533,7 +533,7 @@ SavingWords SavingWordsOf(const PlanResult& plan) {
     // A lowered payment that a higher follow-up rate stretches costs interest: say so, unsigned.
     const bool costs = s.interest < 0;
     w.label = costs ? "Mehrkosten trotz Sondertilgungen" : "Ersparnis durch Sondertilgungen";
-    w.interestLabel = costs ? "Mehrzinsen Sondertilgungen" : "Zinsersparnis Sondertilgungen";
+    w.interestLabel = costs ? "Mehrzinsen trotz Sondertilgungen" : "Zinsersparnis durch Sondertilgungen";
     w.monthsLabel = s.months < 0 ? "Laufzeit länger um" : "Laufzeit kürzer um";
     w.interest = costs ? -s.interest : s.interest;
     w.months = s.months < 0 ? -s.months : s.months;

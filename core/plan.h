@@ -216,8 +216,7 @@ std::vector<PlanYear> YearsOf(const std::vector<PlanRow>& rows, std::optional<Ye
 // The first `months` rows added up (balance: after the last of them).
 PlanSums SumMonths(const PlanResult& plan, int months);
 
-// A row's month: "MM - YYYY" when the first payment month is known, as the repayment schedule
-// labels its rows, else the payment number.
+// A row's month: "03/2027" when the first payment month is known, else the payment number.
 std::string MonthLabel(const PlanResult& plan, int month);
 
 // The effective rate as shown: "2,78 %", or "über 10 000 %" when it lies above the range.
@@ -234,7 +233,7 @@ inline constexpr const char* kPlanMethodNote =
 // figure, the two parts for a window's separate fields, never a negative number.
 struct SavingWords {
     std::string label;         // "Ersparnis durch Sondertilgungen" / "Mehrkosten trotz Sondertilgungen"
-    std::string interestLabel; // "Zinsersparnis Sondertilgungen" / "Mehrzinsen Sondertilgungen" (one width)
+    std::string interestLabel; // "Zinsersparnis durch …" / "Mehrzinsen trotz Sondertilgungen"
     std::string monthsLabel;   // "Laufzeit kürzer um" / "Laufzeit länger um"
     Cents interest = 0;        // the amount saved or paid more
     int months = 0;            // the months shorter or longer

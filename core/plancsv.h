@@ -8,10 +8,10 @@
 
 namespace valtrin {
 
-// Jahr;Zinsen;Tilgung;Sondertilgung;Raten;Restschuld
+// The heads and cells of YearColumns (without the sum row)
 std::string YearTableCsv(const PlanResult& plan, char decimalPoint = ',');
 
-// Mo - Jahr (or Monat);Restschuld vorher;Rate;Zinsen;Tilgung;Sondertilgung;Restschuld
+// The heads and cells of MonthColumns.
 std::string MonthTableCsv(const PlanResult& plan, char decimalPoint = ',');
 
 } // namespace valtrin

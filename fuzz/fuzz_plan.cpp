@@ -20,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const PlanFileError& e) {
         const std::string m = e.what();
         FUZZ_CHECK(!m.empty() && m.back() == '.', Show(text) + ": " + Show(m));
+        // Keys from the file are escaped: no control character reaches a message raw.
+        for (const char c : m)
+            FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f, Show(text) + ": " + Show(m));
         return 0;
     }
 

@@ -4,10 +4,10 @@
 #include "core/textcode.h"
 #include "plan/planbox.h"
 #include "plan/planwidgets.h"
+#include "platform/inputfile.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -225,15 +225,13 @@ void TBankCheckDialog::OpenClick() {
 
 bool TBankCheckDialog::OpenCsv(const QString& path) {
     const QString name = QFileInfo(path).fileName();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowError(name + QStringLiteral(": kann nicht gelesen werden: ") + file.errorString());
-        return false;
-    }
-    // One byte over the limit is enough for the check to say it is too long.
-    const QByteArray bytes = file.read(static_cast<qint64>(kBankPasteMaxBytes) + 1);
-    if (file.error() != QFileDevice::NoError) {
-        ShowError(name + QStringLiteral(": kann nicht gelesen werden: ") + file.errorString());
+    // One byte over the limit is enough for the check to say it is too long. A FIFO or device is
+    // refused at once rather than waited on.
+    QByteArray bytes;
+    try {
+        bytes = QByteArray::fromStdString(ReadInputFileStart(LocalPath(path), kBankPasteMaxBytes + 1));
+    } catch (const InputFileError& e) {
+        ShowError(name + QStringLiteral(": ") + QString::fromStdString(e.what()));
         return false;
     }
     if (bytes.size() > static_cast<qsizetype>(kBankPasteMaxBytes)) {

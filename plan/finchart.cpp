@@ -100,8 +100,12 @@ QChart* MakeBurdenChart(const FinancingInput& in, const Financing& f, const Sepa
     years->setGridLineVisible(false);
     chart->addAxis(years, Qt::AlignBottom);
     const Cents limit = f.budget ? f.budget->limit : 0;
-    QCategoryAxis* euros =
-        EuroAxis(Euros(std::max(f.maxPayment, limit)) * 1.05, QStringLiteral("€ im Monat"), seps);
+    auto* euros = new QCategoryAxis;
+    StyleAxis(euros);
+    euros->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    euros->setStartValue(-1);
+    euros->setTitleText(QStringLiteral("€ im Monat"));
+    SetEuroAxis(euros, Euros(std::max(f.maxPayment, limit)) * 1.05, seps);
     // The amounts are short; Qt would elide them on a low chart.
     euros->setTruncateLabels(false);
     chart->addAxis(euros, Qt::AlignLeft);

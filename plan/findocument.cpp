@@ -1,11 +1,12 @@
 #include "plan/findocument.h"
 
 #include "core/plancsv.h"
+#include "core/plantables.h"
 #include "plan/finchart.h"
 #include "plan/finparts.h"
 #include "plan/pageframe.h"
-#include "plan/plandocument.h"
 #include "plan/planfields.h"
+#include "plan/planreport.h"
 #include "plan/planwidgets.h"
 #include "platform/atomicfile.h"
 
@@ -48,6 +49,39 @@ private:
     FinancingPrint print_;
     QSizeF size_;
 };
+
+QString Esc(const QString& s) {
+    return s.toHtmlEscaped();
+}
+
+QString LabelTable(const TextRows& rows) {
+    QString html = QStringLiteral("<table cellspacing='0' cellpadding='2'>");
+    for (const auto& [label, value] : rows)
+        html += QStringLiteral("<tr><td>%1:</td><td align='right' style='padding-left:12px'>%2</td></tr>")
+                    .arg(Esc(label), Esc(value));
+    return html + QStringLiteral("</table>");
+}
+
+// Heads and rows of texts, the figures to the right, a line under the head; `bold` the sum row.
+QString Grid(const QStringList& heads, const std::vector<QStringList>& rows, int bold = -1) {
+    QString html = QStringLiteral("<table width='100%' cellspacing='0' cellpadding='2' "
+                                  "style='border-collapse:collapse'><thead><tr>");
+    for (const QString& h : heads)
+        html +=
+            QStringLiteral("<th align='right' style='border-bottom:1px solid #808080'>%1</th>").arg(Esc(h));
+    html += QStringLiteral("</tr></thead>");
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const bool sum = static_cast<int>(r) == bold;
+        html += sum ? QStringLiteral("<tr style='font-weight:bold'>") : QStringLiteral("<tr>");
+        for (const QString& cell : rows[r])
+            html += QStringLiteral("<td align='right' style='border-%1'>%2</td>")
+                        .arg(sum ? QStringLiteral("top:1px solid #808080")
+                                 : QStringLiteral("bottom:1px solid #DDDDDD"),
+                             Esc(cell));
+        html += QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</table>");
+}
 
 QString Title(const FinancingPrint& p) {
     return p.input->name.empty() ? QStringLiteral("Gesamtfinanzierung")
@@ -117,41 +151,26 @@ TextRows ResultRows(const FinancingPrint& p) {
 QString LoansHtml(const FinancingPrint& p) {
     const FinancingInput& in = *p.input;
     const Financing& f = *p.financing;
-    const int n = static_cast<int>(f.parts.size());
     auto euro = [&p](Cents c) { return AmountField(c, p.seps); };
-    return AmountTable({QStringLiteral("Darlehen"), QStringLiteral("Art"), QStringLiteral("Betrag"),
-                        QStringLiteral("Sollzins"), QStringLiteral("Bindung"), QStringLiteral("erste Rate"),
-                        QStringLiteral("Raten"), QStringLiteral("Zinsen"),
-                        QStringLiteral("Restschuld Bindung"), QStringLiteral("Effektivzins")},
-                       n, [&](int r, int c) -> QString {
-                           const PlanInput& plan = in.parts[r].plan;
-                           const PlanResult& res = f.parts[r];
-                           switch (c) {
-                           case 0:
-                               return Text(PartTitle(in, r));
-                           case 1:
-                               return Text(PartKindText(in.parts[r].kind));
-                           case 2:
-                               return euro(plan.principal);
-                           case 3:
-                               return RateField(plan.interest, p.seps) + QStringLiteral(" %");
-                           case 4:
-                               return plan.fixedYears ? QStringLiteral("%1 J.").arg(plan.fixedYears)
-                                                      : QString();
-                           case 5:
-                               return euro(res.payment);
-                           case 6:
-                               return QString::number(res.months);
-                           case 7:
-                               return euro(res.interestTotal);
-                           case 8:
-                               return res.fixedEnd && res.fixedEnd->month < res.months
-                                          ? euro(res.fixedEnd->balance)
-                                          : QString();
-                           default:
-                               return EffectiveRateField(res, p.seps);
-                           }
-                       });
+    std::vector<QStringList> rows;
+    for (std::size_t k = 0; k < f.parts.size(); ++k) {
+        const PlanInput& plan = in.parts[k].plan;
+        const PlanResult& res = f.parts[k];
+        const int index = static_cast<int>(k);
+        rows.push_back(
+            {Text(PartTitle(in, index)), Text(PartKindText(in.parts[k].kind)), euro(plan.principal),
+             RateField(plan.interest, p.seps) + QStringLiteral(" %"),
+             plan.fixedYears ? QStringLiteral("%1 J.").arg(plan.fixedYears) : QString(),
+             euro(res.rows.empty() ? 0 : res.rows.front().paid), QString::number(res.months),
+             euro(res.interestTotal),
+             res.fixedEnd && res.fixedEnd->month < res.months ? euro(res.fixedEnd->balance) : QString(),
+             EffectiveRateField(res, p.seps)});
+    }
+    return Grid({QStringLiteral("Darlehen"), QStringLiteral("Art"), QStringLiteral("Betrag"),
+                 QStringLiteral("Sollzins"), QStringLiteral("Bindung"), QStringLiteral("erste Rate"),
+                 QStringLiteral("Raten"), QStringLiteral("Zinsen"), QStringLiteral("Rest Bindung"),
+                 QStringLiteral("Effektiv")},
+                rows);
 }
 
 QString SummaryHtml(const FinancingPrint& p) {
@@ -160,10 +179,10 @@ QString SummaryHtml(const FinancingPrint& p) {
                 .arg(p.date.toString(QStringLiteral("dd.MM.yyyy")));
     html += QStringLiteral(
         "<table width='100%' cellspacing='0' cellpadding='0'><tr><td width='50%' valign='top'>");
-    html += H2(QStringLiteral("Kauf und Kosten")) + TwoColumnTable(PurchaseRows(p));
+    html += H2(QStringLiteral("Kauf und Kosten")) + LabelTable(PurchaseRows(p));
     html += QStringLiteral("</td><td width='50%' valign='top'>");
     html += H2(p.financing->budget ? QStringLiteral("Ergebnis und Haushalt") : QStringLiteral("Ergebnis"));
-    html += TwoColumnTable(ResultRows(p)) + QStringLiteral("</td></tr></table>");
+    html += LabelTable(ResultRows(p)) + QStringLiteral("</td></tr></table>");
     html += H2(QStringLiteral("Darlehen")) + LoansHtml(p);
     html += H2(QStringLiteral("Monatliche Belastung")) + QStringLiteral("<p>%1</p>").arg(kChartMark);
     if (!p.financing->stress.empty()) {
@@ -175,14 +194,32 @@ QString SummaryHtml(const FinancingPrint& p) {
             heads << model->headerData(c, Qt::Horizontal).toString();
         if (!p.financing->budget)
             heads.removeLast();
-        html += AmountTable(heads, model->rowCount(), [&](int r, int c) { return model->Cell(r, c); });
+        std::vector<QStringList> rows;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < heads.size(); ++c)
+                row << model->Cell(r, c);
+            rows.push_back(row);
+        }
+        html += Grid(heads, rows);
     }
     return html;
 }
 
+// The combined years from the core's rows, with the sum row in bold.
 QString YearsHtml(const FinancingPrint& p) {
+    QStringList heads;
+    for (const Column& c : YearColumns())
+        heads << QString::fromUtf8(c.head.data(), static_cast<qsizetype>(c.head.size()));
+    std::vector<QStringList> rows;
+    for (const std::vector<Cell>& cells : YearRows(p.financing->combined)) {
+        QStringList row;
+        for (const Cell& cell : cells)
+            row << Text(FormatCell(cell, p.seps));
+        rows.push_back(row);
+    }
     return H2(QStringLiteral("Jahresübersicht aller Darlehen")) +
-           YearTableHtml(p.financing->combined, p.seps);
+           Grid(heads, rows, static_cast<int>(rows.size()) - 1);
 }
 
 std::unique_ptr<QPrinter> A4Printer() {

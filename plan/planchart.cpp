@@ -45,55 +45,12 @@ QFont ChartFont(int pixels, bool bold) {
     return f;
 }
 
-namespace {
-
 void StyleAxis(QAbstractAxis* axis) {
     axis->setLabelsFont(ChartFont(12));
     axis->setTitleFont(ChartFont(12, true));
 }
 
-} // namespace
-
-QCategoryAxis* EuroAxis(double max, const QString& title, const Separators& seps) {
-    auto* axis = new QCategoryAxis;
-    StyleAxis(axis);
-    const std::int64_t step = NiceStep(max);
-    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    axis->setStartValue(-1);
-    for (int k = 0; k <= kSteps; ++k)
-        axis->append(WholeEuroField(k * step, seps), static_cast<double>(k * step));
-    axis->setRange(0, static_cast<double>(kSteps * step));
-    axis->setTitleText(title);
-    return axis;
-}
-
 namespace {
-
-// Every year, or every 2nd, 5th, 10th … so that the labels do not crowd.
-QCategoryAxis* YearAxis(const PlanResult& plan) {
-    auto* axis = new QCategoryAxis;
-    StyleAxis(axis);
-    const int n = static_cast<int>(plan.years.size());
-    int every = 1;
-    for (int e : {1, 2, 5, 10, 20, 50, 100}) {
-        every = e;
-        if (n / e <= 12)
-            break;
-    }
-    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    axis->setStartValue(-1);
-    for (int i = 0; i < n; ++i) {
-        // Calendar years are labelled where they divide evenly, loan years from the first.
-        const int year = plan.years[i].year;
-        const bool mark = plan.firstPayment ? year % every == 0 : (year - 1) % every == 0;
-        if (mark)
-            axis->append(QString::number(year), i);
-    }
-    axis->setRange(-0.5, n - 0.5);
-    axis->setGridLineVisible(false);
-    axis->setTitleText(plan.firstPayment ? QStringLiteral("Jahr") : QStringLiteral("Jahr der Laufzeit"));
-    return axis;
-}
 
 double Euros(Cents c) {
     return static_cast<double>(c) / 100.0;
@@ -128,8 +85,28 @@ QString YearToolTip(const PlanResult& plan, int index, const Separators& seps) {
     return text;
 }
 
-QChart* MakePlanChart(const PlanResult& plan, int fixedYears, const Separators& seps) {
-    auto* chart = new QChart;
+// The chart's parts that a plan fills in.
+struct ChartParts {
+    QBarSet* interest = nullptr;
+    QBarSet* repayment = nullptr;
+    QBarSet* special = nullptr; // when the plan has special repayments
+    QLineSeries* balance = nullptr;
+    QLineSeries* mark = nullptr; // when the fixed-rate period ends within the plan
+    QCategoryAxis* years = nullptr;
+    QCategoryAxis* debt = nullptr;
+    QCategoryAxis* yearly = nullptr;
+};
+
+namespace {
+
+ChartShape ShapeOf(const PlanResult& plan, int fixedYears) {
+    return {plan.specialTotal > 0, fixedYears > 0 && 12 * fixedYears < plan.months &&
+                                       FixedEndPosition(plan, 12 * fixedYears) >= -0.5};
+}
+
+// The series, axes and legend of a chart of that shape, without figures.
+ChartParts Build(QChart* chart, ChartShape shape) {
+    ChartParts parts;
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundRoundness(0);
     chart->legend()->setAlignment(Qt::AlignBottom);
@@ -144,116 +121,228 @@ QChart* MakePlanChart(const PlanResult& plan, int fixedYears, const Separators& 
         bars->append(set);
         return set;
     };
-    QBarSet* interest = addSet(QStringLiteral("Zinsen"), QColor(0xE0, 0x7A, 0x2F));
-    QBarSet* repayment = addSet(QStringLiteral("Tilgung"), QColor(0x6C, 0xA6, 0xD9));
-    QBarSet* special =
-        plan.specialTotal > 0 ? addSet(QStringLiteral("Sondertilgung"), QColor(0x2B, 0x5C, 0x8A)) : nullptr;
-    auto* balance = new QLineSeries;
-    balance->setName(QStringLiteral("Restschuld"));
+    parts.interest = addSet(QStringLiteral("Zinsen"), QColor(0xE0, 0x7A, 0x2F));
+    parts.repayment = addSet(QStringLiteral("Tilgung"), QColor(0x6C, 0xA6, 0xD9));
+    if (shape.special)
+        parts.special = addSet(QStringLiteral("Sondertilgung"), QColor(0x2B, 0x5C, 0x8A));
+    parts.balance = new QLineSeries;
+    parts.balance->setName(QStringLiteral("Restschuld"));
     QPen pen(QColor(0x30, 0x30, 0x30));
     pen.setWidthF(2.5);
-    balance->setPen(pen);
+    parts.balance->setPen(pen);
+    chart->addSeries(bars);
+    chart->addSeries(parts.balance);
 
+    for (QCategoryAxis** axis : {&parts.years, &parts.debt, &parts.yearly}) {
+        *axis = new QCategoryAxis;
+        StyleAxis(*axis);
+        (*axis)->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        (*axis)->setStartValue(-1);
+    }
+    parts.years->setGridLineVisible(false);
+    parts.debt->setTitleText(QStringLiteral("Restschuld (€)"));
+    parts.yearly->setTitleText(QStringLiteral("Zahlungen im Jahr (€)"));
+    parts.yearly->setGridLineVisible(false);
+    chart->addAxis(parts.years, Qt::AlignBottom);
+    chart->addAxis(parts.debt, Qt::AlignLeft);
+    chart->addAxis(parts.yearly, Qt::AlignRight);
+    bars->attachAxis(parts.years);
+    bars->attachAxis(parts.yearly);
+    parts.balance->attachAxis(parts.years);
+    parts.balance->attachAxis(parts.debt);
+
+    if (shape.mark) {
+        parts.mark = new QLineSeries;
+        QPen dashed(QColor(0xC0, 0x39, 0x2B));
+        dashed.setWidthF(2);
+        dashed.setStyle(Qt::DashLine);
+        parts.mark->setPen(dashed);
+        chart->addSeries(parts.mark);
+        parts.mark->attachAxis(parts.years);
+        parts.mark->attachAxis(parts.debt);
+    }
+    return parts;
+}
+
+// An axis's categories and range, changed only where they differ: each change lays the chart
+// out anew.
+void SetCategories(QCategoryAxis* axis, const QList<std::pair<QString, double>>& categories, double min,
+                   double max) {
+    bool same = axis->count() == categories.size();
+    for (qsizetype i = 0; same && i < categories.size(); ++i)
+        same = axis->categoriesLabels().at(i) == categories[i].first &&
+               axis->endValue(categories[i].first) == categories[i].second;
+    if (!same) {
+        for (const QString& label : axis->categoriesLabels())
+            axis->remove(label);
+        for (const auto& [label, value] : categories)
+            axis->append(label, value);
+    }
+    if (axis->min() != min || axis->max() != max)
+        axis->setRange(min, max);
+}
+
+} // namespace
+
+// Kept from 0 in kSteps steps of a round amount reaching `max` euros.
+void SetEuroAxis(QCategoryAxis* axis, double max, const Separators& seps) {
+    const std::int64_t step = NiceStep(max);
+    QList<std::pair<QString, double>> categories;
+    for (int k = 0; k <= kSteps; ++k)
+        categories.append({WholeEuroField(k * step, seps), static_cast<double>(k * step)});
+    SetCategories(axis, categories, 0, static_cast<double>(kSteps * step));
+}
+
+namespace {
+
+// Every year, or every 2nd, 5th, 10th … so that the labels do not crowd.
+void SetYearAxis(QCategoryAxis* axis, const PlanResult& plan) {
+    const int n = static_cast<int>(plan.years.size());
+    int every = 1;
+    for (int e : {1, 2, 5, 10, 20, 50, 100}) {
+        every = e;
+        if (n / e <= 12)
+            break;
+    }
+    QList<std::pair<QString, double>> categories;
+    for (int i = 0; i < n; ++i) {
+        // Calendar years are labelled where they divide evenly, loan years from the first.
+        const int year = plan.years[i].year;
+        const bool mark = plan.firstPayment ? year % every == 0 : (year - 1) % every == 0;
+        if (mark)
+            categories.append({QString::number(year), static_cast<double>(i)});
+    }
+    SetCategories(axis, categories, -0.5, n - 0.5);
+    const QString title = plan.firstPayment ? QStringLiteral("Jahr") : QStringLiteral("Jahr der Laufzeit");
+    if (axis->titleText() != title)
+        axis->setTitleText(title);
+}
+
+void SetValues(QBarSet* set, const QList<qreal>& values) {
+    bool same = set->count() == values.size();
+    for (qsizetype i = 0; same && i < values.size(); ++i)
+        same = set->at(i) == values[i];
+    if (same)
+        return;
+    set->remove(0, set->count());
+    set->append(values);
+}
+
+// The plan's figures into a chart of its shape: each series replaced in one call.
+void Fill(const ChartParts& parts, const PlanResult& plan, int fixedYears, const Separators& seps) {
+    QList<qreal> interest, repayment, special;
+    QList<QPointF> balance;
     double yearlyMax = 0;
-    const Cents principal = plan.rows.empty() ? 0 : plan.rows.front().balanceBefore;
     for (std::size_t i = 0; i < plan.years.size(); ++i) {
         const PlanYear& y = plan.years[i];
-        interest->append(Euros(y.interest));
-        repayment->append(Euros(y.repayment));
-        if (special)
-            special->append(Euros(y.special));
+        interest.append(Euros(y.interest));
+        repayment.append(Euros(y.repayment));
+        special.append(Euros(y.special));
         yearlyMax = std::max(yearlyMax, Euros(y.interest + y.repayment + y.special));
-        balance->append(static_cast<double>(i), Euros(y.balance));
+        balance.append(QPointF(static_cast<double>(i), Euros(y.balance)));
     }
-    chart->addSeries(bars);
-    chart->addSeries(balance);
+    SetValues(parts.interest, interest);
+    SetValues(parts.repayment, repayment);
+    if (parts.special)
+        SetValues(parts.special, special);
+    if (parts.balance->points() != balance)
+        parts.balance->replace(balance);
 
-    QCategoryAxis* years = YearAxis(plan);
-    QCategoryAxis* debt = EuroAxis(Euros(principal), QStringLiteral("Restschuld (€)"), seps);
-    QCategoryAxis* yearly = EuroAxis(yearlyMax, QStringLiteral("Zahlungen im Jahr (€)"), seps);
-    yearly->setGridLineVisible(false);
-    chart->addAxis(years, Qt::AlignBottom);
-    chart->addAxis(debt, Qt::AlignLeft);
-    chart->addAxis(yearly, Qt::AlignRight);
-    bars->attachAxis(years);
-    bars->attachAxis(yearly);
-    balance->attachAxis(years);
-    balance->attachAxis(debt);
+    SetYearAxis(parts.years, plan);
+    const Cents principal = plan.rows.empty() ? 0 : plan.rows.front().balanceBefore;
+    SetEuroAxis(parts.debt, Euros(principal), seps);
+    SetEuroAxis(parts.yearly, yearlyMax, seps);
 
-    if (fixedYears > 0 && 12 * fixedYears < plan.months) {
-        const double x = FixedEndPosition(plan, 12 * fixedYears);
-        if (x >= -0.5) {
-            auto* mark = new QLineSeries;
-            const int end = 12 * fixedYears;
-            const QString when = plan.firstPayment ? MonthYearText(PaymentMonth(*plan.firstPayment, end))
-                                                   : QStringLiteral("Monat %1").arg(end);
-            mark->setName(QStringLiteral("Zinsbindung bis %1").arg(when));
-            QPen dashed(QColor(0xC0, 0x39, 0x2B));
-            dashed.setWidthF(2);
-            dashed.setStyle(Qt::DashLine);
-            mark->setPen(dashed);
-            mark->append(x, 0);
-            mark->append(x, debt->max());
-            chart->addSeries(mark);
-            mark->attachAxis(years);
-            mark->attachAxis(debt);
-        }
+    if (parts.mark) {
+        const int end = 12 * fixedYears;
+        const double x = FixedEndPosition(plan, end);
+        const QString when = plan.firstPayment ? MonthYearText(PaymentMonth(*plan.firstPayment, end))
+                                               : QStringLiteral("Monat %1").arg(end);
+        const QString name = QStringLiteral("Zinsbindung bis %1").arg(when);
+        if (parts.mark->name() != name)
+            parts.mark->setName(name);
+        const QList<QPointF> line{QPointF(x, 0), QPointF(x, parts.debt->max())};
+        if (parts.mark->points() != line)
+            parts.mark->replace(line);
     }
+}
+
+} // namespace
+
+QChart* MakePlanChart(const PlanResult& plan, int fixedYears, const Separators& seps) {
+    auto* chart = new QChart;
+    Fill(Build(chart, ShapeOf(plan, fixedYears)), plan, fixedYears, seps);
     return chart;
 }
 
 PlanChartView::PlanChartView(QWidget* parent) : QChartView(parent) {
-    // The view starts with an empty chart of its own; Rebuild() replaces it.
+    // The view starts with an empty chart of its own; the first plan shown replaces it.
     setRenderHint(QPainter::Antialiasing);
 }
+
+PlanChartView::~PlanChartView() = default;
 
 void PlanChartView::SetPlan(std::shared_ptr<const PlanResult> plan, int fixedYears, const Separators& seps) {
     plan_ = std::move(plan);
     fixedYears_ = fixedYears;
     seps_ = seps;
     stale_ = false;
+    // A keystroke while the chart is not on screen costs the chart nothing.
     if (isVisible())
-        Rebuild();
+        Update();
     else
         pending_ = true;
 }
 
 void PlanChartView::SetStale(bool stale) {
     stale_ = stale;
-    chart()->setOpacity(stale ? 0.35 : 1.0);
+    const qreal opacity = stale ? 0.35 : 1.0;
+    if (chart()->opacity() != opacity)
+        chart()->setOpacity(opacity);
 }
 
 void PlanChartView::showEvent(QShowEvent* e) {
     if (pending_)
-        Rebuild();
+        Update();
     QChartView::showEvent(e);
 }
 
-void PlanChartView::Rebuild() {
+void PlanChartView::Update() {
     pending_ = false;
-    QChart* chart = plan_ ? MakePlanChart(*plan_, fixedYears_, seps_) : new QChart;
-    chart->setOpacity(stale_ ? 0.35 : 1.0);
-    for (QAbstractSeries* s : chart->series()) {
-        if (auto* bars = qobject_cast<QStackedBarSeries*>(s)) {
-            for (QBarSet* set : bars->barSets())
-                connect(set, &QBarSet::hovered, this, [this](bool on, int index) {
-                    if (on)
-                        ShowYear(index);
-                    else
-                        QToolTip::hideText();
-                });
-        } else if (auto* line = qobject_cast<QLineSeries*>(s); line && s == chart->series().value(1)) {
-            connect(line, &QLineSeries::hovered, this, [this](const QPointF& p, bool on) {
+    if (plan_ && parts_ && ShapeOf(*plan_, fixedYears_) == shape_) {
+        Fill(*parts_, *plan_, fixedYears_, seps_);
+        SetStale(stale_);
+        return;
+    }
+    // Another shape (series come or go): a new chart.
+    auto* chart = new QChart;
+    std::unique_ptr<ChartParts> parts;
+    if (plan_) {
+        shape_ = ShapeOf(*plan_, fixedYears_);
+        parts = std::make_unique<ChartParts>(Build(chart, shape_));
+        Fill(*parts, *plan_, fixedYears_, seps_);
+        for (QBarSet* set : {parts->interest, parts->repayment, parts->special}) {
+            if (!set)
+                continue;
+            connect(set, &QBarSet::hovered, this, [this](bool on, int index) {
                 if (on)
-                    ShowYear(static_cast<int>(std::lround(p.x())));
+                    ShowYear(index);
                 else
                     QToolTip::hideText();
             });
         }
+        connect(parts->balance, &QLineSeries::hovered, this, [this](const QPointF& p, bool on) {
+            if (on)
+                ShowYear(static_cast<int>(std::lround(p.x())));
+            else
+                QToolTip::hideText();
+        });
     }
+    chart->setOpacity(stale_ ? 0.35 : 1.0);
     QChart* old = this->chart();
     setChart(chart);
     delete old;
+    parts_ = std::move(parts);
 }
 
 void PlanChartView::ShowYear(int index) {

@@ -12,6 +12,15 @@
 
 namespace valtrin::plan {
 
+struct ChartParts;
+
+// Which series a plan's chart has: a plan of the same shape is drawn into the chart in place.
+struct ChartShape {
+    bool special = false;
+    bool mark = false;
+    friend bool operator==(ChartShape, ChartShape) = default;
+};
+
 // A new chart of the plan; the same one the window shows and the PDF prints.
 // `fixedYears` 0: no fixed-rate period to mark.
 QChart* MakePlanChart(const PlanResult& plan, int fixedYears, const Separators& seps);
@@ -19,17 +28,20 @@ QChart* MakePlanChart(const PlanResult& plan, int fixedYears, const Separators& 
 // What the chart tells about year `index` (a row of plan.years) when the pointer rests on it.
 QString YearToolTip(const PlanResult& plan, int index, const Separators& seps);
 
-// The charts' fonts, in pixels (the PDF lays a chart out as the screen does).
+// The charts' fonts and axes, in pixels (the PDF lays a chart out as the screen does).
 QFont ChartFont(int pixels, bool bold = false);
-// An axis of euros from 0 with grid lines at round amounts reaching `max`.
-QCategoryAxis* EuroAxis(double max, const QString& title, const Separators& seps);
+void StyleAxis(QAbstractAxis* axis);
+// Kept from 0 in steps of a round amount reaching `max` euros.
+void SetEuroAxis(QCategoryAxis* axis, double max, const Separators& seps);
 
 class PlanChartView : public QChartView {
     Q_OBJECT
 public:
     explicit PlanChartView(QWidget* parent = nullptr);
+    ~PlanChartView() override;
 
-    // Built at once when the chart is on screen, else when it is next shown.
+    // Drawn at once when the chart is on screen, else when it is next shown: into the chart in
+    // place while the series stay the same, else into a new chart.
     void SetPlan(std::shared_ptr<const PlanResult> plan, int fixedYears, const Separators& seps);
     // The last good plan while the inputs are bad: drawn faint.
     void SetStale(bool stale);
@@ -39,10 +51,12 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void Rebuild();
+    void Update();
     void ShowYear(int index);
 
     std::shared_ptr<const PlanResult> plan_;
+    std::unique_ptr<ChartParts> parts_; // of the chart on screen, once it shows a plan
+    ChartShape shape_;
     int fixedYears_ = 0;
     Separators seps_;
     bool pending_ = false;

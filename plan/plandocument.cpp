@@ -3,6 +3,8 @@
 #include "plan/pageframe.h"
 
 #include "plan/planchart.h"
+
+#include "core/plantables.h"
 #include "plan/planfields.h"
 #include "plan/planreport.h"
 
@@ -17,8 +19,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextObjectInterface>
+#include <QTextTable>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 
 namespace valtrin::plan {
 
@@ -55,8 +60,6 @@ QString Esc(const QString& s) {
     return s.toHtmlEscaped();
 }
 
-} // namespace
-
 QString TwoColumnTable(const TextRows& rows) {
     QString html = QStringLiteral("<table cellspacing='0' cellpadding='2'>");
     for (const auto& [label, value] : rows)
@@ -65,25 +68,48 @@ QString TwoColumnTable(const TextRows& rows) {
     return html + QStringLiteral("</table>");
 }
 
+// Rows of a table before which it starts on a new page, its head repeated.
+using BreakRows = std::set<int>;
+
+struct Breaks {
+    BreakRows years;
+    BreakRows months;
+};
+
+constexpr int kLayoutPasses = 8;
+// Fewer rows of a table than this never stand alone on a page.
+constexpr int kMinRowsOnPage = 3;
+
 // A table of amounts: a header row repeated on every page, numbers to the right, a fine line under
 // every row (a row's background would run on to the page's foot where a page breaks the table).
-QString AmountTable(const QStringList& heads, int rows, const std::function<QString(int, int)>& cell,
-                    int boldRow) {
-    QString html = QStringLiteral("<table width='100%' cellspacing='0' cellpadding='2' "
-                                  "style='border-collapse:collapse'><thead><tr>");
-    for (const QString& h : heads)
-        html +=
-            QStringLiteral("<th align='right' style='border-bottom:1px solid #808080'>%1</th>").arg(Esc(h));
-    html += QStringLiteral("</tr></thead>");
+// At each of `breaks` the table is closed and opened again on the next page.
+QString AmountTable(const PlanPrint& p, const std::vector<Column>& heads, int rows,
+                    const std::function<std::vector<Cell>(int)>& cells, const BreakRows& breaks,
+                    int boldRow = -1) {
+    QString head = QStringLiteral("<thead><tr>");
+    for (const Column& h : heads)
+        head += QStringLiteral("<th align='right' style='border-bottom:1px solid #808080'>%1</th>")
+                    .arg(Esc(QString::fromUtf8(h.head.data(), static_cast<qsizetype>(h.head.size()))));
+    head += QStringLiteral("</tr></thead>");
+    auto open = [&head](bool newPage) {
+        return QStringLiteral("<table width='100%' cellspacing='0' cellpadding='2' "
+                              "style='border-collapse:collapse%1'>")
+                   .arg(newPage ? QStringLiteral(";page-break-before:always") : QString()) +
+               head;
+    };
+    QString html = open(breaks.count(0) > 0);
     const int columns = static_cast<int>(heads.size());
     QString line;
     for (int r = 0; r < rows; ++r) {
+        if (r > 0 && breaks.count(r) > 0)
+            html += QStringLiteral("</table>") + open(true);
+        const std::vector<Cell> row = cells(r);
         line = r == boldRow ? QStringLiteral("<tr style='font-weight:bold'>") : QStringLiteral("<tr>");
         for (int c = 0; c < columns; ++c) {
             line += r == boldRow
                         ? QStringLiteral("<td align='right' style='border-top:1px solid #808080'>")
                         : QStringLiteral("<td align='right' style='border-bottom:1px solid #DDDDDD'>");
-            line += Esc(cell(r, c));
+            line += Esc(QString::fromStdString(FormatCell(row[c], p.seps)));
             line += QStringLiteral("</td>");
         }
         html += line + QStringLiteral("</tr>");
@@ -91,7 +117,77 @@ QString AmountTable(const QStringList& heads, int rows, const std::function<QStr
     return html + QStringLiteral("</table>");
 }
 
-namespace {
+// The pieces of the part's amount table (the tables with six or more columns), in order.
+void AmountTables(QTextFrame* frame, std::vector<QTextTable*>& out) {
+    for (QTextFrame* child : frame->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(child); table && table->columns() >= 6)
+            out.push_back(table);
+        else
+            AmountTables(child, out);
+    }
+}
+
+// Moves one page break where the laid-out amount table leaves fewer than three rows on a page, or
+// where it is split though it would fit on one page. True when nothing needed moving.
+bool Settle(QTextDocument& doc, qreal pageHeight, BreakRows& breaks) {
+    std::vector<QTextTable*> tables;
+    AmountTables(doc.rootFrame(), tables);
+    std::vector<qreal> tops; // of every row below the heads
+    qreal headHeight = 0;
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    for (QTextTable* t : tables) {
+        for (int r = 0; r < t->rows(); ++r) {
+            const QRectF rect = layout->blockBoundingRect(t->cellAt(r, 0).firstCursorPosition().block());
+            if (r == 0)
+                headHeight = std::max(headHeight, rect.height());
+            else
+                tops.push_back(rect.top());
+        }
+    }
+    const int rows = static_cast<int>(tops.size());
+    if (rows == 0)
+        return true;
+    auto page = [&](int r) { return static_cast<int>(tops[r] / pageHeight); };
+    const int first = page(0);
+    const int last = page(rows - 1);
+    if (first == last)
+        return true;
+    auto onPage = [&](int p) {
+        int n = 0;
+        for (int r = 0; r < rows; ++r)
+            n += page(r) == p;
+        return n;
+    };
+    // The row pitch, from two rows on one page.
+    qreal pitch = 0;
+    for (int r = 1; r < rows && pitch <= 0; ++r)
+        if (page(r) == page(r - 1))
+            pitch = tops[r] - tops[r - 1];
+    const bool fitsOnePage = pitch > 0 && headHeight + pitch * (rows + 1) < pageHeight;
+    if (breaks.count(0) == 0 && (fitsOnePage || onPage(first) < kMinRowsOnPage)) {
+        breaks.insert(0);
+        return false;
+    }
+    if (const int tail = onPage(last); tail < kMinRowsOnPage && rows > kMinRowsOnPage) {
+        const int at = rows - kMinRowsOnPage;
+        if (breaks.insert(at).second)
+            return false;
+    }
+    return true;
+}
+
+void AddChart(QTextDocument& summary, const PlanPrint& print, QSizeF body) {
+    auto* chart = new ChartObject(
+        print, QSizeF(body.width(), body.width() * kChartLayout.height() / kChartLayout.width()));
+    chart->setParent(&summary);
+    summary.documentLayout()->registerHandler(kChartObject, chart);
+    QTextCursor at = summary.find(kChartMark);
+    if (!at.isNull()) {
+        QTextCharFormat object;
+        object.setObjectType(kChartObject);
+        at.insertText(QString(QChar::ObjectReplacementCharacter), object);
+    }
+}
 
 QString Title(const PlanPrint& p) {
     return p.input->name.empty()
@@ -100,9 +196,8 @@ QString Title(const PlanPrint& p) {
 }
 
 // The first part: inputs, key figures, the chart and the year table.
-QString SummaryHtml(const PlanPrint& p) {
+QString SummaryHtml(const PlanPrint& p, const BreakRows& breaks) {
     const PlanResult& plan = *p.plan;
-    auto amount = [&p](Cents c) { return AmountField(c, p.seps); };
     QString html = QStringLiteral("<h1 style='font-size:15pt'>%1</h1>").arg(Esc(Title(p)));
     html += QStringLiteral("<p>Erstellt am %1 mit Valtrin</p>")
                 .arg(p.date.toString(QStringLiteral("dd.MM.yyyy")));
@@ -119,25 +214,20 @@ QString SummaryHtml(const PlanPrint& p) {
     html += QStringLiteral("<h2 style='font-size:11pt'>Verlauf</h2><p>%1</p>").arg(kChartMark);
 
     html += QStringLiteral("<h2 style='font-size:11pt'>Jahresübersicht</h2>");
-    html += YearTableHtml(plan, p.seps);
+    const int years = static_cast<int>(plan.years.size());
+    html += AmountTable(
+        p, YearColumns(), years + 1, [&plan](int r) { return YearRow(plan, static_cast<std::size_t>(r)); },
+        breaks, years);
     return html;
 }
 
 // The second part, from a page of its own: every month.
-QString MonthsHtml(const PlanPrint& p) {
+QString MonthsHtml(const PlanPrint& p, const BreakRows& breaks) {
     const PlanResult& plan = *p.plan;
-    auto amount = [&p](Cents c) { return AmountField(c, p.seps); };
     QString html = QStringLiteral("<h2 style='font-size:11pt'>Monatsplan</h2>");
     html += AmountTable(
-        {plan.firstPayment ? QStringLiteral("Mo - Jahr") : QStringLiteral("Monat"),
-         QStringLiteral("Restschuld vorher"), QStringLiteral("Rate"), QStringLiteral("Zinsen"),
-         QStringLiteral("Tilgung"), QStringLiteral("Sondertilgung"), QStringLiteral("Restschuld")},
-        static_cast<int>(plan.rows.size()), [&](int r, int c) -> QString {
-            const PlanRow& row = plan.rows[r];
-            const Cents cells[] = {0,           row.balanceBefore, row.paid, row.interest, row.repayment,
-                                   row.special, row.balance};
-            return c == 0 ? QString::fromStdString(MonthLabel(plan, row.month)) : amount(cells[c]);
-        });
+        p, MonthColumns(), static_cast<int>(plan.rows.size()),
+        [&plan](int r) { return MonthRow(plan, static_cast<std::size_t>(r)); }, breaks);
     return html;
 }
 
@@ -153,88 +243,23 @@ void PaintPlan(QPagedPaintDevice* device, const PlanPrint& print) {
     const QSizeF body = frame.Body();
     const QFont font = PageFont();
     // Each part starts on a page of its own.
-    std::unique_ptr<QTextDocument> parts[] = {PageDocument(device, font, body, SummaryHtml(print)),
-                                              PageDocument(device, font, body, MonthsHtml(print))};
-
-    QTextDocument& summary = *parts[0];
-    auto* chart = new ChartObject(
-        print, QSizeF(body.width(), body.width() * kChartLayout.height() / kChartLayout.width()));
-    chart->setParent(&summary);
-    summary.documentLayout()->registerHandler(kChartObject, chart);
-    QTextCursor at = summary.find(kChartMark);
-    if (!at.isNull()) {
-        QTextCharFormat object;
-        object.setObjectType(kChartObject);
-        at.insertText(QString(QChar::ObjectReplacementCharacter), object);
+    auto part = [&](const QString& html) { return PageDocument(device, font, body, html); };
+    Breaks breaks;
+    std::unique_ptr<QTextDocument> parts[2];
+    // Laid out again with a page break moved where a table would leave too few rows on a page;
+    // each pass moves one break forward, so a few passes settle it.
+    for (int pass = 0; pass < kLayoutPasses; ++pass) {
+        parts[0] = part(SummaryHtml(print, breaks.years));
+        AddChart(*parts[0], print, body);
+        parts[1] = part(MonthsHtml(print, breaks.months));
+        const bool settled =
+            Settle(*parts[0], body.height(), breaks.years) & Settle(*parts[1], body.height(), breaks.months);
+        if (settled)
+            break;
     }
 
     PaintPages(painter, frame, device, {parts[0].get(), parts[1].get()}, font, Title(print),
                print.date.toString(QStringLiteral("dd.MM.yyyy")));
-}
-
-QString YearTableHtml(const PlanResult& plan, const Separators& seps) {
-    auto amount = [&seps](Cents c) { return AmountField(c, seps); };
-    const int years = static_cast<int>(plan.years.size());
-    const PlanSums all = SumMonths(plan, plan.months);
-    return AmountTable(
-        {QStringLiteral("Jahr"), QStringLiteral("Zinsen"), QStringLiteral("Tilgung"),
-         QStringLiteral("Sondertilgung"), QStringLiteral("Raten"), QStringLiteral("Restschuld")},
-        years + 1,
-        [&](int r, int c) -> QString {
-            if (r == years) {
-                const Cents sums[] = {0, plan.interestTotal, plan.repaymentTotal, plan.specialTotal,
-                                      all.paid};
-                return c == 0 ? QStringLiteral("Summe") : c < 5 ? amount(sums[c]) : QString();
-            }
-            const PlanYear& y = plan.years[r];
-            const Cents cells[] = {0, y.interest, y.repayment, y.special, y.paid, y.balance};
-            return c == 0 ? QString::number(y.year) : amount(cells[c]);
-        },
-        years);
-}
-
-QFont PageFont() {
-    QFont font = QGuiApplication::font();
-    font.setPointSizeF(8.5);
-    // No ligatures: a text taken from the PDF (search, copy) reads "fi", not one glyph.
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    return font;
-}
-
-std::unique_ptr<QTextDocument> PageDocument(QPagedPaintDevice* device, const QFont& font, QSizeF body,
-                                            const QString& html) {
-    auto doc = std::make_unique<QTextDocument>();
-    doc->documentLayout()->setPaintDevice(device);
-    doc->setDefaultFont(font);
-    doc->setDocumentMargin(0);
-    doc->setPageSize(body);
-    doc->setHtml(html);
-    return doc;
-}
-
-void PaintPages(QPainter& painter, const PageFrame& frame, QPagedPaintDevice* device,
-                const std::vector<QTextDocument*>& parts, const QFont& font, const QString& title,
-                const QString& date) {
-    const QSizeF body = frame.Body();
-    int pages = 0;
-    for (const QTextDocument* doc : parts)
-        pages += doc->pageCount();
-    int number = 0;
-    for (QTextDocument* doc : parts) {
-        for (int page = 0; page < doc->pageCount(); ++page) {
-            if (number++ > 0)
-                device->newPage();
-            painter.save();
-            painter.setClipRect(QRectF(QPointF(0, 0), body));
-            painter.translate(0, -page * body.height());
-            QAbstractTextDocumentLayout::PaintContext context;
-            context.clip = QRectF(QPointF(0, page * body.height()), body);
-            doc->documentLayout()->draw(&painter, context);
-            painter.restore();
-
-            frame.PaintFooter(painter, font, title, date, number, pages);
-        }
-    }
 }
 
 QByteArray PlanPdf(const PlanPrint& print) {

@@ -1,5 +1,6 @@
 #include "plan/planfields.h"
 
+#include "core/plantables.h"
 #include "plan/planwidgets.h"
 #include "ui/handler.h"
 
@@ -24,17 +25,11 @@ QString MonthYearText(YearMonth ym) {
 }
 
 QString AmountField(Cents cents, const Separators& seps) {
-    // Placeholders first: either separator may be several bytes, or the other's character.
-    QString out = QString::fromStdString(AmountText(cents, '\x02', "\x01"));
-    out.replace(QChar(2), QString::fromStdString(seps.decimal));
-    out.replace(QChar(1), QString::fromStdString(seps.thousands));
-    return out;
+    return QString::fromStdString(FormatCell(cents, CellUnit::Amount, seps));
 }
 
 QString WholeEuroField(std::int64_t euros, const Separators& seps) {
-    QString out = QString::fromStdString(ScaledText(euros, 0, '.', "\x01"));
-    out.replace(QChar(1), QString::fromStdString(seps.thousands));
-    return out;
+    return QString::fromStdString(FormatCell(euros, CellUnit::Grouped, seps));
 }
 
 QString RateField(Rate rate, const Separators& seps) {

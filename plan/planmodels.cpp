@@ -2,6 +2,8 @@
 
 #include "plan/planfields.h"
 
+#include "core/plantables.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -64,8 +66,10 @@ int PlanTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() || !plan_ ? 0 : Rows(*plan_);
 }
 
-QString PlanTableModel::Amount(Cents c) const {
-    return AmountField(c, seps_);
+QString PlanTableModel::CellText(const std::vector<valtrin::Cell>& cells, int column) const {
+    if (column < 0 || column >= static_cast<int>(cells.size()))
+        return QString();
+    return QString::fromStdString(FormatCell(cells[column], seps_));
 }
 
 QVariant PlanTableModel::data(const QModelIndex& index, int role) const {
@@ -93,8 +97,19 @@ QVariant PlanTableModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+namespace {
+
+QVariant Head(const std::vector<Column>& columns, int section) {
+    if (section < 0 || section >= static_cast<int>(columns.size()))
+        return QString();
+    const std::string_view head = columns[section].shortHead;
+    return QString::fromUtf8(head.data(), static_cast<qsizetype>(head.size()));
+}
+
+} // namespace
+
 int YearTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 6;
+    return parent.isValid() ? 0 : static_cast<int>(YearColumns().size());
 }
 
 int YearTableModel::Rows(const PlanResult& plan) const {
@@ -106,52 +121,17 @@ bool YearTableModel::Bold(int row) const {
 }
 
 QString YearTableModel::Cell(const PlanResult& plan, int row, int column) const {
-    if (row == static_cast<int>(plan.years.size())) {
-        switch (column) {
-        case 0:
-            return QStringLiteral("Summe");
-        case 1:
-            return Amount(plan.interestTotal);
-        case 2:
-            return Amount(plan.repaymentTotal);
-        case 3:
-            return Amount(plan.specialTotal);
-        case 4:
-            return Amount(SumMonths(plan, plan.months).paid);
-        default:
-            return QString();
-        }
-    }
-    const PlanYear& y = plan.years[row];
-    switch (column) {
-    case 0:
-        return QString::number(y.year);
-    case 1:
-        return Amount(y.interest);
-    case 2:
-        return Amount(y.repayment);
-    case 3:
-        return Amount(y.special);
-    case 4:
-        return Amount(y.paid);
-    case 5:
-        return Amount(y.balance);
-    default:
-        return QString();
-    }
+    return CellText(YearRow(plan, static_cast<std::size_t>(row)), column);
 }
 
 QVariant YearTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
         return QAbstractTableModel::headerData(section, orientation, role);
-    // Two lines where a head is wider than its figures.
-    static const char* const heads[] = {
-        "Jahr", "Zinsen", "Tilgung", "Sonder-\ntilgung", "Raten", "Restschuld\nam Jahresende"};
-    return section >= 0 && section < 6 ? QString::fromUtf8(heads[section]) : QString();
+    return Head(YearColumns(), section);
 }
 
 int MonthTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 7;
+    return parent.isValid() ? 0 : static_cast<int>(MonthColumns().size());
 }
 
 int MonthTableModel::Rows(const PlanResult& plan) const {
@@ -159,35 +139,13 @@ int MonthTableModel::Rows(const PlanResult& plan) const {
 }
 
 QString MonthTableModel::Cell(const PlanResult& plan, int row, int column) const {
-    const PlanRow& r = plan.rows[row];
-    switch (column) {
-    case 0:
-        return QString::fromStdString(MonthLabel(plan, r.month));
-    case 1:
-        return Amount(r.balanceBefore);
-    case 2:
-        return Amount(r.paid);
-    case 3:
-        return Amount(r.interest);
-    case 4:
-        return Amount(r.repayment);
-    case 5:
-        return Amount(r.special);
-    case 6:
-        return Amount(r.balance);
-    default:
-        return QString();
-    }
+    return CellText(MonthRow(plan, static_cast<std::size_t>(row)), column);
 }
 
 QVariant MonthTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
         return QAbstractTableModel::headerData(section, orientation, role);
-    if (section == 0)
-        return Plan() && !Plan()->firstPayment ? QStringLiteral("Monat") : QStringLiteral("Mo - Jahr");
-    static const char* const heads[] = {"",        "Restschuld\nvorher", "Rate",      "Zinsen",
-                                        "Tilgung", "Sonder-\ntilgung",   "Restschuld"};
-    return section > 0 && section < 7 ? QString::fromUtf8(heads[section]) : QString();
+    return Head(MonthColumns(), section);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "core/numtext.h"
 #include "core/plan.h"
+#include "core/plantables.h"
 
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
@@ -36,7 +37,8 @@ protected:
     virtual int Rows(const PlanResult& plan) const = 0;
     virtual QString Cell(const PlanResult& plan, int row, int column) const = 0;
     virtual bool Bold(int /*row*/) const { return false; }
-    QString Amount(Cents c) const;
+    // One cell of a row of the core's tables, with this model's separators.
+    QString CellText(const std::vector<valtrin::Cell>& cells, int column) const;
 
 private:
     std::shared_ptr<const PlanResult> plan_;

@@ -2,6 +2,8 @@
 
 #include "plan/planfields.h"
 
+#include "core/plantables.h"
+
 namespace valtrin::plan {
 
 namespace {
@@ -21,7 +23,7 @@ QString Duration(int months) {
 // A payment number, with its calendar month when the plan has dates.
 QString MonthRef(const PlanResult* plan, int month) {
     if (plan && plan->firstPayment)
-        return MonthYearText(PaymentMonth(*plan->firstPayment, month));
+        return QString::fromStdString(MonthLabel(*plan, month));
     return QStringLiteral("Monat %1").arg(month);
 }
 
@@ -29,18 +31,48 @@ QString MonthRef(const PlanResult* plan, int month) {
 
 KeyFigures MakeKeyFigures(const PlanInput& in, const PlanResult& plan, const Separators& seps) {
     KeyFigures k;
-    k.payment = AmountField(plan.payment, seps);
-    k.term = Duration(plan.months) + (plan.months == 1 ? QStringLiteral(" (1 Rate)")
-                                                       : QStringLiteral(" (%1 Raten)").arg(plan.months));
-    if (plan.firstPayment)
-        k.term += QStringLiteral(", bis ") + MonthRef(&plan, plan.months);
-    k.interestTotal = AmountField(plan.interestTotal, seps);
-    k.paidTotal = AmountField(plan.paidTotal, seps);
-    if (in.fixedYears > 0) {
-        // A plan paid off within the fixed period owes nothing at its end.
-        const PlanSums sums = SumMonths(plan, 12 * in.fixedYears);
-        k.fixedEndBalance = AmountField(plan.fixedEnd ? plan.fixedEnd->balance : sums.balance, seps);
-        k.fixedEndInterest = AmountField(plan.fixedEnd ? plan.fixedEnd->interest : sums.interest, seps);
+    for (const FigureRow& row : KeyFigureRows(in, plan)) {
+        if (!row.key)
+            continue;
+        // The window's fields name the unit in their captions: a lone amount stands without " €".
+        const QString text = row.cells.size() == 1 && row.cells[0].unit == CellUnit::Euro
+                                 ? AmountField(row.cells[0].value, seps)
+                                 : QString::fromStdString(FormatCells(row.cells, seps));
+        switch (row.figure) {
+        case Figure::Payment:
+            k.payment = text;
+            break;
+        case Figure::InterestOnlyPayment:
+            k.interestOnlyPayment = text;
+            break;
+        case Figure::Term:
+            k.term = text;
+            break;
+        case Figure::LastPayment:
+            k.lastPayment = text;
+            break;
+        case Figure::InterestTotal:
+            k.interestTotal = text;
+            break;
+        case Figure::PaidTotal:
+            k.paidTotal = text;
+            break;
+        case Figure::FixedEndBalance:
+            k.fixedEndBalance = text;
+            break;
+        case Figure::FixedEndInterest:
+            k.fixedEndInterest = text;
+            break;
+        case Figure::Saving:
+            k.savingInterest = AmountField(row.cells[0].value, seps);
+            k.savingMonths = Duration(plan.saving->months);
+            break;
+        case Figure::EffectiveRate:
+            k.effectiveRate = text;
+            break;
+        default:
+            break;
+        }
     }
     if (plan.saving) {
         const SavingWords w = SavingWordsOf(plan);
@@ -50,7 +82,6 @@ KeyFigures MakeKeyFigures(const PlanInput& in, const PlanResult& plan, const Sep
         k.savingMonthsLabel = QString::fromStdString(w.monthsLabel);
     }
     k.notes = QString::fromStdString(PlanNotesText(in, plan)).trimmed();
-    k.effectiveRate = EffectiveRateField(plan, seps);
     return k;
 }
 
@@ -107,24 +138,21 @@ TextRows InputRows(const PlanInput& in, const Separators& seps) {
 }
 
 TextRows KeyFigureRows(const PlanInput& in, const PlanResult& plan, const Separators& seps) {
-    const KeyFigures k = MakeKeyFigures(in, plan, seps);
-    const QString euro = QStringLiteral(" €");
+    // In the order of the window's result fields.
+    static constexpr Figure kOrder[] = {
+        Figure::Payment,         Figure::InterestOnlyPayment, Figure::Term,
+        Figure::LastPayment,     Figure::InterestTotal,       Figure::PaidTotal,
+        Figure::FixedEndBalance, Figure::FixedEndInterest,    Figure::Saving,
+        Figure::EffectiveRate};
+    const std::vector<FigureRow> figures = valtrin::KeyFigureRows(in, plan);
     TextRows rows;
-    rows.emplace_back(QStringLiteral("Monatliche Rate"), k.payment + euro);
-    rows.emplace_back(QStringLiteral("Laufzeit"), k.term);
-    rows.emplace_back(QStringLiteral("Letzte Rate"), Euro(plan.lastPayment, seps));
-    rows.emplace_back(QStringLiteral("Summe Zinsen"), k.interestTotal + euro);
-    rows.emplace_back(QStringLiteral("Summe aller Zahlungen"), k.paidTotal + euro);
-    if (!k.fixedEndBalance.isEmpty()) {
-        rows.emplace_back(QStringLiteral("Restschuld am Ende der Zinsbindung"), k.fixedEndBalance + euro);
-        rows.emplace_back(QStringLiteral("Zinsen in der Zinsbindung"), k.fixedEndInterest + euro);
+    for (Figure f : kOrder) {
+        for (const FigureRow& row : figures) {
+            if (row.key && row.figure == f)
+                rows.emplace_back(QString::fromStdString(row.label),
+                                  QString::fromStdString(FormatCells(row.cells, seps)));
+        }
     }
-    if (plan.saving) {
-        const SavingWords w = SavingWordsOf(plan);
-        rows.emplace_back(QString::fromStdString(w.label),
-                          AmountField(w.interest, seps) + QString::fromStdString(w.suffix));
-    }
-    rows.emplace_back(QStringLiteral("Effektiver Jahreszins"), k.effectiveRate);
     return rows;
 }
 

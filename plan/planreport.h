@@ -13,15 +13,17 @@
 namespace valtrin::plan {
 
 struct KeyFigures {
-    QString payment; // "500,00"
-    QString term;    // "35 Jahre, 11 Monate (431 Raten), bis 10/2062"; the last month only when dated
+    QString payment;             // "500,00"
+    QString interestOnlyPayment; // empty without interest-only months
+    QString term;                // "431 Raten (35 Jahre, 11 Monate), bis 10/2062"
+    QString lastPayment;
     QString interestTotal;
     QString paidTotal;
     QString fixedEndBalance; // empty without a fixed-rate period
     QString fixedEndInterest;
     QString savingInterest; // empty without special repayments
     QString savingMonths;   // "1 Jahr, 6 Monate"
-    // "Zinsersparnis Sondertilgungen" or "Mehrzinsen Sondertilgungen", "Laufzeit kürzer um"
+    // "Zinsersparnis durch Sondertilgungen" or "Mehrzinsen trotz Sondertilgungen", "Laufzeit kürzer um"
     // or "… länger um": the figures above are never negative.
     QString savingInterestLabel;
     QString savingMonthsLabel;
@@ -31,7 +33,8 @@ struct KeyFigures {
 
 KeyFigures MakeKeyFigures(const PlanInput& input, const PlanResult& plan, const Separators& seps);
 
-// Label and value, in the order the window shows them; amounts with " €".
+// Label and value, in the order the window shows them; amounts with " €". The key figures are
+// the core's, with the words valtrin-plan prints.
 using TextRows = std::vector<std::pair<QString, QString>>;
 TextRows InputRows(const PlanInput& input, const Separators& seps);
 TextRows KeyFigureRows(const PlanInput& input, const PlanResult& plan, const Separators& seps);

@@ -10,7 +10,7 @@ namespace valtrin::plan {
 
 namespace {
 
-enum class Shown { Always, WithFixedPeriod, WithSpecials };
+enum class Shown { Always, WithInterestOnly, WithFixedPeriod, WithSpecials };
 struct ResultSpec {
     PlanFigure figure;
     const char* name;
@@ -22,15 +22,18 @@ struct ResultSpec {
 using F = PlanFigure;
 const ResultSpec kResults[kPlanFigures] = {
     {F::Payment, "planPaymentResult", "Monatliche Rate (€)", true, &KeyFigures::payment, Shown::Always},
+    {F::InterestOnlyPayment, "planInterestOnlyResult", "Rate in der tilgungsfreien Zeit (€)", true,
+     &KeyFigures::interestOnlyPayment, Shown::WithInterestOnly},
     {F::Term, "planTermResult", "Laufzeit", false, &KeyFigures::term, Shown::Always},
+    {F::LastPayment, "planLastPayment", "Letzte Rate (€)", true, &KeyFigures::lastPayment, Shown::Always},
     {F::InterestTotal, "planInterestTotal", "Summe Zinsen (€)", true, &KeyFigures::interestTotal,
      Shown::Always},
     {F::PaidTotal, "planPaidTotal", "Summe aller Zahlungen (€)", true, &KeyFigures::paidTotal, Shown::Always},
-    {F::FixedEndBalance, "planFixedEndBalance", "Restschuld Ende Zinsbindung (€)", true,
+    {F::FixedEndBalance, "planFixedEndBalance", "Restschuld am Ende der Zinsbindung (€)", true,
      &KeyFigures::fixedEndBalance, Shown::WithFixedPeriod},
     {F::FixedEndInterest, "planFixedEndInterest", "Zinsen in der Zinsbindung (€)", true,
      &KeyFigures::fixedEndInterest, Shown::WithFixedPeriod},
-    {F::SavingInterest, "planSavingInterest", "Zinsersparnis Sondertilgungen (€)", true,
+    {F::SavingInterest, "planSavingInterest", "Zinsersparnis durch Sondertilgungen (€)", true,
      &KeyFigures::savingInterest, Shown::WithSpecials},
     {F::SavingMonths, "planSavingMonths", "Laufzeit kürzer um", true, &KeyFigures::savingMonths,
      Shown::WithSpecials},
@@ -54,6 +57,8 @@ PlanResultSet::PlanResultSet(int width) {
         fields_[static_cast<int>(spec.figure)] = e;
         const int r = grid->rowCount();
         QLabel* caption = PlanFieldSet::Caption(QString::fromUtf8(spec.caption), e);
+        // The key figures' full names: on two lines where the window is narrow.
+        caption->setWordWrap(true);
         captions_[static_cast<int>(spec.figure)] = caption;
         grid->addWidget(caption, r, 0);
         grid->addWidget(e, r, 1);
@@ -84,14 +89,15 @@ void PlanResultSet::Show(const KeyFigures& k, bool fixed, bool saving) {
         QLineEdit* e = Field(spec.figure);
         e->setText(k.*spec.text);
         e->setCursorPosition(0);
-        e->setEnabled(spec.shown == Shown::WithFixedPeriod ? fixed
-                      : spec.shown == Shown::WithSpecials  ? saving
-                                                           : true);
+        e->setEnabled(spec.shown == Shown::WithInterestOnly  ? !k.interestOnlyPayment.isEmpty()
+                      : spec.shown == Shown::WithFixedPeriod ? fixed
+                      : spec.shown == Shown::WithSpecials    ? saving
+                                                             : true);
     }
     // A lowered payment can cost interest and time: the captions say which, the figures stay positive.
     const bool longer = k.savingMonthsLabel.endsWith(QStringLiteral("länger um"));
     SetCaption(F::SavingInterest,
-               (k.savingInterestLabel.isEmpty() ? QStringLiteral("Zinsersparnis Sondertilgungen")
+               (k.savingInterestLabel.isEmpty() ? QStringLiteral("Zinsersparnis durch Sondertilgungen")
                                                 : k.savingInterestLabel) +
                    QStringLiteral(" (€)"));
     SetCaption(F::SavingMonths, longer ? k.savingMonthsLabel : QStringLiteral("Laufzeit kürzer um"));

@@ -15,7 +15,9 @@ namespace valtrin::plan {
 
 enum class PlanFigure {
     Payment,
+    InterestOnlyPayment,
     Term,
+    LastPayment,
     InterestTotal,
     PaidTotal,
     FixedEndBalance,
@@ -24,7 +26,7 @@ enum class PlanFigure {
     SavingMonths,
     EffectiveRate,
 };
-inline constexpr int kPlanFigures = 9;
+inline constexpr int kPlanFigures = 11;
 
 class PlanResultSet {
 public:

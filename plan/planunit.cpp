@@ -178,11 +178,14 @@ QGroupBox* TPlanForm::CreateSpecials() {
 QGroupBox* TPlanForm::CreateResults() {
     // As wide as the longest term text.
     const int width =
-        fontMetrics().horizontalAdvance(QStringLiteral("35 Jahre, 11 Monate (431 Raten), bis 10/2062")) + 16;
+        fontMetrics().horizontalAdvance(QStringLiteral("431 Raten (35 Jahre, 11 Monate), bis Monat 431")) +
+        16;
     results_ = std::make_unique<PlanResultSet>(width);
     using F = PlanFigure;
     planPaymentResult = results_->Field(F::Payment);
+    planInterestOnlyResult = results_->Field(F::InterestOnlyPayment);
     planTermResult = results_->Field(F::Term);
+    planLastPayment = results_->Field(F::LastPayment);
     planInterestTotal = results_->Field(F::InterestTotal);
     planPaidTotal = results_->Field(F::PaidTotal);
     planFixedEndBalance = results_->Field(F::FixedEndBalance);

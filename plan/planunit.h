@@ -50,7 +50,9 @@ public:
     // Results.
     QGroupBox* planResults = nullptr;
     QLineEdit* planPaymentResult = nullptr;
+    QLineEdit* planInterestOnlyResult = nullptr;
     QLineEdit* planTermResult = nullptr;
+    QLineEdit* planLastPayment = nullptr;
     QLineEdit* planInterestTotal = nullptr;
     QLineEdit* planPaidTotal = nullptr;
     QLineEdit* planFixedEndBalance = nullptr;

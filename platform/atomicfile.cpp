@@ -1,9 +1,11 @@
 #include "platform/atomicfile.h"
 
+#include "platform/inputfile.h"
+
 #include <cerrno>
-#include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -17,7 +19,7 @@ namespace {
 }
 
 [[noreturn]] void Fail(const std::string& path, int error) {
-    Fail(path, std::strerror(error));
+    Fail(path, ErrorReason(error));
 }
 
 bool WriteAll(int fd, std::string_view data) {
@@ -33,30 +35,76 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-// The file a path finally names, following symbolic links, so that replacing it keeps the link.
-std::filesystem::path Target(const std::string& path) {
-    std::filesystem::path p(path);
-    std::error_code ec;
-    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(p, ec); ++hops) {
-        std::filesystem::path next = std::filesystem::read_symlink(p, ec);
-        if (ec)
-            break;
-        p = next.is_absolute() ? next : p.parent_path() / next;
+constexpr std::string_view kTemporaryMark = ".valtrin-tmp-";
+constexpr std::size_t kTemporaryRandom = 6; // the XXXXXX of mkstemp
+constexpr std::time_t kStaleSeconds = 60;
+
+bool IsTemporaryRandom(std::string_view s) {
+    if (s.size() != kTemporaryRandom)
+        return false;
+    for (char c : s) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
     }
-    return p;
+    return true;
 }
 
 } // namespace
 
+std::filesystem::path LinkTarget(const std::filesystem::path& path) {
+    std::filesystem::path p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(p, ec)))
+            return p;
+        const std::filesystem::path next = std::filesystem::read_symlink(p, ec);
+        if (ec)
+            return path;
+        p = next.is_absolute() ? next : p.parent_path() / next;
+    }
+    return path;
+}
+
+std::string TemporaryPattern(const std::filesystem::path& target) {
+    std::filesystem::path dir = target.parent_path();
+    if (dir.empty())
+        dir = ".";
+    return (dir / ("." + target.filename().string() + std::string(kTemporaryMark) +
+                   std::string(kTemporaryRandom, 'X')))
+        .string();
+}
+
+void RemoveStaleTemporaries(const std::filesystem::path& target) {
+    std::filesystem::path dir = target.parent_path();
+    if (dir.empty())
+        dir = ".";
+    const std::string prefix = "." + target.filename().string() + std::string(kTemporaryMark);
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        if (!name.starts_with(prefix) || !IsTemporaryRandom(name.substr(prefix.size())))
+            continue;
+        // Only a plain file of ours: never a link or someone else's file.
+        struct stat st;
+        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid() && now - st.st_mtime > kStaleSeconds)
+            ::unlinkat(::dirfd(d), e->d_name, 0);
+    }
+    ::closedir(d);
+}
+
 void WriteFileAtomically(const std::string& path, std::string_view data) {
-    const std::filesystem::path target = Target(path);
+    const std::filesystem::path target = LinkTarget(path);
     std::filesystem::path dir = target.parent_path();
     if (dir.empty())
         dir = ".";
 
     mode_t mode;
     struct stat st;
-    if (::stat(target.c_str(), &st) == 0) {
+    if (::lstat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
             Fail(path, "keine gewöhnliche Datei");
         // A write-protected file stays as it is, as it would with a plain write.
@@ -69,7 +117,8 @@ void WriteFileAtomically(const std::string& path, std::string_view data) {
         mode = 0666 & ~mask;
     }
 
-    std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    RemoveStaleTemporaries(target);
+    const std::string pattern = TemporaryPattern(target);
     std::vector<char> temp(pattern.begin(), pattern.end());
     temp.push_back('\0');
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);

@@ -1,5 +1,8 @@
 #include "platform/inifile.h"
 
+#include "platform/atomicfile.h"
+#include "platform/inputfile.h"
+
 #include "core/numtext.h"
 #include "core/xfloat.h"
 
@@ -136,23 +139,6 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-// The file a path names, through any symbolic links, so that a write replaces the file and keeps
-// the link. Relative links count from their own directory; a dangling link names the file it would
-// reach. A chain that does not end is left as it is.
-std::filesystem::path LinkTarget(const std::filesystem::path& path) {
-    std::filesystem::path p = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code ec;
-        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(p, ec)))
-            return p;
-        const std::filesystem::path next = std::filesystem::read_symlink(p, ec);
-        if (ec)
-            return path;
-        p = next.is_absolute() ? next : p.parent_path() / next;
-    }
-    return path;
-}
-
 // The fallback where no new file can be made beside the old one: the whole new text written over
 // the old from its start (the file is not emptied first), then cut to its length and synced.
 // Only an existing regular file.
@@ -194,9 +180,16 @@ std::optional<std::int32_t> ParseProfileInteger(std::string_view text) {
 }
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
-    Fd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    // A FIFO, device or directory reads as no file, at once.
+    int opened = -1;
+    try {
+        opened = OpenRegularFile(path_);
+    } catch (const InputFileError&) {
+        return;
+    }
+    Fd fd(opened);
     struct stat st;
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::fstat(fd.get(), &st) != 0)
         return;
     text_.reserve(static_cast<std::size_t>(st.st_size));
     std::vector<char> buffer(1 << 16);
@@ -319,11 +312,15 @@ void IniFile::Save() const {
     std::filesystem::path dir = target.parent_path();
     if (dir.empty())
         dir = ".";
-    // A read-only settings file stays as it is, as it would with an in-place write.
-    if (::access(targetName.c_str(), F_OK) == 0 && ::access(targetName.c_str(), W_OK) != 0)
+    // Only a regular file is replaced: a device, FIFO, socket or directory (also behind a link)
+    // stays as it is, and so does a read-only settings file, as it would with an in-place write.
+    struct stat st;
+    if (::lstat(targetName.c_str(), &st) == 0 &&
+        (!S_ISREG(st.st_mode) || ::access(targetName.c_str(), W_OK) != 0))
         throw Error(failure);
 
-    std::string pattern = (dir / (target.filename().string() + ".XXXXXX")).string();
+    RemoveStaleTemporaries(target);
+    const std::string pattern = TemporaryPattern(target);
     std::vector<char> tempName(pattern.begin(), pattern.end());
     tempName.push_back('\0');
     Fd fd(::mkostemp(tempName.data(), O_CLOEXEC));

@@ -1,15 +1,12 @@
 #include "platform/planfile.h"
 
 #include "platform/atomicfile.h"
+#include "platform/inputfile.h"
 #include "platform/planobject.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
 #include <climits>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace valtrin {
 
@@ -29,6 +26,11 @@ public:
     std::vector<Member> top;
     bool failed = false;
     std::size_t errorPosition = 0;
+    // Where a number too large for the parser stood (its key last), and a list with more entries
+    // than any plan needs.
+    std::optional<std::string> tooLargeAt;
+    std::string tooLargeKey;
+    std::optional<std::string> tooManyIn;
 
     bool null() { return Scalar(Kind::Null, {}); }
     bool boolean(bool) { return Scalar(Kind::Bool, {}); }
@@ -46,9 +48,14 @@ public:
         key_ = std::move(k);
         return true;
     }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) {
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
         failed = true;
         errorPosition = position;
+        // 406: a number beyond a double's range, which the parser cannot hand over.
+        if (e.id == 406) {
+            tooLargeAt = Where(ItemName());
+            tooLargeKey = frames_.empty() || frames_.back().isList ? std::string() : key_;
+        }
         return false;
     }
 
@@ -57,23 +64,80 @@ private:
     // innermost open container grows.
     std::vector<std::vector<Member>*> stack_;
     std::string key_;
+    // Beside each open container, for messages: its name and how many entries it has had.
+    struct Frame {
+        std::string name; // "\"special_repayments\"" or "Eintrag 2"; empty for the top
+        bool isList = false;
+        std::size_t entries = 0;
+    };
+    std::vector<Frame> frames_;
+    // Containers inside one that is not kept: only counted, so that deep nesting costs no memory.
+    std::size_t deep_ = 0;
+
+    // The name of the value being read in its container.
+    std::string ItemName() const {
+        if (frames_.empty())
+            return {};
+        return frames_.back().isList ? "Eintrag " + std::to_string(frames_.back().entries + 1) : Quoted(key_);
+    }
+    // The path to a value, as the plan's messages name it: "special_repayments", Eintrag 1, "month".
+    std::string Where(const std::string& item) const {
+        std::string where;
+        for (const Frame& f : frames_) {
+            if (!f.name.empty())
+                where += (where.empty() ? "" : ", ") + f.name;
+        }
+        if (!item.empty())
+            where += (where.empty() ? "" : ", ") + item;
+        return where;
+    }
+    // No plan has more months than kPlanMaxMonths, so no list of the file needs more entries; the
+    // parse stops there rather than collect a million of them.
+    bool Count() {
+        if (frames_.empty())
+            return true;
+        Frame& f = frames_.back();
+        if (f.isList && f.entries >= static_cast<std::size_t>(kPlanMaxMonths)) {
+            tooManyIn = Where({});
+            return false;
+        }
+        ++f.entries;
+        return true;
+    }
 
     bool Open(Kind kind) {
         if (stack_.empty() && !topIsObject && kind == Kind::Object && top.empty()) {
             topIsObject = true;
             stack_.push_back(&top);
+            frames_.push_back({});
             return true;
         }
+        if (deep_ > 0 || (!stack_.empty() && !stack_.back())) {
+            ++deep_;
+            return true;
+        }
+        const std::string name = ItemName();
+        if (!Count())
+            return false;
         Member* m = Place(kind, {});
         stack_.push_back(m && stack_.size() < kKeptDepth ? &m->children : nullptr);
+        frames_.push_back({name, kind == Kind::Array, 0});
         return true;
     }
     bool Close() {
+        if (deep_ > 0) {
+            --deep_;
+            return true;
+        }
         if (!stack_.empty())
             stack_.pop_back();
+        if (!frames_.empty())
+            frames_.pop_back();
         return true;
     }
     bool Scalar(Kind kind, std::string text) {
+        if (deep_ == 0 && !Count())
+            return false;
         Place(kind, std::move(text));
         return true;
     }
@@ -98,8 +162,10 @@ void Refuse(const std::string& message) {
     throw PlanFileError(message);
 }
 
+// Control characters escaped, so that neither a NUL cuts a message nor an escape sequence reaches
+// the terminal.
 std::string Quoted(std::string_view key) {
-    return "\"" + std::string(key) + "\"";
+    return "\"" + EscapedForMessage(key) + "\"";
 }
 
 Members::Members(const std::vector<Member>& members, std::string where,
@@ -243,6 +309,24 @@ std::string Position(std::string_view text, std::size_t position) {
     return "Zeile " + std::to_string(line) + ", Zeichen " + std::to_string(column);
 }
 
+// The range of the plan field a too large number was given for, after "zu groß"; the key alone
+// names it (a plan's or a special repayment's), so it holds for a financing's parts too.
+std::string RangeNote(const std::string& key) {
+    static constexpr PlanField kFields[] = {
+        PlanField::Principal,       PlanField::Interest,           PlanField::Repayment,
+        PlanField::Payment,         PlanField::FixedYears,         PlanField::FollowInterest,
+        PlanField::FollowRepayment, PlanField::InterestOnlyMonths, PlanField::Fees,
+        PlanField::Disagio,         PlanField::SpecialAmount,      PlanField::SpecialPercent,
+        PlanField::SpecialMonth,    PlanField::SpecialEvery,       PlanField::SpecialCount};
+    if (key.empty())
+        return {};
+    for (PlanField f : kFields) {
+        if (PlanFileKey(f) == Quoted(key) || PlanFileKey(f, 0).ends_with(", " + Quoted(key)))
+            return " " + PlanRangeMessage(f);
+    }
+    return {};
+}
+
 SpecialRepayment SpecialOf(const Member& e, std::size_t index, const std::string& prefix) {
     const std::string where = ElementWhere(index, prefix);
     if (e.kind != Kind::Object)
@@ -284,8 +368,17 @@ SpecialRepayment SpecialOf(const Member& e, std::size_t index, const std::string
 namespace planobject {
 
 JsonTree ParseTree(std::string_view text) {
+    // The parser takes a NUL byte for the end of its input and would ignore what follows; in JSON
+    // text a NUL byte has no place at all.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)
+        Refuse("Kein gültiges JSON (" + Position(text, nul + 1) + "): ein Nullbyte.");
     Collector c;
     Json::sax_parse(text.begin(), text.end(), &c, Json::input_format_t::json, true, false);
+    if (c.tooManyIn)
+        Refuse(*c.tooManyIn + ": höchstens " + std::to_string(kPlanMaxMonths) +
+               " Einträge; kein Plan hat mehr als " + std::to_string(kPlanMaxMonths) + " Monate.");
+    if (c.tooLargeAt)
+        Refuse(*c.tooLargeAt + ": Die Zahl ist zu groß." + RangeNote(c.tooLargeKey));
     if (c.failed)
         Refuse("Kein gültiges JSON (" + Position(text, c.errorPosition) + ").");
     return {c.topIsObject, std::move(c.top)};
@@ -499,26 +592,11 @@ PlanInput ParsePlanText(std::string_view text) {
 }
 
 std::string planobject::ReadFileText(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        Refuse("\"" + path + "\" kann nicht gelesen werden: " + std::strerror(errno) + ".");
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            Refuse("\"" + path + "\" kann nicht gelesen werden: " + std::strerror(error) + ".");
-        }
-        if (n == 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(n));
+    try {
+        return ReadInputFile(path, PlanFileMaxBytes());
+    } catch (const InputFileError& e) {
+        Refuse(Quoted(path) + " " + e.what() + ".");
     }
-    ::close(fd);
-    return text;
 }
 
 ComputedPlanFile ReadAndComputePlanFile(const std::string& path) {

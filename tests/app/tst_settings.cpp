@@ -260,7 +260,7 @@ private slots:
         struct stat st;
         QVERIFY(::lstat(QFile::encodeName(fx.IniFilePath()).constData(), &st) == 0);
         QCOMPARE(S_ISLNK(st.st_mode), place == "link");
-        QCOMPARE(QDir(dirPath).entryList({"valtrin.ini.*"}, QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(dirPath).entryList({"*valtrin.ini.*"}, QDir::Files | QDir::Hidden), QStringList());
         fx.Stop();
         stopped = true;
     }

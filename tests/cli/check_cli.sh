@@ -36,8 +36,8 @@ expect 2 "\"principal\": höchstens 2 Nachkommastellen." --years "$work/decimals
 expect 2 "\"fixed_years\": Die Zinsbindung muss zwischen 1 und 50 Jahren liegen." "$work/fixed-range.json"
 expect 2 "\"version\": Version 2 wird nicht unterstützt" "$work/future.json"
 expect 2 "broken.json: Kein gültiges JSON (Zeile 1, Zeichen 40)." "$work/broken.json"
-expect 2 "kann nicht gelesen werden: No such file or directory" "$work/missing.json"
-expect 2 "kann nicht gelesen werden: Is a directory" "$work"
+expect 2 "kann nicht gelesen werden: Datei oder Verzeichnis nicht gefunden." "$work/missing.json"
+expect 2 "kann nicht gelesen werden: Ist ein Verzeichnis." "$work"
 # A refused plan writes no output file.
 expect 2 "Die Rate deckt die Zinsen nicht." -o "$work/not-written.csv" --years "$work/never-ends.json"
 [ ! -e "$work/not-written.csv" ] || problem "a refused plan created the -o file"

@@ -38,9 +38,9 @@ cp "$bankplans/slip.json" "$work/plan.json"
 expect 2 "words.txt: Der Text enthält keine Zahlen" --check "$work/plan.json" "$work/words.txt"
 expect 2 "one.txt: Nur eine Monatszeile gefunden (Zeile 1)" --check --json "$work/plan.json" "$work/one.txt"
 expect 2 "noise.txt: Die Spalten passen zu keiner Tilgungsrechnung" --check "$work/plan.json" "$work/noise.txt"
-expect 2 "missing.csv: kann nicht gelesen werden: No such file or directory" --check "$work/plan.json" \
+expect 2 "missing.csv: kann nicht gelesen werden: Datei oder Verzeichnis nicht gefunden" --check "$work/plan.json" \
     "$work/missing.csv"
-expect 2 "kann nicht gelesen werden: Is a directory" --check "$work/plan.json" "$work"
+expect 2 "kann nicht gelesen werden: Ist ein Verzeichnis" --check "$work/plan.json" "$work"
 cmp -s "$work/plan.json" "$bankplans/slip.json" || problem "--check changed the plan file"
 head -c 5000000 /dev/zero | tr '\0' '1' >"$work/huge.txt"
 expect 2 "huge.txt: Der Text ist zu lang (mehr als 4 MB)." --check "$work/plan.json" "$work/huge.txt"

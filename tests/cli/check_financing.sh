@@ -34,9 +34,9 @@ holds --json "$example" -- '"ltv": "92.07"' '"max_price": "419381.00"' '"afforda
 holds --years "$example" -- $'Jahr;Zinsen;Tilgung;Sondertilgung;Raten;Restschuld\r' $'2027;10404,25;4532,15;0,00;14936,40;363747,85\r'
 [ "$(wc -l <"$work/out")" = 32 ] || problem "--years: $(wc -l <"$work/out") lines, want a header and 31 years"
 holds --months --decimal-point . "$example" -- \
-    $'Mo - Jahr;Restschuld vorher;Rate;Zinsen;Tilgung;Sondertilgung;Restschuld;Rate Hausbank;Rate KfW 124\r' \
-    $'03 - 2027;368280.00;1493.64;1046.51;447.13;0.00;367832.87;1251.97;241.67\r' \
-    $'02 - 2057;444.12;445.19;1.07;444.12;0.00;0.00;0.00;445.19\r'
+    $'Monat;Restschuld vorher;Rate;Zinsen;Tilgung;Sondertilgung;Restschuld;Rate Hausbank;Rate KfW 124\r' \
+    $'03/2027;368280.00;1493.64;1046.51;447.13;0.00;367832.87;1251.97;241.67\r' \
+    $'02/2057;444.12;445.19;1.07;444.12;0.00;0.00;0.00;445.19\r'
 [ "$(wc -l <"$work/out")" = 361 ] || problem "--months: $(wc -l <"$work/out") lines"
 
 # Read once: a plan or a financing through a pipe.

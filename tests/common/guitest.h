@@ -8,8 +8,10 @@
 #include "ui/handler.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -28,6 +30,31 @@ public:
         QApplication::setApplicationName(QStringLiteral("Valtrin"));
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         QApplication::setQuitOnLastWindowClosed(false);
+        WatchModals();
+    }
+
+    // A modal window nobody answers would hang the run until CTest kills it, with no word of
+    // what was open: after 60 s it is named and rejected, so the test fails where it stands.
+    static void WatchModals() {
+        static QTimer watch;
+        static QPointer<QWidget> seen;
+        static int seconds = 0;
+        QObject::connect(&watch, &QTimer::timeout, [] {
+            QWidget* w = QApplication::activeModalWidget();
+            seconds = (w && w == seen) ? seconds + 1 : 0;
+            seen = w;
+            if (!w || seconds < 60)
+                return;
+            auto* box = qobject_cast<QMessageBox*>(w);
+            qWarning("Unanswered modal window %s \"%s\"%s%s", w->metaObject()->className(),
+                     qPrintable(w->windowTitle()), box ? ": " : "", box ? qPrintable(box->text()) : "");
+            if (auto* d = qobject_cast<QDialog*>(w))
+                d->reject();
+            else
+                w->close();
+            seconds = 0;
+        });
+        watch.start(1000);
     }
 
     // Call from init(): creates the windows in a new temporary working directory.

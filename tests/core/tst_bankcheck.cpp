@@ -668,7 +668,7 @@ void TestBankCheck::badPastes_data() {
         << "01.2028;791,67;458,33;333,34;199666,66\n02.2028;791,67;457,56;334,11;x;199332,55\n03.2028;791,67;"
            "456,"
            "80;334,87;198997,68\n"
-        << "Zeile 3: Auf 01.2028 (Zeile 1) folgt 03.2028; jede Monatszeile muss der nächste Monat sein "
+        << "Zeile 3: Auf 01/2028 (Zeile 1) folgt 03/2028; jede Monatszeile muss der nächste Monat sein "
            "(übersprungen: Zeile 2)."
         << 3;
     QTest::newRow("German and English amounts")

@@ -707,11 +707,11 @@ void TestPlan::paymentEffectWords_data() {
         << PlanInput(Plan("100000", "4").Repayment("3").InterestOnly(24).Special("10000", 6).LowerPayment())
         << "Ersparnis durch Sondertilgungen"
         << "5.380,07 € Zinsen"
-        << "Zinsersparnis Sondertilgungen 538007 | Laufzeit kürzer um 0" << method + "\n";
+        << "Zinsersparnis durch Sondertilgungen 538007 | Laufzeit kürzer um 0" << method + "\n";
     QTest::newRow("term: shorter") << PlanInput(Plan("250000", "3.5").Payment("1251.56").Special("10000", 12))
                                    << "Ersparnis durch Sondertilgungen"
                                    << "12.566,04 € Zinsen, 18 Monate kürzer"
-                                   << "Zinsersparnis Sondertilgungen 1256604 | Laufzeit kürzer um 18"
+                                   << "Zinsersparnis durch Sondertilgungen 1256604 | Laufzeit kürzer um 18"
                                    << method + "\n";
     QTest::newRow("lowered at today's rate, higher follow-up rate")
         << PlanInput(Plan("100000", "2")
@@ -722,7 +722,7 @@ void TestPlan::paymentEffectWords_data() {
                          .LowerPayment())
         << "Mehrkosten trotz Sondertilgungen"
         << "8.066,99 € Mehrzinsen, 70 Monate länger"
-        << "Mehrzinsen Sondertilgungen 806699 | Laufzeit länger um 70"
+        << "Mehrzinsen trotz Sondertilgungen 806699 | Laufzeit länger um 70"
         << method + "\nDie gesenkte Rate ist zum heutigen Sollzins berechnet; der angenommene Anschlusszins "
                     "ist höher, "
                     "darum dauert der Plan länger und kostet mehr Zinsen als ohne Sondertilgungen.\n";
@@ -735,7 +735,7 @@ void TestPlan::paymentEffectWords_data() {
                          .LowerPayment())
         << "Ersparnis durch Sondertilgungen"
         << "5.934,88 € Zinsen, 17 Monate kürzer"
-        << "Zinsersparnis Sondertilgungen 593488 | Laufzeit kürzer um 17"
+        << "Zinsersparnis durch Sondertilgungen 593488 | Laufzeit kürzer um 17"
         << method +
                " Rate nicht gesenkt: Für das Ende im Monat 157 bräuchte es nach der Sondertilgung im Monat "
                "12 "
@@ -889,9 +889,9 @@ void TestPlan::calendarYears() {
     QCOMPARE(Amount(p.years[1].special), "2000.00");
     QCOMPARE(p.years.back().lastMonth, p.months);
     QCOMPARE(p.years.back().year, PaymentMonth({2027, 11}, p.months).year);
-    QCOMPARE(QString::fromStdString(MonthLabel(p, 1)), "11 - 2027");
-    QCOMPARE(QString::fromStdString(MonthLabel(p, 3)), "01 - 2028");
-    QCOMPARE(QString::fromStdString(MonthLabel(p, 14)), "12 - 2028");
+    QCOMPARE(QString::fromStdString(MonthLabel(p, 1)), "11/2027");
+    QCOMPARE(QString::fromStdString(MonthLabel(p, 3)), "01/2028");
+    QCOMPARE(QString::fromStdString(MonthLabel(p, 14)), "12/2028");
 
     Cents interest = 0, repayment = 0, special = 0, paid = 0;
     for (const PlanYear& y : p.years) {
@@ -931,10 +931,10 @@ void TestPlan::csv() {
                                                       "2027;10,03;789,97;100,50;800,00;309,53\r\n"
                                                       "2028;1,55;309,53;0,00;311,08;0,00\r\n");
     QCOMPARE(QString::fromStdString(MonthTableCsv(p, '.')),
-             "Mo - Jahr;Restschuld vorher;Rate;Zinsen;Tilgung;Sondertilgung;Restschuld\r\n"
-             "11 - 2027;1200.00;400.00;6.00;394.00;0.00;806.00\r\n"
-             "12 - 2027;806.00;400.00;4.03;395.97;100.50;309.53\r\n"
-             "01 - 2028;309.53;311.08;1.55;309.53;0.00;0.00\r\n");
+             "Monat;Restschuld vorher;Rate;Zinsen;Tilgung;Sondertilgung;Restschuld\r\n"
+             "11/2027;1200.00;400.00;6.00;394.00;0.00;806.00\r\n"
+             "12/2027;806.00;400.00;4.03;395.97;100.50;309.53\r\n"
+             "01/2028;309.53;311.08;1.55;309.53;0.00;0.00\r\n");
     const PlanResult undated = ComputePlan(Plan("1200", "0").Payment("600"));
     QCOMPARE(QString::fromStdString(MonthTableCsv(undated)),
              "Monat;Restschuld vorher;Rate;Zinsen;Tilgung;Sondertilgung;Restschuld\r\n"

@@ -54,7 +54,9 @@ sleep 0.3
 for _ in $(seq 17); do keys Tab; done
 expect_field "500,00" planPaymentResult
 keys Tab
-expect_field "35 Jahre, 11 Monate (431 Raten)" planTermResult
+expect_field "431 Raten (35 Jahre, 11 Monate), bis Monat 431" planTermResult
+keys Tab
+expect_field "459,16" planLastPayment
 keys Tab
 expect_field "115.459,16" planInterestTotal
 echo "ok: the main window's 100000 / 5 / 1 taken over: 500,00, 431 payments, interest 115.459,16"
@@ -78,7 +80,7 @@ tooltip() {
 eval "$(xdotool getwindowgeometry --shell "$plan")"
 tip=
 for f in 30 40 50 60 70 35 45 55 65; do
-    for g in 75 65 55; do
+    for g in 85 80 75 65; do
         xdotool mousemove $((X + WIDTH * f / 100)) $((Y + HEIGHT * g / 100))
         sleep 0.15
         xdotool mousemove_relative 2 0

@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QTextBlock>
 
+#include <sys/stat.h>
+
 using namespace valtrin;
 
 namespace {
@@ -225,6 +227,14 @@ void TestBankCheckDialog::csvFileAsTheCommandLineReadsIt() {
     QVERIFY(!d->OpenCsv(Scratch(fx, QStringLiteral("fehlt.csv"))));
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY2(boxes.texts.front().startsWith(QStringLiteral("fehlt.csv: ")), qPrintable(boxes.texts.front()));
+    // A FIFO is refused at once: nothing waits for a writer.
+    const QString fifo = Scratch(fx, QStringLiteral("plan.csv"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(!d->OpenCsv(fifo));
+    QCOMPARE(boxes.texts.size(), 2);
+    QCOMPARE(boxes.texts.back(),
+             QStringLiteral(
+                 "plan.csv: kann nicht gelesen werden: eine benannte Pipe (FIFO), keine gewöhnliche Datei."));
 }
 
 // Changed in the plan window, the plan is checked anew; a plan that does not read is said so; the

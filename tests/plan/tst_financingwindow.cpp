@@ -109,7 +109,7 @@ void TypeReference(TFinancingForm* w) {
     Type(w->InputEdit(F::RunningCosts), QStringLiteral("350"));
 }
 
-QStringList Column(QAbstractItemModel* m, int column) {
+QStringList ColumnTexts(QAbstractItemModel* m, int column) {
     QStringList out;
     for (int r = 0; r < m->rowCount(); ++r)
         out << m->index(r, column).data().toString();
@@ -163,17 +163,17 @@ private slots:
                      QString::fromUtf8(text) + QStringLiteral(" ") + field->objectName());
         QCOMPARE(w->finGap->text(), QStringLiteral("Bedarf gedeckt"));
         QVERIFY(w->finVerdict->text().startsWith(QStringLiteral("Tragbar")));
-        QCOMPARE(Column(w->Parts(), PartsModel::Payment),
+        QCOMPARE(ColumnTexts(w->Parts(), PartsModel::Payment),
                  (QStringList{QStringLiteral("1.251,97"), QStringLiteral("241,67, ab 37: 445,44")}));
-        QCOMPARE(Column(w->Parts(), PartsModel::End),
+        QCOMPARE(ColumnTexts(w->Parts(), PartsModel::End),
                  (QStringList{QStringLiteral("10/2055"), QStringLiteral("02/2057")}));
         QAbstractItemModel* stress = w->finStressTable->model();
         using S = plan::StressModel;
-        QCOMPARE(Column(stress, S::PartPayment),
+        QCOMPARE(ColumnTexts(stress, S::PartPayment),
                  (QStringList{"1.250,33", "1.413,75", "1.588,67", "445,44", "530,41", "623,51"}));
-        QCOMPARE(Column(stress, S::Total),
+        QCOMPARE(ColumnTexts(stress, S::Total),
                  (QStringList{"1.695,77", "1.859,19", "2.034,11", "1.697,41", "1.782,38", "1.875,48"}));
-        QCOMPARE(Column(stress, S::Balance).join('|'), QStringLiteral("161.770,59|||81.047,17||"));
+        QCOMPARE(ColumnTexts(stress, S::Balance).join('|'), QStringLiteral("161.770,59|||81.047,17||"));
         // The third rate of the bank loan takes the financing over the limit, and the table says so.
         QCOMPARE(stress->index(2, S::Verdict).data().toString(),
                  QStringLiteral("über der Grenze um 214,11 €"));

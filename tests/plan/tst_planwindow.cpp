@@ -5,11 +5,13 @@
 
 #include "core/plan.h"
 #include "plan/planchart.h"
+#include "plan/plandocument.h"
 #include "plan/planfields.h"
 #include "platform/planfile.h"
 
 #include <QAccessible>
 #include <QBarSet>
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
@@ -18,6 +20,7 @@
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPdfWriter>
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
@@ -170,6 +173,7 @@ private slots:
     void badInputMarksItsField();
     void badSpecialMarksItsCell_data();
     void badSpecialMarksItsCell();
+    void interestOnlyAndLastPaymentShown();
     void savesOpensAndCompares();
     void unreadableFileChangesNothing_data();
     void unreadableFileChangesNothing();
@@ -179,6 +183,8 @@ private slots:
     void csvEqualsValtrinPlan_data();
     void csvEqualsValtrinPlan();
     void exportThroughTheDialog();
+    void pdfKeepsTablesTogether_data();
+    void pdfKeepsTablesTogether();
     void pdfHoldsKeyFiguresAndEveryYear();
     void printPreviewShowsTheDocument();
     void tablesAndCopy();
@@ -196,10 +202,10 @@ void TestPlanWindow::takesOverTheMainWindow_data() {
     QTest::addColumn<bool>("byPayment");
     QTest::addColumn<QString>("taken"); // the repayment or payment field after the take-over
     QTest::addColumn<QString>("term");
-    const QString term = QStringLiteral("35 Jahre, 11 Monate (431 Raten)");
+    const QString term = QStringLiteral("431 Raten (35 Jahre, 11 Monate), bis Monat 431");
     QTest::newRow("mode 0: the repayment") << 0 << QString() << false << false << "1" << term;
-    QTest::newRow("mode 0 with a start")
-        << 0 << QString() << true << false << "1" << term + QStringLiteral(", bis 09/2063");
+    QTest::newRow("mode 0 with a start") << 0 << QString() << true << false << "1"
+                                         << QStringLiteral("431 Raten (35 Jahre, 11 Monate), bis 09/2063");
     QTest::newRow("mode 2: the payment typed") << 2 << "500" << false << true << "500,00" << term;
     QTest::newRow("mode 3: the repayment") << 3 << "10" << false << false << "1" << term;
 }
@@ -329,7 +335,7 @@ void TestPlanWindow::loweredPaymentInWords() {
         return w->findChild<QLabel*>(QString::fromLatin1(field) + QStringLiteral("Label"))->text();
     };
     QCOMPARE(Field(w, "planSavingInterest"), QStringLiteral("8.066,99"));
-    QCOMPARE(labelOf("planSavingInterest"), QStringLiteral("Mehrzinsen Sondertilgungen (€)"));
+    QCOMPARE(labelOf("planSavingInterest"), QStringLiteral("Mehrzinsen trotz Sondertilgungen (€)"));
     QCOMPARE(Field(w, "planSavingMonths"), QStringLiteral("5 Jahre, 10 Monate"));
     QCOMPARE(labelOf("planSavingMonths"), QStringLiteral("Laufzeit länger um"));
     QVERIFY2(w->planMethodNote->text().contains(QStringLiteral("der angenommene Anschlusszins ist höher")),
@@ -363,7 +369,7 @@ void TestPlanWindow::loweredPaymentInWords() {
     w->planEffect->setCurrentIndex(w->planEffect->findText(QStringLiteral("Laufzeit verkürzen")));
     QVERIFY2(w->Input(), qPrintable(w->Problem()));
     QVERIFY(!Marked(w->planEffect));
-    QCOMPARE(labelOf("planSavingInterest"), QStringLiteral("Zinsersparnis Sondertilgungen (€)"));
+    QCOMPARE(labelOf("planSavingInterest"), QStringLiteral("Zinsersparnis durch Sondertilgungen (€)"));
     QCOMPARE(labelOf("planSavingMonths"), QStringLiteral("Laufzeit kürzer um"));
     QCOMPARE(w->planMethodNote->text(), QString::fromUtf8(kPlanMethodNote));
 }
@@ -502,6 +508,23 @@ void TestPlanWindow::badSpecialMarksItsCell() {
 }
 
 // Save under a new name, change and change back, open an example: the file and the window agree.
+// The payment of the interest-only months and the last payment are key figures of their own.
+void TestPlanWindow::interestOnlyAndLastPaymentShown() {
+    TPlanForm* w = OpenWithReferenceLoan();
+    Type(Edit(w, "planPrincipal"), QStringLiteral("180000"));
+    Type(Edit(w, "planInterest"), QStringLiteral("4,1"));
+    Type(Edit(w, "planRepayment"), QStringLiteral("1,5"));
+    Type(Edit(w, "planFixedYears"), QStringLiteral("20"));
+    Type(Edit(w, "planInterestOnly"), QStringLiteral("24"));
+    QCOMPARE(Field(w, "planPaymentResult"), QStringLiteral("840,00"));
+    QCOMPARE(Field(w, "planInterestOnlyResult"), QStringLiteral("615,00"));
+    QVERIFY(Edit(w, "planInterestOnlyResult")->isEnabled());
+    QCOMPARE(Field(w, "planLastPayment"), QStringLiteral("176,68"));
+    Type(Edit(w, "planInterestOnly"), QStringLiteral("0"));
+    QCOMPARE(Field(w, "planInterestOnlyResult"), QString());
+    QVERIFY(!Edit(w, "planInterestOnlyResult")->isEnabled());
+}
+
 void TestPlanWindow::savesOpensAndCompares() {
     TPlanForm* w = OpenWithReferenceLoan();
     Type(Edit(w, "planName"), QStringLiteral("Angebot A"));
@@ -679,6 +702,86 @@ void TestPlanWindow::exportThroughTheDialog() {
     const QByteArray bytes = ReadAll(csv + QStringLiteral(".csv"));
     QVERIFY(bytes.startsWith("Monat;Restschuld vorher;Rate;Zinsen;Tilgung;Sondertilgung;Restschuld\r\n"));
     QCOMPARE(bytes.count("\r\n"), 432);
+}
+
+// A table is kept together when it fits on the next page, and no page holds fewer than three rows
+// of a table: the 158-month plan left two year rows and the sum line alone on page 2, and a last
+// month row alone on a page of the print preview (Letter paper here).
+void TestPlanWindow::pdfKeepsTablesTogether_data() {
+    QTest::addColumn<bool>("dated");
+    QTest::addColumn<int>("paper");
+    QTest::newRow("A4") << false << int(QPageSize::A4);
+    QTest::newRow("A4, dated") << true << int(QPageSize::A4);
+    QTest::newRow("Letter") << false << int(QPageSize::Letter);
+    QTest::newRow("Letter, dated") << true << int(QPageSize::Letter);
+}
+
+void TestPlanWindow::pdfKeepsTablesTogether() {
+    QFETCH(bool, dated);
+    QFETCH(int, paper);
+    PlanInput in;
+    in.principal = 32'000'000;
+    in.interest = Rate{3'650'000};
+    in.repayment = Rate{2'000'000};
+    in.fixedYears = 15;
+    SpecialRepayment yearly;
+    yearly.kind = SpecialKind::Percent;
+    yearly.percent = Rate{5'000'000};
+    yearly.month = 12;
+    yearly.every = 12;
+    yearly.count = 10;
+    in.specials = {yearly};
+    if (dated)
+        in.firstPayment = YearMonth{2027, 3};
+    const PlanResult plan = ComputePlan(in);
+    QCOMPARE(plan.months, 158);
+    const plan::PlanPrint print{&in, &plan, kGerman, QDate(2026, 12, 24)};
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
+        pdf.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+        plan::SetPlanPageLayout(&pdf);
+        pdf.setResolution(300);
+        plan::PaintPlan(&pdf, print);
+    }
+    const QString file = Scratch(fx, QStringLiteral("rows.pdf"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!text.waitForStarted())
+        QSKIP("pdftotext not found (Debian: apt-get install poppler-utils)");
+    QVERIFY(text.waitForFinished(30000));
+    const QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
+    // A table row: its first cell and four to six amounts.
+    const QRegularExpression row(QStringLiteral("^\\s*\\S+(\\s+-?[0-9.]+,[0-9]{2}){4,6}\\s*$"));
+    int total = 0;
+    QStringList faults;
+    QVERIFY(pages.size() > 2);
+    for (int p = 0; p < pages.size(); ++p) {
+        int rows = 0;
+        for (const QString& line : pages[p].split(QLatin1Char('\n')))
+            rows += row.match(line).hasMatch();
+        total += rows;
+        if (rows > 0 && rows < 3)
+            faults << QStringLiteral("page %1: %2 rows").arg(p + 1).arg(rows);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+    // Every year, the sum line and every month, once.
+    QCOMPARE(total, static_cast<int>(plan.years.size()) + 1 + plan.months);
+    // The year table on one page: it fits one.
+    for (int p = 0; p < pages.size(); ++p) {
+        if (!pages[p].contains(QRegularExpression(QStringLiteral("\\n\\s*Summe\\s+[0-9]"))))
+            continue;
+        int rows = 0;
+        for (const QString& line : pages[p].split(QLatin1Char('\n')))
+            rows += row.match(line).hasMatch();
+        QCOMPARE(rows, static_cast<int>(plan.years.size()) + 1);
+    }
 }
 
 // pdftotext finds the inputs, every key figure, every year's row and the page numbers.
@@ -873,19 +976,18 @@ void TestPlanWindow::keyboard() {
     // Tab from the first field to the tables, the field not chosen and figures the plan lacks left out.
     Edit(w, "planName")->setFocus();
     QStringList stops;
-    for (int i = 0; i < 22; ++i) {
+    for (int i = 0; i < 23; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* f = QApplication::focusWidget();
         stops << (f->parentWidget() == w->planTabs ? w->planTabs->objectName() : f->objectName());
     }
-    QCOMPARE(
-        stops,
-        QStringList({"planPrincipal",       "planInterest",      "planByRepayment",   "planRepayment",
-                     "planFirstPayment",    "planInterestOnly",  "planFixedYears",    "planFollowInterest",
-                     "planFollowRepayment", "planFees",          "planDisagio",       "planSpecials",
-                     "planSpecialAdd",      "planSpecialRemove", "planEffect",        "planTakeOver",
-                     "planPaymentResult",   "planTermResult",    "planInterestTotal", "planPaidTotal",
-                     "planEffectiveRate",   "planTabs"}));
+    QCOMPARE(stops,
+             QStringList({"planPrincipal",       "planInterest",      "planByRepayment", "planRepayment",
+                          "planFirstPayment",    "planInterestOnly",  "planFixedYears",  "planFollowInterest",
+                          "planFollowRepayment", "planFees",          "planDisagio",     "planSpecials",
+                          "planSpecialAdd",      "planSpecialRemove", "planEffect",      "planTakeOver",
+                          "planPaymentResult",   "planTermResult",    "planLastPayment", "planInterestTotal",
+                          "planPaidTotal",       "planEffectiveRate", "planTabs"}));
 
     // Access keys: to a field, to the table through its group's title, to a tab, to the choice.
     QTest::keyClick(w, Qt::Key_B, Qt::AltModifier);
@@ -967,7 +1069,9 @@ void TestPlanWindow::placeAndRecentFilesInTheSettingsFile() {
     fx.StartPlan("; von Hand\n[Ansicht]\nSaveWindowPos=1\n[Finanzierungsplan]\nLeft=40\nTop=50\nWidth=1000\n"
                  "Height=720\nFremd=bleibt\n");
     TPlanForm* w = OpenWithReferenceLoan();
-    QCOMPARE(w->size(), QSize(1000, 720));
+    // The width as saved, or less where the screen is narrower, never below the window's minimum.
+    QVERIFY(w->width() <= 1000 && w->width() >= w->minimumSizeHint().width() - 1);
+    QCOMPARE(w->height(), 720);
     QCOMPARE(w->pos(), QPoint(40, 50));
     w->resize(1010, 730);
     w->move(60, 70);

@@ -10,10 +10,13 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using valtrin::IniFile;
@@ -50,7 +53,7 @@ mode_t ModeOf(const QString& path) {
 }
 
 QStringList Leftovers(const QString& dir) {
-    return QDir(dir).entryList({"valtrin.ini.*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
+    return QDir(dir).entryList({"*valtrin.ini.*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
 }
 
 enum class Failure {
@@ -473,7 +476,7 @@ private slots:
         if (place == Place::ReadOnlyDirectory)
             QCOMPARE(InodeOf(target), inode);
         for (const QString& d : {dir_->path(), FilePath("real"), FilePath("real/sub")})
-            QCOMPARE(Leftovers(d) + QDir(d).entryList({"target.ini.*"}, QDir::Files | QDir::Hidden),
+            QCOMPARE(Leftovers(d) + QDir(d).entryList({"*target.ini.*"}, QDir::Files | QDir::Hidden),
                      QStringList());
     }
 
@@ -533,6 +536,60 @@ private slots:
             QVERIFY(QFileInfo::exists(FilePath("valtrin.ini/inside")));
         else
             QCOMPARE(ReadBytes(path), old);
+    }
+
+    // Not a file at all, or a link to one that is not: read as empty at once (a FIFO's open must
+    // not wait for a writer), never replaced, and the failure reported.
+    void noFileBehindTheName_data() {
+        QTest::addColumn<char>("kind");
+        QTest::addColumn<bool>("viaLink");
+        QTest::newRow("FIFO") << 'p' << false;
+        QTest::newRow("link to a FIFO") << 'p' << true;
+        QTest::newRow("link to a socket") << 's' << true;
+        QTest::newRow("link to a directory") << 'd' << true;
+    }
+    void noFileBehindTheName() {
+        QFETCH(char, kind);
+        QFETCH(bool, viaLink);
+        const QString node = viaLink ? FilePath("node") : FilePath();
+        const QByteArray nodeName = QFile::encodeName(node);
+        int socketFd = -1;
+        if (kind == 'p') {
+            QCOMPARE(::mkfifo(nodeName.constData(), 0600), 0);
+        } else if (kind == 'd') {
+            QVERIFY(QDir().mkdir(node));
+        } else {
+            socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            QVERIFY(std::size_t(nodeName.size()) < sizeof address.sun_path);
+            std::memcpy(address.sun_path, nodeName.constData(), std::size_t(nodeName.size()));
+            QCOMPARE(::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        }
+        if (viaLink)
+            QCOMPARE(::symlink("node", QFile::encodeName(FilePath()).constData()), 0);
+        struct stat before;
+        QCOMPARE(::lstat(nodeName.constData(), &before), 0);
+
+        IniFile ini(FilePath().toStdString());
+        QCOMPARE(ini.ReadInteger("A", "k", 7), 7);
+        ini.WriteInteger("A", "k", 2);
+        QString message;
+        try {
+            ini.Save();
+        } catch (const valtrin::Error& e) {
+            message = QString::fromUtf8(e.what());
+        }
+        if (socketFd >= 0)
+            ::close(socketFd);
+
+        QCOMPARE(message, "Unable to write to " + FilePath());
+        struct stat after;
+        QCOMPARE(::lstat(nodeName.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        QCOMPARE(IsLink(FilePath()), viaLink);
+        QCOMPARE(Leftovers(dir_->path()), QStringList());
     }
 
     void savePermissions() {

@@ -290,9 +290,19 @@ void TestPlanFile::unreadableFile() {
         ReadPlanFile(path);
         QFAIL("read a missing file");
     } catch (const PlanFileError& e) {
-        QCOMPARE(
-            QString::fromUtf8(e.what()),
-            QString::fromStdString("\"" + path + "\" kann nicht gelesen werden: No such file or directory."));
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 QString::fromStdString(
+                     "\"" + path + "\" kann nicht gelesen werden: Datei oder Verzeichnis nicht gefunden."));
+    }
+    // The plan window opens files through this reader: a FIFO is refused at once, not waited on.
+    const std::string fifo = QDir(dir.path()).filePath("plan.json").toStdString();
+    QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
+    try {
+        ReadPlanFile(fifo);
+        QFAIL("read a FIFO");
+    } catch (const PlanFileError& e) {
+        QVERIFY2(std::string_view(e.what()).ends_with("eine benannte Pipe (FIFO), keine gewöhnliche Datei."),
+                 e.what());
     }
 }
 

@@ -1,0 +1,252 @@
+#!/bin/bash
+# plan_window.sh VALTRIN PLAN_FLOOR XPROBE [ROUNDS] [FIGURE...]
+#
+# The plan window of the real program (VALTRIN, e.g. build/app/valtrin) against its floors
+# (PLAN_FLOOR, build/bench/plan_floor), on a private Xvfb server through real key presses
+# (XTEST, as xdotool sends them) and what they draw (X DAMAGE), timed by XPROBE
+# (build/bench/xprobe). ROUNDS (default 21, at least 15) interleaved rounds, the program first
+# in odd rounds and second in even ones; each figure is the median of the pairwise ratios.
+# FIGURE: keystroke, opening or memory; all three when none is named.
+#
+#   keystroke  "1" typed after the interest rate (3,5 -> 3,51) and taken back with BackSpace,
+#              in the plan window with a 30-year plan on its year table, the same on its chart
+#              tab, and a 40-year plan with 20 special repayments on its chart tab; against
+#              `plan_floor keystroke`, a field whose textChanged sets a label, with the same keys.
+#              Figures: to the first drawing after the key (the payment repainted: the window is
+#              painted in one go after the handler), and to the last before 150 ms without any
+#              ("settled"); the mean of the two keys.
+#   opening    Extras > Finanzierungsplan... after a calculation in the main window, to the first
+#              drawing on the window it opens; first opening, then after Esc the second; against
+#              plan_floor's window of the same controls without a chart, opened alike.
+#   memory     peak resident size (VmHWM) with the plan window open on the 40-year plan and its
+#              chart on screen, against the main window alone after the same calculation; and,
+#              to tell the chart's share, the same plan on the year table with the chart never shown.
+set -u
+. "$(dirname "${BASH_SOURCE[0]}")/xbench.sh" || exit 1
+take_args 3 "plan_window.sh VALTRIN PLAN_FLOOR XPROBE [ROUNDS] [keystroke|opening|memory...]" "$@"
+valtrin=${programs[0]}
+floor=${programs[1]}
+xprobe=${programs[2]}
+figures=${rest[*]:-keystroke opening memory}
+for tool in xdotool timeout; do
+    command -v "$tool" >/dev/null || { echo "$tool not found (Debian: apt-get install xdotool)"; exit 1; }
+done
+
+# The program's keys: the main window's menu path to the plan window (its titles have no access
+# keys), the plan window's fields and tabs.
+MENU_KEYS="alt Right Right Down"
+MENU_ITEM=f
+INTEREST_KEY=alt+s
+CHART_KEY=alt+k
+YEARS_KEY=alt+j
+OPEN_KEY=ctrl+o
+
+xbench_init
+start_xvfb 1280x1024x24
+
+# 300 000 at 3,5 % with 1,89 % repayment: 360 months. The same at 1 % repayment, 10 years fixed,
+# then 4,5 %, with 20 special repayments: 484 months.
+cat >"$work/plan30.json" <<'EOF'
+{"format": "valtrin-plan", "version": 1, "name": "30 Jahre", "principal": 300000, "interest": 3.5,
+ "repayment": 1.89, "first_payment": "2027-01"}
+EOF
+{
+    echo '{"format": "valtrin-plan", "version": 1, "name": "40 Jahre", "principal": 300000, "interest": 3.5,'
+    echo ' "repayment": 1, "first_payment": "2027-01", "fixed_years": 10, "follow_interest": 4.5,'
+    echo ' "special_repayments": ['
+    for k in $(seq 0 19); do
+        printf '  {"amount": %d, "month": %d}%s\n' $((2000 + 250 * (k % 5))) $((18 * k + 12)) \
+            "$([ "$k" = 19 ] || echo ,)"
+    done
+    echo ']}'
+} >"$work/plan40.json"
+
+probe() { "$xprobe" "$@"; }
+# The visible window with exactly this title; waits up to 15 s.
+window() {
+    local id
+    id=$(timeout 15 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    [ -n "$id" ] || { echo "no window '$1'" >&2; return 1; }
+    echo "$id"
+}
+# No window manager gives the focus: we do, and wait until the window has drawn what that changes.
+focus() {
+    timeout 5 xdotool windowfocus --sync "$1" && probe idle "$1" --pause 150
+}
+keys() { xdotool key --delay 40 "$@"; }
+
+# launch NAME PROGRAM [ARG...]: started in a directory of its own (so a fresh valtrin.ini), German;
+# its pid in $pid.
+launch() {
+    local dir=$work/$1
+    shift
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    (cd "$dir" && unset LC_ALL && LANG=de_DE.UTF-8 QT_QPA_PLATFORM=xcb exec "$@") >"$dir.log" 2>&1 &
+    pid=$!
+    started+=("$pid")
+}
+stop() {
+    local p rest=()
+    kill "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+    for p in "${started[@]}"; do
+        [ "$p" = "$1" ] || rest+=("$p")
+    done
+    started=("${rest[@]}")
+}
+
+# The main window's calculation: 300 000 at 3,5 % with 1,89 % repayment, "Berechnen".
+calculate() {
+    focus "$1" || return 1
+    xdotool type --delay 10 300000
+    keys Tab
+    xdotool type --delay 10 3,5
+    keys Tab
+    xdotool type --delay 10 1,89
+    keys alt+b
+    probe idle "$1" --pause 150
+}
+# open_plan_file WINDOW FILE: Datei > Öffnen..., the path typed.
+open_plan_file() {
+    local dialog
+    focus "$1" || return 1
+    keys "$OPEN_KEY"
+    dialog=$(window "Öffnen") || return 1
+    focus "$dialog" || return 1
+    xdotool type --delay 5 "$2"
+    keys Return
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "^Öffnen\$" >/dev/null 2>&1 || break
+        sleep 0.05
+    done
+    focus "$1"
+}
+# The menu path up to its item, then the item's key, timed: "<first µs> <settled µs> <window>".
+timed_opening() {
+    focus "$1" || return 1
+    keys $MENU_KEYS
+    sleep 0.3
+    probe open "$MENU_ITEM" --pause 150
+}
+
+# --- keystroke -----------------------------------------------------------------------------------
+# A pair of keys in the focused field: "<first µs> <settled µs>", the means of "1" and BackSpace.
+keystroke() {
+    local a b
+    focus "$1" || return 1
+    a=$(probe key "$1" 1 --pause 150) && b=$(probe key "$1" BackSpace --pause 150) || return 1
+    awk -v a="$a" -v b="$b" 'BEGIN { split(a, x, " "); split(b, y, " "); print (x[1] + y[1]) / 2, (x[2] + y[2]) / 2 }'
+}
+# keystroke_rounds FILE: "<valtrin first> <settled> <floor first> <settled>" a round, in the plan
+# window $plan and the floor's field $edit.
+keys_valtrin() { keystroke "$plan"; }
+keys_floor() { keystroke "$edit"; }
+keystroke_rounds() {
+    interleave "$1" keys_valtrin keys_floor
+}
+keystroke_figures() {
+    local main floor_pid
+    launch floor-keys "$floor" keystroke
+    floor_pid=$pid
+    edit=$(window "Floor - Tastendruck") || return 1
+    focus "$edit" && keys End
+    launch valtrin-keys "$valtrin"
+    main=$(window Valtrin) || return 1
+    calculate "$main" || return 1
+    focus "$main" && keys $MENU_KEYS $MENU_ITEM
+    plan=$(window "Valtrin - Finanzierungsplan") || return 1
+    open_plan_file "$plan" "$work/plan30.json" || return 1
+    focus "$plan" && keys "$YEARS_KEY" "$INTEREST_KEY" End
+    keystroke "$plan" >/dev/null && keystroke "$edit" >/dev/null || return 1
+    keystroke_rounds "$work/keys-years" || return 1
+    focus "$plan" && keys "$CHART_KEY" "$INTEREST_KEY" End
+    keystroke "$plan" >/dev/null || return 1
+    keystroke_rounds "$work/keys-chart" || return 1
+    open_plan_file "$plan" "$work/plan40.json" || return 1
+    focus "$plan" && keys "$CHART_KEY" "$INTEREST_KEY" End
+    keystroke "$plan" >/dev/null || return 1
+    keystroke_rounds "$work/keys-forty" || return 1
+    stop "$pid"
+    stop "$floor_pid"
+    figure_line "$work/keys-years" "keystroke, 30 years, year table" 1 3 1000 ms 1.5
+    figure_line "$work/keys-chart" "keystroke, 30 years, chart" 1 3 1000 ms 2.5
+    figure_line "$work/keys-chart" "  the same until settled" 2 4 1000 ms 2.5
+    figure_line "$work/keys-forty" "keystroke, 40 years, 20 specials, chart" 1 3 1000 ms 2.5
+    figure_line "$work/keys-forty" "  the same until settled" 2 4 1000 ms 2.5
+}
+
+# --- opening -------------------------------------------------------------------------------------
+# openings NAME PROGRAM MAINTITLE WINDOWTITLE [calculate]: "<first opening µs> <second µs>".
+openings() {
+    launch "$1" "$2"
+    two_openings "$3" "$4" "${5:-}" || { stop "$pid"; return 1; }
+    stop "$pid"
+}
+two_openings() {
+    local main w first second
+    main=$(window "$1") || return 1
+    [ -z "$3" ] || calculate "$main" || return 1
+    first=$(timed_opening "$main") || return 1
+    w=$(window "$2") || return 1
+    focus "$w" && keys Escape
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "^$2\$" >/dev/null 2>&1 || break
+        sleep 0.05
+    done
+    second=$(timed_opening "$main") || return 1
+    echo "${first%% *} ${second%% *}"
+}
+open_valtrin() { openings valtrin-open "$valtrin" Valtrin "Valtrin - Finanzierungsplan" calculate; }
+open_floor() { openings floor-open "$floor" Floor "Floor - Finanzierungsplan"; }
+opening_figures() {
+    # One unmeasured round, so both find the libraries and fonts in the page cache.
+    open_valtrin >/dev/null && open_floor >/dev/null || return 1
+    interleave "$work/open" open_valtrin open_floor || return 1
+    figure_line "$work/open" "menu -> plan window painted, first opening" 1 3 1000 ms 4
+    figure_line "$work/open" "second opening" 2 4 1000 ms 2
+}
+
+# --- memory --------------------------------------------------------------------------------------
+# peak NAME [plan|table]: the program's VmHWM in KiB after the calculation; with "plan" also after
+# the plan window has shown the 40-year plan's chart, with "table" its year table only.
+peak() {
+    local kib
+    launch "$1" "$valtrin"
+    kib=$(peak_steps "${2:-}") || { stop "$pid"; return 1; }
+    stop "$pid"
+    [ -n "$kib" ] && echo "$kib"
+}
+peak_steps() {
+    local main plan
+    main=$(window Valtrin) || return 1
+    calculate "$main" || return 1
+    if [ -n "$1" ]; then
+        focus "$main" && keys $MENU_KEYS $MENU_ITEM
+        plan=$(window "Valtrin - Finanzierungsplan") || return 1
+        open_plan_file "$plan" "$work/plan40.json" || return 1
+        focus "$plan"
+        [ "$1" = plan ] && keys "$CHART_KEY"
+        probe idle "$plan" --pause 300
+    fi
+    awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status"
+}
+peak_chart() { peak mem-plan plan; }
+peak_main() { peak mem-main; }
+peak_table() { peak mem-table table; }
+memory_figures() {
+    interleave "$work/memory" peak_chart peak_main peak_table || return 1
+    figure_line "$work/memory" "peak memory, plan window, 40 years, chart" 1 2 1024 MiB 1.25
+    # Where it goes: the window with its year table, the chart never shown.
+    figure_line "$work/memory" "  the same, year table only (chart not shown)" 3 2 1024 MiB 1.25
+}
+
+echo "$rounds rounds, order alternating from round to round; figure, its floor, median of the pairwise ratios"
+for f in $figures; do
+    case $f in
+    keystroke) keystroke_figures || { echo "keystroke: failed"; exit 1; } ;;
+    opening) opening_figures || { echo "opening: failed"; exit 1; } ;;
+    memory) memory_figures || { echo "memory: failed"; exit 1; } ;;
+    *) echo "unknown figure $f" && exit 2 ;;
+    esac
+done

@@ -1,0 +1,223 @@
+#include "core/plantables.h"
+
+#include "core/decimal.h"
+
+namespace valtrin {
+
+namespace {
+
+// ScaledText with separators of any length: the digits come from it with no grouping and a '.'.
+std::string Scaled(std::int64_t value, int decimals, const Separators& seps, bool grouped) {
+    const std::string plain = ScaledText(value, decimals, '.');
+    const std::size_t sign = plain[0] == '-' ? 1 : 0;
+    const std::size_t point = decimals > 0 ? plain.find('.') : plain.size();
+    std::string out = plain.substr(0, sign);
+    const std::size_t intLen = point - sign;
+    for (std::size_t i = 0; i < intLen; ++i) {
+        if (grouped && i > 0 && (intLen - i) % 3 == 0)
+            out += seps.thousands;
+        out += plain[sign + i];
+    }
+    if (decimals > 0)
+        out += seps.decimal + plain.substr(point + 1);
+    return out;
+}
+
+Cell Text(std::string text) {
+    return {CellUnit::Text, 0, std::move(text)};
+}
+
+Cell Of(CellUnit unit, std::int64_t value) {
+    return {unit, value, {}};
+}
+
+Cell Euro(Cents c) {
+    return Of(CellUnit::Euro, c);
+}
+
+Cell Amount(Cents c) {
+    return Of(CellUnit::Amount, c);
+}
+
+Cell Percent(Rate r) {
+    return Of(CellUnit::Percent, r.millionths);
+}
+
+// A payment number, with its calendar month when the plan has dates: "Monat 120 (10/2037)".
+std::string MonthRef(const PlanResult& plan, int month) {
+    std::string text = "Monat " + std::to_string(month);
+    if (plan.firstPayment)
+        text += " (" + MonthLabel(plan, month) + ")";
+    return text;
+}
+
+} // namespace
+
+std::string FormatCell(std::int64_t value, CellUnit unit, const Separators& seps) {
+    switch (unit) {
+    case CellUnit::Amount:
+        return Scaled(value, 2, seps, true);
+    case CellUnit::Euro:
+        return Scaled(value, 2, seps, true) + " €";
+    case CellUnit::Percent: {
+        // RateText has no grouping, so its one '.' is the decimal point.
+        std::string text = RateText(Rate{value}, '.');
+        if (const std::size_t point = text.find('.'); point != std::string::npos)
+            text.replace(point, 1, seps.decimal);
+        return text + " %";
+    }
+    case CellUnit::Rate2:
+        return Scaled(value, 2, seps, false) + " %";
+    case CellUnit::Whole:
+        return std::to_string(value);
+    case CellUnit::Grouped:
+        return Scaled(value, 0, seps, true);
+    case CellUnit::Text:
+        break;
+    }
+    return {};
+}
+
+std::string FormatCell(const Cell& cell, const Separators& seps) {
+    return cell.unit == CellUnit::Text ? cell.text : FormatCell(cell.value, cell.unit, seps);
+}
+
+std::string FormatCells(const std::vector<Cell>& cells, const Separators& seps) {
+    std::string out;
+    for (const Cell& c : cells)
+        out += FormatCell(c, seps);
+    return out;
+}
+
+std::vector<FigureRow> KeyFigureRows(const PlanInput& in, const PlanResult& plan) {
+    std::vector<FigureRow> rows;
+    auto add = [&rows](Figure f, std::string label, std::vector<Cell> cells, bool summary = true,
+                       bool key = false) {
+        rows.push_back({f, std::move(label), std::move(cells), summary, key});
+    };
+    const Cell perYear = Text(" p.a.");
+
+    add(Figure::Principal, "Darlehensbetrag", {Euro(in.principal)});
+    add(Figure::Interest, "Sollzins", {Percent(in.interest), perYear});
+    if (in.repayment)
+        add(Figure::Repayment, "Anfängliche Tilgung", {Percent(*in.repayment), perYear});
+    if (in.termYears)
+        add(Figure::TermYears, "Rate berechnet für", {Text(DurationText(12 * *in.termYears) + " Laufzeit")});
+    add(Figure::Payment, "Monatliche Rate", {Euro(plan.payment)}, true, true);
+    if (in.firstPayment)
+        add(Figure::FirstPayment, "Erste Rate", {Text(MonthLabel(plan, 1))});
+    if (in.interestOnlyMonths > 0) {
+        add(Figure::InterestOnly, "Tilgungsfrei",
+            {Text(DurationText(in.interestOnlyMonths) + " (nur Zinsen)")});
+        // The first month's payment is interest only; a plan that ends in it has no such months.
+        if (!plan.rows.empty() && plan.rows.front().repayment == 0)
+            add(Figure::InterestOnlyPayment, "Rate in der tilgungsfreien Zeit",
+                {Euro(plan.rows.front().paid)}, false, true);
+    }
+    if (in.fees > 0)
+        add(Figure::Fees, "Bearbeitungsgebühr", {Euro(in.fees)});
+    if (in.disagio.millionths > 0)
+        add(Figure::Disagio, "Disagio",
+            {Percent(in.disagio), Text(" = "), Euro(PercentOf(in.principal, in.disagio))});
+    add(Figure::Term, "Laufzeit",
+        {Text(std::to_string(plan.months) + (plan.months == 1 ? " Rate (" : " Raten (") +
+              DurationText(plan.months) + "), bis " +
+              (plan.firstPayment ? MonthLabel(plan, plan.months) : "Monat " + std::to_string(plan.months)))},
+        true, true);
+    add(Figure::LastPayment, "Letzte Rate", {Euro(plan.lastPayment)}, true, true);
+    if (in.fixedYears > 0) {
+        add(Figure::FixedPeriod, "Zinsbindung",
+            {Text(DurationText(12 * in.fixedYears) + ", bis " + MonthRef(plan, 12 * in.fixedYears))});
+        // A plan paid off within the fixed period owes nothing at its end: a key figure still.
+        const PlanSums sums = SumMonths(plan, 12 * in.fixedYears);
+        const bool reached = plan.fixedEnd.has_value();
+        add(Figure::FixedEndBalance, "Restschuld am Ende der Zinsbindung",
+            {Euro(reached ? plan.fixedEnd->balance : sums.balance)}, reached, true);
+        add(Figure::FixedEndInterest, "Zinsen in der Zinsbindung",
+            {Euro(reached ? plan.fixedEnd->interest : sums.interest)}, reached, true);
+        if (in.followInterest)
+            add(Figure::FollowInterest, "Anschlusszins (Annahme)", {Percent(*in.followInterest), perYear});
+        if (in.followRepayment)
+            add(Figure::FollowRepayment, "Anschlusstilgung", {Percent(*in.followRepayment), perYear});
+    }
+    add(Figure::InterestTotal, "Summe Zinsen", {Euro(plan.interestTotal)}, true, true);
+    add(Figure::RepaymentTotal, "Summe Tilgung", {Euro(plan.repaymentTotal)});
+    if (!in.specials.empty())
+        add(Figure::SpecialTotal, "Summe Sondertilgungen", {Euro(plan.specialTotal)});
+    add(Figure::PaidTotal, "Summe aller Zahlungen", {Euro(plan.paidTotal)}, true, true);
+    if (plan.saving) {
+        // A saving, or the cost of a lowered payment that makes the plan longer.
+        const SavingWords w = SavingWordsOf(plan);
+        add(Figure::Saving, w.label, {Amount(w.interest), Text(w.suffix)}, true, true);
+    }
+    add(Figure::EffectiveRate, "Effektiver Jahreszins",
+        {plan.effectiveRate ? Of(CellUnit::Rate2, *plan.effectiveRate) : Text("über 10 000 %")}, true, true);
+    return rows;
+}
+
+const std::vector<Column>& YearColumns() {
+    static const std::vector<Column> columns{
+        {"year", "Jahr", "Jahr"},
+        {"interest", "Zinsen", "Zinsen"},
+        {"repayment", "Tilgung", "Tilgung"},
+        {"special", "Sondertilgung", "Sonder-\ntilgung"},
+        {"paid", "Raten", "Raten"},
+        {"balance", "Restschuld", "Restschuld\nam Jahresende"},
+    };
+    return columns;
+}
+
+const std::vector<Column>& MonthColumns() {
+    static const std::vector<Column> columns{
+        {"label", "Monat", "Monat"},
+        {"balance_before", "Restschuld vorher", "Restschuld\nvorher"},
+        {"paid", "Rate", "Rate"},
+        {"interest", "Zinsen", "Zinsen"},
+        {"repayment", "Tilgung", "Tilgung"},
+        {"special", "Sondertilgung", "Sonder-\ntilgung"},
+        {"balance", "Restschuld", "Restschuld"},
+    };
+    return columns;
+}
+
+std::vector<Cell> YearRow(const PlanResult& plan, std::size_t row) {
+    if (row == plan.years.size())
+        return {Text("Summe"),
+                Amount(plan.interestTotal),
+                Amount(plan.repaymentTotal),
+                Amount(plan.specialTotal),
+                Amount(SumMonths(plan, plan.months).paid),
+                Text({})};
+    const PlanYear& y = plan.years[row];
+    return {Of(CellUnit::Whole, y.year), Amount(y.interest), Amount(y.repayment),
+            Amount(y.special),           Amount(y.paid),     Amount(y.balance)};
+}
+
+std::vector<Cell> MonthRow(const PlanResult& plan, std::size_t row) {
+    const PlanRow& r = plan.rows[row];
+    return {Text(MonthLabel(plan, r.month)),
+            Amount(r.balanceBefore),
+            Amount(r.paid),
+            Amount(r.interest),
+            Amount(r.repayment),
+            Amount(r.special),
+            Amount(r.balance)};
+}
+
+std::vector<std::vector<Cell>> YearRows(const PlanResult& plan) {
+    std::vector<std::vector<Cell>> rows;
+    rows.reserve(plan.years.size() + 1);
+    for (std::size_t i = 0; i <= plan.years.size(); ++i)
+        rows.push_back(YearRow(plan, i));
+    return rows;
+}
+
+std::vector<std::vector<Cell>> MonthRows(const PlanResult& plan) {
+    std::vector<std::vector<Cell>> rows;
+    rows.reserve(plan.rows.size());
+    for (std::size_t i = 0; i < plan.rows.size(); ++i)
+        rows.push_back(MonthRow(plan, i));
+    return rows;
+}
+
+} // namespace valtrin

@@ -1,0 +1,159 @@
+#include "platform/inputfile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+namespace valtrin {
+
+namespace {
+
+constexpr const char* kUnreadable = "kann nicht gelesen werden: ";
+
+[[noreturn]] void Unreadable(const std::string& reason) {
+    throw InputFileError(kUnreadable + reason);
+}
+
+const char* KindOf(mode_t mode) {
+    if (S_ISFIFO(mode))
+        return "eine benannte Pipe (FIFO), keine gewöhnliche Datei";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "ein Gerät, keine gewöhnliche Datei";
+    if (S_ISSOCK(mode))
+        return "ein Socket, keine gewöhnliche Datei";
+    return "keine gewöhnliche Datei";
+}
+
+std::string MegabytesText(std::size_t bytes) {
+    return std::to_string(bytes / (1024 * 1024)) + " MB";
+}
+
+// Reads up to limit + 1 bytes, so the caller can tell a file of exactly limit bytes from a longer one.
+std::string ReadUpTo(const std::string& path, std::size_t limit) {
+    const int fd = OpenInputFile(path, true);
+    std::string text;
+    char buffer[65536];
+    while (text.size() <= limit) {
+        const std::size_t want = std::min(sizeof buffer, limit + 1 - text.size());
+        const ssize_t n = ::read(fd, buffer, want);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            Unreadable(ErrorReason(error));
+        }
+        if (n == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+} // namespace
+
+std::string ErrorReason(int error) {
+    switch (error) {
+    case ENOENT:
+        return "Datei oder Verzeichnis nicht gefunden";
+    case EACCES:
+        return "Keine Berechtigung";
+    case EISDIR:
+        return "Ist ein Verzeichnis";
+    case ENOSPC:
+        return "Kein Speicherplatz mehr auf dem Datenträger";
+    case EROFS:
+        return "Das Dateisystem ist nur lesbar";
+    case ELOOP:
+        return "Zu viele Ebenen symbolischer Links";
+    case EPERM:
+        return "Vorgang nicht erlaubt";
+    default:
+        return std::strerror(error);
+    }
+}
+
+std::string EscapedForMessage(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    auto escape = [&out](unsigned code) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\u%04x", code);
+        out += hex;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
+        if (c < 0x20 || c == 0x7f) {
+            escape(c);
+        } else if (c == 0xc2 && next >= 0x80 && next <= 0x9f) {
+            escape(next);
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::size_t PlanFileMaxBytes() {
+    return std::size_t{4} << 20;
+}
+
+int OpenRegularFile(const std::string& path) {
+    return OpenInputFile(path, false);
+}
+
+int OpenInputFile(const std::string& path, bool acceptPipe) {
+    // What is plainly no file is not even opened: opening a device can have effects of its own.
+    // A FIFO is opened, without waiting, to tell a named one from a pipe.
+    struct stat named;
+    if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode) &&
+        !(acceptPipe && S_ISFIFO(named.st_mode)))
+        Unreadable(S_ISDIR(named.st_mode) ? ErrorReason(EISDIR) : KindOf(named.st_mode));
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        Unreadable(ErrorReason(errno));
+    auto refuse = [fd](const std::string& reason) {
+        ::close(fd);
+        Unreadable(reason);
+    };
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        refuse(ErrorReason(errno));
+    // A pipe that a shell made (<(…), /dev/stdin) has its writer already; a named FIFO may have
+    // none, ever.
+    struct statfs fs;
+    const bool pipe = S_ISFIFO(st.st_mode) && ::fstatfs(fd, &fs) == 0 && fs.f_type == PIPEFS_MAGIC;
+    if (!S_ISREG(st.st_mode) && !(acceptPipe && pipe))
+        refuse(S_ISDIR(st.st_mode) ? ErrorReason(EISDIR) : KindOf(st.st_mode));
+    // Reads then wait as they always do (a pipe's writer, a network file system).
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        refuse(ErrorReason(errno));
+    return fd;
+}
+
+std::string ReadInputFile(const std::string& path, std::size_t maxBytes) {
+    std::string text = ReadUpTo(path, maxBytes);
+    if (text.size() > maxBytes)
+        throw InputFileError("ist zu groß (mehr als " + MegabytesText(maxBytes) + ")");
+    return text;
+}
+
+std::string ReadInputFileStart(const std::string& path, std::size_t maxBytes) {
+    std::string text = ReadUpTo(path, maxBytes);
+    if (text.size() > maxBytes)
+        text.resize(maxBytes);
+    return text;
+}
+
+} // namespace valtrin

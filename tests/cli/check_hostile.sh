@@ -1,0 +1,80 @@
+#!/bin/bash
+# check_hostile.sh VALTRIN_PLAN FIXTURES
+# valtrin-plan on files that are not plan files: a FIFO (must not wait for a writer), a device,
+# a file beyond the size cap, a million special repayments, raw control characters and NUL bytes,
+# numbers beyond a double; -o to standard output, and a crash's old temporaries cleared.
+set -u
+prog=$1 fixtures=$2
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh" || exit 1
+small=$fixtures/small.json
+
+# Nothing here may wait: a hang is a failure, not a stuck run.
+prog_unbounded=$prog
+prog() { timeout 10 "$prog_unbounded" "$@"; }
+prog=prog
+
+mkfifo "$work/fifo"
+expect 2 "\"$work/fifo\" kann nicht gelesen werden: eine benannte Pipe (FIFO), keine gewöhnliche Datei." "$work/fifo"
+expect 2 "fifo: kann nicht gelesen werden: eine benannte Pipe (FIFO)" --check "$small" "$work/fifo"
+expect 2 "\"/dev/zero\" kann nicht gelesen werden: ein Gerät, keine gewöhnliche Datei." /dev/zero
+# A pipe the shell hands over has its writer already: read as a file.
+same "$fixtures/small.txt" <(cat "$small")
+truncate -s 5M "$work/huge.json"
+expect 2 "huge.json\" ist zu groß (mehr als 4 MB)." "$work/huge.json"
+if [ -e /etc/shadow ] && [ ! -r /etc/shadow ]; then
+    expect 2 "kann nicht gelesen werden: Keine Berechtigung." /etc/shadow
+fi
+
+# Plan texts that are refused, each naming its key, control characters escaped.
+head='{"format": "valtrin-plan", "version": 1, '
+body='"principal": 100000, "interest": 5, "payment": 500'
+refused() { # MESSAGE TEXT (printf format)
+    printf "$2" >"$work/plan.json"
+    expect 2 "$1" "$work/plan.json"
+    grep -q $'[\x01-\x08\x0b-\x1f\x7f]' "$work/err" && problem "raw control character in: $(cat -v "$work/err")"
+}
+refused 'Unbekannter Schlüssel "ab\u0000cd".' "$head"'"ab\\u0000cd": 1}'
+refused 'Unbekannter Schlüssel "x\u001b[2J\u0007\u009by".' "$head"'"x\\u001b[2J\\u0007\\u009by": 1}'
+refused '"principal": Die Zahl ist zu groß. Der Darlehensbetrag muss' "$head"'"principal": 1e309}'
+refused '"special_repayments", Eintrag 1, "month": Die Zahl ist zu groß.' \
+    "$head$body"', "special_repayments": [{"amount": 1, "month": '"$(printf '9%.0s' $(seq 400))"'}]}'
+refused 'Kein gültiges JSON (Zeile 1, Zeichen 93): ein Nullbyte.' "$head$body"'}\0{"principal": 1}'
+{
+    printf '%s%s, "special_repayments": [' "$head" "$body"
+    for _ in $(seq 1201); do printf '{"amount": 1, "month": 1},'; done
+    printf '{"amount": 1, "month": 1}]}'
+} >"$work/many.json"
+expect 2 '"special_repayments": höchstens 1200 Einträge' "$work/many.json"
+# A file name is shown escaped too.
+esc=$(printf 'x\033[2Jy.json')
+cp "$work/many.json" "$work/$esc"
+expect 2 'x\u001b[2Jy.json' "$work/$esc"
+
+# A bank plan numbered past month 1200 is refused as a dated one is.
+for i in $(seq 1201); do echo "$i;100,00;400,00;500,00;1000,00"; done >"$work/numbered.csv"
+expect 2 "numbered.csv: Der Plan hat mehr als 1200 Monatszeilen." --check "$small" "$work/numbered.csv"
+
+# -o - and -o /dev/stdout: standard output, as without -o (and no file named "-" here).
+cd "$work" || exit 1
+same "$fixtures/small.years.csv" --years -o - "$small"
+for name in /dev/stdout /dev/fd/1; do
+    "$prog" --years -o "$name" "$small" | cmp -s - "$fixtures/small.years.csv" || problem "-o $name into a pipe"
+done
+"$prog" --years -o /dev/stdout "$small" >"$work/redirected.csv"
+cmp -s "$work/redirected.csv" "$fixtures/small.years.csv" || problem "-o /dev/stdout into a file"
+[ ! -e ./- ] || problem "-o - made a file named -"
+
+# A crash's temporary of the -o target older than a minute goes with the next write; a fresh one
+# (another write going on) and another target's stay.
+touch -d '2 minutes ago' "$work/.out.csv.valtrin-tmp-Ab12cd" "$work/.other.csv.valtrin-tmp-Ab12cd"
+touch "$work/.out.csv.valtrin-tmp-Xy34ef"
+"$prog" --years -o "$work/out.csv" "$small" || problem "-o out.csv: exit $?"
+[ -e "$work/.out.csv.valtrin-tmp-Ab12cd" ] && problem "-o: the old temporary is still there"
+[ -e "$work/.out.csv.valtrin-tmp-Xy34ef" ] || problem "-o: a fresh temporary was removed"
+[ -e "$work/.other.csv.valtrin-tmp-Ab12cd" ] || problem "-o: another target's temporary was removed"
+# -o onto a FIFO: refused at once, the FIFO stays.
+expect 1 "kann nicht geschrieben werden: keine gewöhnliche Datei" --years -o "$work/fifo" "$small"
+[ -p "$work/fifo" ] || problem "-o replaced the FIFO"
+
+[ "$fail" = 0 ] && echo "ok"
+exit "$fail"

@@ -1,0 +1,131 @@
+// The plan's chart redrawn in place: after a change of the plan it shows what a chart made
+// afresh from the new plan shows, pixel for pixel and in its hover texts; a chart not on screen
+// is not touched until it is shown.
+#include "core/plantest.h"
+#include "plan/planchart.h"
+
+#include <QApplication>
+#include <QBarSet>
+#include <QStackedBarSeries>
+#include <QStyleFactory>
+#include <QTest>
+#include <QToolTip>
+
+#include <clocale>
+#include <memory>
+
+using namespace valtrin;
+using plantest::Plan;
+
+namespace {
+
+const Separators kGerman{",", "."};
+
+std::shared_ptr<const PlanResult> Computed(const PlanInput& in) {
+    return std::make_shared<const PlanResult>(ComputePlan(in));
+}
+
+// A view on screen at a fixed size, showing `plan`.
+std::unique_ptr<plan::PlanChartView> Shown(const PlanInput& in) {
+    auto view = std::make_unique<plan::PlanChartView>();
+    view->resize(760, 420);
+    view->show();
+    view->SetPlan(Computed(in), in.fixedYears, kGerman);
+    return view;
+}
+
+QImage Picture(plan::PlanChartView& view) {
+    QApplication::processEvents();
+    return view.grab().toImage();
+}
+
+PlanInput With(PlanInput in, void (*change)(PlanInput&)) {
+    change(in);
+    return in;
+}
+
+QStackedBarSeries* Bars(QChart* chart) {
+    return qobject_cast<QStackedBarSeries*>(chart->series().value(0));
+}
+
+} // namespace
+
+class TestPlanChart : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void redrawnInPlace_data();
+    void redrawnInPlace();
+    void hiddenUntilShown();
+};
+
+void TestPlanChart::initTestCase() {
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+}
+
+void TestPlanChart::redrawnInPlace_data() {
+    QTest::addColumn<PlanInput>("before");
+    QTest::addColumn<PlanInput>("after");
+    QTest::addColumn<bool>("sameChart"); // the series stay: drawn into the chart on screen
+
+    const Plan base = Plan("300000", "3.5").Repayment("1.89").First(2027, 1);
+    QTest::newRow("a keystroke in the interest")
+        << base.in << With(base, [](PlanInput& in) { in.interest = Rate{3'510'000}; }) << true;
+    QTest::newRow("shorter: the year labels thin out less")
+        << base.in << Plan(base).Repayment("6").in << true;
+    QTest::newRow("a tenth of the loan: other euro steps")
+        << base.in << With(base, [](PlanInput& in) { in.principal = 3'000'000; }) << true;
+    QTest::newRow("loan years instead of calendar years")
+        << base.in << Plan("300000", "3.5").Repayment("1.89").in << true;
+    const Plan fixed = Plan(base).Fixed(10).FollowInterest("4.5");
+    QTest::newRow("the fixed period's end moves") << fixed.in << Plan(fixed).Fixed(15).in << true;
+    QTest::newRow("a fixed period comes") << base.in << fixed.in << false;
+    QTest::newRow("special repayments come") << base.in << Plan(base).Special("5000", 12, 12, 10).in << false;
+    QTest::newRow("special repayments change")
+        << Plan(base).Special("5000", 12, 12, 10).in << Plan(base).Special("2000", 24, 12, 20).in << true;
+}
+
+void TestPlanChart::redrawnInPlace() {
+    QFETCH(PlanInput, before);
+    QFETCH(PlanInput, after);
+    QFETCH(bool, sameChart);
+    const auto view = Shown(before);
+    QChart* first = view->chart();
+    Picture(*view);
+    const auto plan = Computed(after);
+    view->SetPlan(plan, after.fixedYears, kGerman);
+    QCOMPARE(view->chart() == first, sameChart);
+    const auto fresh = Shown(after);
+    QCOMPARE(Picture(*view), Picture(*fresh));
+
+    // The hover texts are the new plan's.
+    QBarSet* repayment = Bars(view->chart())->barSets().at(1);
+    QCOMPARE(repayment->count(), static_cast<int>(plan->years.size()));
+    emit repayment->hovered(true, 2);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), plan::YearToolTip(*plan, 2, kGerman));
+    emit repayment->hovered(false, 2);
+}
+
+void TestPlanChart::hiddenUntilShown() {
+    const PlanInput before = Plan("300000", "3.5").Repayment("1.89").First(2027, 1).in;
+    const PlanInput after = With(before, [](PlanInput& in) { in.interest = Rate{4'000'000}; });
+    const auto view = Shown(before);
+    const QImage old = Picture(*view);
+    view->hide();
+    view->SetPlan(Computed(after), 0, kGerman);
+    view->SetStale(false);
+    // Not drawn while hidden: the bars still hold the old plan's figures.
+    QBarSet* interest = Bars(view->chart())->barSets().at(0);
+    QCOMPARE(interest->at(0), ComputePlan(before).years.front().interest / 100.0);
+    view->show();
+    QCOMPARE(interest->at(0), ComputePlan(after).years.front().interest / 100.0);
+    const auto fresh = Shown(after);
+    const QImage now = Picture(*view);
+    QVERIFY(now != old);
+    QCOMPARE(now, Picture(*fresh));
+}
+
+QTEST_MAIN(TestPlanChart)
+#include "tst_planchart.moc"
