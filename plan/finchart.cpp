@@ -38,8 +38,8 @@ double Euros(Cents c) {
 }
 
 // The first `count` loans' payments added up, as steps over the months.
-QLineSeries* StackedSteps(const FinancingInput& in, const Financing& f, int count) {
-    auto* line = new QLineSeries;
+QList<QPointF> StackedSteps(const FinancingInput& in, const Financing& f, int count) {
+    QList<QPointF> points;
     const int months = f.combined.months;
     Cents last = -1;
     for (int m = 1; m <= months; ++m) {
@@ -48,13 +48,13 @@ QLineSeries* StackedSteps(const FinancingInput& in, const Financing& f, int coun
             sum += PaidIn(f.parts[k], m);
         if (sum != last) {
             if (last >= 0)
-                line->append(Position(in, m), Euros(last));
-            line->append(Position(in, m), Euros(sum));
+                points.append(QPointF(Position(in, m), Euros(last)));
+            points.append(QPointF(Position(in, m), Euros(sum)));
             last = sum;
         }
     }
-    line->append(Position(in, months + 1), Euros(std::max<Cents>(last, 0)));
-    return line;
+    points.append(QPointF(Position(in, months + 1), Euros(std::max<Cents>(last, 0))));
+    return points;
 }
 
 // The loan's name, else its number: the legend has little room.
@@ -72,83 +72,122 @@ QPen Dashed(QColor colour) {
 
 } // namespace
 
-QChart* MakeBurdenChart(const FinancingInput& in, const Financing& f, const Separators& seps) {
-    auto* chart = new QChart;
+struct BurdenParts {
+    QValueAxis* years = nullptr;
+    QCategoryAxis* euros = nullptr;
+    std::vector<QAreaSeries*> areas; // the loans stacked, each upper line the sum up to it
+    QLineSeries* limit = nullptr;    // with a budget
+    std::vector<QLineSeries*> marks; // per loan, null where its fixed period does not end early
+};
+
+namespace {
+
+// Which series a financing's chart has; one of the same shape is drawn into the chart in place.
+BurdenShape ShapeOf(const Financing& f) {
+    BurdenShape shape;
+    shape.budget = f.budget.has_value();
+    for (const PlanResult& part : f.parts)
+        shape.marks.push_back(part.fixedEnd && part.fixedEnd->month < part.months);
+    return shape;
+}
+
+// The series and axes of a chart of that shape, without figures.
+BurdenParts BuildBurden(QChart* chart, const BurdenShape& shape) {
+    BurdenParts parts;
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundRoundness(0);
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->legend()->setFont(ChartFont(11));
     chart->setMargins(QMargins(4, 4, 4, 0));
-    const int months = f.combined.months;
-    if (months == 0)
-        return chart;
-
-    auto* years = new QValueAxis;
-    years->setLabelFormat(QStringLiteral("%.0f"));
-    years->setLabelsFont(ChartFont(12));
-    // Calendar years need no title; years of the term do.
-    years->setTitleFont(ChartFont(12, true));
-    if (!in.firstPayment)
-        years->setTitleText(QStringLiteral("Jahr der Laufzeit"));
-    const double from = Position(in, 1), to = Position(in, months + 1);
-    years->setRange(from, to);
-    years->setTickType(QValueAxis::TicksDynamic);
-    const double span = to - from;
-    const int every = span > 60 ? 10 : span > 24 ? 5 : span > 8 ? 2 : 1;
-    years->setTickAnchor(std::ceil(from / every) * every);
-    years->setTickInterval(every);
-    years->setGridLineVisible(false);
-    chart->addAxis(years, Qt::AlignBottom);
-    const Cents limit = f.budget ? f.budget->limit : 0;
-    auto* euros = new QCategoryAxis;
-    StyleAxis(euros);
-    euros->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    euros->setStartValue(-1);
-    euros->setTitleText(QStringLiteral("€ im Monat"));
-    SetEuroAxis(euros, Euros(std::max(f.maxPayment, limit)) * 1.05, seps);
+    parts.years = new QValueAxis;
+    parts.years->setLabelFormat(QStringLiteral("%.0f"));
+    parts.years->setLabelsFont(ChartFont(12));
+    parts.years->setTitleFont(ChartFont(12, true));
+    parts.years->setTickType(QValueAxis::TicksDynamic);
+    parts.years->setGridLineVisible(false);
+    chart->addAxis(parts.years, Qt::AlignBottom);
+    parts.euros = new QCategoryAxis;
+    StyleAxis(parts.euros);
+    parts.euros->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    parts.euros->setStartValue(-1);
+    parts.euros->setTitleText(QStringLiteral("€ im Monat"));
     // The amounts are short; Qt would elide them on a low chart.
-    euros->setTruncateLabels(false);
-    chart->addAxis(euros, Qt::AlignLeft);
-
+    parts.euros->setTruncateLabels(false);
+    chart->addAxis(parts.euros, Qt::AlignLeft);
     auto attach = [&](QAbstractSeries* s) {
         chart->addSeries(s);
-        s->attachAxis(years);
-        s->attachAxis(euros);
+        s->attachAxis(parts.years);
+        s->attachAxis(parts.euros);
     };
     QLineSeries* lower = nullptr;
-    for (std::size_t k = 0; k < f.parts.size(); ++k) {
-        QLineSeries* upper = StackedSteps(in, f, static_cast<int>(k) + 1);
+    for (std::size_t k = 0; k < shape.marks.size(); ++k) {
+        auto* upper = new QLineSeries(chart);
         auto* area = new QAreaSeries(upper, lower);
-        area->setName(ShortName(in, static_cast<int>(k)));
         const QColor colour = kPartColours[k % std::size(kPartColours)];
         area->setColor(colour);
         area->setBorderColor(colour.darker(120));
         attach(area);
+        parts.areas.push_back(area);
         lower = upper;
     }
-    if (f.budget) {
-        auto* line = new QLineSeries;
-        line->setName(QStringLiteral("Grenze %1 €").arg(AmountField(limit, seps)));
-        line->setPen(Dashed(QColor(0xB0, 0x1C, 0x1C)));
-        line->append(from, Euros(limit));
-        line->append(to, Euros(limit));
-        attach(line);
+    if (shape.budget) {
+        parts.limit = new QLineSeries;
+        parts.limit->setPen(Dashed(QColor(0xB0, 0x1C, 0x1C)));
+        attach(parts.limit);
     }
-    for (std::size_t k = 0; k < f.parts.size(); ++k) {
-        const PlanResult& part = f.parts[k];
-        if (!part.fixedEnd || part.fixedEnd->month >= part.months)
+    for (std::size_t k = 0; k < shape.marks.size(); ++k) {
+        QLineSeries* mark = nullptr;
+        if (shape.marks[k]) {
+            mark = new QLineSeries;
+            mark->setPen(Dashed(kPartColours[k % std::size(kPartColours)].darker(140)));
+            attach(mark);
+        }
+        parts.marks.push_back(mark);
+    }
+    return parts;
+}
+
+// The financing's figures into the chart's series and axes.
+void FillBurden(const BurdenParts& parts, const FinancingInput& in, const Financing& f,
+                const Separators& seps) {
+    const int months = std::max(f.combined.months, 1);
+    const QString yearTitle = in.firstPayment ? QString() : QStringLiteral("Jahr der Laufzeit");
+    if (parts.years->titleText() != yearTitle)
+        parts.years->setTitleText(yearTitle);
+    const double from = Position(in, 1), to = Position(in, months + 1);
+    const double span = to - from;
+    const int every = span > 60 ? 10 : span > 24 ? 5 : span > 8 ? 2 : 1;
+    parts.years->setRange(from, to);
+    parts.years->setTickAnchor(std::ceil(from / every) * every);
+    parts.years->setTickInterval(every);
+    const Cents limit = f.budget ? f.budget->limit : 0;
+    SetEuroAxis(parts.euros, Euros(std::max(f.maxPayment, limit)) * 1.05, seps);
+    for (std::size_t k = 0; k < parts.areas.size(); ++k) {
+        parts.areas[k]->upperSeries()->replace(StackedSteps(in, f, static_cast<int>(k) + 1));
+        parts.areas[k]->setName(ShortName(in, static_cast<int>(k)));
+    }
+    if (parts.limit) {
+        parts.limit->setName(QStringLiteral("Grenze %1 €").arg(AmountField(limit, seps)));
+        parts.limit->replace({QPointF(from, Euros(limit)), QPointF(to, Euros(limit))});
+    }
+    for (std::size_t k = 0; k < parts.marks.size(); ++k) {
+        if (!parts.marks[k])
             continue;
-        const int end = part.fixedEnd->month;
-        auto* mark = new QLineSeries;
+        const int end = f.parts[k].fixedEnd->month;
         const QString when = in.firstPayment ? MonthYearText(PaymentMonth(*in.firstPayment, end))
                                              : QStringLiteral("Monat %1").arg(end);
-        mark->setName(QStringLiteral("Bindung %1 bis %2").arg(ShortName(in, static_cast<int>(k)), when));
-        mark->setPen(Dashed(kPartColours[k % std::size(kPartColours)].darker(140)));
+        parts.marks[k]->setName(
+            QStringLiteral("Bindung %1 bis %2").arg(ShortName(in, static_cast<int>(k)), when));
         const double x = Position(in, end + 1);
-        mark->append(x, 0);
-        mark->append(x, euros->max());
-        attach(mark);
+        parts.marks[k]->replace({QPointF(x, 0), QPointF(x, parts.euros->max())});
     }
+}
+
+} // namespace
+
+QChart* MakeBurdenChart(const FinancingInput& in, const Financing& f, const Separators& seps) {
+    auto* chart = new QChart;
+    FillBurden(BuildBurden(chart, ShapeOf(f)), in, f, seps);
     return chart;
 }
 
@@ -170,6 +209,8 @@ QString BurdenToolTip(const FinancingInput& in, const Financing& f, int month, c
 BurdenChartView::BurdenChartView(QWidget* parent) : QChartView(parent) {
     setRenderHint(QPainter::Antialiasing);
 }
+
+BurdenChartView::~BurdenChartView() = default;
 
 void BurdenChartView::SetFinancing(std::shared_ptr<const FinancingInput> input,
                                    std::shared_ptr<const Financing> f, const Separators& seps) {
@@ -205,10 +246,14 @@ void BurdenChartView::showEvent(QShowEvent* e) {
 
 void BurdenChartView::Rebuild() {
     pending_ = false;
-    QChart* chart = input_ && f_ ? MakeBurdenChart(*input_, *f_, seps_) : new QChart;
-    chart->setOpacity(stale_ ? 0.35 : 1.0);
-    for (QAbstractSeries* s : chart->series())
-        if (auto* area = qobject_cast<QAreaSeries*>(s))
+    if (!input_ || !f_)
+        return;
+    // The same series: the figures go into the chart on screen; else a new chart.
+    const BurdenShape shape = ShapeOf(*f_);
+    if (!parts_ || shape != shape_) {
+        auto* chart = new QChart;
+        auto parts = std::make_unique<BurdenParts>(BuildBurden(chart, shape));
+        for (QAreaSeries* area : parts->areas)
             connect(area, &QAreaSeries::hovered, this, [this](const QPointF& p, bool on) {
                 if (on && input_ && f_)
                     QToolTip::showText(QCursor::pos(), BurdenToolTip(*input_, *f_, MonthAt(p.x()), seps_),
@@ -216,9 +261,14 @@ void BurdenChartView::Rebuild() {
                 else
                     QToolTip::hideText();
             });
-    QChart* old = this->chart();
-    setChart(chart);
-    delete old;
+        QChart* old = this->chart();
+        setChart(chart);
+        delete old;
+        parts_ = std::move(parts);
+        shape_ = shape;
+    }
+    chart()->setOpacity(stale_ ? 0.35 : 1.0);
+    FillBurden(*parts_, *input_, *f_, seps_);
 }
 
 } // namespace valtrin::plan

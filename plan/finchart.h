@@ -8,8 +8,18 @@
 #include <QChartView>
 
 #include <memory>
+#include <vector>
 
 namespace valtrin::plan {
+
+struct BurdenParts;
+
+// Which series a financing's chart has: the stacked loans, the limit, each loan's fixed-period end.
+struct BurdenShape {
+    bool budget = false;
+    std::vector<bool> marks; // one per loan
+    friend bool operator==(const BurdenShape&, const BurdenShape&) = default;
+};
 
 // A new chart of the financing; the same one the window shows and the PDF prints.
 QChart* MakeBurdenChart(const FinancingInput& input, const Financing& f, const Separators& seps);
@@ -21,6 +31,7 @@ class BurdenChartView : public QChartView {
     Q_OBJECT
 public:
     explicit BurdenChartView(QWidget* parent = nullptr);
+    ~BurdenChartView() override;
 
     // Built at once when the chart is on screen, else when it is next shown.
     void SetFinancing(std::shared_ptr<const FinancingInput> input, std::shared_ptr<const Financing> f,
@@ -37,6 +48,8 @@ private:
 
     std::shared_ptr<const FinancingInput> input_;
     std::shared_ptr<const Financing> f_;
+    std::unique_ptr<BurdenParts> parts_; // of the chart on screen
+    BurdenShape shape_;
     Separators seps_;
     bool pending_ = false;
     bool stale_ = false;

@@ -75,9 +75,10 @@ private slots:
                                  << "fehlt.valtrin.json“ gibt es nicht.";
         QTest::newRow("folder") << "ordner" << QByteArray() << "ordner“ ist ein Ordner, keine Plandatei.";
         QTest::newRow("fifo") << "fifo.json" << QByteArray() << "fifo.json“ ist keine gewöhnliche Datei.";
-        QTest::newRow("financing") << "haus.valtrin.json"
-                                   << QByteArray(R"({"format": "valtrin-financing", "version": 1})")
-                                   << "haus.valtrin.json: Schlüssel \"parts\" fehlt.";
+        QTest::newRow("financing")
+            << "haus.valtrin.json"
+            << QByteArray(R"({"format": "valtrin-financing", "version": 1, "state": "XX"})")
+            << "Unbekanntes Bundesland; erlaubt sind BW BY BE BB HB HH HE MV NI NW RP SL SN ST SH TH.";
         QTest::newRow("not a plan") << "kaputt.json"
                                     << QByteArray(R"({"format": "valtrin-plan", "version": 1})")
                                     << "kaputt.json: Schlüssel \"principal\" fehlt.";
@@ -97,7 +98,19 @@ private slots:
         QFETCH(QString, message);
         QVERIFY2(fx.errors[0].endsWith(message), qPrintable(fx.errors[0]));
         QVERIFY(!valtrin::PlanWindow() || !valtrin::PlanWindow()->isVisible());
+        QVERIFY(!valtrin::FinancingWindow() || !valtrin::FinancingWindow()->isVisible());
         QVERIFY(MainForm->isVisible());
+    }
+
+    void financingOpensInItsWindow() {
+        valtrin::OpenDocumentsLater({QStringLiteral(VALTRIN_EXAMPLES "/finanzierung.json")});
+        QTRY_VERIFY(valtrin::FinancingWindow() && valtrin::FinancingWindow()->isVisible());
+        QVERIFY(fx.errors.isEmpty());
+        QCOMPARE(valtrin::FinancingWindow()->windowTitle(),
+                 QStringLiteral("Valtrin - Finanzierung – finanzierung.json[*]"));
+        QCOMPARE(valtrin::FinancingWindow()->findChild<QLineEdit*>(QStringLiteral("finNeed"))->text(),
+                 QStringLiteral("368.280,00"));
+        QVERIFY(!valtrin::PlanWindow() || !valtrin::PlanWindow()->isVisible());
     }
 
     void planOpensInFrontOfMain() {
