@@ -187,6 +187,22 @@ private slots:
         QVERIFY(years->index(31, 0).data(Qt::FontRole).value<QFont>().bold());
     }
 
+    void keyboardAndNames() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        QCOMPARE(windowcheck::AccessKeyClashes(w), QStringList());
+        QCOMPARE(windowcheck::NameFaults(w).join('\n'), QString());
+        w->finBudget->setChecked(true);
+        QCOMPARE(windowcheck::TabStops(w->InputEdit(F::Name)).mid(0, 12),
+                 (QStringList{"finName", "finPrice", "finState", "finNotary", "finAgent", "finOther", "finEquity",
+                              "finCostTax", "finCostNotary", "finCostAgent", "finCosts", "finNeed"}));
+        // Alt+L leads to the loans' table, Alt+H switches the budget.
+        QTest::keyClick(w, Qt::Key_L, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), w->finParts);
+        QCOMPARE(windowcheck::Spoken(w->finParts), QStringLiteral("Darlehen"));
+        QCOMPARE(windowcheck::Spoken(w->InputEdit(F::Price)), QStringLiteral("Kaufpreis (€)"));
+    }
+
     void fillingTheGapClosesIt() {
         TFinancingForm* w = OpenFinancing();
         QVERIFY(w);
