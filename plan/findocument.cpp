@@ -157,7 +157,8 @@ QString LoansHtml(const FinancingPrint& p) {
         const PlanInput& plan = in.parts[k].plan;
         const PlanResult& res = f.parts[k];
         const int index = static_cast<int>(k);
-        const QString name = plan.name.empty() ? QStringLiteral("Darlehen %1").arg(index + 1) : Text(plan.name);
+        const QString name =
+            plan.name.empty() ? QStringLiteral("Darlehen %1").arg(index + 1) : Text(plan.name);
         rows.push_back(
             {QStringLiteral("%1 (%2)").arg(name, Text(PartKindText(in.parts[k].kind))), euro(plan.principal),
              RateField(plan.interest, p.seps) + QStringLiteral(" %"),
@@ -167,10 +168,9 @@ QString LoansHtml(const FinancingPrint& p) {
              res.fixedEnd && res.fixedEnd->month < res.months ? euro(res.fixedEnd->balance) : QString(),
              EffectiveRateField(res, p.seps)});
     }
-    return Grid({QStringLiteral("Darlehen"), QStringLiteral("Betrag"),
-                 QStringLiteral("Sollzins"), QStringLiteral("Bindung"), QStringLiteral("erste Rate"),
-                 QStringLiteral("Raten"), QStringLiteral("Zinsen"), QStringLiteral("Rest Bindung"),
-                 QStringLiteral("Effektiv")},
+    return Grid({QStringLiteral("Darlehen"), QStringLiteral("Betrag"), QStringLiteral("Sollzins"),
+                 QStringLiteral("Bindung"), QStringLiteral("erste Rate"), QStringLiteral("Raten"),
+                 QStringLiteral("Zinsen"), QStringLiteral("Rest Bindung"), QStringLiteral("Effektiv")},
                 rows);
 }
 

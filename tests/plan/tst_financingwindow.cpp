@@ -193,9 +193,10 @@ private slots:
         QCOMPARE(windowcheck::AccessKeyClashes(w), QStringList());
         QCOMPARE(windowcheck::NameFaults(w).join('\n'), QString());
         w->finBudget->setChecked(true);
-        QCOMPARE(windowcheck::TabStops(w->InputEdit(F::Name)).mid(0, 12),
-                 (QStringList{"finName", "finPrice", "finState", "finNotary", "finAgent", "finOther", "finEquity",
-                              "finCostTax", "finCostNotary", "finCostAgent", "finCosts", "finNeed"}));
+        QCOMPARE(
+            windowcheck::TabStops(w->InputEdit(F::Name)).mid(0, 12),
+            (QStringList{"finName", "finPrice", "finState", "finNotary", "finAgent", "finOther", "finEquity",
+                         "finCostTax", "finCostNotary", "finCostAgent", "finCosts", "finNeed"}));
         // Alt+L leads to the loans' table, Alt+H switches the budget.
         QTest::keyClick(w, Qt::Key_L, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), w->finParts);
