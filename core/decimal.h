@@ -29,12 +29,12 @@ std::int64_t DivRound(__int128 num, std::int64_t den);
 inline Cents ApplyRate(Cents amount, Rate rate, std::int64_t perUnit) {
     const std::int64_t den = 100 * Rate::kScale * perUnit;
     std::int64_t product;
-    // The common case fits 64 bits, where the division by a constant is cheap.
-    if (!__builtin_mul_overflow(amount, rate.millionths, &product) && product >= 0) {
-        const std::int64_t q = product / den;
-        const std::int64_t r = product % den;
-        return r * 2 >= den ? q + 1 : q;
-    }
+    // The common case fits 64 bits, where the division by a constant is cheap. `den` is even, so
+    // adding its half rounds half up within the one division: the plan's month loop waits on it.
+    static_assert(Rate::kScale % 2 == 0);
+    if (!__builtin_mul_overflow(amount, rate.millionths, &product) && product >= 0 &&
+        !__builtin_add_overflow(product, den / 2, &product))
+        return product / den;
     return DivRound(static_cast<__int128>(amount) * rate.millionths, den);
 }
 

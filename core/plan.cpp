@@ -3,8 +3,10 @@
 #include "core/effrate.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <span>
 
 namespace valtrin {
 
@@ -30,19 +32,32 @@ struct RunSetup {
     Cents payment = 0;
     int fixedEnd = 0; // month, 0 for none
     Rate followRate;
-    const std::vector<Cents>* due = nullptr; // special repayments by month, or none
-    int plannedEnd = 0;                      // effect "payment": the end month without specials
+    const Cents* due = nullptr; // special repayments by month (index 1 to 1200), or none
+    int plannedEnd = 0;         // effect "payment": the end month without specials
     PlanField paymentField = PlanField::Payment;
 };
 
-struct RunTotals {
-    int months = 0;
-    Cents interest = 0;
+// How a run of the months ended.
+enum class Ending {
+    Paid,
+    TooLow,        // a month's payment did not cover its interest
+    RepaysNothing, // the first month that repays gets exactly its interest
+    LoweredTooLow, // a lowered payment below the follow-up rate's interest
+    LoweredTooLong,
+    TooLong,
 };
 
-Rate RateOfMonth(const PlanInput& in, const RunSetup& s, int month) {
-    return s.fixedEnd > 0 && month > s.fixedEnd ? s.followRate : in.interest;
-}
+struct RunTotals {
+    int months = 0; // the last month; for a run that does not end, the month it failed in
+    Cents interest = 0;
+    Cents repayment = 0;
+    Cents special = 0;
+    Cents fixedBalance = 0; // after the last month of the fixed-rate period, when reached
+    Cents fixedInterest = 0;
+    Cents payment = 0;        // for a run that does not end: the payment then
+    Cents failedInterest = 0; // and the interest of the month it failed in
+    Ending ending = Ending::Paid;
+};
 
 // The input that makes the payment too low in a month.
 PlanField PaymentCause(const PlanInput& in, const RunSetup& s, int month) {
@@ -115,69 +130,81 @@ std::string Euro(Cents c) {
     return AmountText(c, ',', ".") + " €";
 }
 
-// A plan that runs past the last month; ComputePlan says what payment would end it in time.
-struct TooLong {
-    PlanField field;
-};
-
 // The months of one plan. Rows are kept only when asked for; `kept` gets the special repayments
-// after which a payment could not be lowered.
-RunTotals Run(const PlanInput& in, const RunSetup& s, std::vector<PlanRow>* rows,
-              std::optional<PaymentKept>* kept = nullptr) {
+// after which a payment could not be lowered. Never throws: the halving in TooLongError runs
+// this some thirty times over 1200 months, and an exception per try would cost more than the run.
+RunTotals RunMonths(const PlanInput& in, const RunSetup& s, std::vector<PlanRow>* rows,
+                    std::optional<PaymentKept>* kept = nullptr) {
+    // Read once: the rows written below could alias the input for the compiler.
+    const int interestOnly = in.interestOnlyMonths;
+    const int fixedEnd = s.fixedEnd;
+    const Rate fixedRate = in.interest, followRate = s.followRate;
+    const Cents* due = s.due;
+    const bool lowers = in.effect == SpecialEffect::Payment;
+    const std::optional<Rate> followRepayment = in.followRepayment;
     Cents balance = in.principal;
     Cents payment = s.payment;
     bool lowered = false; // the payment now is one lowered by a special repayment
-    RunTotals totals;
+    RunTotals t;
     for (int m = 1; m <= kPlanMaxMonths; ++m) {
-        const Rate rate = RateOfMonth(in, s, m);
-        PlanRow row;
-        row.month = m;
-        row.balanceBefore = balance;
-        row.interest = MonthInterest(balance, rate);
-        if (m <= in.interestOnlyMonths) {
-            row.repayment = 0;
-            row.paid = row.interest;
-        } else if (payment >= balance + row.interest) {
-            row.repayment = balance;
-            row.paid = balance + row.interest;
+        const Rate rate = fixedEnd > 0 && m > fixedEnd ? followRate : fixedRate;
+        const Cents before = balance;
+        const Cents interest = MonthInterest(balance, rate);
+        Cents repayment, paid;
+        if (m <= interestOnly) {
+            repayment = 0;
+            paid = interest;
+        } else if (payment >= balance + interest) {
+            repayment = balance;
+            paid = balance + interest;
         } else {
-            row.repayment = payment - row.interest;
-            if (row.repayment <= 0) {
-                if (lowered && s.fixedEnd > 0 && m > s.fixedEnd)
-                    throw PlanError(PlanField::Effect, std::string(kPlanLoweredTooLow) +
-                                                           " deckt die gesenkte Rate (" + Euro(payment) +
-                                                           ") die Zinsen zum Anschlusszins nicht; eine "
-                                                           "Anschlusstilgung angeben oder die Wirkung "
-                                                           "„kürzere Laufzeit“ wählen.");
+            repayment = payment - interest;
+            if (repayment <= 0) {
+                t.months = m;
+                t.payment = payment;
+                t.failedInterest = interest;
                 // Exactly the interest in the first month that repays: the payment is too low, but
                 // not below the interest.
-                if (row.repayment == 0 && m == in.interestOnlyMonths + 1)
-                    throw PlanError(PaymentCause(in, s, m),
-                                    std::string(kPlanRepaysNothing) +
-                                        (in.interestOnlyMonths > 0 ? " Tilgungsmonats (" : " Monats (") +
-                                        Euro(row.interest) + ") betragen.");
-                throw PlanError(PaymentCause(in, s, m), kPlanPaymentTooLow);
+                t.ending = lowered && fixedEnd > 0 && m > fixedEnd   ? Ending::LoweredTooLow
+                           : repayment == 0 && m == interestOnly + 1 ? Ending::RepaysNothing
+                                                                     : Ending::TooLow;
+                return t;
             }
-            row.paid = payment;
+            paid = payment;
         }
-        balance -= row.repayment;
-        if (s.due) {
-            row.special = std::min((*s.due)[m], balance);
-            balance -= row.special;
+        balance -= repayment;
+        Cents special = 0;
+        if (due) {
+            special = std::min(due[m], balance);
+            balance -= special;
         }
-        row.balance = balance;
-        totals.interest += row.interest;
-        if (rows)
-            rows->push_back(row);
+        t.interest += interest;
+        t.repayment += repayment;
+        t.special += special;
+        if (rows) {
+            // Field by field into the vector: a row built beside it and copied in costs a stall.
+            PlanRow& row = rows->emplace_back();
+            row.month = m;
+            row.balanceBefore = before;
+            row.interest = interest;
+            row.repayment = repayment;
+            row.paid = paid;
+            row.special = special;
+            row.balance = balance;
+        }
+        if (m == fixedEnd) {
+            t.fixedBalance = balance;
+            t.fixedInterest = t.interest;
+        }
         if (balance == 0) {
-            totals.months = m;
-            return totals;
+            t.months = m;
+            return t;
         }
         // Months still interest-only repay nothing: the lowered payment is an annuity from the
         // first month that repays to the planned end.
-        const int repaidFrom = std::max(m, in.interestOnlyMonths);
-        if (in.effect == SpecialEffect::Payment && row.special > 0 && repaidFrom < s.plannedEnd) {
-            const Rate next = RateOfMonth(in, s, m + 1);
+        const int repaidFrom = std::max(m, interestOnly);
+        if (lowers && special > 0 && repaidFrom < s.plannedEnd) {
+            const Rate next = fixedEnd > 0 && m + 1 > fixedEnd ? followRate : fixedRate;
             const Cents needed = MinimalPayment(balance, next, s.plannedEnd - repaidFrom);
             // Never raised: the effect is a lower payment.
             if (needed < payment) {
@@ -190,29 +217,19 @@ RunTotals Run(const PlanInput& in, const RunSetup& s, std::vector<PlanRow>* rows
                     *kept = PaymentKept{m, s.plannedEnd, next, payment, needed, 1};
             }
         }
-        if (m == s.fixedEnd && in.followRepayment) {
-            payment = ApplyRate(balance, Rate{s.followRate.millionths + in.followRepayment->millionths}, 12);
+        if (m == fixedEnd && followRepayment) {
+            payment = ApplyRate(balance, Rate{followRate.millionths + followRepayment->millionths}, 12);
             lowered = false;
         }
     }
-    if (lowered && s.fixedEnd > 0)
-        throw PlanError(PlanField::Effect, std::string(kPlanLoweredTooLow) + " reicht die gesenkte Rate (" +
-                                               Euro(payment) +
-                                               ") zum Anschlusszins nicht, um in 1200 Monaten zu enden; "
-                                               "eine Anschlusstilgung angeben oder die Wirkung „kürzere "
-                                               "Laufzeit“ wählen.");
-    throw TooLong{PaymentCause(in, s, kPlanMaxMonths)};
+    t.months = kPlanMaxMonths;
+    t.payment = payment;
+    t.ending = lowered && fixedEnd > 0 ? Ending::LoweredTooLong : Ending::TooLong;
+    return t;
 }
 
 bool EndsInTime(const PlanInput& in, const RunSetup& s) {
-    try {
-        Run(in, s, nullptr);
-        return true;
-    } catch (const PlanError&) {
-        return false;
-    } catch (const TooLong&) {
-        return false;
-    }
+    return RunMonths(in, s, nullptr).ending == Ending::Paid;
 }
 
 // The too-long message with the smallest payment that ends within the longest plan, for the plan
@@ -224,11 +241,8 @@ PlanError TooLongError(const PlanInput& in, RunSetup s, PlanField field) {
     if (field == PlanField::FollowRepayment) {
         // The run that was too long, its rows kept: the debt at the end of the fixed period.
         std::vector<PlanRow> rows;
-        try {
-            Run(in, s, &rows);
-        } catch (const TooLong&) {
-        } catch (const PlanError&) {
-        }
+        rows.reserve(kPlanMaxMonths);
+        RunMonths(in, s, &rows);
         if (static_cast<int>(rows.size()) >= s.fixedEnd) {
             const Cents needed =
                 MinimalPayment(rows[s.fixedEnd - 1].balance, s.followRate, kPlanMaxMonths - s.fixedEnd);
@@ -251,35 +265,69 @@ PlanError TooLongError(const PlanInput& in, RunSetup s, PlanField field) {
     return PlanError(field, message);
 }
 
-RunTotals RunOrExplain(const PlanInput& in, const RunSetup& s, std::vector<PlanRow>* rows,
-                       std::optional<PaymentKept>* kept = nullptr) {
-    try {
-        return Run(in, s, rows, kept);
-    } catch (const TooLong& t) {
-        throw TooLongError(in, s, t.field);
+// RunMonths, and the error of a run that does not end.
+RunTotals Run(const PlanInput& in, const RunSetup& s, std::vector<PlanRow>* rows,
+              std::optional<PaymentKept>* kept = nullptr) {
+    const RunTotals t = RunMonths(in, s, rows, kept);
+    switch (t.ending) {
+    case Ending::Paid:
+        return t;
+    case Ending::LoweredTooLow:
+        throw PlanError(PlanField::Effect, std::string(kPlanLoweredTooLow) + " deckt die gesenkte Rate (" +
+                                               Euro(t.payment) +
+                                               ") die Zinsen zum Anschlusszins nicht; eine "
+                                               "Anschlusstilgung angeben oder die Wirkung "
+                                               "„kürzere Laufzeit“ wählen.");
+    case Ending::RepaysNothing:
+        throw PlanError(PaymentCause(in, s, t.months),
+                        std::string(kPlanRepaysNothing) +
+                            (in.interestOnlyMonths > 0 ? " Tilgungsmonats (" : " Monats (") +
+                            Euro(t.failedInterest) + ") betragen.");
+    case Ending::TooLow:
+        throw PlanError(PaymentCause(in, s, t.months), kPlanPaymentTooLow);
+    case Ending::LoweredTooLong:
+        throw PlanError(PlanField::Effect, std::string(kPlanLoweredTooLow) + " reicht die gesenkte Rate (" +
+                                               Euro(t.payment) +
+                                               ") zum Anschlusszins nicht, um in 1200 Monaten zu enden; "
+                                               "eine Anschlusstilgung angeben oder die Wirkung „kürzere "
+                                               "Laufzeit“ wählen.");
+    case Ending::TooLong:
+        break;
     }
+    throw TooLongError(in, s, PaymentCause(in, s, kPlanMaxMonths));
 }
 
 } // namespace
 
-std::vector<PlanYear> YearsOf(const std::vector<PlanRow>& rows, std::optional<YearMonth> firstPayment) {
+std::vector<PlanYear> YearsOf(std::span<const PlanRow> rows, std::optional<YearMonth> firstPayment) {
     std::vector<PlanYear> years;
+    if (rows.empty())
+        return years;
+    years.reserve(rows.back().month / 12 + 2);
+    // The year at hand is summed in locals and added when the next begins; its payment numbers
+    // tell when that is, without a division per row.
+    const int first = firstPayment ? firstPayment->year * 12 + (firstPayment->month - 1) : 12;
+    int year = 0, firstMonth = 0, lastMonth = 0, from = 1, to = 0;
+    Cents interest = 0, repayment = 0, special = 0, paid = 0, balance = 0;
     for (const PlanRow& row : rows) {
-        const int year =
-            firstPayment ? PaymentMonth(*firstPayment, row.month).year : (row.month - 1) / 12 + 1;
-        if (years.empty() || years.back().year != year) {
-            years.push_back({});
-            years.back().year = year;
-            years.back().firstMonth = row.month;
+        if (row.month < from || row.month > to) {
+            if (&row != &rows.front())
+                years.push_back({year, firstMonth, lastMonth, interest, repayment, special, paid, balance});
+            const int index = first + row.month - 1;
+            year = index / 12;
+            from = row.month - index % 12;
+            to = from + 11;
+            firstMonth = row.month;
+            interest = repayment = special = paid = 0;
         }
-        PlanYear& y = years.back();
-        y.lastMonth = row.month;
-        y.interest += row.interest;
-        y.repayment += row.repayment;
-        y.special += row.special;
-        y.paid += row.paid;
-        y.balance = row.balance;
+        lastMonth = row.month;
+        interest += row.interest;
+        repayment += row.repayment;
+        special += row.special;
+        paid += row.paid;
+        balance = row.balance;
     }
+    years.push_back({year, firstMonth, lastMonth, interest, repayment, special, paid, balance});
     return years;
 }
 
@@ -290,7 +338,7 @@ void EffectiveRateOf(const PlanInput& in, PlanResult& plan) {
     // With a fixed-rate period the plan outlasts, the debt left at its end counts as repaid then.
     const bool cut = plan.fixedEnd && plan.months > plan.fixedEnd->month;
     const int last = cut ? plan.fixedEnd->month : plan.months;
-    std::vector<double> flows(last + 1);
+    std::array<double, kPlanMaxMonths + 1> flows;
     flows[0] = static_cast<double>(payout);
     for (int m = 1; m <= last; ++m) {
         const PlanRow& row = plan.rows[m - 1];
@@ -298,7 +346,7 @@ void EffectiveRateOf(const PlanInput& in, PlanResult& plan) {
     }
     if (cut)
         flows[last] -= static_cast<double>(plan.rows[last - 1].balance);
-    const RateRoot root = SolveMonthlyEffectiveRate(flows);
+    const RateRoot root = SolveMonthlyEffectiveRate(std::span<const double>(flows.data(), last + 1));
     if (root.kind == RateRoot::Kind::Found) {
         plan.effectiveRateRoot = root.percent;
         plan.effectiveRate = RoundRateHundredths(root.percent);
@@ -433,10 +481,10 @@ PlanResult ComputePlan(const PlanInput& in) {
     plan.payment = setup.payment;
     plan.firstPayment = in.firstPayment;
 
-    std::vector<Cents> due;
+    std::array<Cents, kPlanMaxMonths + 1> due;
     std::optional<RunTotals> without;
     if (!in.specials.empty()) {
-        due.assign(kPlanMaxMonths + 1, 0);
+        due.fill(0);
         for (const SpecialRepayment& sp : in.specials) {
             const Cents amount =
                 sp.kind == SpecialKind::Amount ? sp.amount : PercentOf(in.principal, sp.percent);
@@ -444,25 +492,22 @@ PlanResult ComputePlan(const PlanInput& in) {
                  ++k, m += std::max(sp.every, 1))
                 due[m] = SaturatingAdd(due[m], amount);
         }
-        without = RunOrExplain(in, setup, nullptr);
-        setup.due = &due;
+        without = Run(in, setup, nullptr);
+        setup.due = due.data();
         setup.plannedEnd = without->months;
     }
 
-    plan.rows.reserve(without ? without->months : 480);
-    const RunTotals totals = RunOrExplain(in, setup, &plan.rows, &plan.paymentKept);
+    // Room for the longest plan: growing the rows would copy them.
+    plan.rows.reserve(kPlanMaxMonths);
+    const RunTotals totals = Run(in, setup, &plan.rows, &plan.paymentKept);
     plan.months = totals.months;
     plan.lastPayment = plan.rows.back().paid;
-    for (const PlanRow& row : plan.rows) {
-        plan.repaymentTotal += row.repayment;
-        plan.specialTotal += row.special;
-    }
+    plan.repaymentTotal = totals.repayment;
+    plan.specialTotal = totals.special;
     plan.interestTotal = totals.interest;
     plan.paidTotal = in.principal + plan.interestTotal;
-    if (setup.fixedEnd > 0 && plan.months >= setup.fixedEnd) {
-        const PlanSums sums = SumMonths(plan, setup.fixedEnd);
-        plan.fixedEnd = FixedEnd{setup.fixedEnd, sums.balance, sums.interest};
-    }
+    if (setup.fixedEnd > 0 && plan.months >= setup.fixedEnd)
+        plan.fixedEnd = FixedEnd{setup.fixedEnd, totals.fixedBalance, totals.fixedInterest};
     if (without)
         plan.saving = Saving{without->interest - plan.interestTotal, without->months - plan.months};
     plan.years = YearsOf(plan.rows, plan.firstPayment);

@@ -6,6 +6,7 @@
 #include "core/decimal.h"
 
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -211,7 +212,7 @@ std::string PlanRangeMessage(PlanField field);
 Cents MinimalPayment(Cents balance, Rate rate, int months);
 
 // The plan's rows grouped into years, as PlanResult::years.
-std::vector<PlanYear> YearsOf(const std::vector<PlanRow>& rows, std::optional<YearMonth> firstPayment);
+std::vector<PlanYear> YearsOf(std::span<const PlanRow> rows, std::optional<YearMonth> firstPayment);
 
 // The first `months` rows added up (balance: after the last of them).
 PlanSums SumMonths(const PlanResult& plan, int months);

@@ -335,6 +335,8 @@ void TestPlan::rounding_data() {
     QTest::newRow("128-bit product") << 1000000000000LL << "100" << 12 << 83333333333LL;
     QTest::newRow("128-bit percent") << 999999999999LL << "99.999999" << 1 << 999999989999LL;
     QTest::newRow("128-bit tie") << 999999999990LL << "100" << 12 << 83333333333LL;
+    // The product fits 64 bits, the product plus half the divisor does not.
+    QTest::newRow("64-bit tie at the edge") << 9223372036850000000LL << "0.000001" << 1 << 92233720369LL;
 }
 
 void TestPlan::rounding() {
