@@ -377,7 +377,7 @@ QTabWidget* TFinancingForm::CreateTabs() {
     stress_ = new StressModel(this);
     finStressTable = NewResultTable("finStressTable", stress_, QStringLiteral("Anschlussrisiko"));
     finStressTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    finTabs->addTab(finBurdenChart, QStringLiteral("Belas&tung"));
+    finTabs->addTab(finBurdenChart, QStringLiteral("B&elastung"));
     finTabs->addTab(finYearTable, QStringLiteral("&Jahresübersicht"));
     finTabs->addTab(finStressTable, QStringLiteral("Ans&chlussrisiko"));
     return finTabs;

@@ -58,7 +58,7 @@ shot financing-years "$fin"
 keys alt+c
 sleep 0.3
 shot financing-stress "$fin"
-keys alt+t
+keys alt+e
 echo "ok: screenshots of the three tabs"
 
 # Datei > Exportieren...: the dialog's first kind is the PDF.

@@ -82,6 +82,9 @@ inline QStringList AccessKeyClashes(QWidget* window) {
             add(l->text());
         else if (auto* g = qobject_cast<QGroupBox*>(c))
             add(g->title());
+        else if (auto* tabs = qobject_cast<QTabBar*>(c))
+            for (int i = 0; i < tabs->count(); ++i)
+                add(tabs->tabText(i));
     }
     if (auto* bar = window->findChild<QMenuBar*>())
         for (QAction* a : bar->actions())
