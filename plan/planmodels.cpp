@@ -8,9 +8,12 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFont>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace valtrin::plan {
 
@@ -358,6 +361,54 @@ void SpecialsDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
 }
 
 // ---------------------------------------------------------------------------------------------
+// Cells
+
+void PlanCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QString text = opt.text;
+    QStyleOptionViewItem bare = opt;
+    bare.text.clear();
+    const QRect textRect =
+        style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(margin, 0, -margin, 0);
+    const QFontMetricsF fm(opt.font);
+    const qreal width = text.isEmpty() ? 0 : fm.horizontalAdvance(text);
+    // No icon, check box or editor; a text on one line.
+    const auto kinds =
+        QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::Alternate | QStyleOptionViewItem::WrapText;
+    const bool plain = !(opt.features & ~kinds) && !(opt.state & QStyle::State_Editing) &&
+                       opt.direction == Qt::LeftToRight &&
+                       (opt.displayAlignment & Qt::AlignHorizontal_Mask) == Qt::AlignRight &&
+                       (opt.displayAlignment & Qt::AlignVertical_Mask) == Qt::AlignVCenter &&
+                       width <= textRect.width() && text.indexOf(QLatin1Char('\n')) < 0;
+    if (!plain) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // Background, selection and focus as the style draws them; then the text where its layout
+    // would put it: right-aligned, the line's height centred.
+    style->drawControl(QStyle::CE_ItemViewItem, &bare, painter, widget);
+    if (text.isEmpty())
+        return;
+    QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    painter->save();
+    painter->setClipRect(opt.rect);
+    painter->setFont(opt.font);
+    painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                : QPalette::Text));
+    const int lineHeight = static_cast<int>(std::ceil(fm.ascent() + fm.descent()));
+    const int top = textRect.top() + (textRect.height() - lineHeight) / 2;
+    painter->drawText(QPointF(textRect.left() + textRect.width() - width, top + fm.ascent()), text);
+    painter->restore();
+}
+
+// ---------------------------------------------------------------------------------------------
 // Copy
 
 QString PlanTableView::SelectionText() const {
@@ -384,6 +435,45 @@ QString PlanTableView::SelectionText() const {
         out += QStringLiteral("\r\n");
     }
     return out;
+}
+
+int PlanTableView::CellWidth(int row) {
+    const QModelIndex i = model()->index(row, 0);
+    if (!i.isValid())
+        return 0;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    // As QTableView sizes a column to its contents: the delegate's hint and the grid line.
+    return itemDelegateForIndex(i)->sizeHint(option, i).width() + (showGrid() ? 1 : 0);
+}
+
+void PlanTableView::FitFirstColumn() {
+    if (!model() || model()->columnCount() == 0)
+        return;
+    // Measured again only when one of the two texts changes (the last month's label as the
+    // term changes, not the amounts on every keystroke).
+    const int rows = model()->rowCount();
+    const QString first = rows > 0 ? model()->index(0, 0).data().toString() : QString();
+    const QString last = rows > 0 ? model()->index(rows - 1, 0).data().toString() : QString();
+    if (fitted_ && first == fittedFirst_ && last == fittedLast_)
+        return;
+    QHeaderView* head = horizontalHeader();
+    int width = head->sectionSizeHint(0);
+    if (rows > 0)
+        width = std::max({width, CellWidth(0), CellWidth(rows - 1)});
+    if (head->sectionSize(0) != width)
+        head->resizeSection(0, width);
+    fitted_ = true;
+    fittedFirst_ = first;
+    fittedLast_ = last;
+}
+
+void PlanTableView::changeEvent(QEvent* e) {
+    QTableView::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+        fitted_ = false;
+        FitFirstColumn();
+    }
 }
 
 void PlanTableView::keyPressEvent(QKeyEvent* e) {

@@ -133,15 +133,37 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 };
 
+// The year and month tables' cells: a text that fits is drawn as one run at the place the style
+// puts it, without the style's two text layouts a cell (elision, then drawing); everything else
+// as the style draws it. The tables repaint every cell on every keystroke.
+class PlanCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+};
+
 // Ctrl+C copies the selected cells: TAB between cells, CR LF after every row.
 class PlanTableView : public QTableView {
     Q_OBJECT
 public:
     using QTableView::QTableView;
     QString SelectionText() const;
+    // The first column as wide as its head and its widest cell, which in a plan's table is the
+    // first or the last row: two cells measured, where sizing to the contents measures every row
+    // (all of them while the table is hidden) on every change.
+    void FitFirstColumn();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    int CellWidth(int row);
+
+    bool fitted_ = false;
+    QString fittedFirst_, fittedLast_;
 };
 
 } // namespace valtrin::plan

@@ -72,6 +72,7 @@ PlanTableView* NewResultTable(const char* name, QAbstractItemModel* model, const
     Name(view, name);
     view->setAccessibleName(accessibleName);
     view->setModel(model);
+    view->setItemDelegate(new PlanCellDelegate(view));
     view->setSelectionBehavior(QAbstractItemView::SelectItems);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -80,8 +81,21 @@ PlanTableView* NewResultTable(const char* name, QAbstractItemModel* model, const
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     view->horizontalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     view->setTabKeyNavigation(false);
+    const auto fit = [view] { view->FitFirstColumn(); };
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, view, fit);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, view, fit);
+    QObject::connect(model, &QAbstractItemModel::modelReset, view, fit);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, view, fit);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, view,
+                     [view](const QModelIndex& from, const QModelIndex&, const QList<int>& roles) {
+                         // Only the texts and fonts of the first column change its width.
+                         if (from.column() == 0 && (roles.isEmpty() || roles.contains(Qt::DisplayRole) ||
+                                                    roles.contains(Qt::FontRole)))
+                             view->FitFirstColumn();
+                     });
+    view->FitFirstColumn();
     return view;
 }
 

@@ -87,8 +87,11 @@ QList<QWidget*> PlanResultSet::Fields() const {
 void PlanResultSet::Show(const KeyFigures& k, bool fixed, bool saving) {
     for (const ResultSpec& spec : kResults) {
         QLineEdit* e = Field(spec.figure);
-        e->setText(k.*spec.text);
-        e->setCursorPosition(0);
+        // A field repaints on every setText, also with its own text; most figures stay as they are.
+        if (e->text() != k.*spec.text) {
+            e->setText(k.*spec.text);
+            e->setCursorPosition(0);
+        }
         e->setEnabled(spec.shown == Shown::WithInterestOnly  ? !k.interestOnlyPayment.isEmpty()
                       : spec.shown == Shown::WithFixedPeriod ? fixed
                       : spec.shown == Shown::WithSpecials    ? saving

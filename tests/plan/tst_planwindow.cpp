@@ -891,6 +891,20 @@ void TestPlanWindow::tablesAndCopy() {
     const QString all = QGuiApplication::clipboard()->text();
     QCOMPARE(all.count(QStringLiteral("\r\n")), 431);
     QVERIFY(all.startsWith(QStringLiteral("1\t100.000,00\t500,00\t416,67\t83,33\t0,00\t99.916,67\r\n")));
+
+    // The first column fits its widest cell: the bold sum, the months once they have dates.
+    QFont bold = w->planYearTable->font();
+    bold.setBold(true);
+    QVERIFY(w->planYearTable->horizontalHeader()->sectionSize(0) >
+            QFontMetrics(bold).horizontalAdvance(QStringLiteral("Summe")));
+    QHeaderView* head = w->planMonthTable->horizontalHeader();
+    const int undated = head->sectionSize(0);
+    w->InputEdit(PlanInputField::FirstPayment)->setText(QStringLiteral("11/2027"));
+    QCOMPARE(months->index(430, 0).data().toString(), QStringLiteral("09/2063"));
+    QVERIFY(head->sectionSize(0) > undated);
+    const int fitted = head->sectionSize(0);
+    w->planMonthTable->resizeColumnToContents(0);
+    QCOMPARE(fitted, head->sectionSize(0));
 }
 
 // Bars and line from the core's years, the fixed period's end marked, a year's figures on hover.
