@@ -41,6 +41,14 @@ PlanHost Host() {
         CompareMenuClick();
         return gCompare;
     };
+    host.openPlan = [] {
+        PlanMenuClick();
+        return gWindow;
+    };
+    host.openFinancing = [] {
+        FinancingMenuClick();
+        return gFinancing;
+    };
     return host;
 }
 
@@ -80,6 +88,9 @@ void AddPlanMenu(TMainForm* form) {
     QAction* compare = form->Extras1->addAction(QStringLiteral("Angebote &vergleichen..."));
     compare->setObjectName(QStringLiteral("Menu1Vergleich"));
     QObject::connect(compare, &QAction::triggered, form, [] { RunHandler(CompareMenuClick); });
+    QAction* financing = form->Extras1->addAction(QStringLiteral("&Gesamtfinanzierung..."));
+    financing->setObjectName(QStringLiteral("Menu1Gesamtfinanzierung"));
+    QObject::connect(financing, &QAction::triggered, form, [] { RunHandler(FinancingMenuClick); });
 }
 
 QString PlanModulePath() {
@@ -135,13 +146,21 @@ QMainWindow* FinancingWindow() {
     return gFinancing;
 }
 
-bool OpenFinancingFile(const QString& path) {
+// Made on first use; null when the maker a test set makes none.
+QMainWindow* MakeFinancingWindow() {
     if (!gFinancing)
         gFinancing = gFinancingMaker ? gFinancingMaker(Host()) : Factory()->CreateFinancingWindow(Host());
     if (!gFinancing)
-        throw Error("„" + QFileInfo(path).fileName().toStdString() +
-                    "“ ist eine Gesamtfinanzierung; das Fenster dafür gibt es in dieser Version noch nicht");
-    return OpenInWindow(gFinancing, path);
+        throw Error("Das Fenster für eine Gesamtfinanzierung gibt es in dieser Version nicht");
+    return gFinancing;
+}
+
+void FinancingMenuClick() {
+    ShowWindow(MakeFinancingWindow());
+}
+
+bool OpenFinancingFile(const QString& path) {
+    return OpenInWindow(MakeFinancingWindow(), path);
 }
 
 QMainWindow* CompareWindow() {

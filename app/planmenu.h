@@ -1,6 +1,6 @@
-// "Extras > Finanzierungsplan..." and "Extras > Angebote vergleichen...": the plan window and the
-// compare window, made from their module the first time each is opened and kept to the end of the
-// program.
+// "Extras > Finanzierungsplan...", "Extras > Angebote vergleichen..." and "Extras >
+// Gesamtfinanzierung...": the plan window, the compare window and the financing window, made from
+// their module the first time each is opened and kept to the end of the program.
 #pragma once
 
 #include "plan/planmodule.h"
@@ -27,10 +27,11 @@ QMainWindow* PlanWindow();
 // invokable OpenFile(QString) and is shown and raised when it could; false when it refused the
 // file (it has said why) and stays as it was.
 bool OpenPlanFile(const QString& path);
-// The same for a financing, in the module's financing window; throws Error while the module
-// has none.
+// The same for a financing, in the module's financing window.
 bool OpenFinancingFile(const QString& path);
 QMainWindow* FinancingWindow();
+// "Extras > Gesamtfinanzierung..." (also from the plan window): made on first use, shown, raised.
+void FinancingMenuClick();
 
 // The compare window's item (also opened from the plan window): made on first use, shown, raised.
 void CompareMenuClick();
@@ -50,7 +51,7 @@ using PlanWindowMaker = std::function<QMainWindow*(const PlanHost&)>;
 void SetPlanWindowMaker(PlanWindowMaker maker);
 using CompareWindowMaker = std::function<QMainWindow*(const CompareHost&)>;
 void SetCompareWindowMaker(CompareWindowMaker maker);
-// The financing window's maker: null makes none, as a module without the window does.
+// The financing window's maker; one that returns null makes none.
 void SetFinancingWindowMaker(PlanWindowMaker maker);
 
 // The module's file, and its factory (loaded once, kept to the end); throws Error with a message

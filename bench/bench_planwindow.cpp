@@ -81,6 +81,21 @@ public:
         return w;
     }
 
+    // The reference financing (two loans, budget) in the financing window, from the menu.
+    QMainWindow* OpenFinancing() {
+        PlanWindowFactory* factory = LoadPlanModule(QStringLiteral(VALTRIN_PLAN_MODULE));
+        SetFinancingWindowMaker(
+            [factory](const PlanHost& host) { return factory->CreateFinancingWindow(host); });
+        MainForm->findChild<QAction*>(QStringLiteral("Menu1Gesamtfinanzierung"))->trigger();
+        QMainWindow* w = FinancingWindow();
+        bool opened = false;
+        QMetaObject::invokeMethod(w, "OpenFile", Q_RETURN_ARG(bool, opened),
+                                  Q_ARG(QString, QStringLiteral(VALTRIN_EXAMPLES "/finanzierung.json")));
+        if (!opened)
+            error = QStringLiteral("financing file not opened");
+        return w;
+    }
+
     QString error;
 
 private:
@@ -112,6 +127,25 @@ static void BM_KeystrokeWithChart(benchmark::State& state) {
         state.SkipWithError(windows.error.toStdString().c_str());
 }
 BENCHMARK(BM_KeystrokeWithChart)->Arg(0)->Arg(1)->Arg(2)->ArgName("tab")->Unit(benchmark::kMillisecond);
+
+// One keystroke in the financing's price: read, compute the whole, show figures, loans, tables and
+// the burden chart (tab 0), paint.
+static void BM_FinancingKeystroke(benchmark::State& state) {
+    Windows windows;
+    QMainWindow* w = windows.OpenFinancing();
+    w->findChild<QTabWidget*>(QStringLiteral("finTabs"))->setCurrentIndex(static_cast<int>(state.range(0)));
+    Settle();
+    QLineEdit* price = Field(w, "finPrice");
+    bool flip = false;
+    for (auto _ : state) {
+        price->setText(flip ? QStringLiteral("400.000,00") : QStringLiteral("400.001,00"));
+        flip = !flip;
+        QApplication::processEvents();
+    }
+    if (!windows.error.isEmpty())
+        state.SkipWithError(windows.error.toStdString().c_str());
+}
+BENCHMARK(BM_FinancingKeystroke)->Arg(0)->Arg(1)->Arg(2)->ArgName("tab")->Unit(benchmark::kMillisecond);
 
 // The first opening: the module loaded, the window built and filled, the chart drawn.
 static int PeakRss() {

@@ -64,6 +64,8 @@ public:
 
     // The open file's absolute path; empty for a new document.
     QString Path() const { return path_; }
+    // The document on screen is no longer the file's.
+    void Forget() { path_.clear(); }
     // The window's title: the caption, the file's name, the mark of changes ("[*]").
     QString Title(const QString& caption) const;
 

@@ -6,7 +6,11 @@
 #include <QRectF>
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 class QPagedPaintDevice;
+class QTextDocument;
 class QPainter;
 class QPdfWriter;
 
@@ -29,5 +33,16 @@ struct PageFrame {
     void PaintFooter(QPainter& painter, const QFont& base, const QString& title, const QString& date,
                      int page, int pages) const;
 };
+
+// The text of every page: 8,5 points, no ligatures (a text taken from the PDF reads "fi").
+QFont PageFont();
+// A document laid out for the page's body on `device`.
+std::unique_ptr<QTextDocument> PageDocument(QPagedPaintDevice* device, const QFont& font, QSizeF body,
+                                            const QString& html);
+// The documents one after the other, each from a page of its own, every page in the frame with
+// its footer.
+void PaintPages(QPainter& painter, const PageFrame& frame, QPagedPaintDevice* device,
+                const std::vector<QTextDocument*>& parts, const QFont& font, const QString& title,
+                const QString& date);
 
 } // namespace valtrin::plan

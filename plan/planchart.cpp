@@ -34,9 +34,11 @@ std::int64_t NiceStep(double max) {
     }
 }
 
+} // namespace
+
 // Sizes in pixels, not points: the PDF lays the chart out like the screen and scales it onto a
 // page of 300 dots per inch, where a point size would be measured again.
-QFont ChartFont(int pixels, bool bold = false) {
+QFont ChartFont(int pixels, bool bold) {
     QFont f = QGuiApplication::font();
     f.setPixelSize(pixels);
     f.setBold(bold);
@@ -47,6 +49,8 @@ void StyleAxis(QAbstractAxis* axis) {
     axis->setLabelsFont(ChartFont(12));
     axis->setTitleFont(ChartFont(12, true));
 }
+
+namespace {
 
 double Euros(Cents c) {
     return static_cast<double>(c) / 100.0;
@@ -178,6 +182,8 @@ void SetCategories(QCategoryAxis* axis, const QList<std::pair<QString, double>>&
         axis->setRange(min, max);
 }
 
+} // namespace
+
 // Kept from 0 in kSteps steps of a round amount reaching `max` euros.
 void SetEuroAxis(QCategoryAxis* axis, double max, const Separators& seps) {
     const std::int64_t step = NiceStep(max);
@@ -186,6 +192,8 @@ void SetEuroAxis(QCategoryAxis* axis, double max, const Separators& seps) {
         categories.append({WholeEuroField(k * step, seps), static_cast<double>(k * step)});
     SetCategories(axis, categories, 0, static_cast<double>(kSteps * step));
 }
+
+namespace {
 
 // Every year, or every 2nd, 5th, 10th … so that the labels do not crowd.
 void SetYearAxis(QCategoryAxis* axis, const PlanResult& plan) {

@@ -5,6 +5,7 @@
 #include "core/numtext.h"
 #include "core/plan.h"
 
+#include <QCategoryAxis>
 #include <QChartView>
 
 #include <memory>
@@ -26,6 +27,12 @@ QChart* MakePlanChart(const PlanResult& plan, int fixedYears, const Separators& 
 
 // What the chart tells about year `index` (a row of plan.years) when the pointer rests on it.
 QString YearToolTip(const PlanResult& plan, int index, const Separators& seps);
+
+// The charts' fonts and axes, in pixels (the PDF lays a chart out as the screen does).
+QFont ChartFont(int pixels, bool bold = false);
+void StyleAxis(QAbstractAxis* axis);
+// Kept from 0 in steps of a round amount reaching `max` euros.
+void SetEuroAxis(QCategoryAxis* axis, double max, const Separators& seps);
 
 class PlanChartView : public QChartView {
     Q_OBJECT

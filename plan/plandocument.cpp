@@ -241,21 +241,9 @@ void PaintPlan(QPagedPaintDevice* device, const PlanPrint& print) {
     QPainter painter(device);
     const PageFrame frame(painter);
     const QSizeF body = frame.Body();
-    QFont font = QGuiApplication::font();
-    font.setPointSizeF(8.5);
-    // No ligatures: a text taken from the PDF (search, copy) reads "fi", not one glyph.
-    font.setStyleStrategy(QFont::PreferNoShaping);
-
+    const QFont font = PageFont();
     // Each part starts on a page of its own.
-    auto part = [&](const QString& html) {
-        auto doc = std::make_unique<QTextDocument>();
-        doc->documentLayout()->setPaintDevice(device);
-        doc->setDefaultFont(font);
-        doc->setDocumentMargin(0);
-        doc->setPageSize(body);
-        doc->setHtml(html);
-        return doc;
-    };
+    auto part = [&](const QString& html) { return PageDocument(device, font, body, html); };
     Breaks breaks;
     std::unique_ptr<QTextDocument> parts[2];
     // Laid out again with a page break moved where a table would leave too few rows on a page;
@@ -270,27 +258,8 @@ void PaintPlan(QPagedPaintDevice* device, const PlanPrint& print) {
             break;
     }
 
-    int pages = 0;
-    for (const auto& doc : parts)
-        pages += doc->pageCount();
-    const QString title = Title(print);
-    const QString date = print.date.toString(QStringLiteral("dd.MM.yyyy"));
-    int number = 0;
-    for (const auto& doc : parts) {
-        for (int page = 0; page < doc->pageCount(); ++page) {
-            if (number++ > 0)
-                device->newPage();
-            painter.save();
-            painter.setClipRect(QRectF(QPointF(0, 0), body));
-            painter.translate(0, -page * body.height());
-            QAbstractTextDocumentLayout::PaintContext context;
-            context.clip = QRectF(QPointF(0, page * body.height()), body);
-            doc->documentLayout()->draw(&painter, context);
-            painter.restore();
-
-            frame.PaintFooter(painter, font, title, date, number, pages);
-        }
-    }
+    PaintPages(painter, frame, device, {parts[0].get(), parts[1].get()}, font, Title(print),
+               print.date.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 QByteArray PlanPdf(const PlanPrint& print) {

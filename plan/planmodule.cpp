@@ -16,6 +16,9 @@ public:
     QMainWindow* CreateCompareWindow(const CompareHost& host) override {
         return windows_.CreateCompareWindow(host);
     }
+    QMainWindow* CreateFinancingWindow(const PlanHost& host) override {
+        return windows_.CreateFinancingWindow(host);
+    }
 
 private:
     PlanWindows windows_;

@@ -48,6 +48,18 @@ struct PlanHost {
     // Shows the compare window and adds the plan as an offer; `file` is the plan's file (its name
     // names an offer without a name), or empty. Filled in by the module, which makes both windows.
     std::function<void(const PlanInput& plan, const QString& file)> addToComparison;
+    // Show the plan window and the financing window, each made on first use and kept by the
+    // program; null when there is none.
+    std::function<QMainWindow*()> openPlan;
+    std::function<QMainWindow*()> openFinancing;
+    // The plan on the plan window's screen, for the financing's "Vom Plan übernehmen"; filled in
+    // by the module.
+    std::function<CurrentPlanState()> currentPlan;
+    // Shows the plan window with `plan`, a loan of the financing named `title`, and hands the plan
+    // to `apply` each time the user takes it back. Filled in by the module.
+    std::function<void(const PlanInput& plan, const QString& title,
+                       std::function<void(const PlanInput&)> apply)>
+        editInPlanWindow;
 };
 
 // What the program hands the compare window.
@@ -67,17 +79,13 @@ public:
     // A new, hidden compare window; the caller owns it.
     virtual QMainWindow* CreateCompareWindow(const CompareHost& host) = 0;
     // A new, hidden financing window with an invokable bool OpenFile(QString), as the plan
-    // window has; the caller owns it. Null while the module has none: the program then says
-    // that financing files cannot be opened yet.
-    virtual QMainWindow* CreateFinancingWindow(const PlanHost& host) {
-        (void)host;
-        return nullptr;
-    }
+    // window has; the caller owns it.
+    virtual QMainWindow* CreateFinancingWindow(const PlanHost& host) = 0;
 };
 
 } // namespace valtrin
 
 // The plugin loader compares this id; raise its version with every change of the types above,
 // so a program never takes a module built against other ones.
-#define VALTRIN_PLAN_FACTORY_IID "io.github.valtrin.PlanWindowFactory/3"
+#define VALTRIN_PLAN_FACTORY_IID "io.github.valtrin.PlanWindowFactory/4"
 Q_DECLARE_INTERFACE(valtrin::PlanWindowFactory, VALTRIN_PLAN_FACTORY_IID)

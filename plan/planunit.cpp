@@ -60,7 +60,12 @@ void TPlanForm::CreateFile() {
     DocumentFile::Hooks hooks;
     hooks.read = [this](const std::string& path) -> std::function<void()> {
         const PlanInput in = ReadPlanFile(path);
-        return [this, in] { Fill(in); };
+        return [this, in] {
+            // A plan file opened here ends the editing of a financing's loan.
+            applyPart_ = nullptr;
+            planApplyPart->hide();
+            Fill(in);
+        };
     };
     hooks.write = [this](const std::string& path) { WritePlanFile(path, *input_); };
     hooks.canWrite = [this](const QString& what) { return RequireGoodPlan(what); };
@@ -107,6 +112,10 @@ void TPlanForm::CreateControls() {
         inputs->addWidget(fields_->Group(g));
     inputs->addWidget(CreateSpecials(), 1);
     inputs->addWidget(planTakeOver);
+    planApplyPart = HandlerButton(this, "planApplyPart", QStringLiteral("Zurü&ck in die Finanzierung"),
+                                  QString(), &TPlanForm::ApplyPartClick);
+    planApplyPart->hide();
+    inputs->addWidget(planApplyPart);
 
     planTabs = new QTabWidget;
     Name(planTabs, "planTabs");
@@ -132,7 +141,8 @@ void TPlanForm::CreateControls() {
 
     // Reading order: the inputs from top to bottom, then the results, the tabs and their page.
     QList<QWidget*> order = fields_->TabOrder();
-    order << planSpecials << planSpecialAdd << planSpecialRemove << planEffect << planTakeOver;
+    order << planSpecials << planSpecialAdd << planSpecialRemove << planEffect << planTakeOver
+          << planApplyPart;
     order << results_->Fields() << planTabs << planYearTable << planMonthTable << planChart;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -233,6 +243,9 @@ void TPlanForm::CreateMenus() {
     planCompare->setEnabled(static_cast<bool>(host_.openCompare));
     planCheck =
         item("planCheck", QStringLiteral("&Bankplan prüfen..."), QKeySequence(), &TPlanForm::CheckClick);
+    planFinancing = item("planFinancing", QStringLiteral("&Gesamtfinanzierung..."), QKeySequence(),
+                         &TPlanForm::FinancingClick);
+    planFinancing->setEnabled(static_cast<bool>(host_.openFinancing));
     file_->SetRecentMenu(planRecentMenu);
 }
 
@@ -533,6 +546,33 @@ void TPlanForm::CheckClick() {
     checkDialog_->show();
     checkDialog_->raise();
     checkDialog_->activateWindow();
+}
+
+void TPlanForm::FinancingClick() {
+    if (host_.openFinancing)
+        host_.openFinancing();
+}
+
+bool TPlanForm::EditPart(const PlanInput& plan, const QString& title,
+                         std::function<void(const PlanInput&)> apply) {
+    if (!file_->MaybeSave())
+        return false;
+    // The loan is the financing's, not a plan file's: saving asks for a name.
+    file_->Forget();
+    applyPart_ = std::move(apply);
+    planApplyPart->setToolTip(QStringLiteral("Den Plan als %1 in die Finanzierung übernehmen").arg(title));
+    planApplyPart->show();
+    Fill(plan);
+    SetBaseline();
+    InputEdit(PlanInputField::Principal)->setFocus();
+    return true;
+}
+
+void TPlanForm::ApplyPartClick() {
+    if (!applyPart_ || !RequireGoodPlan(QStringLiteral("Nicht übernommen")))
+        return;
+    applyPart_(*input_);
+    SetBaseline();
 }
 
 // ---------------------------------------------------------------------------------------------

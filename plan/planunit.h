@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -43,6 +44,8 @@ public:
     QPushButton* planSpecialRemove = nullptr;
     QComboBox* planEffect = nullptr;
     QPushButton* planTakeOver = nullptr;
+    // Shown while a loan of the financing is edited here.
+    QPushButton* planApplyPart = nullptr;
 
     // Results.
     QGroupBox* planResults = nullptr;
@@ -76,6 +79,7 @@ public:
     QMenu* planExtrasMenu = nullptr;
     QAction* planCompare = nullptr;
     QAction* planCheck = nullptr;
+    QAction* planFinancing = nullptr;
 
     // The plan on screen, for windows opened from this one: the input and plan of the last
     // good reading (null while an input is bad), the open file and whether it has changed.
@@ -100,6 +104,12 @@ public:
     // The offer comparison with this plan in it, and the bank-plan check against it.
     void CompareClick();
     void CheckClick();
+    void FinancingClick();
+    // A loan of the financing shown here; "Zurück in die Finanzierung" hands the plan to `apply`.
+    // Unsaved changes are asked about first; false when the user keeps them.
+    bool EditPart(const valtrin::PlanInput& plan, const QString& title,
+                  std::function<void(const valtrin::PlanInput&)> apply);
+    void ApplyPartClick();
     TBankCheckDialog* CheckDialog() const { return checkDialog_; }
 
     // Without a dialog: what the menu items do once a name is chosen.
@@ -157,4 +167,5 @@ private:
     valtrin::plan::Baseline<valtrin::PlanTexts, valtrin::PlanInput> baseline_;
     bool filling_ = false;
     TBankCheckDialog* checkDialog_ = nullptr;
+    std::function<void(const valtrin::PlanInput&)> applyPart_;
 };

@@ -1,6 +1,7 @@
 #include "plan/planwindows.h"
 
 #include "plan/compareunit.h"
+#include "plan/finunit.h"
 #include "plan/planunit.h"
 
 namespace valtrin::plan {
@@ -17,22 +18,37 @@ QMainWindow* PlanWindows::CreatePlanWindow(PlanHost host) {
     return plan_;
 }
 
-QMainWindow* PlanWindows::CreateCompareWindow(CompareHost host) {
-    host.currentPlan = [this] {
-        CurrentPlanState current;
-        // A closed plan window holds no plan the user sees.
-        if (!plan_ || !plan_->isVisible())
-            return current;
-        current.open = true;
-        if (const PlanInput* in = plan_->Input())
-            current.plan = *in;
-        else
-            current.problem = plan_->Problem();
-        current.file = plan_->FilePath();
+CurrentPlanState PlanWindows::CurrentPlan() const {
+    CurrentPlanState current;
+    // A closed plan window holds no plan the user sees.
+    if (!plan_ || !plan_->isVisible())
         return current;
-    };
+    current.open = true;
+    if (const PlanInput* in = plan_->Input())
+        current.plan = *in;
+    else
+        current.problem = plan_->Problem();
+    current.file = plan_->FilePath();
+    return current;
+}
+
+QMainWindow* PlanWindows::CreateCompareWindow(CompareHost host) {
+    host.currentPlan = [this] { return CurrentPlan(); };
     compare_ = new TCompareForm(std::move(host));
     return compare_;
+}
+
+QMainWindow* PlanWindows::CreateFinancingWindow(PlanHost host) {
+    host.currentPlan = [this] { return CurrentPlan(); };
+    host.editInPlanWindow = [this, open = host.openPlan](const PlanInput& plan, const QString& title,
+                                                         std::function<void(const PlanInput&)> apply) {
+        if (open)
+            open();
+        if (plan_)
+            plan_->EditPart(plan, title, std::move(apply));
+    };
+    financing_ = new TFinancingForm(std::move(host));
+    return financing_;
 }
 
 } // namespace valtrin::plan

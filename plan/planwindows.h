@@ -1,6 +1,7 @@
-// The module's two windows wired together through the hosts' typed callbacks: the plan window adds
-// its plan to the comparison, the compare window asks for the plan on screen. Only this place knows
-// both classes; neither window includes the other.
+// The module's windows wired together through the hosts' typed callbacks: the plan window adds its
+// plan to the comparison, the compare window and the financing window ask for the plan on screen,
+// the financing window has a loan edited in the plan window. Only this place knows the classes;
+// no window includes another's header.
 #pragma once
 
 #include "plan/planmodule.h"
@@ -9,6 +10,7 @@
 
 class QMainWindow;
 class TCompareForm;
+class TFinancingForm;
 class TPlanForm;
 
 namespace valtrin::plan {
@@ -18,10 +20,14 @@ public:
     // A new, hidden window each, as the factory makes them; the caller owns it.
     QMainWindow* CreatePlanWindow(PlanHost host);
     QMainWindow* CreateCompareWindow(CompareHost host);
+    QMainWindow* CreateFinancingWindow(PlanHost host);
 
 private:
+    CurrentPlanState CurrentPlan() const;
+
     QPointer<TPlanForm> plan_;
     QPointer<TCompareForm> compare_;
+    QPointer<TFinancingForm> financing_;
 };
 
 } // namespace valtrin::plan

@@ -30,13 +30,8 @@ private slots:
         fx.StartPlan();
         // The boxes recorded again, the plan window's as well.
         valtrin::SetErrorPresenter([this](const QString& text) { fx.errors << text; });
-        // The plan module as it is today: no financing window.
-        valtrin::SetFinancingWindowMaker([](const valtrin::PlanHost&) { return nullptr; });
     }
-    void cleanup() {
-        fx.StopPlan();
-        valtrin::SetFinancingWindowMaker({});
-    }
+    void cleanup() { fx.StopPlan(); }
 
     void arguments_data() {
         QTest::addColumn<QStringList>("args");
@@ -81,9 +76,9 @@ private slots:
         QTest::newRow("folder") << "ordner" << QByteArray() << "ordner“ ist ein Ordner, keine Plandatei.";
         QTest::newRow("fifo") << "fifo.json" << QByteArray() << "fifo.json“ ist keine gewöhnliche Datei.";
         QTest::newRow("financing")
-            << "haus.valtrin.json" << QByteArray(R"({"format": "valtrin-financing", "version": 1})")
-            << "„haus.valtrin.json“ ist eine Gesamtfinanzierung; das Fenster dafür gibt es in dieser Version "
-               "noch nicht.";
+            << "haus.valtrin.json"
+            << QByteArray(R"({"format": "valtrin-financing", "version": 1, "state": "XX"})")
+            << "Unbekanntes Bundesland; erlaubt sind BW BY BE BB HB HH HE MV NI NW RP SL SN ST SH TH.";
         QTest::newRow("not a plan") << "kaputt.json"
                                     << QByteArray(R"({"format": "valtrin-plan", "version": 1})")
                                     << "kaputt.json: Schlüssel \"principal\" fehlt.";
@@ -103,7 +98,19 @@ private slots:
         QFETCH(QString, message);
         QVERIFY2(fx.errors[0].endsWith(message), qPrintable(fx.errors[0]));
         QVERIFY(!valtrin::PlanWindow() || !valtrin::PlanWindow()->isVisible());
+        QVERIFY(!valtrin::FinancingWindow() || !valtrin::FinancingWindow()->isVisible());
         QVERIFY(MainForm->isVisible());
+    }
+
+    void financingOpensInItsWindow() {
+        valtrin::OpenDocumentsLater({QStringLiteral(VALTRIN_EXAMPLES "/finanzierung.json")});
+        QTRY_VERIFY(valtrin::FinancingWindow() && valtrin::FinancingWindow()->isVisible());
+        QVERIFY(fx.errors.isEmpty());
+        QCOMPARE(valtrin::FinancingWindow()->windowTitle(),
+                 QStringLiteral("Valtrin - Finanzierung – finanzierung.json[*]"));
+        QCOMPARE(valtrin::FinancingWindow()->findChild<QLineEdit*>(QStringLiteral("finNeed"))->text(),
+                 QStringLiteral("368.280,00"));
+        QVERIFY(!valtrin::PlanWindow() || !valtrin::PlanWindow()->isVisible());
     }
 
     void planOpensInFrontOfMain() {

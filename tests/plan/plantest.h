@@ -24,11 +24,14 @@ public:
             [this](const valtrin::PlanHost& host) { return windows_.CreatePlanWindow(host); });
         valtrin::SetCompareWindowMaker(
             [this](const valtrin::CompareHost& host) { return windows_.CreateCompareWindow(host); });
+        valtrin::SetFinancingWindowMaker(
+            [this](const valtrin::PlanHost& host) { return windows_.CreateFinancingWindow(host); });
     }
     void StopPlan() {
         Stop();
         valtrin::SetPlanWindowMaker({});
         valtrin::SetCompareWindowMaker({});
+        valtrin::SetFinancingWindowMaker({});
     }
 
     // "Extras > Finanzierungsplan...", as the user picks it.

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -25,11 +26,12 @@ inline bool IsControl(const QWidget* w) {
            qobject_cast<const QLabel*>(w) || qobject_cast<const QGroupBox*>(w);
 }
 
-// A spin box's line edit, a view's headers and scroll bars are Qt's; the compound carries the name.
+// A spin box's line edit, a view's headers and scroll bars, a tab bar's scroll buttons are Qt's;
+// the compound carries the name.
 inline bool InsideCompound(const QWidget* w, const QWidget* window) {
     for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
         if (qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QAbstractScrollArea*>(p) ||
-            qobject_cast<const QMenuBar*>(p))
+            qobject_cast<const QMenuBar*>(p) || qobject_cast<const QTabBar*>(p))
             return true;
     return false;
 }
@@ -80,6 +82,9 @@ inline QStringList AccessKeyClashes(QWidget* window) {
             add(l->text());
         else if (auto* g = qobject_cast<QGroupBox*>(c))
             add(g->title());
+        else if (auto* tabs = qobject_cast<QTabBar*>(c))
+            for (int i = 0; i < tabs->count(); ++i)
+                add(tabs->tabText(i));
     }
     if (auto* bar = window->findChild<QMenuBar*>())
         for (QAction* a : bar->actions())

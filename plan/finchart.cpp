@@ -1,0 +1,274 @@
+#include "plan/finchart.h"
+
+#include "plan/planchart.h"
+#include "plan/planfields.h"
+#include "plan/planwidgets.h"
+
+#include <QAreaSeries>
+#include <QCursor>
+#include <QLegend>
+#include <QLineSeries>
+#include <QToolTip>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace valtrin::plan {
+
+namespace {
+
+const QColor kPartColours[] = {QColor(0x3B, 0x75, 0xAF), QColor(0xE0, 0x8A, 0x2F), QColor(0x4E, 0x9A, 0x5B),
+                               QColor(0x8E, 0x5E, 0xA8), QColor(0x7F, 0x7F, 0x7F), QColor(0xC9, 0xA2, 0x27)};
+
+// Where payment month `month` starts on the year axis: calendar years with a first payment,
+// else years of the term from 1.
+double Position(const FinancingInput& in, int month) {
+    if (in.firstPayment)
+        return in.firstPayment->year + (in.firstPayment->month - 1 + month - 1) / 12.0;
+    return 1 + (month - 1) / 12.0;
+}
+
+Cents PaidIn(const PlanResult& plan, int month) {
+    return month >= 1 && month <= static_cast<int>(plan.rows.size()) ? plan.rows[month - 1].paid : 0;
+}
+
+double Euros(Cents c) {
+    return static_cast<double>(c) / 100.0;
+}
+
+// The first `count` loans' payments added up, as steps over the months.
+QList<QPointF> StackedSteps(const FinancingInput& in, const Financing& f, int count) {
+    QList<QPointF> points;
+    const int months = f.combined.months;
+    Cents last = -1;
+    for (int m = 1; m <= months; ++m) {
+        Cents sum = 0;
+        for (int k = 0; k < count; ++k)
+            sum += PaidIn(f.parts[k], m);
+        if (sum != last) {
+            if (last >= 0)
+                points.append(QPointF(Position(in, m), Euros(last)));
+            points.append(QPointF(Position(in, m), Euros(sum)));
+            last = sum;
+        }
+    }
+    points.append(QPointF(Position(in, months + 1), Euros(std::max<Cents>(last, 0))));
+    return points;
+}
+
+// The loan's name, else its number: the legend has little room.
+QString ShortName(const FinancingInput& in, int k) {
+    const std::string& name = in.parts[k].plan.name;
+    return name.empty() ? QStringLiteral("Darlehen %1").arg(k + 1) : Text(name);
+}
+
+QPen Dashed(QColor colour) {
+    QPen pen(colour);
+    pen.setWidthF(2);
+    pen.setStyle(Qt::DashLine);
+    return pen;
+}
+
+} // namespace
+
+struct BurdenParts {
+    QValueAxis* years = nullptr;
+    QCategoryAxis* euros = nullptr;
+    std::vector<QAreaSeries*> areas; // the loans stacked, each upper line the sum up to it
+    QLineSeries* limit = nullptr;    // with a budget
+    std::vector<QLineSeries*> marks; // per loan, null where its fixed period does not end early
+};
+
+namespace {
+
+// Which series a financing's chart has; one of the same shape is drawn into the chart in place.
+BurdenShape ShapeOf(const Financing& f) {
+    BurdenShape shape;
+    shape.budget = f.budget.has_value();
+    for (const PlanResult& part : f.parts)
+        shape.marks.push_back(part.fixedEnd && part.fixedEnd->month < part.months);
+    return shape;
+}
+
+// The series and axes of a chart of that shape, without figures.
+BurdenParts BuildBurden(QChart* chart, const BurdenShape& shape) {
+    BurdenParts parts;
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setBackgroundRoundness(0);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->setFont(ChartFont(11));
+    chart->setMargins(QMargins(4, 4, 4, 0));
+    parts.years = new QValueAxis;
+    parts.years->setLabelFormat(QStringLiteral("%.0f"));
+    parts.years->setLabelsFont(ChartFont(12));
+    parts.years->setTitleFont(ChartFont(12, true));
+    parts.years->setTickType(QValueAxis::TicksDynamic);
+    parts.years->setGridLineVisible(false);
+    chart->addAxis(parts.years, Qt::AlignBottom);
+    parts.euros = new QCategoryAxis;
+    StyleAxis(parts.euros);
+    parts.euros->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    parts.euros->setStartValue(-1);
+    parts.euros->setTitleText(QStringLiteral("€ im Monat"));
+    // The amounts are short; Qt would elide them on a low chart.
+    parts.euros->setTruncateLabels(false);
+    chart->addAxis(parts.euros, Qt::AlignLeft);
+    auto attach = [&](QAbstractSeries* s) {
+        chart->addSeries(s);
+        s->attachAxis(parts.years);
+        s->attachAxis(parts.euros);
+    };
+    QLineSeries* lower = nullptr;
+    for (std::size_t k = 0; k < shape.marks.size(); ++k) {
+        auto* upper = new QLineSeries(chart);
+        auto* area = new QAreaSeries(upper, lower);
+        const QColor colour = kPartColours[k % std::size(kPartColours)];
+        area->setColor(colour);
+        area->setBorderColor(colour.darker(120));
+        attach(area);
+        parts.areas.push_back(area);
+        lower = upper;
+    }
+    if (shape.budget) {
+        parts.limit = new QLineSeries;
+        parts.limit->setPen(Dashed(QColor(0xB0, 0x1C, 0x1C)));
+        attach(parts.limit);
+    }
+    for (std::size_t k = 0; k < shape.marks.size(); ++k) {
+        QLineSeries* mark = nullptr;
+        if (shape.marks[k]) {
+            mark = new QLineSeries;
+            mark->setPen(Dashed(kPartColours[k % std::size(kPartColours)].darker(140)));
+            attach(mark);
+        }
+        parts.marks.push_back(mark);
+    }
+    return parts;
+}
+
+// The financing's figures into the chart's series and axes.
+void FillBurden(const BurdenParts& parts, const FinancingInput& in, const Financing& f,
+                const Separators& seps) {
+    const int months = std::max(f.combined.months, 1);
+    const QString yearTitle = in.firstPayment ? QString() : QStringLiteral("Jahr der Laufzeit");
+    if (parts.years->titleText() != yearTitle)
+        parts.years->setTitleText(yearTitle);
+    const double from = Position(in, 1), to = Position(in, months + 1);
+    const double span = to - from;
+    const int every = span > 60 ? 10 : span > 24 ? 5 : span > 8 ? 2 : 1;
+    parts.years->setRange(from, to);
+    parts.years->setTickAnchor(std::ceil(from / every) * every);
+    parts.years->setTickInterval(every);
+    const Cents limit = f.budget ? f.budget->limit : 0;
+    SetEuroAxis(parts.euros, Euros(std::max(f.maxPayment, limit)) * 1.05, seps);
+    for (std::size_t k = 0; k < parts.areas.size(); ++k) {
+        parts.areas[k]->upperSeries()->replace(StackedSteps(in, f, static_cast<int>(k) + 1));
+        parts.areas[k]->setName(ShortName(in, static_cast<int>(k)));
+    }
+    if (parts.limit) {
+        parts.limit->setName(QStringLiteral("Grenze %1 €").arg(AmountField(limit, seps)));
+        parts.limit->replace({QPointF(from, Euros(limit)), QPointF(to, Euros(limit))});
+    }
+    for (std::size_t k = 0; k < parts.marks.size(); ++k) {
+        if (!parts.marks[k])
+            continue;
+        const int end = f.parts[k].fixedEnd->month;
+        const QString when = in.firstPayment ? MonthYearText(PaymentMonth(*in.firstPayment, end))
+                                             : QStringLiteral("Monat %1").arg(end);
+        parts.marks[k]->setName(
+            QStringLiteral("Bindung %1 bis %2").arg(ShortName(in, static_cast<int>(k)), when));
+        const double x = Position(in, end + 1);
+        parts.marks[k]->replace({QPointF(x, 0), QPointF(x, parts.euros->max())});
+    }
+}
+
+} // namespace
+
+QChart* MakeBurdenChart(const FinancingInput& in, const Financing& f, const Separators& seps) {
+    auto* chart = new QChart;
+    FillBurden(BuildBurden(chart, ShapeOf(f)), in, f, seps);
+    return chart;
+}
+
+QString BurdenToolTip(const FinancingInput& in, const Financing& f, int month, const Separators& seps) {
+    if (month < 1 || month > f.combined.months)
+        return QString();
+    QString text = in.firstPayment ? MonthYearText(PaymentMonth(*in.firstPayment, month))
+                                   : QStringLiteral("Monat %1").arg(month);
+    for (std::size_t k = 0; k < f.parts.size(); ++k)
+        text +=
+            QStringLiteral("\n%1: %2 €")
+                .arg(Text(PartTitle(in, static_cast<int>(k))), AmountField(PaidIn(f.parts[k], month), seps));
+    text += QStringLiteral("\nzusammen: %1 €").arg(AmountField(PaidIn(f.combined, month), seps));
+    if (f.budget)
+        text += QStringLiteral("\nGrenze: %1 €").arg(AmountField(f.budget->limit, seps));
+    return text;
+}
+
+BurdenChartView::BurdenChartView(QWidget* parent) : QChartView(parent) {
+    setRenderHint(QPainter::Antialiasing);
+}
+
+BurdenChartView::~BurdenChartView() = default;
+
+void BurdenChartView::SetFinancing(std::shared_ptr<const FinancingInput> input,
+                                   std::shared_ptr<const Financing> f, const Separators& seps) {
+    input_ = std::move(input);
+    f_ = std::move(f);
+    seps_ = seps;
+    stale_ = false;
+    // A chart off screen costs nothing on a keystroke.
+    if (isVisible())
+        Rebuild();
+    else
+        pending_ = true;
+}
+
+void BurdenChartView::SetStale(bool stale) {
+    stale_ = stale;
+    chart()->setOpacity(stale ? 0.35 : 1.0);
+}
+
+int BurdenChartView::MonthAt(double x) const {
+    if (!input_ || !f_)
+        return 0;
+    const double from = Position(*input_, 1);
+    const int month = static_cast<int>(std::floor((x - from) * 12 + 1e-9)) + 1;
+    return month >= 1 && month <= f_->combined.months ? month : 0;
+}
+
+void BurdenChartView::showEvent(QShowEvent* e) {
+    if (pending_)
+        Rebuild();
+    QChartView::showEvent(e);
+}
+
+void BurdenChartView::Rebuild() {
+    pending_ = false;
+    if (!input_ || !f_)
+        return;
+    // The same series: the figures go into the chart on screen; else a new chart.
+    const BurdenShape shape = ShapeOf(*f_);
+    if (!parts_ || shape != shape_) {
+        auto* chart = new QChart;
+        auto parts = std::make_unique<BurdenParts>(BuildBurden(chart, shape));
+        for (QAreaSeries* area : parts->areas)
+            connect(area, &QAreaSeries::hovered, this, [this](const QPointF& p, bool on) {
+                if (on && input_ && f_)
+                    QToolTip::showText(QCursor::pos(), BurdenToolTip(*input_, *f_, MonthAt(p.x()), seps_),
+                                       this);
+                else
+                    QToolTip::hideText();
+            });
+        QChart* old = this->chart();
+        setChart(chart);
+        delete old;
+        parts_ = std::move(parts);
+        shape_ = shape;
+    }
+    chart()->setOpacity(stale_ ? 0.35 : 1.0);
+    FillBurden(*parts_, *input_, *f_, seps_);
+}
+
+} // namespace valtrin::plan

@@ -1,0 +1,58 @@
+// The financing's monthly burden as a chart: each loan's payment stacked month by month, the
+// budget's limit as a line, each fixed-rate period's end marked, the values under the pointer.
+#pragma once
+
+#include "core/financing.h"
+#include "core/numtext.h"
+
+#include <QChartView>
+
+#include <memory>
+#include <vector>
+
+namespace valtrin::plan {
+
+struct BurdenParts;
+
+// Which series a financing's chart has: the stacked loans, the limit, each loan's fixed-period end.
+struct BurdenShape {
+    bool budget = false;
+    std::vector<bool> marks; // one per loan
+    friend bool operator==(const BurdenShape&, const BurdenShape&) = default;
+};
+
+// A new chart of the financing; the same one the window shows and the PDF prints.
+QChart* MakeBurdenChart(const FinancingInput& input, const Financing& f, const Separators& seps);
+
+// What the chart tells about payment month `month` (from 1).
+QString BurdenToolTip(const FinancingInput& input, const Financing& f, int month, const Separators& seps);
+
+class BurdenChartView : public QChartView {
+    Q_OBJECT
+public:
+    explicit BurdenChartView(QWidget* parent = nullptr);
+    ~BurdenChartView() override;
+
+    // Built at once when the chart is on screen, else when it is next shown.
+    void SetFinancing(std::shared_ptr<const FinancingInput> input, std::shared_ptr<const Financing> f,
+                      const Separators& seps);
+    void SetStale(bool stale);
+    // The month under a point of the chart, from 1; 0 outside.
+    int MonthAt(double x) const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void Rebuild();
+
+    std::shared_ptr<const FinancingInput> input_;
+    std::shared_ptr<const Financing> f_;
+    std::unique_ptr<BurdenParts> parts_; // of the chart on screen
+    BurdenShape shape_;
+    Separators seps_;
+    bool pending_ = false;
+    bool stale_ = false;
+};
+
+} // namespace valtrin::plan

@@ -1,0 +1,333 @@
+// The financing window through its widgets: the reference financing typed in gives the core's
+// figures, "Rest auffüllen" closes a gap, a loan edited in the plan window comes back, a bad input
+// is marked, and the file, the CSV and the PDF say what valtrin-plan says.
+#include "core/financingtest.h"
+#include "plan/finchart.h"
+#include "plan/finparts.h"
+#include "plan/finunit.h"
+#include "plan/planmodels.h"
+#include "plan/plantest.h"
+#include "plan/windowcheck.h"
+#include "platform/financingfile.h"
+
+#include <QComboBox>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+
+using namespace valtrin;
+using valtrin::plan::AmountField;
+using valtrin::plan::PartsModel;
+using F = FinancingInputField;
+
+namespace {
+
+// "Extras > Gesamtfinanzierung..." of the main window.
+TFinancingForm* OpenFinancing() {
+    auto* item = MainForm->findChild<QAction*>(QStringLiteral("Menu1Gesamtfinanzierung"));
+    if (!item)
+        return nullptr;
+    item->trigger();
+    auto* w = qobject_cast<TFinancingForm*>(FinancingWindow());
+    if (w) {
+        QApplication::setActiveWindow(w);
+        if (!QTest::qWaitForWindowActive(w))
+            qWarning("financing window not active");
+    }
+    return w;
+}
+
+void Type(QLineEdit* e, const QString& text) {
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, text);
+}
+
+// The editor open in a table.
+QWidget* Editor(QAbstractItemView* view) {
+    for (QWidget* w : view->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible() && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)))
+            return w;
+    return nullptr;
+}
+
+// A cell typed into, or a list cell picked by the keyboard, as a user edits the table.
+void TypeCell(QTableView* view, int row, int column, const QString& text) {
+    const QModelIndex at = view->model()->index(row, column);
+    view->setFocus();
+    view->setCurrentIndex(at);
+    view->edit(at);
+    QWidget* editor = Editor(view);
+    QVERIFY(editor);
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        const int wanted = box->findText(text);
+        QVERIFY2(wanted >= 0, qPrintable(text));
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int i = 0; i < wanted; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        QTest::keyClick(box, Qt::Key_Return);
+        return;
+    }
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate commits a typed cell from the event loop.
+    QCoreApplication::processEvents();
+}
+
+void AddPart(TFinancingForm* w, const QStringList& cells) {
+    QTest::mouseClick(w->finPartAdd, Qt::LeftButton);
+    // The new row's amount is open for typing; the rest of its cells follow.
+    if (QWidget* editor = Editor(w->finParts))
+        QTest::keyClick(editor, Qt::Key_Escape);
+    const int row = w->Parts()->rowCount() - 1;
+    for (int c = 0; c < cells.size(); ++c)
+        if (!cells[c].isNull())
+            TypeCell(w->finParts, row, c, cells[c]);
+}
+
+// The reference financing, typed as a user would.
+void TypeReference(TFinancingForm* w) {
+    Type(w->InputEdit(F::Price), QStringLiteral("400.000"));
+    w->finState->setFocus();
+    QTest::keyClicks(w->finState, QStringLiteral("Nordrhein"));
+    Type(w->InputEdit(F::Agent), QStringLiteral("3,57"));
+    Type(w->InputEdit(F::Equity), QStringLiteral("80000"));
+    Type(w->InputEdit(F::FirstPayment), QStringLiteral("03/2027"));
+    AddPart(w, {QStringLiteral("Bankdarlehen"), QStringLiteral("Hausbank"), QStringLiteral("268280"),
+                QStringLiteral("3,6"), QStringLiteral("Tilgung (%)"), QStringLiteral("2"),
+                QStringLiteral("15")});
+    AddPart(w, {QStringLiteral("KfW-Darlehen"), QStringLiteral("KfW 124"), QStringLiteral("100.000"),
+                QStringLiteral("2,9"), QStringLiteral("Laufzeit (J.)"), QStringLiteral("30"),
+                QStringLiteral("10"), QStringLiteral("36")});
+    w->finBudget->setChecked(true);
+    Type(w->InputEdit(F::NetIncome), QStringLiteral("5200"));
+    Type(w->InputEdit(F::Adults), QStringLiteral("2"));
+    Type(w->InputEdit(F::Children), QStringLiteral("1"));
+    Type(w->InputEdit(F::RunningCosts), QStringLiteral("350"));
+}
+
+QStringList ColumnTexts(QAbstractItemModel* m, int column) {
+    QStringList out;
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->index(r, column).data().toString();
+    return out;
+}
+
+QByteArray Cli(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(VALTRIN_PLAN_CLI), args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        qWarning("valtrin-plan failed: %s", p.readAllStandardError().constData());
+    return p.readAllStandardOutput();
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestFinancingWindow : public QObject {
+    Q_OBJECT
+    PlanFixture fx;
+
+private slots:
+    void initTestCase() { GuiFixture::InitProgram(); }
+    void init() { fx.StartPlan(); }
+    void cleanup() { fx.StopPlan(); }
+
+    void referenceTypedInGivesItsFigures() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Valtrin - Finanzierung[*]"));
+        TypeReference(w);
+        QVERIFY2(w->Problem().isEmpty(), qPrintable(w->Problem()));
+        QCOMPARE(QString::fromStdString(FinancingFileText(*w->Input())),
+                 QString::fromStdString(FinancingFileText(plantest::Reference())));
+        const std::pair<QLineEdit*, const char*> figures[] = {
+            {w->finCostTax, "26.000,00"},     {w->finCostNotary, "8.000,00"},
+            {w->finCostAgent, "14.280,00"},   {w->finCosts, "48.280,00"},
+            {w->finNeed, "368.280,00"},       {w->finLtv, "92,07 %"},
+            {w->finFirstPayment, "1.493,64"}, {w->finMaxPayment, "1.697,41"},
+            {w->finEffectiveRate, "3,49 %"},  {w->finInterestTotal, "215.073,22"},
+            {w->finPaidTotal, "583.353,22"},  {w->finAvailable, "3.650,00"},
+            {w->finLimit, "1.820,00"},        {w->finReserve, "122,59"},
+            {w->finMaxPrice, "419.381,00"},
+        };
+        for (const auto& [field, text] : figures)
+            QCOMPARE(field->text() + QStringLiteral(" ") + field->objectName(),
+                     QString::fromUtf8(text) + QStringLiteral(" ") + field->objectName());
+        QCOMPARE(w->finGap->text(), QStringLiteral("Bedarf gedeckt"));
+        QVERIFY(w->finVerdict->text().startsWith(QStringLiteral("Tragbar")));
+        QCOMPARE(ColumnTexts(w->Parts(), PartsModel::Payment),
+                 (QStringList{QStringLiteral("1.251,97"), QStringLiteral("241,67, ab 37: 445,44")}));
+        QCOMPARE(ColumnTexts(w->Parts(), PartsModel::End),
+                 (QStringList{QStringLiteral("10/2055"), QStringLiteral("02/2057")}));
+        QAbstractItemModel* stress = w->finStressTable->model();
+        using S = plan::StressModel;
+        QCOMPARE(ColumnTexts(stress, S::PartPayment),
+                 (QStringList{"1.250,33", "1.413,75", "1.588,67", "445,44", "530,41", "623,51"}));
+        QCOMPARE(ColumnTexts(stress, S::Total),
+                 (QStringList{"1.695,77", "1.859,19", "2.034,11", "1.697,41", "1.782,38", "1.875,48"}));
+        QCOMPARE(ColumnTexts(stress, S::Balance).join('|'), QStringLiteral("161.770,59|||81.047,17||"));
+        // The third rate of the bank loan takes the financing over the limit, and the table says so.
+        QCOMPARE(stress->index(2, S::Verdict).data().toString(),
+                 QStringLiteral("über der Grenze um 214,11 €"));
+        QCOMPARE(stress->index(0, S::Verdict).data().toString(), QStringLiteral("im Rahmen"));
+        // The year table: the combined years with a bold sum row.
+        QAbstractItemModel* years = w->finYearTable->model();
+        QCOMPARE(years->rowCount(), 32);
+        QCOMPARE(years->index(0, 0).data().toString(), QStringLiteral("2027"));
+        QCOMPARE(years->index(0, 1).data().toString(), QStringLiteral("10.404,25"));
+        QCOMPARE(years->index(0, 5).data().toString(), QStringLiteral("363.747,85"));
+        QVERIFY(years->index(31, 0).data(Qt::FontRole).value<QFont>().bold());
+    }
+
+    void keyboardAndNames() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        QCOMPARE(windowcheck::AccessKeyClashes(w), QStringList());
+        QCOMPARE(windowcheck::NameFaults(w).join('\n'), QString());
+        w->finBudget->setChecked(true);
+        QCOMPARE(
+            windowcheck::TabStops(w->InputEdit(F::Name)).mid(0, 12),
+            (QStringList{"finName", "finPrice", "finState", "finNotary", "finAgent", "finOther", "finEquity",
+                         "finCostTax", "finCostNotary", "finCostAgent", "finCosts", "finNeed"}));
+        // Alt+L leads to the loans' table, Alt+H switches the budget.
+        QTest::keyClick(w, Qt::Key_L, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), w->finParts);
+        QCOMPARE(windowcheck::Spoken(w->finParts), QStringLiteral("Darlehen"));
+        QCOMPARE(windowcheck::Spoken(w->InputEdit(F::Price)), QStringLiteral("Kaufpreis (€)"));
+    }
+
+    void fillingTheGapClosesIt() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        TypeReference(w);
+        TypeCell(w->finParts, 0, PartsModel::Amount, QStringLiteral("255.934,33"));
+        QCOMPARE(w->finGap->text(), QStringLiteral("Finanzierungslücke 12.345,67 €"));
+        w->finParts->setCurrentIndex(w->Parts()->index(0, PartsModel::Name));
+        QTest::mouseClick(w->finFillGap, Qt::LeftButton);
+        QCOMPARE(w->finGap->text(), QStringLiteral("Bedarf gedeckt"));
+        QCOMPARE(w->Result()->gap, 0);
+        QCOMPARE(w->Parts()->index(0, PartsModel::Amount).data().toString(), QStringLiteral("268.280,00"));
+        // More borrowed than needed is named as such.
+        TypeCell(w->finParts, 1, PartsModel::Amount, QStringLiteral("100.100"));
+        QCOMPARE(w->finGap->text(), QStringLiteral("Überdeckung 100,00 €"));
+    }
+
+    void partEditedInThePlanWindowComesBack() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        TypeReference(w);
+        w->finParts->setCurrentIndex(w->Parts()->index(0, PartsModel::Name));
+        QTest::mouseClick(w->finPartEdit, Qt::LeftButton);
+        auto* p = qobject_cast<TPlanForm*>(PlanWindow());
+        QVERIFY(p && p->isVisible());
+        QCOMPARE(p->InputEdit(PlanInputField::Principal)->text(), QStringLiteral("268.280,00"));
+        QCOMPARE(p->InputEdit(PlanInputField::FirstPayment)->text(), QStringLiteral("03/2027"));
+        QVERIFY(p->planApplyPart->isVisible());
+        // A special repayment of 10 000 € in month 12, typed into the plan window's table.
+        QTest::mouseClick(p->planSpecialAdd, Qt::LeftButton);
+        QWidget* editor = Editor(p->planSpecials);
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("10000"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY2(p->Problem().isEmpty(), qPrintable(p->Problem()));
+        QTest::mouseClick(p->planApplyPart, Qt::LeftButton);
+
+        FinancingInput expected = plantest::Reference();
+        expected.parts[0].plan.specials = {{SpecialKind::Amount, 1'000'000, {}, 12, 0, 1}};
+        QCOMPARE(*w->Input(), expected);
+        QCOMPARE(w->finInterestTotal->text(),
+                 AmountField(ComputeFinancing(expected).combined.interestTotal, {",", "."}));
+        QVERIFY(w->finInterestTotal->text() != QStringLiteral("215.073,22"));
+        // The loan given by its term keeps its term when it comes back unchanged.
+        w->finParts->setCurrentIndex(w->Parts()->index(1, PartsModel::Name));
+        QTest::mouseClick(w->finPartEdit, Qt::LeftButton);
+        QTest::mouseClick(p->planApplyPart, Qt::LeftButton);
+        QCOMPARE(w->Input()->parts[1].plan.termYears, std::optional<int>(30));
+        // And a plan on the plan window's screen is added as a loan.
+        QTest::mouseClick(w->finPartFromPlan, Qt::LeftButton);
+        QCOMPARE(w->Parts()->rowCount(), 3);
+        QCOMPARE(w->Input()->parts[2].plan.principal, 10'000'000);
+    }
+
+    void badInputIsMarkedAndTheLastFiguresGreyed() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        TypeReference(w);
+        Type(w->InputEdit(F::Price), QStringLiteral("400.000,x"));
+        QVERIFY(w->InputEdit(F::Price)->property("planInvalid").toBool());
+        QCOMPARE(w->finMessage->text(), QStringLiteral("Kaufpreis: keine Zahl."));
+        QCOMPARE(w->finNeed->text(), QStringLiteral("368.280,00"));
+        QVERIFY(!w->finNeed->isEnabled());
+        QVERIFY(!w->Input());
+        Type(w->InputEdit(F::Price), QStringLiteral("400000"));
+        QVERIFY(w->finNeed->isEnabled());
+        QVERIFY(!w->InputEdit(F::Price)->property("planInvalid").toBool());
+        // A loan's bad cell is marked in the table, with the loan named.
+        TypeCell(w->finParts, 1, PartsModel::Value, QStringLiteral("3"));
+        const QString why = w->Parts()->Problem(1, PartsModel::Value);
+        QVERIFY2(why.contains(QStringLiteral("KfW 124")) && why.contains(QStringLiteral("tilgungsfreien")),
+                 qPrintable(why));
+        QCOMPARE(w->finMessage->text(), why);
+    }
+
+    void fileCsvAndPdfSayWhatTheCliSays() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        TypeReference(w);
+        const QString file = Scratch(fx, QStringLiteral("haus.valtrin.json"));
+        QVERIFY(w->SaveFile(file));
+        QCOMPARE(ReadFinancingFile(QFile::encodeName(file).toStdString()), plantest::Reference());
+        QVERIFY(!w->Modified());
+        QVERIFY(w->windowTitle().contains(QStringLiteral("haus.valtrin.json")));
+        // Closing after a change asks; the change kept, the window stays.
+        Type(w->InputEdit(F::Equity), QStringLiteral("90000"));
+        QVERIFY(w->Modified());
+        auto asked = std::make_shared<QString>();
+        GuiFixture::WhenModal([asked](QWidget* modal) {
+            *asked = static_cast<QMessageBox*>(modal)->text();
+            modal->findChild<QPushButton*>(QStringLiteral("PlanSaveQuestionCancel"))->click();
+        });
+        QTest::keyClick(w, Qt::Key_Escape);
+        QVERIFY2(asked->startsWith(QStringLiteral("Die Finanzierung „haus.valtrin.json“ wurde geändert.")),
+                 qPrintable(*asked));
+        QVERIFY(w->isVisible());
+        // Opened again: what the file holds.
+        QVERIFY(w->OpenFile(file));
+        QCOMPARE(w->InputEdit(F::Equity)->text(), QStringLiteral("80.000,00"));
+        QVERIFY(!w->Modified());
+        for (const char* kind : {"years", "months"}) {
+            const QString out = Scratch(fx, QStringLiteral("%1.csv").arg(kind));
+            QVERIFY(w->ExportFile(out, QString::fromLatin1(kind)));
+            QCOMPARE(ReadAll(out), Cli({QStringLiteral("--%1").arg(kind), file}));
+        }
+        const QString pdf = Scratch(fx, QStringLiteral("haus.pdf"));
+        QVERIFY(w->ExportFile(pdf, QStringLiteral("pdf")));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QString got = QString::fromUtf8(text.readAllStandardOutput());
+        for (const char* figure :
+             {"48.280,00",  "368.280,00", "92,07 %",  "1.493,64", "1.697,41",   "3,49 %",     "215.073,22",
+              "583.353,22", "3.650,00",   "1.820,00", "122,59",   "419.381,00", "161.770,59", "1.250,33",
+              "2.034,11",   "81.047,17",  "623,51",   "Hausbank", "KfW 124",    "Seite 1 von"})
+            QVERIFY2(got.contains(QString::fromUtf8(figure)), figure);
+        for (const PlanYear& y : w->Result()->combined.years)
+            QVERIFY2(got.contains(QRegularExpression(
+                         QStringLiteral("%1\\s+%2")
+                             .arg(y.year)
+                             .arg(QRegularExpression::escape(AmountField(y.interest, {",", "."}))))),
+                     qPrintable(QString::number(y.year)));
+    }
+};
+
+QTEST_MAIN(TestFinancingWindow)
+#include "tst_financingwindow.moc"
