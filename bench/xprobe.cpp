@@ -43,12 +43,12 @@ int IgnoreErrors(Display*, XErrorEvent*) {
     std::exit(1);
 }
 
-std::vector<KeyCode> KeyCodes(Display* dpy, const std::string& spec) {
+std::vector<KeyCode> KeyCodes(Display* dpy, const std::string& keys) {
     std::vector<KeyCode> codes;
     std::size_t from = 0;
     for (;;) {
-        const std::size_t plus = spec.find('+', from);
-        std::string name = spec.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
+        const std::size_t plus = keys.find('+', from);
+        std::string name = keys.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
         if (name == "alt")
             name = "Alt_L";
         else if (name == "ctrl")

@@ -32,14 +32,14 @@ using F = FinancingInputField;
 enum class Group { Purchase, Budget, Loans };
 
 // One input field of the window, in reading order within its group.
-struct FieldSpec {
+struct FieldRow {
     F field;
     const char* name;
     const char* caption; // with its access key
     const char* hint;    // shown while empty
     Group group;
 };
-const FieldSpec kFields[kFinancingTextFields] = {
+const FieldRow kFields[kFinancingTextFields] = {
     {F::Name, "finName", "Be&zeichnung", "z. B. Haus in Köln", Group::Purchase},
     {F::Price, "finPrice", "&Kaufpreis (€)", "0 ohne Kauf", Group::Purchase},
     {F::TransferTax, "finTransferTax", "&Grunderwerbsteuer (%)", "", Group::Purchase},
@@ -131,13 +131,13 @@ void TFinancingForm::CreateControls() {
     auto* client = new QWidget;
     Name(client, "FinancingClient");
     setCentralWidget(client);
-    for (const FieldSpec& spec : kFields) {
+    for (const FieldRow& row : kFields) {
         auto* e = new QLineEdit;
-        Name(e, spec.name);
-        e->setPlaceholderText(QString::fromUtf8(spec.hint));
-        if (spec.field != F::Name)
+        Name(e, row.name);
+        e->setPlaceholderText(QString::fromUtf8(row.hint));
+        if (row.field != F::Name)
             e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        edits_[static_cast<int>(spec.field)] = e;
+        edits_[static_cast<int>(row.field)] = e;
     }
     auto* right = new QVBoxLayout;
     right->addWidget(CreateBudget());

@@ -40,10 +40,10 @@ QString EffectiveRateField(const PlanResult& plan, const Separators& seps) {
     return WithPoint(EffectiveRateText(plan, '.'), seps);
 }
 
-const std::array<PlanFieldSpec, kPlanTextFields>& PlanFieldTable() {
+const std::array<PlanFieldRow, kPlanTextFields>& PlanFieldTable() {
     using F = PlanInputField;
     using G = PlanGroup;
-    static const std::array<PlanFieldSpec, kPlanTextFields> table = {{
+    static const std::array<PlanFieldRow, kPlanTextFields> table = {{
         {F::Name, "planName", "Be&zeichnung", "optional", G::Loan, nullptr},
         {F::Principal, "planPrincipal", "Darlehens&betrag (€)", "", G::Loan, nullptr},
         {F::Interest, "planInterest", "&Sollzins p.a. (%)", "", G::Loan, nullptr},
@@ -95,28 +95,28 @@ PlanFieldSet::PlanFieldSet() {
         grids[g] = new QGridLayout(groups_[g]);
         grids[g]->setColumnStretch(1, 1);
     }
-    for (const PlanFieldSpec& spec : PlanFieldTable()) {
+    for (const PlanFieldRow& row : PlanFieldTable()) {
         auto* e = new QLineEdit;
-        NameControl(e, spec.name);
-        e->setPlaceholderText(QString::fromUtf8(spec.hint));
-        const PlanTextKind kind = PlanTextRuleOf(spec.field).kind;
+        NameControl(e, row.name);
+        e->setPlaceholderText(QString::fromUtf8(row.hint));
+        const PlanTextKind kind = PlanTextRuleOf(row.field).kind;
         if (kind != PlanTextKind::Text && kind != PlanTextKind::Month)
             e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (kind != PlanTextKind::Text)
             e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("10.000.000,00")) + 16);
-        edits_[static_cast<int>(spec.field)] = e;
+        edits_[static_cast<int>(row.field)] = e;
         QWidget* caption = nullptr;
-        if (spec.choice) {
-            auto* choice = new QRadioButton(QString::fromUtf8(spec.caption));
-            NameControl(choice, spec.choice);
+        if (row.choice) {
+            auto* choice = new QRadioButton(QString::fromUtf8(row.caption));
+            NameControl(choice, row.choice);
             // The choice's caption names its field.
-            e->setAccessibleName(QString::fromUtf8(spec.caption).remove(QLatin1Char('&')));
-            (spec.field == PlanInputField::Payment ? byPayment : byRepayment) = choice;
+            e->setAccessibleName(QString::fromUtf8(row.caption).remove(QLatin1Char('&')));
+            (row.field == PlanInputField::Payment ? byPayment : byRepayment) = choice;
             caption = choice;
         } else {
-            caption = Caption(QString::fromUtf8(spec.caption), e);
+            caption = Caption(QString::fromUtf8(row.caption), e);
         }
-        QGridLayout* grid = grids[static_cast<int>(spec.group)];
+        QGridLayout* grid = grids[static_cast<int>(row.group)];
         const int r = grid->rowCount();
         grid->addWidget(caption, r, 0);
         grid->addWidget(e, r, 1);
@@ -129,10 +129,10 @@ PlanFieldSet::PlanFieldSet() {
 
 QList<QWidget*> PlanFieldSet::TabOrder() const {
     QList<QWidget*> order;
-    for (const PlanFieldSpec& spec : PlanFieldTable()) {
-        if (spec.choice)
-            order << (spec.field == PlanInputField::Payment ? byPayment : byRepayment);
-        order << Edit(spec.field);
+    for (const PlanFieldRow& row : PlanFieldTable()) {
+        if (row.choice)
+            order << (row.field == PlanInputField::Payment ? byPayment : byRepayment);
+        order << Edit(row.field);
     }
     return order;
 }

@@ -43,7 +43,7 @@ SpecialText FromCore(const SpecialTexts& t);
 enum class PlanGroup { Loan, Fixed, Costs };
 
 // One input field of the plan window; its kind and whether it is required are core's rule.
-struct PlanFieldSpec {
+struct PlanFieldRow {
     PlanInputField field;
     const char* name;    // the edit's object name; its caption is that + "Label"
     const char* caption; // with its access key
@@ -51,7 +51,7 @@ struct PlanFieldSpec {
     PlanGroup group;
     const char* choice; // the radio button that is its caption, or null for a label
 };
-const std::array<PlanFieldSpec, kPlanTextFields>& PlanFieldTable();
+const std::array<PlanFieldRow, kPlanTextFields>& PlanFieldTable();
 
 // A field or cell a message is about: reddened, the message as its tip.
 void MarkField(QWidget* w, const QString& message);

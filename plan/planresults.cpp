@@ -11,7 +11,7 @@ namespace valtrin::plan {
 namespace {
 
 enum class Shown { Always, WithInterestOnly, WithFixedPeriod, WithSpecials };
-struct ResultSpec {
+struct ResultRow {
     PlanFigure figure;
     const char* name;
     const char* caption;
@@ -20,7 +20,7 @@ struct ResultSpec {
     Shown shown;
 };
 using F = PlanFigure;
-const ResultSpec kResults[kPlanFigures] = {
+const ResultRow kResults[kPlanFigures] = {
     {F::Payment, "planPaymentResult", "Monatliche Rate (€)", true, &KeyFigures::payment, Shown::Always},
     {F::InterestOnlyPayment, "planInterestOnlyResult", "Rate in der tilgungsfreien Zeit (€)", true,
      &KeyFigures::interestOnlyPayment, Shown::WithInterestOnly},
@@ -47,19 +47,19 @@ PlanResultSet::PlanResultSet(int width) {
     group = new QGroupBox(QStringLiteral("Ergebnisse"));
     Name(group, "planResults");
     auto* grid = new QGridLayout(group);
-    for (const ResultSpec& spec : kResults) {
+    for (const ResultRow& row : kResults) {
         auto* e = new QLineEdit;
-        Name(e, spec.name);
+        Name(e, row.name);
         e->setReadOnly(true);
-        if (spec.number)
+        if (row.number)
             e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         e->setFixedWidth(width);
-        fields_[static_cast<int>(spec.figure)] = e;
+        fields_[static_cast<int>(row.figure)] = e;
         const int r = grid->rowCount();
-        QLabel* caption = PlanFieldSet::Caption(QString::fromUtf8(spec.caption), e);
+        QLabel* caption = PlanFieldSet::Caption(QString::fromUtf8(row.caption), e);
         // The key figures' full names: on two lines where the window is narrow.
         caption->setWordWrap(true);
-        captions_[static_cast<int>(spec.figure)] = caption;
+        captions_[static_cast<int>(row.figure)] = caption;
         grid->addWidget(caption, r, 0);
         grid->addWidget(e, r, 1);
     }
@@ -79,23 +79,23 @@ PlanResultSet::PlanResultSet(int width) {
 
 QList<QWidget*> PlanResultSet::Fields() const {
     QList<QWidget*> fields;
-    for (const ResultSpec& spec : kResults)
-        fields << Field(spec.figure);
+    for (const ResultRow& row : kResults)
+        fields << Field(row.figure);
     return fields;
 }
 
 void PlanResultSet::Show(const KeyFigures& k, bool fixed, bool saving) {
-    for (const ResultSpec& spec : kResults) {
-        QLineEdit* e = Field(spec.figure);
+    for (const ResultRow& row : kResults) {
+        QLineEdit* e = Field(row.figure);
         // A field repaints on every setText, also with its own text; most figures stay as they are.
-        if (e->text() != k.*spec.text) {
-            e->setText(k.*spec.text);
+        if (e->text() != k.*row.text) {
+            e->setText(k.*row.text);
             e->setCursorPosition(0);
         }
-        e->setEnabled(spec.shown == Shown::WithInterestOnly  ? !k.interestOnlyPayment.isEmpty()
-                      : spec.shown == Shown::WithFixedPeriod ? fixed
-                      : spec.shown == Shown::WithSpecials    ? saving
-                                                             : true);
+        e->setEnabled(row.shown == Shown::WithInterestOnly  ? !k.interestOnlyPayment.isEmpty()
+                      : row.shown == Shown::WithFixedPeriod ? fixed
+                      : row.shown == Shown::WithSpecials    ? saving
+                                                            : true);
     }
     // A lowered payment can cost interest and time: the captions say which, the figures stay positive.
     const bool longer = k.savingMonthsLabel.endsWith(QStringLiteral("länger um"));
