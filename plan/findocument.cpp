@@ -6,6 +6,7 @@
 #include "plan/finparts.h"
 #include "plan/pageframe.h"
 #include "plan/planfields.h"
+#include "plan/planparts.h"
 #include "plan/planreport.h"
 #include "plan/planwidgets.h"
 #include "platform/atomicfile.h"
@@ -276,31 +277,19 @@ bool ExportFinancing(const QString& path, const QString& kind, const FinancingPr
         const QByteArray pdf = FinancingPdf(print);
         bytes.assign(pdf.constData(), static_cast<std::size_t>(pdf.size()));
     }
-    try {
-        WriteFileAtomically(LocalPath(path), bytes);
-    } catch (const FileWriteError& e) {
-        ShowError(Text(e.what()));
-        return false;
-    }
-    return true;
+    return WriteExport(path, bytes);
 }
 
 void PrintFinancing(QWidget* parent, const FinancingPrint& print) {
     const std::unique_ptr<QPrinter> printer = A4Printer();
-    QPrintDialog dialog(printer.get(), parent);
-    dialog.setObjectName(QStringLiteral("finPrintDialog"));
-    if (dialog.exec() == QDialog::Accepted)
-        PaintFinancing(printer.get(), print);
+    PrintThroughDialog(parent, printer.get(), "finPrintDialog",
+                       [&](QPrinter* p) { PaintFinancing(p, print); });
 }
 
 void PreviewFinancing(QWidget* parent, const FinancingPrint& print) {
     const std::unique_ptr<QPrinter> printer = A4Printer();
-    QPrintPreviewDialog preview(printer.get(), parent);
-    preview.setObjectName(QStringLiteral("finPrintPreview"));
-    preview.setWindowTitle(QStringLiteral("Valtrin - Druckvorschau"));
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, parent,
-                     [&](QPrinter* p) { RunHandler([&] { PaintFinancing(p, print); }); });
-    preview.exec();
+    PreviewThroughDialog(parent, printer.get(), "finPrintPreview",
+                         [&](QPrinter* p) { PaintFinancing(p, print); });
 }
 
 } // namespace valtrin::plan

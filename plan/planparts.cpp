@@ -138,24 +138,35 @@ QString ChooseFile(QWidget* parent, const FileChoice& choice, QString* chosenFil
     return dialog.selectedFiles().front();
 }
 
+void PrintThroughDialog(QWidget* parent, QPrinter* printer, const char* name,
+                        const std::function<void(QPrinter*)>& paint) {
+    QPrintDialog dialog(printer, parent);
+    dialog.setObjectName(QString::fromLatin1(name));
+    if (dialog.exec() == QDialog::Accepted)
+        paint(printer);
+}
+
+void PreviewThroughDialog(QWidget* parent, QPrinter* printer, const char* name,
+                          const std::function<void(QPrinter*)>& paint) {
+    QPrintPreviewDialog preview(printer, parent);
+    preview.setObjectName(QString::fromLatin1(name));
+    preview.setWindowTitle(QStringLiteral("Valtrin - Druckvorschau"));
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, parent,
+                     [&](QPrinter* p) { RunHandler([&] { paint(p); }); });
+    preview.exec();
+}
+
 void PrintPlan(QWidget* parent, const PlanPrint& print) {
     const std::unique_ptr<QPrinter> printer = A4Printer();
-    QPrintDialog dialog(printer.get(), parent);
-    dialog.setObjectName(QStringLiteral("planPrintDialog"));
-    if (dialog.exec() == QDialog::Accepted)
-        PaintPlan(printer.get(), print);
+    PrintThroughDialog(parent, printer.get(), "planPrintDialog", [&](QPrinter* p) { PaintPlan(p, print); });
 }
 
 void PreviewPlan(QWidget* parent, PlanInput input, std::shared_ptr<const PlanResult> plan,
                  const Separators& seps) {
     const std::unique_ptr<QPrinter> printer = A4Printer();
-    QPrintPreviewDialog preview(printer.get(), parent);
-    preview.setObjectName(QStringLiteral("planPrintPreview"));
-    preview.setWindowTitle(QStringLiteral("Valtrin - Druckvorschau"));
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, parent, [&](QPrinter* p) {
-        RunHandler([&] { PaintPlan(p, {&input, plan.get(), seps, QDate::currentDate()}); });
+    PreviewThroughDialog(parent, printer.get(), "planPrintPreview", [&](QPrinter* p) {
+        PaintPlan(p, {&input, plan.get(), seps, QDate::currentDate()});
     });
-    preview.exec();
 }
 
 bool ExportPlan(const QString& path, const QString& kind, const PlanPrint& print) {
@@ -170,6 +181,10 @@ bool ExportPlan(const QString& path, const QString& kind, const PlanPrint& print
         const QByteArray pdf = PlanPdf(print);
         bytes.assign(pdf.constData(), static_cast<std::size_t>(pdf.size()));
     }
+    return WriteExport(path, bytes);
+}
+
+bool WriteExport(const QString& path, const std::string& bytes) {
     try {
         WriteFileAtomically(LocalPath(path), bytes);
     } catch (const FileWriteError& e) {

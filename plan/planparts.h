@@ -7,10 +7,12 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QPrinter>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace valtrin::plan {
 
@@ -42,6 +44,15 @@ void PreviewPlan(QWidget* parent, PlanInput input, std::shared_ptr<const PlanRes
 // The year or month table as CSV (kind "years", "months") or the PDF ("pdf"), written whole or not
 // at all; false, the reason in the error box, when it could not be written.
 bool ExportPlan(const QString& path, const QString& kind, const PlanPrint& print);
+
+// Bytes of an export written whole or not at all; false, the reason in the error box, when not.
+bool WriteExport(const QString& path, const std::string& bytes);
+// The print dialog (object name `name`) on `printer`, then `paint` on it when accepted.
+void PrintThroughDialog(QWidget* parent, QPrinter* printer, const char* name,
+                        const std::function<void(QPrinter*)>& paint);
+// The print preview (object name `name`) of what `paint` draws.
+void PreviewThroughDialog(QWidget* parent, QPrinter* printer, const char* name,
+                          const std::function<void(QPrinter*)>& paint);
 
 // The recently used files as items "&1 name", each handing its path to `open`.
 void FillRecentMenu(QMenu* menu, const QStringList& files, const std::function<void(const QString&)>& open);
