@@ -153,7 +153,8 @@ static void BM_InterestKeystroke(benchmark::State& state) {
     const bool forty = state.range(0) == 3;
     QMainWindow* w = windows.OpenPlan(forty ? Forty() : QByteArray(kThirty));
     w->resize(1180, 800);
-    w->findChild<QTabWidget*>(QStringLiteral("planTabs"))->setCurrentIndex(forty ? 2 : static_cast<int>(state.range(0)));
+    w->findChild<QTabWidget*>(QStringLiteral("planTabs"))
+        ->setCurrentIndex(forty ? 2 : static_cast<int>(state.range(0)));
     Settle();
     QLineEdit* interest = Field(w, "planInterest");
     bool flip = false;
