@@ -390,33 +390,36 @@ std::optional<QGlyphRun> Shaped(const QString& text, const QFont& font) {
 NumberGlyphs::NumberGlyphs(const QFont& font) : font_(font) {
     QString alphabet = QString::fromUtf16(kNumberCharacters);
     alphabet += QChar(kEuro);
-    const QFontMetricsF fm(font);
-    // Each character alone: its glyph and its advance.
-    for (const QChar c : alphabet) {
-        const std::optional<QGlyphRun> run = Shaped(QString(c), font);
-        if (!run || run->glyphIndexes().size() != 1)
-            return;
-        if (raw_.isValid() ? run->rawFont() != raw_ : !run->rawFont().isValid())
-            return;
-        raw_ = run->rawFont();
-        const qreal advance = fm.horizontalAdvance(QString(c));
-        if (c == QChar(kEuro)) {
-            euroGlyph_ = run->glyphIndexes().front();
-            euroAdvance_ = advance;
-        } else {
-            glyph_[c.unicode()] = run->glyphIndexes().front();
-            advance_[c.unicode()] = advance;
-        }
-    }
-    // Every pair of them in one text: the same glyphs, each at the sum of the advances before it,
-    // on one baseline. Then no kerning or ligature changes a text of them.
+    // Every pair of the characters in one text, shaped by the font in one run.
     QString pairs;
     for (const QChar a : alphabet)
         for (const QChar b : alphabet)
             pairs.append(a).append(b);
     const std::optional<QGlyphRun> run = Shaped(pairs, font);
-    if (!run || run->rawFont() != raw_)
+    if (!run || !run->rawFont().isValid())
         return;
+    raw_ = run->rawFont();
+    // Each character's glyph, and its advance as a text of it alone is measured.
+    const QList<quint32> indexes = raw_.glyphIndexesForString(alphabet);
+    if (indexes.size() != alphabet.size())
+        return;
+    const QFontMetricsF fm(font);
+    for (qsizetype i = 0; i < alphabet.size(); ++i) {
+        const QChar c = alphabet[i];
+        if (indexes[i] == 0)
+            return;
+        const qreal advance = fm.horizontalAdvance(QString(c));
+        if (c == QChar(kEuro)) {
+            euroGlyph_ = indexes[i];
+            euroAdvance_ = advance;
+        } else {
+            glyph_[c.unicode()] = indexes[i];
+            advance_[c.unicode()] = advance;
+        }
+    }
+    // The shaped pairs: the same glyphs, each at the sum of the advances before it, on one
+    // baseline, and as wide as the sum. Then no kerning, ligature or substitution changes a
+    // text of them.
     std::vector<quint32> glyphs;
     std::vector<QPointF> positions;
     qreal width = 0;
@@ -429,8 +432,8 @@ NumberGlyphs::NumberGlyphs(const QFont& font) : font_(font) {
     }
     const QList<QPointF> shaped = run->positions();
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        if (run->glyphIndexes()[static_cast<qsizetype>(i)] != glyphs[i] ||
-            shaped[static_cast<qsizetype>(i)] - shaped.front() != positions[i]) {
+        const auto at = static_cast<qsizetype>(i);
+        if (run->glyphIndexes()[at] != glyphs[i] || shaped[at] - shaped.front() != positions[i]) {
             usable_ = false;
             return;
         }
