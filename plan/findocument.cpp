@@ -5,6 +5,7 @@
 #include "plan/finchart.h"
 #include "plan/finparts.h"
 #include "plan/pageframe.h"
+#include "plan/paper.h"
 #include "plan/planfields.h"
 #include "plan/planparts.h"
 #include "plan/planreport.h"
@@ -264,20 +265,6 @@ QByteArray FinancingPdf(const FinancingPrint& print) {
         PaintFinancing(&pdf, print);
     }
     return bytes;
-}
-
-bool ExportFinancing(const QString& path, const QString& kind, const FinancingPrint& print) {
-    const char point = print.seps.decimal == "." ? '.' : ',';
-    std::string bytes;
-    if (kind == QLatin1String("years")) {
-        bytes = YearTableCsv(print.financing->combined, point);
-    } else if (kind == QLatin1String("months")) {
-        bytes = FinancingMonthTableCsv(*print.input, *print.financing, point);
-    } else {
-        const QByteArray pdf = FinancingPdf(print);
-        bytes.assign(pdf.constData(), static_cast<std::size_t>(pdf.size()));
-    }
-    return WriteExport(path, bytes);
 }
 
 void PrintFinancing(QWidget* parent, const FinancingPrint& print) {

@@ -94,6 +94,7 @@ for f in /usr/bin/valtrin /usr/bin/valtrin-plan /usr/share/applications/$id.desk
     [ -s "$f" ] || problem "not installed: $f"
 done
 dpkg -L valtrin | grep -q '/valtrin-planwindow\.so$' || problem "the plan window's module is not installed"
+dpkg -L valtrin | grep -q '/valtrin-plancharts\.so$' || problem "the chart module is not installed"
 
 echo "== the installed programs"
 got=$(valtrin-plan --version) || problem "valtrin-plan --version failed"

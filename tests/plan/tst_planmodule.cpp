@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QFile>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 namespace {
@@ -18,7 +20,8 @@ QStringList Loaded() {
         return {QStringLiteral("<no /proc/self/maps>")};
     const QString text = QString::fromLatin1(maps.readAll());
     QStringList found;
-    for (const char* lib : {"libQt6Charts.so", "libQt6PrintSupport.so", "valtrin-planwindow.so"})
+    for (const char* lib :
+         {"libQt6Charts.so", "libQt6PrintSupport.so", "valtrin-plancharts.so", "valtrin-planwindow.so"})
         if (text.contains(QLatin1String(lib)))
             found << QLatin1String(lib);
     return found;
@@ -72,14 +75,14 @@ private slots:
     }
 
     // The built module: nothing of it before, all of it after; the window it makes takes the
-    // main window's fields.
+    // main window's fields. Its charts and paper come with their own module, and with it Qt Charts
+    // and Qt Print Support, only once the chart is first shown.
     void loadsOnFirstOpening() {
         QCOMPARE(Loaded(), QStringList());
         valtrin::PlanWindowFactory* factory = valtrin::LoadPlanModule(QStringLiteral(VALTRIN_PLAN_MODULE));
         valtrin::SetPlanWindowMaker(
             [factory](const valtrin::PlanHost& host) { return factory->CreatePlanWindow(host); });
-        QCOMPARE(Loaded(),
-                 QStringList({"libQt6Charts.so", "libQt6PrintSupport.so", "valtrin-planwindow.so"}));
+        QCOMPARE(Loaded(), QStringList({"valtrin-planwindow.so"}));
         MainForm->Edit1->setText(QStringLiteral("100000"));
         MainForm->Edit2->setText(QStringLiteral("5"));
         MainForm->Edit3->setText(QStringLiteral("1"));
@@ -94,7 +97,47 @@ private slots:
         // A second pick shows the same window.
         PickPlanItem();
         QCOMPARE(valtrin::PlanWindow(), w);
+        QCOMPARE(Loaded(), QStringList({"valtrin-planwindow.so"}));
+
+        auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("planTabs"));
+        QVERIFY(tabs);
+        tabs->setCurrentIndex(tabs->count() - 1);
+        QCOMPARE(Loaded(), QStringList({"libQt6Charts.so", "libQt6PrintSupport.so", "valtrin-plancharts.so",
+                                        "valtrin-planwindow.so"}));
+        auto* chart = w->findChild<QWidget*>(QStringLiteral("planChartView"));
+        QVERIFY(chart && chart->isVisible());
+        QCOMPARE(chart->metaObject()->className(), "valtrin::plan::PlanChartView");
         QVERIFY(fx.errors.isEmpty());
+    }
+
+    // A window module without the chart module beside it: the chart's tab says why once (in the
+    // module's own box), the window goes on with its tables.
+    void missingChartModule() {
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("valtrin-planwindow.so"));
+        QVERIFY(QFile::copy(QStringLiteral(VALTRIN_PLAN_MODULE), copy));
+        valtrin::PlanWindowFactory* factory = valtrin::LoadPlanModule(copy);
+        valtrin::SetPlanWindowMaker(
+            [factory](const valtrin::PlanHost& host) { return factory->CreatePlanWindow(host); });
+        PickPlanItem();
+        QMainWindow* w = valtrin::PlanWindow();
+        QVERIFY(w && w->isVisible());
+        auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("planTabs"));
+        QStringList boxes;
+        const auto answer = [&boxes](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            boxes << (box ? box->text() : modal->metaObject()->className());
+            modal->close();
+        };
+        GuiFixture::WhenModal(answer);
+        tabs->setCurrentIndex(tabs->count() - 1);
+        tabs->setCurrentIndex(0);
+        tabs->setCurrentIndex(tabs->count() - 1);
+        QCOMPARE(boxes,
+                 QStringList{QStringLiteral("Die Grafik und der Druck sind nicht installiert: %1 fehlt.")
+                                 .arg(dir.filePath(QStringLiteral("valtrin-plancharts.so")))});
+        QVERIFY(fx.errors.isEmpty());
+        QCOMPARE(w->findChild<QWidget*>(QStringLiteral("planChartView")), nullptr);
     }
 };
 
