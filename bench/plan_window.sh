@@ -217,19 +217,27 @@ opening_figures() {
 # icons) is in the peak too.
 peak() {
     local kib
+    # The last round's windows may outlive their process for a moment: a search would find them.
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name '^Valtrin' >/dev/null 2>&1 || break
+        sleep 0.05
+    done
     if [ "${2:-}" = plan ] || [ "${2:-}" = table ]; then
         launch "$1" "$valtrin" "$work/plan40.json"
     else
         launch "$1" "$valtrin"
     fi
     kib=$(peak_steps "${2:-}") || { stop "$pid"; return 1; }
+    # SMAPS=DIR keeps the last round's /proc/PID/smaps of each figure there, to tell where it goes.
+    [ -z "${SMAPS:-}" ] || cat "/proc/$pid/smaps" >"$SMAPS/$1.smaps"
     stop "$pid"
     [ -n "$kib" ] && echo "$kib"
 }
 peak_steps() {
     local main plan
     main=$(window Valtrin) || return 1
-    [ -z "$1" ] || [ "$1" = dialog ] || plan=$(window "Valtrin - Finanzierungsplan") || return 1
+    # Opened with a file, the window's title names it.
+    [ -z "$1" ] || [ "$1" = dialog ] || plan=$(window "Valtrin - Finanzierungsplan – plan40.json") || return 1
     calculate "$main" || return 1
     if [ "$1" = dialog ]; then
         focus "$main" && keys $MENU_KEYS $MENU_ITEM

@@ -1,7 +1,8 @@
 // What the plan windows ask of the chart module: the charts, and the plan and the financing on
-// paper (PDF, printing, preview), which draws the charts too. Qt Charts and Qt Print Support are
-// linked only into that module, valtrin-plancharts.so beside the window module; it is loaded the
-// first time a chart is shown or a plan goes on paper, so a window on its tables never maps them.
+// paper (PDF, printing, preview), which draws the charts too. Qt Charts is linked only into that
+// module, valtrin-plancharts.so beside the window module; it is loaded the first time a chart is
+// shown or a plan goes on paper, so a window on its tables never maps it. (The print dialogs are
+// one module further: printmodule.h.)
 #pragma once
 
 #include "core/financing.h"
@@ -57,8 +58,6 @@ public:
 // (the tests) uses those. Throws Error with a message for the box when the module is missing or
 // refused.
 ChartModule& Charts();
-// Its file: beside the module (or program) this code is linked into.
-QString ChartModulePath();
 
 } // namespace valtrin::plan
 

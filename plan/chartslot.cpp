@@ -1,56 +1,11 @@
 #include "plan/chartslot.h"
 
-#include "core/xfloat.h"
 #include "plan/chartmodule.h"
 #include "plan/planwidgets.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QPluginLoader>
 #include <QVBoxLayout>
 
-#include <dlfcn.h>
-
-// Defined where the charts are linked into the program itself (the tests); absent (null) in the
-// window module, which loads them from their own module instead.
-extern "C" __attribute__((weak)) valtrin::plan::ChartModule* valtrin_linked_charts();
-
 namespace valtrin::plan {
-
-namespace {
-
-ChartModule& LoadChartModule(const QString& path) {
-    if (!QFileInfo::exists(path))
-        throw Error("Die Grafik und der Druck sind nicht installiert: " +
-                    QDir::toNativeSeparators(path).toStdString() + " fehlt");
-    // Kept loaded to the end: the charts' code lives in it.
-    auto* loader = new QPluginLoader(path);
-    auto* source = qobject_cast<ChartModuleSource*>(loader->instance());
-    if (!source) {
-        const std::string why = loader->errorString().toStdString();
-        delete loader;
-        throw Error("Die Grafik und der Druck können nicht geladen werden: " + why);
-    }
-    return source->Module();
-}
-
-} // namespace
-
-QString ChartModulePath() {
-    Dl_info info{};
-    const bool found = dladdr(reinterpret_cast<void*>(&ChartModulePath), &info) != 0 && info.dli_fname;
-    const QString here =
-        found ? QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath() : QDir::currentPath();
-    return here + QStringLiteral("/valtrin-plancharts.so");
-}
-
-ChartModule& Charts() {
-    static ChartModule* module = nullptr;
-    if (!module)
-        module = valtrin_linked_charts ? valtrin_linked_charts() : &LoadChartModule(ChartModulePath());
-    return *module;
-}
 
 ChartSlot::ChartSlot(Kind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
     auto* layout = new QVBoxLayout(this);

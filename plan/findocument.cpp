@@ -5,11 +5,11 @@
 #include "plan/finchart.h"
 #include "plan/finparts.h"
 #include "plan/pageframe.h"
-#include "plan/paper.h"
 #include "plan/planfields.h"
 #include "plan/planparts.h"
 #include "plan/planreport.h"
 #include "plan/planwidgets.h"
+#include "plan/printmodule.h"
 #include "platform/atomicfile.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -18,9 +18,6 @@
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextObjectInterface>
@@ -225,13 +222,6 @@ QString YearsHtml(const FinancingPrint& p) {
            Grid(heads, rows, static_cast<int>(rows.size()) - 1);
 }
 
-std::unique_ptr<QPrinter> A4Printer() {
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setPageSize(QPageSize(QPageSize::A4));
-    SetPageMargins(printer.get());
-    return printer;
-}
-
 } // namespace
 
 void PaintFinancing(QPagedPaintDevice* device, const FinancingPrint& print) {
@@ -268,15 +258,13 @@ QByteArray FinancingPdf(const FinancingPrint& print) {
 }
 
 void PrintFinancing(QWidget* parent, const FinancingPrint& print) {
-    const std::unique_ptr<QPrinter> printer = A4Printer();
-    PrintThroughDialog(parent, printer.get(), "finPrintDialog",
-                       [&](QPrinter* p) { PaintFinancing(p, print); });
+    Printing().Print(parent, "finPrintDialog", SetPageMargins,
+                     [&](QPagedPaintDevice* p) { PaintFinancing(p, print); });
 }
 
 void PreviewFinancing(QWidget* parent, const FinancingPrint& print) {
-    const std::unique_ptr<QPrinter> printer = A4Printer();
-    PreviewThroughDialog(parent, printer.get(), "finPrintPreview",
-                         [&](QPrinter* p) { PaintFinancing(p, print); });
+    Printing().Preview(parent, "finPrintPreview", SetPageMargins,
+                       [&](QPagedPaintDevice* p) { PaintFinancing(p, print); });
 }
 
 } // namespace valtrin::plan

@@ -1,26 +1,16 @@
-// The print dialog and the print preview, as the plan and the financing use them. Part of the
-// chart module (Qt Print Support).
+// The plan on the printer and in the print preview. Part of the chart module; the dialogs
+// themselves come from the print module.
 #pragma once
 
 #include "core/numtext.h"
 #include "core/plan.h"
 #include "plan/plandocument.h"
 
-#include <QPrinter>
-
-#include <functional>
 #include <memory>
 
 class QWidget;
 
 namespace valtrin::plan {
-
-// The print dialog (object name `name`) on `printer`, then `paint` on it when accepted.
-void PrintThroughDialog(QWidget* parent, QPrinter* printer, const char* name,
-                        const std::function<void(QPrinter*)>& paint);
-// The print preview (object name `name`) of what `paint` draws.
-void PreviewThroughDialog(QWidget* parent, QPrinter* printer, const char* name,
-                          const std::function<void(QPrinter*)>& paint);
 
 // The print dialog, then the plan on the chosen printer.
 void PrintPlan(QWidget* parent, const PlanPrint& print);

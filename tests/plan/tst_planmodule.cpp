@@ -20,8 +20,8 @@ QStringList Loaded() {
         return {QStringLiteral("<no /proc/self/maps>")};
     const QString text = QString::fromLatin1(maps.readAll());
     QStringList found;
-    for (const char* lib :
-         {"libQt6Charts.so", "libQt6PrintSupport.so", "valtrin-plancharts.so", "valtrin-planwindow.so"})
+    for (const char* lib : {"libQt6Charts.so", "libQt6PrintSupport.so", "valtrin-plancharts.so",
+                            "valtrin-planprint.so", "valtrin-planwindow.so"})
         if (text.contains(QLatin1String(lib)))
             found << QLatin1String(lib);
     return found;
@@ -75,8 +75,9 @@ private slots:
     }
 
     // The built module: nothing of it before, all of it after; the window it makes takes the
-    // main window's fields. Its charts and paper come with their own module, and with it Qt Charts
-    // and Qt Print Support, only once the chart is first shown.
+    // main window's fields. Its charts and paper come with their own module, and with it Qt Charts,
+    // only once the chart is first shown; the print dialogs, with Qt Print Support, on the first
+    // printing or preview.
     void loadsOnFirstOpening() {
         QCOMPARE(Loaded(), QStringList());
         valtrin::PlanWindowFactory* factory = valtrin::LoadPlanModule(QStringLiteral(VALTRIN_PLAN_MODULE));
@@ -102,11 +103,22 @@ private slots:
         auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("planTabs"));
         QVERIFY(tabs);
         tabs->setCurrentIndex(tabs->count() - 1);
-        QCOMPARE(Loaded(), QStringList({"libQt6Charts.so", "libQt6PrintSupport.so", "valtrin-plancharts.so",
-                                        "valtrin-planwindow.so"}));
+        QCOMPARE(Loaded(),
+                 QStringList({"libQt6Charts.so", "valtrin-plancharts.so", "valtrin-planwindow.so"}));
         auto* chart = w->findChild<QWidget*>(QStringLiteral("planChartView"));
         QVERIFY(chart && chart->isVisible());
         QCOMPARE(chart->metaObject()->className(), "valtrin::plan::PlanChartView");
+
+        // The print preview brings the print dialogs' module and Qt Print Support.
+        QString preview;
+        GuiFixture::WhenModal([&preview](QWidget* modal) {
+            preview = modal->objectName();
+            modal->close();
+        });
+        w->findChild<QAction*>(QStringLiteral("planPrintPreview"))->trigger();
+        QCOMPARE(preview, QStringLiteral("planPrintPreview"));
+        QCOMPARE(Loaded(), QStringList({"libQt6Charts.so", "libQt6PrintSupport.so", "valtrin-plancharts.so",
+                                        "valtrin-planprint.so", "valtrin-planwindow.so"}));
         QVERIFY(fx.errors.isEmpty());
     }
 
@@ -133,9 +145,8 @@ private slots:
         tabs->setCurrentIndex(tabs->count() - 1);
         tabs->setCurrentIndex(0);
         tabs->setCurrentIndex(tabs->count() - 1);
-        QCOMPARE(boxes,
-                 QStringList{QStringLiteral("Die Grafik und der Druck sind nicht installiert: %1 fehlt.")
-                                 .arg(dir.filePath(QStringLiteral("valtrin-plancharts.so")))});
+        QCOMPARE(boxes, QStringList{QStringLiteral("Die Grafik ist nicht installiert: %1 fehlt.")
+                                        .arg(dir.filePath(QStringLiteral("valtrin-plancharts.so")))});
         QVERIFY(fx.errors.isEmpty());
         QCOMPARE(w->findChild<QWidget*>(QStringLiteral("planChartView")), nullptr);
     }
