@@ -1,8 +1,9 @@
-// Loading the chart and the print module: each from the directory of the module (or program) this
+// Loading the chart, the print and the family module: each from the directory of the module (or program) this
 // code is linked into, on first use, kept to the end. A program that links one in (the tests)
 // takes that one: its entry is referenced weakly, so it is null where it is not linked.
 #include "core/xfloat.h"
 #include "plan/chartmodule.h"
+#include "plan/familymodule.h"
 #include "plan/printmodule.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 
 extern "C" __attribute__((weak)) valtrin::plan::ChartModule* valtrin_linked_charts();
 extern "C" __attribute__((weak)) valtrin::plan::PrintDialogs* valtrin_linked_print();
+extern "C" __attribute__((weak)) valtrin::plan::FamilyWindows* valtrin_linked_family();
 
 namespace valtrin::plan {
 
@@ -61,6 +63,18 @@ PrintDialogs& Printing() {
                       ? valtrin_linked_print()
                       : &LoadModule<PrintDialogsSource>("valtrin-planprint.so", "Der Druck").Dialogs();
     return *dialogs;
+}
+
+FamilyWindows& Family() {
+    static FamilyWindows* windows = nullptr;
+    if (!windows)
+        windows =
+            valtrin_linked_family
+                ? valtrin_linked_family()
+                : &LoadModule<FamilyWindowsSource>("valtrin-planfamily.so",
+                                                   "Das Modul für den Vergleich und die Gesamtfinanzierung")
+                       .Windows();
+    return *windows;
 }
 
 } // namespace valtrin::plan

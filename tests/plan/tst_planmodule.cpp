@@ -21,7 +21,7 @@ QStringList Loaded() {
     const QString text = QString::fromLatin1(maps.readAll());
     QStringList found;
     for (const char* lib : {"libQt6Charts.so", "libQt6PrintSupport.so", "valtrin-plancharts.so",
-                            "valtrin-planprint.so", "valtrin-planwindow.so"})
+                            "valtrin-planfamily.so", "valtrin-planprint.so", "valtrin-planwindow.so"})
         if (text.contains(QLatin1String(lib)))
             found << QLatin1String(lib);
     return found;
@@ -43,6 +43,7 @@ private slots:
     void cleanup() {
         fx.Stop();
         valtrin::SetPlanWindowMaker({});
+        valtrin::SetCompareWindowMaker({});
     }
 
     // Beside this test program there is no module: the item shows why and nothing else happens.
@@ -119,6 +120,17 @@ private slots:
         QCOMPARE(preview, QStringLiteral("planPrintPreview"));
         QCOMPARE(Loaded(), QStringList({"libQt6Charts.so", "libQt6PrintSupport.so", "valtrin-plancharts.so",
                                         "valtrin-planprint.so", "valtrin-planwindow.so"}));
+
+        // The compare window brings the family module, which makes it.
+        valtrin::SetCompareWindowMaker(
+            [factory](const valtrin::CompareHost& host) { return factory->CreateCompareWindow(host); });
+        MainForm->findChild<QAction*>(QStringLiteral("Menu1Vergleich"))->trigger();
+        QMainWindow* compare = valtrin::CompareWindow();
+        QVERIFY(compare && compare->isVisible());
+        QCOMPARE(compare->metaObject()->className(), "TCompareForm");
+        QCOMPARE(Loaded(),
+                 QStringList({"libQt6Charts.so", "libQt6PrintSupport.so", "valtrin-plancharts.so",
+                              "valtrin-planfamily.so", "valtrin-planprint.so", "valtrin-planwindow.so"}));
         QVERIFY(fx.errors.isEmpty());
     }
 
