@@ -1,6 +1,5 @@
 #include "plan/findocument.h"
 
-#include "core/plancsv.h"
 #include "core/plantables.h"
 #include "plan/finchart.h"
 #include "plan/finparts.h"
@@ -10,7 +9,6 @@
 #include "plan/planreport.h"
 #include "plan/planwidgets.h"
 #include "plan/printmodule.h"
-#include "platform/atomicfile.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
