@@ -5,6 +5,7 @@
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QCursor>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -19,11 +20,11 @@ namespace valtrin::plan {
 namespace {
 
 // Grid lines: both euro axes have this many steps from 0, so they share the lines.
-constexpr int kSteps = 5;
+constexpr int kSteps = kEuroSteps;
 
-// 1, 2, 2.5 or 5 times a power of ten: the smallest with kSteps steps reaching `max` euros.
-std::int64_t NiceStep(double max) {
-    const double raw = std::max(max, 1.0) / kSteps;
+// 1, 2, 2.5 or 5 times a power of ten: the smallest with `steps` steps reaching `max` euros.
+std::int64_t NiceStep(double max, int steps) {
+    const double raw = std::max(max, 1.0) / steps;
     double power = std::pow(10.0, std::floor(std::log10(raw)));
     for (;;) {
         for (double f : {1.0, 2.0, 2.5, 5.0}) {
@@ -109,6 +110,8 @@ ChartParts Build(QChart* chart, ChartShape shape) {
     ChartParts parts;
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundRoundness(0);
+    // Little margin: on a 1024 x 768 screen the plot has barely the height its labels need.
+    chart->setMargins(QMargins(4, 4, 4, 0));
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->legend()->setFont(ChartFont(12));
 
@@ -141,7 +144,20 @@ ChartParts Build(QChart* chart, ChartShape shape) {
     }
     parts.years->setGridLineVisible(false);
     parts.debt->setTitleText(QStringLiteral("Restschuld (€)"));
-    parts.yearly->setTitleText(QStringLiteral("Zahlungen im Jahr (€)"));
+    // The long title where the plot is tall enough for it, else the short one: Qt Charts would
+    // cut it to "Zahlungen im …".
+    QCategoryAxis* yearly = parts.yearly;
+    auto fitTitle = [yearly](const QRectF& plot) {
+        const QString full = QStringLiteral("Zahlungen im Jahr (€)");
+        // Not laid out yet (a chart for paper may never report its plot): the long one.
+        const bool fits =
+            plot.height() <= 0 || QFontMetricsF(yearly->titleFont()).horizontalAdvance(full) <= plot.height();
+        const QString title = fits ? full : QStringLiteral("Pro Jahr (€)");
+        if (yearly->titleText() != title)
+            yearly->setTitleText(title);
+    };
+    fitTitle(chart->plotArea());
+    QObject::connect(chart, &QChart::plotAreaChanged, yearly, fitTitle);
     parts.yearly->setGridLineVisible(false);
     chart->addAxis(parts.years, Qt::AlignBottom);
     chart->addAxis(parts.debt, Qt::AlignLeft);
@@ -184,13 +200,13 @@ void SetCategories(QCategoryAxis* axis, const QList<std::pair<QString, double>>&
 
 } // namespace
 
-// Kept from 0 in kSteps steps of a round amount reaching `max` euros.
-void SetEuroAxis(QCategoryAxis* axis, double max, const Separators& seps) {
-    const std::int64_t step = NiceStep(max);
+// Kept from 0 in `steps` steps of a round amount reaching `max` euros.
+void SetEuroAxis(QCategoryAxis* axis, double max, const Separators& seps, int steps) {
+    const std::int64_t step = NiceStep(max, steps);
     QList<std::pair<QString, double>> categories;
-    for (int k = 0; k <= kSteps; ++k)
+    for (int k = 0; k <= steps; ++k)
         categories.append({WholeEuroField(k * step, seps), static_cast<double>(k * step)});
-    SetCategories(axis, categories, 0, static_cast<double>(kSteps * step));
+    SetCategories(axis, categories, 0, static_cast<double>(steps * step));
 }
 
 namespace {
@@ -229,7 +245,8 @@ void SetValues(QBarSet* set, const QList<qreal>& values) {
 }
 
 // The plan's figures into a chart of its shape: each series replaced in one call.
-void Fill(const ChartParts& parts, const PlanResult& plan, int fixedYears, const Separators& seps) {
+void Fill(const ChartParts& parts, const PlanResult& plan, int fixedYears, const Separators& seps,
+          int steps = kSteps) {
     QList<qreal> interest, repayment, special;
     QList<QPointF> balance;
     double yearlyMax = 0;
@@ -250,8 +267,8 @@ void Fill(const ChartParts& parts, const PlanResult& plan, int fixedYears, const
 
     SetYearAxis(parts.years, plan);
     const Cents principal = plan.rows.empty() ? 0 : plan.rows.front().balanceBefore;
-    SetEuroAxis(parts.debt, Euros(principal), seps);
-    SetEuroAxis(parts.yearly, yearlyMax, seps);
+    SetEuroAxis(parts.debt, Euros(principal), seps, steps);
+    SetEuroAxis(parts.yearly, yearlyMax, seps, steps);
 
     if (parts.mark) {
         const int end = 12 * fixedYears;
@@ -313,7 +330,7 @@ void PlanChartView::showEvent(QShowEvent* e) {
 void PlanChartView::Update() {
     pending_ = false;
     if (plan_ && parts_ && ShapeOf(*plan_, fixedYears_) == shape_) {
-        Fill(*parts_, *plan_, fixedYears_, seps_);
+        Fill(*parts_, *plan_, fixedYears_, seps_, steps_);
         SetStale(stale_);
         return;
     }
@@ -323,7 +340,8 @@ void PlanChartView::Update() {
     if (plan_) {
         shape_ = ShapeOf(*plan_, fixedYears_);
         parts = std::make_unique<ChartParts>(Build(chart, shape_));
-        Fill(*parts, *plan_, fixedYears_, seps_);
+        Fill(*parts, *plan_, fixedYears_, seps_, steps_);
+        connect(chart, &QChart::plotAreaChanged, this, &PlanChartView::FitSteps);
         for (QBarSet* set : {parts->interest, parts->repayment, parts->special}) {
             if (!set)
                 continue;
@@ -343,9 +361,24 @@ void PlanChartView::Update() {
     }
     chart->setOpacity(stale_ ? 0.35 : 1.0);
     QChart* old = this->chart();
+    // The parts first: setting the chart lays it out, and its plot's size sets the steps.
+    parts_ = std::move(parts);
     setChart(chart);
     delete old;
-    parts_ = std::move(parts);
+    FitSteps(chart->plotArea());
+}
+
+// As many euro steps as the plot has room for: Qt Charts cuts a label that lacks the height
+// to "...", as on a 1024 x 768 screen with the five steps the paper shows.
+void PlanChartView::FitSteps(const QRectF& plot) {
+    if (!parts_ || !plan_ || plot.height() <= 0)
+        return;
+    const double row = QFontMetricsF(parts_->debt->labelsFont()).height() + 4;
+    const int steps = std::clamp(static_cast<int>(plot.height() / row) - 2, 2, kSteps);
+    if (steps == steps_)
+        return;
+    steps_ = steps;
+    Fill(*parts_, *plan_, fixedYears_, seps_, steps_);
 }
 
 void PlanChartView::ShowYear(int index) {

@@ -31,8 +31,10 @@ QString YearToolTip(const PlanResult& plan, int index, const Separators& seps);
 // The charts' fonts and axes, in pixels (the PDF lays a chart out as the screen does).
 QFont ChartFont(int pixels, bool bold = false);
 void StyleAxis(QAbstractAxis* axis);
-// Kept from 0 in steps of a round amount reaching `max` euros.
-void SetEuroAxis(QCategoryAxis* axis, double max, const Separators& seps);
+// Kept from 0 in steps of a round amount reaching `max` euros; as many steps as paper shows,
+// fewer where a plot on screen lacks the height.
+inline constexpr int kEuroSteps = 5;
+void SetEuroAxis(QCategoryAxis* axis, double max, const Separators& seps, int steps = kEuroSteps);
 
 class PlanChartView : public QChartView {
     Q_OBJECT
@@ -52,6 +54,7 @@ protected:
 
 private:
     void Update();
+    void FitSteps(const QRectF& plot);
     void ShowYear(int index);
 
     std::shared_ptr<const PlanResult> plan_;
@@ -61,6 +64,7 @@ private:
     Separators seps_;
     bool pending_ = false;
     bool stale_ = false;
+    int steps_ = kEuroSteps; // of the euro axes
 };
 
 } // namespace valtrin::plan

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QBarSet>
+#include <QGraphicsTextItem>
 #include <QStackedBarSeries>
 #include <QStyleFactory>
 #include <QTest>
@@ -26,9 +27,9 @@ std::shared_ptr<const PlanResult> Computed(const PlanInput& in) {
 }
 
 // A view on screen at a fixed size, showing `plan`.
-std::unique_ptr<plan::PlanChartView> Shown(const PlanInput& in) {
+std::unique_ptr<plan::PlanChartView> Shown(const PlanInput& in, QSize size = {760, 420}) {
     auto view = std::make_unique<plan::PlanChartView>();
-    view->resize(760, 420);
+    view->resize(size);
     view->show();
     view->SetPlan(Computed(in), in.fixedYears, kGerman);
     return view;
@@ -57,6 +58,8 @@ private slots:
     void redrawnInPlace_data();
     void redrawnInPlace();
     void hiddenUntilShown();
+    void nothingCut_data();
+    void nothingCut();
 };
 
 void TestPlanChart::initTestCase() {
@@ -125,6 +128,36 @@ void TestPlanChart::hiddenUntilShown() {
     const QImage now = Picture(*view);
     QVERIFY(now != old);
     QCOMPARE(now, Picture(*fresh));
+}
+
+// Axis labels and titles whole at the size the plan window gives its chart on a 1024 x 768
+// screen (Qt Charts cuts what lacks room to "..."), the long right-hand title where it fits.
+void TestPlanChart::nothingCut_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("rightTitle");
+    QTest::newRow("1024 x 768 screen") << QSize(520, 205) << QStringLiteral("Pro Jahr (€)");
+    QTest::newRow("roomy") << QSize(760, 420) << QStringLiteral("Zahlungen im Jahr (€)");
+}
+
+void TestPlanChart::nothingCut() {
+    QFETCH(QSize, size);
+    const PlanInput in =
+        Plan("300000", "3.5").Repayment("1.89").First(2027, 1).Fixed(10).FollowInterest("4.5").in;
+    const auto view = Shown(in, size);
+    Picture(*view);
+    QStringList texts;
+    for (QGraphicsItem* item : view->scene()->items()) {
+        if (auto* text = qgraphicsitem_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+            texts << text->toPlainText();
+    }
+    QVERIFY(texts.size() > 10);
+    for (const QString& text : texts)
+        QVERIFY2(
+            !text.contains(QLatin1String("...")) && !text.contains(QChar(0x2026)),
+            qPrintable(texts.join(QLatin1Char('|')) + QString::number(view->chart()->plotArea().height())));
+    QFETCH(QString, rightTitle);
+    QVERIFY2(texts.contains(rightTitle), qPrintable(texts.join(QLatin1Char('|'))));
+    QVERIFY(texts.contains(QStringLiteral("Restschuld (€)")));
 }
 
 QTEST_MAIN(TestPlanChart)
