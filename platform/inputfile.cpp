@@ -34,16 +34,44 @@ std::string MegabytesText(std::size_t bytes) {
     return std::to_string(bytes / (1024 * 1024)) + " MB";
 }
 
+// Opens as OpenInputFile does, O_NONBLOCK still set; `st` is the opened file's, `pipe` says it is
+// a pipe a shell made.
+int OpenChecked(const std::string& path, bool acceptPipe, struct stat& st, bool& pipe);
+
+// Without O_NONBLOCK: reads wait as they always do (a pipe's writer, a network file system).
+void Blocking(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        ::close(fd);
+        Unreadable(ErrorReason(error));
+    }
+}
+
 // Reads up to limit + 1 bytes, so the caller can tell a file of exactly limit bytes from a longer one.
+// A regular file is read in one go: its size and one byte more, the short read showing its end.
+// O_NONBLOCK means nothing for a regular file, so only a pipe is switched back to waiting reads.
 std::string ReadUpTo(const std::string& path, std::size_t limit) {
-    const int fd = OpenInputFile(path, true);
-    std::string text;
-    char buffer[65536];
-    while (text.size() <= limit) {
-        const std::size_t want = std::min(sizeof buffer, limit + 1 - text.size());
-        const ssize_t n = ::read(fd, buffer, want);
+    struct stat st;
+    bool pipe = false;
+    const int fd = OpenChecked(path, true, st, pipe);
+    if (pipe)
+        Blocking(fd);
+    const bool regular = S_ISREG(st.st_mode);
+    const auto known = static_cast<std::size_t>(regular && st.st_size > 0 ? st.st_size : 0);
+    std::string text(std::min(known, limit) + 1, '\0');
+    std::size_t size = 0;
+    while (size <= limit) {
+        if (size == text.size())
+            text.resize(std::min(std::max(2 * size, std::size_t{65536}), limit + 1));
+        const ssize_t n = ::read(fd, text.data() + size, text.size() - size);
         if (n < 0 && errno == EINTR)
             continue;
+        // A file system that does take O_NONBLOCK for a regular file: wait as for any other.
+        if (n < 0 && errno == EAGAIN && regular) {
+            Blocking(fd);
+            continue;
+        }
         if (n < 0) {
             const int error = errno;
             ::close(fd);
@@ -51,9 +79,12 @@ std::string ReadUpTo(const std::string& path, std::size_t limit) {
         }
         if (n == 0)
             break;
-        text.append(buffer, static_cast<std::size_t>(n));
+        size += static_cast<std::size_t>(n);
+        if (regular && size == known && size < text.size())
+            break;
     }
     ::close(fd);
+    text.resize(size);
     return text;
 }
 
@@ -112,6 +143,16 @@ int OpenRegularFile(const std::string& path) {
 }
 
 int OpenInputFile(const std::string& path, bool acceptPipe) {
+    struct stat st;
+    bool pipe = false;
+    const int fd = OpenChecked(path, acceptPipe, st, pipe);
+    Blocking(fd);
+    return fd;
+}
+
+namespace {
+
+int OpenChecked(const std::string& path, bool acceptPipe, struct stat& st, bool& pipe) {
     // What is plainly no file is not even opened: opening a device can have effects of its own.
     // A FIFO is opened, without waiting, to tell a named one from a pipe.
     struct stat named;
@@ -126,21 +167,18 @@ int OpenInputFile(const std::string& path, bool acceptPipe) {
         ::close(fd);
         Unreadable(reason);
     };
-    struct stat st;
     if (::fstat(fd, &st) != 0)
         refuse(ErrorReason(errno));
     // A pipe that a shell made (<(…), /dev/stdin) has its writer already; a named FIFO may have
     // none, ever.
     struct statfs fs;
-    const bool pipe = S_ISFIFO(st.st_mode) && ::fstatfs(fd, &fs) == 0 && fs.f_type == PIPEFS_MAGIC;
+    pipe = S_ISFIFO(st.st_mode) && ::fstatfs(fd, &fs) == 0 && fs.f_type == PIPEFS_MAGIC;
     if (!S_ISREG(st.st_mode) && !(acceptPipe && pipe))
         refuse(S_ISDIR(st.st_mode) ? ErrorReason(EISDIR) : KindOf(st.st_mode));
-    // Reads then wait as they always do (a pipe's writer, a network file system).
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        refuse(ErrorReason(errno));
     return fd;
 }
+
+} // namespace
 
 std::string ReadInputFile(const std::string& path, std::size_t maxBytes) {
     std::string text = ReadUpTo(path, maxBytes);
