@@ -306,15 +306,17 @@ int Run(int argc, char** argv) {
         std::string text;
         for (const std::string& path : o.plans) {
             try {
-                std::string planText;
-                if (const auto fin = RunFinancingFile(path, FinancingOutput::Summary, ',', planText)) {
+                OtherFile other;
+                if (const auto fin = RunFinancingFile(path, FinancingOutput::Summary, ',', other)) {
                     if (fin->error)
                         throw PlanFileError(*fin->error);
                     text += (text.empty() ? "" : "\n") + std::string("== ") + EscapedForMessage(path) +
                             " ==\n" + fin->text;
                     continue;
                 }
-                const ComputedPlanFile file = ParseAndComputePlanText(planText);
+                if (other.refusal)
+                    throw *other.refusal;
+                const ComputedPlanFile file = ComputePlanFile(other.tree);
                 text += (text.empty() ? "" : "\n") + std::string("== ") + EscapedForMessage(path) + " ==\n";
                 text += PlanSummaryText(file.input, file.plan);
             } catch (const PlanFileError& e) {
@@ -336,8 +338,8 @@ int Run(int argc, char** argv) {
                                       : o.output == Output::Years  ? FinancingOutput::Years
                                       : o.output == Output::Months ? FinancingOutput::Months
                                                                    : FinancingOutput::Summary;
-    std::string planText;
-    if (const auto fin = RunFinancingFile(path, finOutput, point, planText)) {
+    OtherFile other;
+    if (const auto fin = RunFinancingFile(path, finOutput, point, other)) {
         if (fin->error) {
             std::fprintf(stderr, "valtrin-plan: %s: %s\n", path.c_str(), fin->error->c_str());
             return kBadInput;
@@ -346,7 +348,9 @@ int Run(int argc, char** argv) {
     }
     ComputedPlanFile file;
     try {
-        file = ParseAndComputePlanText(planText);
+        if (other.refusal)
+            throw *other.refusal;
+        file = ComputePlanFile(other.tree);
     } catch (const PlanFileError& e) {
         Complain(path + ": " + e.what());
         return kBadInput;

@@ -579,7 +579,10 @@ std::string PlanFileKey(PlanField field, int specialIndex, const std::string& pr
 }
 
 ComputedPlanFile ParseAndComputePlanText(std::string_view text) {
-    const JsonTree tree = ParseTree(text);
+    return ComputePlanFile(ParseTree(text));
+}
+
+ComputedPlanFile ComputePlanFile(const JsonTree& tree) {
     CheckFormat(tree, kPlanFormat, "Plandatei");
     ComputedPlanFile file;
     file.input = PlanObjectOf(tree.top, "", {"format", "version"});
