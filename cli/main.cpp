@@ -173,6 +173,15 @@ void Complain(const std::string& message) {
     std::fprintf(stderr, "valtrin-plan: %s\n", EscapedForMessage(message).c_str());
 }
 
+// Before each summary of several: "== PATH ==", after a blank line from the one before.
+void AppendHeading(std::string& text, const std::string& path) {
+    if (!text.empty())
+        text += '\n';
+    text += "== ";
+    text += EscapedForMessage(path);
+    text += " ==\n";
+}
+
 bool WriteStdout(const std::string& text) {
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
 }
@@ -304,21 +313,23 @@ int Run(int argc, char** argv) {
     if (o.plans.size() > 1) {
         int status = kOk;
         std::string text;
+        // About 800 bytes a summary: grown a few times, not a hundred.
+        text.reserve(1024 * o.plans.size());
         for (const std::string& path : o.plans) {
             try {
                 OtherFile other;
                 if (const auto fin = RunFinancingFile(path, FinancingOutput::Summary, ',', other)) {
                     if (fin->error)
                         throw PlanFileError(*fin->error);
-                    text += (text.empty() ? "" : "\n") + std::string("== ") + EscapedForMessage(path) +
-                            " ==\n" + fin->text;
+                    AppendHeading(text, path);
+                    text += fin->text;
                     continue;
                 }
                 if (other.refusal)
                     throw *other.refusal;
                 const ComputedPlanFile file = ComputePlanFile(other.tree);
-                text += (text.empty() ? "" : "\n") + std::string("== ") + EscapedForMessage(path) + " ==\n";
-                text += PlanSummaryText(file.input, file.plan);
+                AppendHeading(text, path);
+                AppendPlanSummary(text, file.input, file.plan);
             } catch (const PlanFileError& e) {
                 Complain(path + ": " + e.what());
                 status = kBadInput;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // Characters, not bytes, so that "ä" lines up.
-std::size_t Width(const std::string& s) {
+std::size_t Width(std::string_view s) {
     std::size_t n = 0;
     for (unsigned char ch : s)
         n += (ch & 0xC0) != 0x80;
@@ -60,18 +61,56 @@ std::string AlignedLines(const std::vector<std::pair<std::string, std::string>>&
 }
 
 std::string PlanSummaryText(const PlanInput& in, const PlanResult& plan) {
-    std::vector<std::pair<std::string, std::string>> lines;
-    for (const FigureRow& row : KeyFigureRows(in, plan)) {
-        if (row.summary)
-            lines.emplace_back(row.label, FormatCells(row.cells, Separators{}));
-    }
-
     std::string out;
-    if (!in.name.empty())
-        out += "Finanzierungsplan: " + Printable(in.name) + "\n\n";
-    out += AlignedLines(lines);
-    out += "\n" + PlanNotesText(in, plan);
+    AppendPlanSummary(out, in, plan);
     return out;
+}
+
+void AppendPlanSummary(std::string& out, const PlanInput& in, const PlanResult& plan) {
+    // The summary's figures, label and value one after the other in one text, so that the values
+    // can be lined up once the widest label is known: no string per line.
+    struct Lines final : FigureSink {
+        std::string text;
+        struct Line {
+            std::size_t label, value, end, width;
+        };
+        // Each figure at most once.
+        std::array<Line, static_cast<std::size_t>(Figure::EffectiveRate) + 1> lines;
+        std::size_t count = 0, width = 0;
+        const Separators seps;
+        void Add(Figure, std::string_view label, std::span<const Cell> cells, bool summary, bool) override {
+            if (!summary || count == lines.size())
+                return;
+            Line& line = lines[count++];
+            line.label = text.size();
+            text += label;
+            line.value = text.size();
+            for (const Cell& cell : cells)
+                AppendCell(text, cell, seps);
+            line.end = text.size();
+            line.width = Width(label);
+            width = std::max(width, line.width);
+        }
+    } lines;
+    lines.text.reserve(1024);
+    VisitKeyFigures(in, plan, lines);
+
+    if (!in.name.empty()) {
+        out += "Finanzierungsplan: ";
+        out += Printable(in.name);
+        out += "\n\n";
+    }
+    const std::string_view text = lines.text;
+    for (std::size_t k = 0; k < lines.count; ++k) {
+        const auto& line = lines.lines[k];
+        out += text.substr(line.label, line.value - line.label);
+        out += ':';
+        out.append(lines.width - line.width + 2, ' ');
+        out += text.substr(line.value, line.end - line.value);
+        out += '\n';
+    }
+    out += '\n';
+    out += PlanNotesText(in, plan);
 }
 
 std::string PlanJson(const PlanResult& plan) {

@@ -6,21 +6,54 @@ namespace valtrin {
 
 namespace {
 
-// ScaledText with separators of any length: the digits come from it with no grouping and a '.'.
-std::string Scaled(std::int64_t value, int decimals, const Separators& seps, bool grouped) {
-    const std::string plain = ScaledText(value, decimals, '.');
-    const std::size_t sign = plain[0] == '-' ? 1 : 0;
-    const std::size_t point = decimals > 0 ? plain.find('.') : plain.size();
-    std::string out = plain.substr(0, sign);
-    const std::size_t intLen = point - sign;
-    for (std::size_t i = 0; i < intLen; ++i) {
-        if (grouped && i > 0 && (intLen - i) % 3 == 0)
-            out += seps.thousands;
-        out += plain[sign + i];
+// The digits of |value| with at least decimals + 1 of them, at the end of `buffer`; their start.
+char* Digits(std::int64_t value, int decimals, char (&buffer)[24]) {
+    unsigned long long mag = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
+    char* const end = buffer + sizeof buffer;
+    char* p = end;
+    do {
+        *--p = static_cast<char>('0' + mag % 10);
+        mag /= 10;
+    } while (mag > 0);
+    while (end - p <= decimals)
+        *--p = '0';
+    return p;
+}
+
+// As ScaledText, with separators of any length.
+void AppendScaled(std::string& out, std::int64_t value, int decimals, const Separators& seps, bool grouped) {
+    char buffer[24];
+    const char* digits = Digits(value, decimals, buffer);
+    const auto intLen = static_cast<std::size_t>(buffer + sizeof buffer - digits) - decimals;
+    if (value < 0)
+        out += '-';
+    std::size_t head = grouped ? (intLen - 1) % 3 + 1 : intLen;
+    out.append(digits, head);
+    for (std::size_t i = head; i < intLen; i += 3) {
+        out += seps.thousands;
+        out.append(digits + i, 3);
     }
-    if (decimals > 0)
-        out += seps.decimal + plain.substr(point + 1);
-    return out;
+    if (decimals > 0) {
+        out += seps.decimal;
+        out.append(digits + intLen, decimals);
+    }
+}
+
+// As RateText (as few decimals as it needs), with a decimal separator of any length.
+void AppendRate(std::string& out, std::int64_t millionths, const Separators& seps) {
+    char buffer[24];
+    const char* digits = Digits(millionths, Rate::kDecimals, buffer);
+    const auto intLen = static_cast<std::size_t>(buffer + sizeof buffer - digits) - Rate::kDecimals;
+    std::size_t decimals = Rate::kDecimals;
+    while (decimals > 0 && digits[intLen + decimals - 1] == '0')
+        --decimals;
+    if (millionths < 0)
+        out += '-';
+    out.append(digits, intLen);
+    if (decimals > 0) {
+        out += seps.decimal;
+        out.append(digits + intLen, decimals);
+    }
 }
 
 Cell Text(std::string text) {
@@ -54,47 +87,67 @@ std::string MonthRef(const PlanResult& plan, int month) {
 } // namespace
 
 std::string FormatCell(std::int64_t value, CellUnit unit, const Separators& seps) {
-    switch (unit) {
-    case CellUnit::Amount:
-        return Scaled(value, 2, seps, true);
-    case CellUnit::Euro:
-        return Scaled(value, 2, seps, true) + " €";
-    case CellUnit::Percent: {
-        // RateText has no grouping, so its one '.' is the decimal point.
-        std::string text = RateText(Rate{value}, '.');
-        if (const std::size_t point = text.find('.'); point != std::string::npos)
-            text.replace(point, 1, seps.decimal);
-        return text + " %";
-    }
-    case CellUnit::Rate2:
-        return Scaled(value, 2, seps, false) + " %";
-    case CellUnit::Whole:
-        return std::to_string(value);
-    case CellUnit::Grouped:
-        return Scaled(value, 0, seps, true);
-    case CellUnit::Text:
-        break;
-    }
-    return {};
+    std::string out;
+    AppendCell(out, Of(unit, value), seps);
+    return out;
 }
 
 std::string FormatCell(const Cell& cell, const Separators& seps) {
-    return cell.unit == CellUnit::Text ? cell.text : FormatCell(cell.value, cell.unit, seps);
+    std::string out;
+    AppendCell(out, cell, seps);
+    return out;
+}
+
+void AppendCell(std::string& out, const Cell& cell, const Separators& seps) {
+    switch (cell.unit) {
+    case CellUnit::Amount:
+        AppendScaled(out, cell.value, 2, seps, true);
+        break;
+    case CellUnit::Euro:
+        AppendScaled(out, cell.value, 2, seps, true);
+        out += " €";
+        break;
+    case CellUnit::Percent:
+        AppendRate(out, cell.value, seps);
+        out += " %";
+        break;
+    case CellUnit::Rate2:
+        AppendScaled(out, cell.value, 2, seps, false);
+        out += " %";
+        break;
+    case CellUnit::Whole:
+        AppendScaled(out, cell.value, 0, seps, false);
+        break;
+    case CellUnit::Grouped:
+        AppendScaled(out, cell.value, 0, seps, true);
+        break;
+    case CellUnit::Text:
+        out += cell.text;
+        break;
+    }
 }
 
 std::string FormatCells(const std::vector<Cell>& cells, const Separators& seps) {
     std::string out;
     for (const Cell& c : cells)
-        out += FormatCell(c, seps);
+        AppendCell(out, c, seps);
     return out;
 }
 
 std::vector<FigureRow> KeyFigureRows(const PlanInput& in, const PlanResult& plan) {
-    std::vector<FigureRow> rows;
-    auto add = [&rows](Figure f, std::string label, std::vector<Cell> cells, bool summary = true,
-                       bool key = false) {
-        rows.push_back({f, std::move(label), std::move(cells), summary, key});
-    };
+    struct Rows final : FigureSink {
+        std::vector<FigureRow> rows;
+        void Add(Figure f, std::string_view label, std::span<const Cell> cells, bool summary, bool key) override {
+            rows.push_back({f, std::string(label), std::vector<Cell>(cells.begin(), cells.end()), summary, key});
+        }
+    } rows;
+    VisitKeyFigures(in, plan, rows);
+    return std::move(rows.rows);
+}
+
+void VisitKeyFigures(const PlanInput& in, const PlanResult& plan, FigureSink& sink) {
+    auto add = [&sink](Figure f, std::string_view label, std::initializer_list<Cell> cells, bool summary = true,
+                       bool key = false) { sink.Add(f, label, std::span(cells.begin(), cells.size()), summary, key); };
     const Cell perYear = Text(" p.a.");
 
     add(Figure::Principal, "Darlehensbetrag", {Euro(in.principal)});
@@ -129,8 +182,8 @@ std::vector<FigureRow> KeyFigureRows(const PlanInput& in, const PlanResult& plan
         add(Figure::FixedPeriod, "Zinsbindung",
             {Text(DurationText(12 * in.fixedYears) + ", bis " + MonthRef(plan, 12 * in.fixedYears))});
         // A plan paid off within the fixed period owes nothing at its end: a key figure still.
-        const PlanSums sums = SumMonths(plan, 12 * in.fixedYears);
         const bool reached = plan.fixedEnd.has_value();
+        const PlanSums sums = reached ? PlanSums{} : SumMonths(plan, 12 * in.fixedYears);
         add(Figure::FixedEndBalance, "Restschuld am Ende der Zinsbindung",
             {Euro(reached ? plan.fixedEnd->balance : sums.balance)}, reached, true);
         add(Figure::FixedEndInterest, "Zinsen in der Zinsbindung",
@@ -152,7 +205,6 @@ std::vector<FigureRow> KeyFigureRows(const PlanInput& in, const PlanResult& plan
     }
     add(Figure::EffectiveRate, "Effektiver Jahreszins",
         {plan.effectiveRate ? Of(CellUnit::Rate2, *plan.effectiveRate) : Text("über 10 000 %")}, true, true);
-    return rows;
 }
 
 const std::vector<Column>& YearColumns() {

@@ -112,6 +112,10 @@ std::string ErrorReason(int error) {
 }
 
 std::string EscapedForMessage(std::string_view text) {
+    // Most texts need nothing escaped.
+    auto plain = [](unsigned char c) { return c >= 0x20 && c != 0x7f && c != 0xc2; };
+    if (std::all_of(text.begin(), text.end(), plain))
+        return std::string(text);
     std::string out;
     out.reserve(text.size());
     auto escape = [&out](unsigned code) {
