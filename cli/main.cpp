@@ -327,7 +327,7 @@ int Run(int argc, char** argv) {
                 }
                 if (other.refusal)
                     throw *other.refusal;
-                const ComputedPlanFile file = ComputePlanFile(other.tree);
+                const ComputedPlanFile file = ComputePlanFile(other.tree, PlanTables::NoYears);
                 AppendHeading(text, path);
                 AppendPlanSummary(text, file.input, file.plan);
             } catch (const PlanFileError& e) {
@@ -361,7 +361,7 @@ int Run(int argc, char** argv) {
     try {
         if (other.refusal)
             throw *other.refusal;
-        file = ComputePlanFile(other.tree);
+        file = ComputePlanFile(other.tree, o.output == Output::Summary ? PlanTables::NoYears : PlanTables::All);
     } catch (const PlanFileError& e) {
         Complain(path + ": " + e.what());
         return kBadInput;

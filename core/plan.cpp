@@ -461,7 +461,9 @@ void ValidatePlan(const PlanInput& in) {
             "Gebühren und Disagio dürfen zusammen höchstens die Hälfte des Darlehensbetrags sein.");
 }
 
-PlanResult ComputePlan(const PlanInput& in) {
+namespace {
+
+PlanResult Compute(const PlanInput& in, bool years) {
     ValidatePlan(in);
 
     RunSetup setup;
@@ -510,9 +512,20 @@ PlanResult ComputePlan(const PlanInput& in) {
         plan.fixedEnd = FixedEnd{setup.fixedEnd, totals.fixedBalance, totals.fixedInterest};
     if (without)
         plan.saving = Saving{without->interest - plan.interestTotal, without->months - plan.months};
-    plan.years = YearsOf(plan.rows, plan.firstPayment);
+    if (years)
+        plan.years = YearsOf(plan.rows, plan.firstPayment);
     EffectiveRateOf(in, plan);
     return plan;
+}
+
+} // namespace
+
+PlanResult ComputePlan(const PlanInput& in) {
+    return Compute(in, true);
+}
+
+PlanResult ComputePlanWithoutYears(const PlanInput& in) {
+    return Compute(in, false);
 }
 
 PlanSums SumMonths(const PlanResult& plan, int months) {

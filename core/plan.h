@@ -203,6 +203,9 @@ void ValidatePlan(const PlanInput& input);
 
 // ValidatePlan, then the plan; throws PlanError also for a plan that never ends.
 PlanResult ComputePlan(const PlanInput& input);
+// The same without the year table (`years` stays empty), for a rendering that shows none: the
+// key figures and notes are those of ComputePlan.
+PlanResult ComputePlanWithoutYears(const PlanInput& input);
 
 // The message for a value of the field outside its range, as ValidatePlan gives it.
 std::string PlanRangeMessage(PlanField field);

@@ -30,6 +30,14 @@ const char* KindOf(mode_t mode) {
     return "keine gewöhnliche Datei";
 }
 
+// Why a file that is not a regular one is refused.
+std::string NoFile(mode_t mode) {
+    return S_ISDIR(mode) ? ErrorReason(EISDIR) : KindOf(mode);
+}
+
+// Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
 std::string MegabytesText(std::size_t bytes) {
     return std::to_string(bytes / (1024 * 1024)) + " MB";
 }
@@ -54,9 +62,21 @@ void Blocking(int fd) {
 std::string ReadUpTo(const std::string& path, std::size_t limit) {
     struct stat st;
     bool pipe = false;
-    const int fd = OpenChecked(path, true, st, pipe);
-    if (pipe)
-        Blocking(fd);
+    // What stat finds a regular file is opened without a second look at what was opened: with
+    // O_NONBLOCK kept, nothing put there in between can make a read wait, and a read that would
+    // wait has it looked at then.
+    bool looked = false;
+    int fd;
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        fd = ::open(path.c_str(), kOpenFlags);
+        if (fd < 0)
+            Unreadable(ErrorReason(errno));
+    } else {
+        fd = OpenChecked(path, true, st, pipe);
+        looked = true;
+        if (pipe)
+            Blocking(fd);
+    }
     const bool regular = S_ISREG(st.st_mode);
     const auto known = static_cast<std::size_t>(regular && st.st_size > 0 ? st.st_size : 0);
     std::string text(std::min(known, limit) + 1, '\0');
@@ -69,6 +89,15 @@ std::string ReadUpTo(const std::string& path, std::size_t limit) {
             continue;
         // A file system that does take O_NONBLOCK for a regular file: wait as for any other.
         if (n < 0 && errno == EAGAIN && regular) {
+            if (!looked) {
+                const bool seen = ::fstat(fd, &st) == 0;
+                const int error = errno;
+                if (!seen || !S_ISREG(st.st_mode)) {
+                    ::close(fd);
+                    Unreadable(seen ? NoFile(st.st_mode) : ErrorReason(error));
+                }
+                looked = true;
+            }
             Blocking(fd);
             continue;
         }
@@ -162,9 +191,8 @@ int OpenChecked(const std::string& path, bool acceptPipe, struct stat& st, bool&
     struct stat named;
     if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode) &&
         !(acceptPipe && S_ISFIFO(named.st_mode)))
-        Unreadable(S_ISDIR(named.st_mode) ? ErrorReason(EISDIR) : KindOf(named.st_mode));
-    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        Unreadable(NoFile(named.st_mode));
+    const int fd = ::open(path.c_str(), kOpenFlags);
     if (fd < 0)
         Unreadable(ErrorReason(errno));
     auto refuse = [fd](const std::string& reason) {
@@ -178,7 +206,7 @@ int OpenChecked(const std::string& path, bool acceptPipe, struct stat& st, bool&
     struct statfs fs;
     pipe = S_ISFIFO(st.st_mode) && ::fstatfs(fd, &fs) == 0 && fs.f_type == PIPEFS_MAGIC;
     if (!S_ISREG(st.st_mode) && !(acceptPipe && pipe))
-        refuse(S_ISDIR(st.st_mode) ? ErrorReason(EISDIR) : KindOf(st.st_mode));
+        refuse(NoFile(st.st_mode));
     return fd;
 }
 

@@ -117,6 +117,8 @@ private:
     bool Open(Kind kind) {
         if (stack_.empty() && !topIsObject && kind == Kind::Object && top.empty()) {
             topIsObject = true;
+            // Room for a plan's members: growing would move them a few times.
+            top.reserve(24);
             stack_.push_back(&top);
             frames_.push_back({});
             return true;
@@ -197,13 +199,15 @@ Members::Members(const std::vector<Member>& members, std::string where, const st
 }
 
 void Members::Check(const std::vector<const char*>& known) const {
+    // Their lengths once, so that most keys are told apart by length.
+    const std::vector<std::string_view> names(known.begin(), known.end());
     for (std::size_t i = 0; i < members_.size(); ++i) {
         for (std::size_t j = 0; j < i; ++j) {
             if (members_[j].key == members_[i].key)
                 Refuse(Prefix() + "Schlüssel " + Key(members_[i].key) + " steht doppelt.");
         }
         bool isKnown = false;
-        for (const char* k : known)
+        for (const std::string_view k : names)
             isKnown = isKnown || members_[i].key == k;
         if (!isKnown)
             Refuse(Prefix() + (where_.empty() ? "Unbekannter" : "unbekannter") + " Schlüssel " +
@@ -555,9 +559,9 @@ PlanInput PlanObjectOf(const std::vector<Member>& members, const std::string& pr
 namespace {
 
 // The checks of the core, with the key in front of their messages.
-PlanResult CheckPlan(const PlanInput& in) {
+PlanResult CheckPlan(const PlanInput& in, PlanTables tables = PlanTables::All) {
     try {
-        return ComputePlan(in);
+        return tables == PlanTables::All ? ComputePlan(in) : ComputePlanWithoutYears(in);
     } catch (const PlanError& e) {
         Refuse(PlanFileKey(e.Field(), e.SpecialIndex()) + ": " + e.what());
     }
@@ -632,11 +636,11 @@ ComputedPlanFile ParseAndComputePlanText(std::string_view text) {
     return ComputePlanFile(ParseTree(text));
 }
 
-ComputedPlanFile ComputePlanFile(const JsonTree& tree) {
+ComputedPlanFile ComputePlanFile(const JsonTree& tree, PlanTables tables) {
     CheckFormat(tree, kPlanFormat, "Plandatei");
     ComputedPlanFile file;
     file.input = PlanObjectOf(tree.top, "", {"format", "version"});
-    file.plan = CheckPlan(file.input);
+    file.plan = CheckPlan(file.input, tables);
     return file;
 }
 

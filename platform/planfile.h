@@ -36,8 +36,10 @@ struct ComputedPlanFile {
     PlanResult plan;
 };
 ComputedPlanFile ParseAndComputePlanText(std::string_view text);
-// The same of a file already parsed (planobject::ParseTree).
-ComputedPlanFile ComputePlanFile(const planobject::JsonTree& tree);
+// The same of a file already parsed (planobject::ParseTree); NoYears leaves the plan's year table
+// empty, for a summary (ComputePlanWithoutYears).
+enum class PlanTables { All, NoYears };
+ComputedPlanFile ComputePlanFile(const planobject::JsonTree& tree, PlanTables tables = PlanTables::All);
 ComputedPlanFile ReadAndComputePlanFile(const std::string& path);
 
 // The plan as file text, keys in a fixed order, values that are not set left out. Reads back
