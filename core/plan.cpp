@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <span>
 
 namespace valtrin {
@@ -545,13 +544,13 @@ PlanSums SumMonths(const PlanResult& plan, int months) {
 }
 
 std::string MonthLabel(const PlanResult& plan, int month) {
-    char text[32];
-    if (plan.firstPayment) {
-        const YearMonth ym = PaymentMonth(*plan.firstPayment, month);
-        std::snprintf(text, sizeof text, "%02d/%d", ym.month, ym.year);
-    } else {
-        std::snprintf(text, sizeof text, "%d", month);
-    }
+    if (!plan.firstPayment)
+        return std::to_string(month);
+    // Without snprintf, whose format parsing costs more than the rest: a month table asks for
+    // every row's label.
+    const YearMonth ym = PaymentMonth(*plan.firstPayment, month);
+    std::string text = std::to_string(ym.year);
+    text.insert(0, {static_cast<char>('0' + ym.month / 10), static_cast<char>('0' + ym.month % 10), '/'});
     return text;
 }
 

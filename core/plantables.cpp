@@ -172,11 +172,12 @@ void VisitKeyFigures(const PlanInput& in, const PlanResult& plan, FigureSink& si
     if (in.disagio.millionths > 0)
         add(Figure::Disagio, "Disagio",
             {Percent(in.disagio), Text(" = "), Euro(PercentOf(in.principal, in.disagio))});
-    add(Figure::Term, "Laufzeit",
-        {Text(std::to_string(plan.months) + (plan.months == 1 ? " Rate (" : " Raten (") +
-              DurationText(plan.months) + "), bis " +
-              (plan.firstPayment ? MonthLabel(plan, plan.months) : "Monat " + std::to_string(plan.months)))},
-        true, true);
+    std::string term = std::to_string(plan.months);
+    term += plan.months == 1 ? " Rate (" : " Raten (";
+    term += DurationText(plan.months);
+    term += "), bis ";
+    term += plan.firstPayment ? MonthLabel(plan, plan.months) : "Monat " + std::to_string(plan.months);
+    add(Figure::Term, "Laufzeit", {Text(std::move(term))}, true, true);
     add(Figure::LastPayment, "Letzte Rate", {Euro(plan.lastPayment)}, true, true);
     if (in.fixedYears > 0) {
         add(Figure::FixedPeriod, "Zinsbindung",
