@@ -21,6 +21,13 @@ expect 2 "\"/dev/zero\" kann nicht gelesen werden: ein Gerät, keine gewöhnlich
 same "$fixtures/small.txt" <(cat "$small")
 truncate -s 5M "$work/huge.json"
 expect 2 "huge.json\" ist zu groß (mehr als 4 MB)." "$work/huge.json"
+# A file is read in one go by its size: exactly 4 MB (a plan and blanks) is read whole, a byte
+# more is refused; a file whose size says 0 (as in /proc) is read to its end all the same.
+{ cat "$small"; head -c $((4 * 1024 * 1024 - $(wc -c <"$small"))) /dev/zero | tr '\0' ' '; } >"$work/full.json"
+same "$fixtures/small.txt" "$work/full.json"
+printf ' ' >>"$work/full.json"
+expect 2 "full.json\" ist zu groß (mehr als 4 MB)." "$work/full.json"
+expect 2 'oom_score_adj: Die Plandatei muss ein JSON-Objekt sein.' /proc/self/oom_score_adj
 if [ -e /etc/shadow ] && [ ! -r /etc/shadow ]; then
     expect 2 "kann nicht gelesen werden: Keine Berechtigung." /etc/shadow
 fi
