@@ -561,17 +561,24 @@ std::string EffectiveRateText(const PlanResult& plan, char decimalPoint) {
 }
 
 std::string DurationText(int months) {
+    std::string text;
+    AppendDurationText(text, months);
+    return text;
+}
+
+void AppendDurationText(std::string& out, int months) {
     const int years = months / 12;
     const int rest = months % 12;
-    std::string text;
-    if (years > 0)
-        text = std::to_string(years) + (years == 1 ? " Jahr" : " Jahre");
-    if (rest > 0 || years == 0) {
-        if (!text.empty())
-            text += ", ";
-        text += std::to_string(rest) + (rest == 1 ? " Monat" : " Monate");
+    if (years > 0) {
+        out += std::to_string(years);
+        out += years == 1 ? " Jahr" : " Jahre";
     }
-    return text;
+    if (rest > 0 || years == 0) {
+        if (years > 0)
+            out += ", ";
+        out += std::to_string(rest);
+        out += rest == 1 ? " Monat" : " Monate";
+    }
 }
 
 namespace {

@@ -228,6 +228,8 @@ std::string EffectiveRateText(const PlanResult& plan, char decimalPoint);
 
 // A term in years and months: "35 Jahre, 11 Monate", "1 Jahr", "7 Monate".
 std::string DurationText(int months);
+// The same appended to `out`, for a text made of several parts.
+void AppendDurationText(std::string& out, int months);
 
 // How the plan is computed, for a user who compares it with the main window's sums.
 inline constexpr const char* kPlanMethodNote =

@@ -77,10 +77,21 @@ Cell Percent(Rate r) {
 }
 
 // A payment number, with its calendar month when the plan has dates: "Monat 120 (10/2037)".
-std::string MonthRef(const PlanResult& plan, int month) {
-    std::string text = "Monat " + std::to_string(month);
-    if (plan.firstPayment)
-        text += " (" + MonthLabel(plan, month) + ")";
+void AppendMonthRef(std::string& out, const PlanResult& plan, int month) {
+    out += "Monat ";
+    out += std::to_string(month);
+    if (plan.firstPayment) {
+        out += " (";
+        out += MonthLabel(plan, month);
+        out += ')';
+    }
+}
+
+// A duration and what follows it: "30 Jahre Laufzeit".
+std::string DurationAnd(int months, std::string_view rest) {
+    std::string text;
+    AppendDurationText(text, months);
+    text += rest;
     return text;
 }
 
@@ -155,13 +166,13 @@ void VisitKeyFigures(const PlanInput& in, const PlanResult& plan, FigureSink& si
     if (in.repayment)
         add(Figure::Repayment, "Anfängliche Tilgung", {Percent(*in.repayment), perYear});
     if (in.termYears)
-        add(Figure::TermYears, "Rate berechnet für", {Text(DurationText(12 * *in.termYears) + " Laufzeit")});
+        add(Figure::TermYears, "Rate berechnet für", {Text(DurationAnd(12 * *in.termYears, " Laufzeit"))});
     add(Figure::Payment, "Monatliche Rate", {Euro(plan.payment)}, true, true);
     if (in.firstPayment)
         add(Figure::FirstPayment, "Erste Rate", {Text(MonthLabel(plan, 1))});
     if (in.interestOnlyMonths > 0) {
         add(Figure::InterestOnly, "Tilgungsfrei",
-            {Text(DurationText(in.interestOnlyMonths) + " (nur Zinsen)")});
+            {Text(DurationAnd(in.interestOnlyMonths, " (nur Zinsen)"))});
         // The first month's payment is interest only; a plan that ends in it has no such months.
         if (!plan.rows.empty() && plan.rows.front().repayment == 0)
             add(Figure::InterestOnlyPayment, "Rate in der tilgungsfreien Zeit",
@@ -174,21 +185,23 @@ void VisitKeyFigures(const PlanInput& in, const PlanResult& plan, FigureSink& si
             {Percent(in.disagio), Text(" = "), Euro(PercentOf(in.principal, in.disagio))});
     std::string term = std::to_string(plan.months);
     term += plan.months == 1 ? " Rate (" : " Raten (";
-    term += DurationText(plan.months);
+    AppendDurationText(term, plan.months);
     term += "), bis ";
     term += plan.firstPayment ? MonthLabel(plan, plan.months) : "Monat " + std::to_string(plan.months);
     add(Figure::Term, "Laufzeit", {Text(std::move(term))}, true, true);
     add(Figure::LastPayment, "Letzte Rate", {Euro(plan.lastPayment)}, true, true);
     if (in.fixedYears > 0) {
-        add(Figure::FixedPeriod, "Zinsbindung",
-            {Text(DurationText(12 * in.fixedYears) + ", bis " + MonthRef(plan, 12 * in.fixedYears))});
-        // A plan paid off within the fixed period owes nothing at its end: a key figure still.
+        std::string fixed = DurationAnd(12 * in.fixedYears, ", bis ");
+        AppendMonthRef(fixed, plan, 12 * in.fixedYears);
+        add(Figure::FixedPeriod, "Zinsbindung", {Text(std::move(fixed))});
+        // A plan paid off within the fixed period owes nothing at its end: a key figure still. Its
+        // months all lie within the period, so the period's sums are the plan's.
         const bool reached = plan.fixedEnd.has_value();
-        const PlanSums sums = reached ? PlanSums{} : SumMonths(plan, 12 * in.fixedYears);
         add(Figure::FixedEndBalance, "Restschuld am Ende der Zinsbindung",
-            {Euro(reached ? plan.fixedEnd->balance : sums.balance)}, reached, true);
+            {Euro(reached ? plan.fixedEnd->balance : plan.rows.empty() ? 0 : plan.rows.back().balance)}, reached,
+            true);
         add(Figure::FixedEndInterest, "Zinsen in der Zinsbindung",
-            {Euro(reached ? plan.fixedEnd->interest : sums.interest)}, reached, true);
+            {Euro(reached ? plan.fixedEnd->interest : plan.interestTotal)}, reached, true);
         if (in.followInterest)
             add(Figure::FollowInterest, "Anschlusszins (Annahme)", {Percent(*in.followInterest), perYear});
         if (in.followRepayment)
