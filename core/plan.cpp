@@ -608,7 +608,10 @@ SavingWords SavingWordsOf(const PlanResult& plan) {
 }
 
 std::string PlanNotesText(const PlanInput& in, const PlanResult& plan) {
-    std::string text = kPlanMethodNote;
+    // Room for the note and its line end: grown once at most, not twice.
+    std::string text;
+    text.reserve(128);
+    text = kPlanMethodNote;
     if (plan.paymentKept) {
         const PaymentKept& k = *plan.paymentKept;
         text += " Rate nicht gesenkt: Für das Ende im Monat " + std::to_string(k.plannedEnd) +

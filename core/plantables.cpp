@@ -87,9 +87,10 @@ void AppendMonthRef(std::string& out, const PlanResult& plan, int month) {
     }
 }
 
-// A duration and what follows it: "30 Jahre Laufzeit".
+// A duration and what follows it: "30 Jahre Laufzeit"; room for what callers append then.
 std::string DurationAnd(int months, std::string_view rest) {
     std::string text;
+    text.reserve(64);
     AppendDurationText(text, months);
     text += rest;
     return text;
@@ -183,7 +184,9 @@ void VisitKeyFigures(const PlanInput& in, const PlanResult& plan, FigureSink& si
     if (in.disagio.millionths > 0)
         add(Figure::Disagio, "Disagio",
             {Percent(in.disagio), Text(" = "), Euro(PercentOf(in.principal, in.disagio))});
-    std::string term = std::to_string(plan.months);
+    std::string term;
+    term.reserve(64);
+    term += std::to_string(plan.months);
     term += plan.months == 1 ? " Rate (" : " Raten (";
     AppendDurationText(term, plan.months);
     term += "), bis ";
