@@ -149,8 +149,10 @@ std::string FormatCells(const std::vector<Cell>& cells, const Separators& seps) 
 std::vector<FigureRow> KeyFigureRows(const PlanInput& in, const PlanResult& plan) {
     struct Rows final : FigureSink {
         std::vector<FigureRow> rows;
-        void Add(Figure f, std::string_view label, std::span<const Cell> cells, bool summary, bool key) override {
-            rows.push_back({f, std::string(label), std::vector<Cell>(cells.begin(), cells.end()), summary, key});
+        void Add(Figure f, std::string_view label, std::span<const Cell> cells, bool summary,
+                 bool key) override {
+            rows.push_back(
+                {f, std::string(label), std::vector<Cell>(cells.begin(), cells.end()), summary, key});
         }
     } rows;
     VisitKeyFigures(in, plan, rows);
@@ -158,8 +160,10 @@ std::vector<FigureRow> KeyFigureRows(const PlanInput& in, const PlanResult& plan
 }
 
 void VisitKeyFigures(const PlanInput& in, const PlanResult& plan, FigureSink& sink) {
-    auto add = [&sink](Figure f, std::string_view label, std::initializer_list<Cell> cells, bool summary = true,
-                       bool key = false) { sink.Add(f, label, std::span(cells.begin(), cells.size()), summary, key); };
+    auto add = [&sink](Figure f, std::string_view label, std::initializer_list<Cell> cells,
+                       bool summary = true, bool key = false) {
+        sink.Add(f, label, std::span(cells.begin(), cells.size()), summary, key);
+    };
     const Cell perYear = Text(" p.a.");
 
     add(Figure::Principal, "Darlehensbetrag", {Euro(in.principal)});
@@ -200,9 +204,10 @@ void VisitKeyFigures(const PlanInput& in, const PlanResult& plan, FigureSink& si
         // A plan paid off within the fixed period owes nothing at its end: a key figure still. Its
         // months all lie within the period, so the period's sums are the plan's.
         const bool reached = plan.fixedEnd.has_value();
-        add(Figure::FixedEndBalance, "Restschuld am Ende der Zinsbindung",
-            {Euro(reached ? plan.fixedEnd->balance : plan.rows.empty() ? 0 : plan.rows.back().balance)}, reached,
-            true);
+        const Cents owed = reached             ? plan.fixedEnd->balance
+                           : plan.rows.empty() ? 0
+                                               : plan.rows.back().balance;
+        add(Figure::FixedEndBalance, "Restschuld am Ende der Zinsbindung", {Euro(owed)}, reached, true);
         add(Figure::FixedEndInterest, "Zinsen in der Zinsbindung",
             {Euro(reached ? plan.fixedEnd->interest : plan.interestTotal)}, reached, true);
         if (in.followInterest)

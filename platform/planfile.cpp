@@ -247,8 +247,7 @@ std::string Members::Prefix() const {
 std::string Say(const std::string& words) {
     return words;
 }
-template <class Make>
-std::string Say(const Make& make) {
+template <class Make> std::string Say(const Make& make) {
     return make();
 }
 
@@ -273,16 +272,14 @@ std::int64_t Scaled(const Member& m, const Where& where, int decimals, const Ran
     Refuse(Say(where) + ": Zahl erwartet.");
 }
 
-template <class Where, class Range>
-int WholeAt(const Member& m, const Where& where, const Range& range) {
+template <class Where, class Range> int WholeAt(const Member& m, const Where& where, const Range& range) {
     const std::int64_t v = Scaled(m, where, 0, range);
     if (v < INT_MIN || v > INT_MAX)
         Refuse(Say(where) + ": " + Say(range));
     return static_cast<int>(v);
 }
 
-template <class Where>
-const std::string& TextAt(const Member& m, const Where& where) {
+template <class Where> const std::string& TextAt(const Member& m, const Where& where) {
     if (m.kind != Kind::String)
         Refuse(Say(where) + ": Text erwartet.");
     return m.text;
@@ -309,18 +306,15 @@ const std::string& Text(const Member& m, const std::string& where) {
 namespace planobject {
 
 // The plan's own fields, with their range messages.
-template <class Where>
-Cents Amount(const Member& m, const Where& where, PlanField field) {
+template <class Where> Cents Amount(const Member& m, const Where& where, PlanField field) {
     return Scaled(m, where, 2, [field] { return PlanRangeMessage(field); });
 }
 
-template <class Where>
-Rate RateOf(const Member& m, const Where& where, PlanField field) {
+template <class Where> Rate RateOf(const Member& m, const Where& where, PlanField field) {
     return Rate{Scaled(m, where, Rate::kDecimals, [field] { return PlanRangeMessage(field); })};
 }
 
-template <class Where>
-int Whole(const Member& m, const Where& where, PlanField field) {
+template <class Where> int Whole(const Member& m, const Where& where, PlanField field) {
     return WholeAt(m, where, [field] { return PlanRangeMessage(field); });
 }
 
@@ -462,8 +456,7 @@ void CheckFormat(const JsonTree& tree, const char* format, const char* fileKind)
         Refuse("\"version\": Version " + version->text + " wird nicht unterstützt; lesbar ist Version 1.");
 }
 
-template <class Where>
-std::optional<YearMonth> FirstPaymentAt(const Member& fp, const Where& where) {
+template <class Where> std::optional<YearMonth> FirstPaymentAt(const Member& fp, const Where& where) {
     const std::optional<YearMonth> ym = MonthOf(TextAt(fp, where));
     if (!ym || ym->month < 1 || ym->month > 12)
         Refuse(Say(where) + ": Monat als \"JJJJ-MM\" erwartet, etwa \"2027-11\".");
