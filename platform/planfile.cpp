@@ -162,7 +162,7 @@ private:
     Member* Place(Kind kind, std::string text) {
         if (stack_.empty() || !stack_.back())
             return nullptr;
-        stack_.back()->push_back({std::move(key_), kind, std::move(text), {}});
+        stack_.back()->emplace_back(std::move(key_), kind, std::move(text), std::vector<Member>{});
         key_.clear();
         return &stack_.back()->back();
     }
@@ -334,7 +334,13 @@ std::optional<YearMonth> MonthOf(const std::string& text) {
         if (text[i] < '0' || text[i] > '9')
             return std::nullopt;
     }
-    return YearMonth{std::stoi(text.substr(0, 4)), std::stoi(text.substr(5, 2))};
+    auto number = [&text](std::size_t from, std::size_t to) {
+        int n = 0;
+        for (std::size_t i = from; i < to; ++i)
+            n = 10 * n + (text[i] - '0');
+        return n;
+    };
+    return YearMonth{number(0, 4), number(5, 7)};
 }
 
 std::string Position(std::string_view text, std::size_t position) {
