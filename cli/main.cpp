@@ -327,7 +327,7 @@ int Run(int argc, char** argv) {
                 }
                 if (other.refusal)
                     throw *other.refusal;
-                const ComputedPlanFile file = ComputePlanFile(other.tree, PlanTables::NoYears);
+                const ComputedPlanFile file = ComputePlanFile(other.tree, PlanTables::None);
                 AppendHeading(text, path);
                 AppendPlanSummary(text, file.input, file.plan);
             } catch (const PlanFileError& e) {
@@ -362,7 +362,7 @@ int Run(int argc, char** argv) {
         if (other.refusal)
             throw *other.refusal;
         file =
-            ComputePlanFile(other.tree, o.output == Output::Summary ? PlanTables::NoYears : PlanTables::All);
+            ComputePlanFile(other.tree, o.output == Output::Summary ? PlanTables::None : PlanTables::All);
     } catch (const PlanFileError& e) {
         Complain(path + ": " + e.what());
         return kBadInput;

@@ -55,6 +55,7 @@ struct RunTotals {
     Cents fixedInterest = 0;
     Cents payment = 0;        // for a run that does not end: the payment then
     Cents failedInterest = 0; // and the interest of the month it failed in
+    Cents lastPaid = 0;       // the regular payment of the last month, for a run that ends
     Ending ending = Ending::Paid;
 };
 
@@ -129,11 +130,12 @@ std::string Euro(Cents c) {
     return AmountText(c, ',', ".") + " €";
 }
 
-// The months of one plan. Rows are kept only when asked for; `kept` gets the special repayments
-// after which a payment could not be lowered. Never throws: the halving in TooLongError runs
+// The months of one plan. Rows are kept only when asked for, or else each month's flow for the
+// effective rate (what was paid, negative; index 1 is the first month); `kept` gets the special
+// repayments after which a payment could not be lowered. Never throws: the halving in TooLongError runs
 // this some thirty times over 1200 months, and an exception per try would cost more than the run.
 RunTotals RunMonths(const PlanInput& in, const RunSetup& s, std::vector<PlanRow>* rows,
-                    std::optional<PaymentKept>* kept = nullptr) {
+                    std::optional<PaymentKept>* kept = nullptr, double* flows = nullptr) {
     // Read once: the rows written below could alias the input for the compiler.
     const int interestOnly = in.interestOnlyMonths;
     const int fixedEnd = s.fixedEnd;
@@ -191,12 +193,15 @@ RunTotals RunMonths(const PlanInput& in, const RunSetup& s, std::vector<PlanRow>
             row.special = special;
             row.balance = balance;
         }
+        if (flows)
+            flows[m] = -static_cast<double>(paid + special);
         if (m == fixedEnd) {
             t.fixedBalance = balance;
             t.fixedInterest = t.interest;
         }
         if (balance == 0) {
             t.months = m;
+            t.lastPaid = paid;
             return t;
         }
         // Months still interest-only repay nothing: the lowered payment is an annuity from the
@@ -266,8 +271,8 @@ PlanError TooLongError(const PlanInput& in, RunSetup s, PlanField field) {
 
 // RunMonths, and the error of a run that does not end.
 RunTotals Run(const PlanInput& in, const RunSetup& s, std::vector<PlanRow>* rows,
-              std::optional<PaymentKept>* kept = nullptr) {
-    const RunTotals t = RunMonths(in, s, rows, kept);
+              std::optional<PaymentKept>* kept = nullptr, double* flows = nullptr) {
+    const RunTotals t = RunMonths(in, s, rows, kept, flows);
     switch (t.ending) {
     case Ending::Paid:
         return t;
@@ -332,20 +337,24 @@ std::vector<PlanYear> YearsOf(std::span<const PlanRow> rows, std::optional<YearM
 
 namespace {
 
-void EffectiveRateOf(const PlanInput& in, PlanResult& plan) {
+// From the plan's rows, or from the flows its run wrote (RunMonths) when it kept none.
+void EffectiveRateOf(const PlanInput& in, PlanResult& plan, double* runFlows) {
     const Cents payout = in.principal - in.fees - PercentOf(in.principal, in.disagio);
     // With a fixed-rate period the plan outlasts, the debt left at its end counts as repaid then.
     const bool cut = plan.fixedEnd && plan.months > plan.fixedEnd->month;
     const int last = cut ? plan.fixedEnd->month : plan.months;
-    std::array<double, kPlanMaxMonths + 1> flows;
+    std::array<double, kPlanMaxMonths + 1> own;
+    double* const flows = runFlows ? runFlows : own.data();
     flows[0] = static_cast<double>(payout);
-    for (int m = 1; m <= last; ++m) {
-        const PlanRow& row = plan.rows[m - 1];
-        flows[m] = -static_cast<double>(row.paid + row.special);
+    if (!runFlows) {
+        for (int m = 1; m <= last; ++m) {
+            const PlanRow& row = plan.rows[m - 1];
+            flows[m] = -static_cast<double>(row.paid + row.special);
+        }
     }
     if (cut)
-        flows[last] -= static_cast<double>(plan.rows[last - 1].balance);
-    const RateRoot root = SolveMonthlyEffectiveRate(std::span<const double>(flows.data(), last + 1));
+        flows[last] -= static_cast<double>(plan.fixedEnd->balance);
+    const RateRoot root = SolveMonthlyEffectiveRate(std::span<const double>(flows, last + 1));
     if (root.kind == RateRoot::Kind::Found) {
         plan.effectiveRateRoot = root.percent;
         plan.effectiveRate = RoundRateHundredths(root.percent);
@@ -462,7 +471,8 @@ void ValidatePlan(const PlanInput& in) {
 
 namespace {
 
-PlanResult Compute(const PlanInput& in, bool years) {
+// With tables the month rows and the year table, else neither.
+PlanResult Compute(const PlanInput& in, bool tables) {
     ValidatePlan(in);
 
     RunSetup setup;
@@ -498,11 +508,15 @@ PlanResult Compute(const PlanInput& in, bool years) {
         setup.plannedEnd = without->months;
     }
 
-    // Room for the longest plan: growing the rows would copy them.
-    plan.rows.reserve(kPlanMaxMonths);
-    const RunTotals totals = Run(in, setup, &plan.rows, &plan.paymentKept);
+    // Room for the longest plan: growing the rows would copy them. Without rows the run writes
+    // the effective rate's flows.
+    std::array<double, kPlanMaxMonths + 1> flows;
+    if (tables)
+        plan.rows.reserve(kPlanMaxMonths);
+    const RunTotals totals =
+        Run(in, setup, tables ? &plan.rows : nullptr, &plan.paymentKept, tables ? nullptr : flows.data());
     plan.months = totals.months;
-    plan.lastPayment = plan.rows.back().paid;
+    plan.lastPayment = totals.lastPaid;
     plan.repaymentTotal = totals.repayment;
     plan.specialTotal = totals.special;
     plan.interestTotal = totals.interest;
@@ -511,9 +525,9 @@ PlanResult Compute(const PlanInput& in, bool years) {
         plan.fixedEnd = FixedEnd{setup.fixedEnd, totals.fixedBalance, totals.fixedInterest};
     if (without)
         plan.saving = Saving{without->interest - plan.interestTotal, without->months - plan.months};
-    if (years)
+    if (tables)
         plan.years = YearsOf(plan.rows, plan.firstPayment);
-    EffectiveRateOf(in, plan);
+    EffectiveRateOf(in, plan, tables ? nullptr : flows.data());
     return plan;
 }
 
@@ -523,7 +537,7 @@ PlanResult ComputePlan(const PlanInput& in) {
     return Compute(in, true);
 }
 
-PlanResult ComputePlanWithoutYears(const PlanInput& in) {
+PlanResult ComputePlanFigures(const PlanInput& in) {
     return Compute(in, false);
 }
 

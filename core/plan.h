@@ -203,9 +203,10 @@ void ValidatePlan(const PlanInput& input);
 
 // ValidatePlan, then the plan; throws PlanError also for a plan that never ends.
 PlanResult ComputePlan(const PlanInput& input);
-// The same without the year table (`years` stays empty), for a rendering that shows none: the
-// key figures and notes are those of ComputePlan.
-PlanResult ComputePlanWithoutYears(const PlanInput& input);
+// The same without the month rows and the year table (both stay empty), for the printed summary:
+// every figure of the plan as ComputePlan gives it. (The key figures that read the rows, the
+// interest-only payment, are left out of KeyFigureRows then; the summary prints none of them.)
+PlanResult ComputePlanFigures(const PlanInput& input);
 
 // The message for a value of the field outside its range, as ValidatePlan gives it.
 std::string PlanRangeMessage(PlanField field);

@@ -560,7 +560,7 @@ namespace {
 // The checks of the core, with the key in front of their messages.
 PlanResult CheckPlan(const PlanInput& in, PlanTables tables = PlanTables::All) {
     try {
-        return tables == PlanTables::All ? ComputePlan(in) : ComputePlanWithoutYears(in);
+        return tables == PlanTables::All ? ComputePlan(in) : ComputePlanFigures(in);
     } catch (const PlanError& e) {
         Refuse(PlanFileKey(e.Field(), e.SpecialIndex()) + ": " + e.what());
     }

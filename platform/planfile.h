@@ -36,9 +36,9 @@ struct ComputedPlanFile {
     PlanResult plan;
 };
 ComputedPlanFile ParseAndComputePlanText(std::string_view text);
-// The same of a file already parsed (planobject::ParseTree); NoYears leaves the plan's year table
-// empty, for a summary (ComputePlanWithoutYears).
-enum class PlanTables { All, NoYears };
+// The same of a file already parsed (planobject::ParseTree); None leaves the plan's month rows and
+// year table empty, for the printed summary (ComputePlanFigures).
+enum class PlanTables { All, None };
 ComputedPlanFile ComputePlanFile(const planobject::JsonTree& tree, PlanTables tables = PlanTables::All);
 ComputedPlanFile ReadAndComputePlanFile(const std::string& path);
 
