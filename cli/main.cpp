@@ -361,8 +361,7 @@ int Run(int argc, char** argv) {
     try {
         if (other.refusal)
             throw *other.refusal;
-        file =
-            ComputePlanFile(other.tree, o.output == Output::Summary ? PlanTables::None : PlanTables::All);
+        file = ComputePlanFile(other.tree, o.output == Output::Summary ? PlanTables::None : PlanTables::All);
     } catch (const PlanFileError& e) {
         Complain(path + ": " + e.what());
         return kBadInput;
