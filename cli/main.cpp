@@ -352,7 +352,7 @@ int Run(int argc, char** argv) {
     OtherFile other;
     if (const auto fin = RunFinancingFile(path, finOutput, point, other)) {
         if (fin->error) {
-            std::fprintf(stderr, "valtrin-plan: %s: %s\n", path.c_str(), fin->error->c_str());
+            Complain(path + ": " + *fin->error);
             return kBadInput;
         }
         return Emit(o, fin->text);

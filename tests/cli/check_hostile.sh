@@ -56,6 +56,12 @@ expect 2 '"special_repayments": höchstens 1200 Einträge' "$work/many.json"
 esc=$(printf 'x\033[2Jy.json')
 cp "$work/many.json" "$work/$esc"
 expect 2 'x\u001b[2Jy.json' "$work/$esc"
+# Also that of a file that cannot be read, and of a financing file's refusal.
+expect 2 'x\u001b[2Jy.json" kann nicht gelesen werden' "$work/missing-$esc"
+grep -q $'\x1b' "$work/err" && problem "raw escape in: $(cat -v "$work/err")"
+printf '{"format": "valtrin-financing", "version": 1, "price": "x"}' >"$work/fin-$esc"
+expect 2 'fin-x\u001b[2Jy.json: ' "$work/fin-$esc"
+grep -q $'\x1b' "$work/err" && problem "raw escape in: $(cat -v "$work/err")"
 
 # A bank plan numbered past month 1200 is refused as a dated one is.
 for i in $(seq 1201); do echo "$i;100,00;400,00;500,00;1000,00"; done >"$work/numbered.csv"
