@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -100,14 +102,21 @@ void AppendPlanSummary(std::string& out, const PlanInput& in, const PlanResult& 
         out += Printable(in.name);
         out += "\n\n";
     }
-    const std::string_view text = lines.text;
-    for (std::size_t k = 0; k < lines.count; ++k) {
-        const auto& line = lines.lines[k];
-        out += text.substr(line.label, line.value - line.label);
-        out += ':';
-        out.append(lines.width - line.width + 2, ' ');
-        out += text.substr(line.value, line.end - line.value);
-        out += '\n';
+    // "label:", the blanks to the value's column, the value: made in place, the size known.
+    const std::span<const Lines::Line> all(lines.lines.data(), lines.count);
+    std::size_t size = 0;
+    for (const auto& line : all)
+        size += (line.end - line.label) + (lines.width - line.width + 2) + 2;
+    const std::size_t at = out.size();
+    out.resize(at + size);
+    char* p = out.data() + at;
+    const char* const text = lines.text.data();
+    for (const auto& line : all) {
+        p = std::copy(text + line.label, text + line.value, p);
+        *p++ = ':';
+        p = std::fill_n(p, lines.width - line.width + 2, ' ');
+        p = std::copy(text + line.value, text + line.end, p);
+        *p++ = '\n';
     }
     out += '\n';
     out += PlanNotesText(in, plan);

@@ -20,23 +20,34 @@ char* Digits(std::int64_t value, int decimals, char (&buffer)[24]) {
     return p;
 }
 
-// As ScaledText, with separators of any length.
+// A few bytes to `p`, in place: the pieces of a number are too short for a call each.
+char* Put(char* p, const char* from, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        *p++ = from[i];
+    return p;
+}
+char* Put(char* p, std::string_view s) {
+    return Put(p, s.data(), s.size());
+}
+
+// As ScaledText, with separators of any length; the text made in place at the end of `out`.
 void AppendScaled(std::string& out, std::int64_t value, int decimals, const Separators& seps, bool grouped) {
     char buffer[24];
     const char* digits = Digits(value, decimals, buffer);
     const auto intLen = static_cast<std::size_t>(buffer + sizeof buffer - digits) - decimals;
+    const std::size_t head = grouped ? (intLen - 1) % 3 + 1 : intLen;
+    const std::size_t size = (value < 0) + intLen + (intLen - head) / 3 * seps.thousands.size() +
+                             (decimals > 0 ? seps.decimal.size() + decimals : 0);
+    const std::size_t at = out.size();
+    out.resize(at + size);
+    char* p = out.data() + at;
     if (value < 0)
-        out += '-';
-    std::size_t head = grouped ? (intLen - 1) % 3 + 1 : intLen;
-    out.append(digits, head);
-    for (std::size_t i = head; i < intLen; i += 3) {
-        out += seps.thousands;
-        out.append(digits + i, 3);
-    }
-    if (decimals > 0) {
-        out += seps.decimal;
-        out.append(digits + intLen, decimals);
-    }
+        *p++ = '-';
+    p = Put(p, digits, head);
+    for (std::size_t i = head; i < intLen; i += 3)
+        p = Put(Put(p, seps.thousands), digits + i, 3);
+    if (decimals > 0)
+        Put(Put(p, seps.decimal), digits + intLen, decimals);
 }
 
 // As RateText (as few decimals as it needs), with a decimal separator of any length.
