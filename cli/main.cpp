@@ -178,7 +178,7 @@ void AppendHeading(std::string& text, const std::string& path) {
     if (!text.empty())
         text += '\n';
     text += "== ";
-    text += EscapedForMessage(path);
+    AppendEscapedForMessage(text, path);
     text += " ==\n";
 }
 

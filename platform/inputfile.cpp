@@ -141,12 +141,19 @@ std::string ErrorReason(int error) {
 }
 
 std::string EscapedForMessage(std::string_view text) {
+    std::string out;
+    AppendEscapedForMessage(out, text);
+    return out;
+}
+
+void AppendEscapedForMessage(std::string& out, std::string_view text) {
     // Most texts need nothing escaped.
     auto plain = [](unsigned char c) { return c >= 0x20 && c != 0x7f && c != 0xc2; };
-    if (std::all_of(text.begin(), text.end(), plain))
-        return std::string(text);
-    std::string out;
-    out.reserve(text.size());
+    if (std::all_of(text.begin(), text.end(), plain)) {
+        out += text;
+        return;
+    }
+    out.reserve(out.size() + text.size());
     auto escape = [&out](unsigned code) {
         char hex[8];
         std::snprintf(hex, sizeof hex, "\\u%04x", code);
@@ -164,7 +171,6 @@ std::string EscapedForMessage(std::string_view text) {
             out += static_cast<char>(c);
         }
     }
-    return out;
 }
 
 std::size_t PlanFileMaxBytes() {

@@ -198,17 +198,29 @@ Members::Members(const std::vector<Member>& members, std::string where, const st
     Check(known);
 }
 
+namespace {
+
+// Whether `key` is the name `k`, told apart at the first byte that differs (no strlen, no call); a
+// key from a file may hold a NUL byte, a name does not.
+bool IsName(const std::string& key, const char* k) {
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        if (k[i] == '\0' || key[i] != k[i])
+            return false;
+    }
+    return k[key.size()] == '\0';
+}
+
+} // namespace
+
 void Members::Check(const std::vector<const char*>& known) const {
-    // Their lengths once, so that most keys are told apart by length.
-    const std::vector<std::string_view> names(known.begin(), known.end());
     for (std::size_t i = 0; i < members_.size(); ++i) {
         for (std::size_t j = 0; j < i; ++j) {
             if (members_[j].key == members_[i].key)
                 Refuse(Prefix() + "Schlüssel " + Key(members_[i].key) + " steht doppelt.");
         }
         bool isKnown = false;
-        for (const std::string_view k : names)
-            isKnown = isKnown || members_[i].key == k;
+        for (const char* k : known)
+            isKnown = isKnown || IsName(members_[i].key, k);
         if (!isKnown)
             Refuse(Prefix() + (where_.empty() ? "Unbekannter" : "unbekannter") + " Schlüssel " +
                    Key(members_[i].key) + ".");

@@ -59,6 +59,11 @@ expect 2 'x\u001b[2Jy.json' "$work/$esc"
 # Also that of a file that cannot be read, and of a financing file's refusal.
 expect 2 'x\u001b[2Jy.json" kann nicht gelesen werden' "$work/missing-$esc"
 grep -q $'\x1b' "$work/err" && problem "raw escape in: $(cat -v "$work/err")"
+# And in the heading over each of several summaries.
+cp "$small" "$work/small-$esc"
+"$prog" "$small" "$work/small-$esc" >"$work/out" 2>"$work/err" || problem "two plans: exit $?"
+grep -qF "== $work/small-x\u001b[2Jy.json ==" "$work/out" || problem "heading: $(grep '^==' "$work/out" | cat -v)"
+grep -q $'\x1b' "$work/out" && problem "raw escape in the headings"
 printf '{"format": "valtrin-financing", "version": 1, "price": "x"}' >"$work/fin-$esc"
 expect 2 'fin-x\u001b[2Jy.json: ' "$work/fin-$esc"
 grep -q $'\x1b' "$work/err" && problem "raw escape in: $(cat -v "$work/err")"
