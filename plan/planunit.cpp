@@ -399,7 +399,9 @@ void TPlanForm::SetBaseline() {
 
 void TPlanForm::UpdateCaption() {
     setWindowTitle(file_->Title(kCaption));
-    setWindowModified(Modified());
+    // Every call sets the title on the window system again, also with the mark as it is.
+    if (const bool modified = Modified(); modified != isWindowModified())
+        setWindowModified(modified);
 }
 
 // ---------------------------------------------------------------------------------------------
