@@ -1,16 +1,22 @@
 #!/bin/bash
-# plan_cli.sh VALTRIN_PLAN CLI_FLOOR [ROUNDS]
+# plan_cli.sh VALTRIN_PLAN CLI_FLOOR [ROUNDS [OLD_VALTRIN_PLAN]]
 #
 # valtrin-plan (VALTRIN_PLAN, e.g. build/cli/valtrin-plan) on 1 000 plan files at once, their
 # summaries one after the other, against its floor (CLI_FLOOR, build/bench/cli_floor): a program
 # that reads the same files and prints the same bytes, taken from valtrin-plan's own output.
 # ROUNDS (default 21, at least 15) interleaved rounds, valtrin-plan first in odd rounds; the
-# figure is the median of the pairwise ratios of the wall times.
+# figure is the median of the pairwise ratios of the wall times. With OLD_VALTRIN_PLAN (an earlier
+# build, which must print the same bytes) in the same rounds too: before and after from one run.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/xbench.sh" || exit 1
-take_args 2 "plan_cli.sh VALTRIN_PLAN CLI_FLOOR [ROUNDS]" "$@"
+take_args 2 "plan_cli.sh VALTRIN_PLAN CLI_FLOOR [ROUNDS [OLD_VALTRIN_PLAN]]" "$@"
 cli=${programs[0]}
 floor=${programs[1]}
+old=
+if ((${#rest[@]} > 0)); then
+    need_programs "${rest[0]}"
+    old=$(realpath "${rest[0]}")
+fi
 xbench_init
 
 # Offers of every common kind: 5 000 to 1 000 000 at 0,5 to 8 %, by repayment or by payment,
@@ -39,6 +45,9 @@ rc=$?
 ((rc == 0)) || { echo "valtrin-plan failed ($rc) on the plan files:"; head -5 "$work/errors"; exit 1; }
 "$floor" "$work/expected" "${files[@]}" >"$work/floor-out" || exit 1
 cmp -s "$work/expected" "$work/floor-out" || { echo "the floor's bytes differ from valtrin-plan's"; exit 1; }
+if [ -n "$old" ]; then
+    "$old" "${files[@]}" 2>/dev/null | cmp -s - "$work/expected" || { echo "the old build's bytes differ"; exit 1; }
+fi
 
 # One run: its wall time in microseconds.
 timed() {
@@ -48,6 +57,12 @@ timed() {
 }
 run_cli() { timed "$cli" "${files[@]}"; }
 run_floor() { timed "$floor" "$work/expected" "${files[@]}"; }
-interleave "$work/rounds" run_cli run_floor || exit 1
+run_old() { timed "$old" "${files[@]}"; }
+if [ -n "$old" ]; then
+    interleave "$work/rounds" run_cli run_floor run_old || exit 1
+else
+    interleave "$work/rounds" run_cli run_floor || exit 1
+fi
 echo "$rounds rounds, order alternating; $(wc -c <"$work/expected") bytes of summaries"
+[ -n "$old" ] && figure_line "$work/rounds" "before: valtrin-plan on 1 000 plan files" 3 2 1000 ms 1.5
 figure_line "$work/rounds" "valtrin-plan on 1 000 plan files" 1 2 1000 ms 1.5

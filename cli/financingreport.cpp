@@ -210,15 +210,19 @@ std::string FinancingJson(const FinancingInput&, const Financing& f) {
 }
 
 std::optional<FinancingRun> RunFinancingFile(const std::string& path, FinancingOutput output,
-                                             char decimalPoint, std::string& otherText) {
+                                             char decimalPoint, OtherFile& other) {
     ComputedFinancingFile file;
     try {
-        std::string text = planobject::ReadFileText(path);
-        if (FileFormatOf(text) != kFinancingFormat) {
-            otherText = std::move(text);
+        const std::string text = planobject::ReadFileText(path);
+        try {
+            other.tree = planobject::ParseTree(text);
+        } catch (const PlanFileError& e) {
+            other.refusal = e;
             return std::nullopt;
         }
-        file = ParseAndComputeFinancingText(text);
+        if (FileFormatOf(other.tree) != kFinancingFormat)
+            return std::nullopt;
+        file = ComputeFinancingFile(other.tree);
     } catch (const PlanFileError& e) {
         return FinancingRun{"", std::string(e.what())};
     }

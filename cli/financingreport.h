@@ -3,6 +3,8 @@
 #pragma once
 
 #include "core/financing.h"
+#include "platform/planfile.h"
+#include "platform/planobject.h"
 
 #include <optional>
 #include <string>
@@ -21,10 +23,16 @@ struct FinancingRun {
     std::optional<std::string> error; // the file's refusal, a bad input
 };
 
+// A file that is no financing file, for the plan reader: its tree, or why its text is no JSON.
+struct OtherFile {
+    planobject::JsonTree tree;
+    std::optional<PlanFileError> refusal;
+};
+
 // The output of the file at `path` when it is a financing file (or cannot be read), else none:
-// then `otherText` holds the file's text for the plan reader. The file is read once, so a pipe
+// then `other` holds the file for the plan reader. The file is read and parsed once, so a pipe
 // works too.
 std::optional<FinancingRun> RunFinancingFile(const std::string& path, FinancingOutput output,
-                                             char decimalPoint, std::string& otherText);
+                                             char decimalPoint, OtherFile& other);
 
 } // namespace valtrin

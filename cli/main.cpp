@@ -173,6 +173,15 @@ void Complain(const std::string& message) {
     std::fprintf(stderr, "valtrin-plan: %s\n", EscapedForMessage(message).c_str());
 }
 
+// Before each summary of several: "== PATH ==", after a blank line from the one before.
+void AppendHeading(std::string& text, const std::string& path) {
+    if (!text.empty())
+        text += '\n';
+    text += "== ";
+    AppendEscapedForMessage(text, path);
+    text += " ==\n";
+}
+
 bool WriteStdout(const std::string& text) {
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
 }
@@ -304,19 +313,23 @@ int Run(int argc, char** argv) {
     if (o.plans.size() > 1) {
         int status = kOk;
         std::string text;
+        // About 800 bytes a summary: grown a few times, not a hundred.
+        text.reserve(1024 * o.plans.size());
         for (const std::string& path : o.plans) {
             try {
-                std::string planText;
-                if (const auto fin = RunFinancingFile(path, FinancingOutput::Summary, ',', planText)) {
+                OtherFile other;
+                if (const auto fin = RunFinancingFile(path, FinancingOutput::Summary, ',', other)) {
                     if (fin->error)
                         throw PlanFileError(*fin->error);
-                    text += (text.empty() ? "" : "\n") + std::string("== ") + EscapedForMessage(path) +
-                            " ==\n" + fin->text;
+                    AppendHeading(text, path);
+                    text += fin->text;
                     continue;
                 }
-                const ComputedPlanFile file = ParseAndComputePlanText(planText);
-                text += (text.empty() ? "" : "\n") + std::string("== ") + EscapedForMessage(path) + " ==\n";
-                text += PlanSummaryText(file.input, file.plan);
+                if (other.refusal)
+                    throw *other.refusal;
+                const ComputedPlanFile file = ComputePlanFile(other.tree, PlanTables::None);
+                AppendHeading(text, path);
+                AppendPlanSummary(text, file.input, file.plan);
             } catch (const PlanFileError& e) {
                 Complain(path + ": " + e.what());
                 status = kBadInput;
@@ -336,17 +349,19 @@ int Run(int argc, char** argv) {
                                       : o.output == Output::Years  ? FinancingOutput::Years
                                       : o.output == Output::Months ? FinancingOutput::Months
                                                                    : FinancingOutput::Summary;
-    std::string planText;
-    if (const auto fin = RunFinancingFile(path, finOutput, point, planText)) {
+    OtherFile other;
+    if (const auto fin = RunFinancingFile(path, finOutput, point, other)) {
         if (fin->error) {
-            std::fprintf(stderr, "valtrin-plan: %s: %s\n", path.c_str(), fin->error->c_str());
+            Complain(path + ": " + *fin->error);
             return kBadInput;
         }
         return Emit(o, fin->text);
     }
     ComputedPlanFile file;
     try {
-        file = ParseAndComputePlanText(planText);
+        if (other.refusal)
+            throw *other.refusal;
+        file = ComputePlanFile(other.tree, o.output == Output::Summary ? PlanTables::None : PlanTables::All);
     } catch (const PlanFileError& e) {
         Complain(path + ": " + e.what());
         return kBadInput;

@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <array>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -14,7 +17,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // Characters, not bytes, so that "ä" lines up.
-std::size_t Width(const std::string& s) {
+std::size_t Width(std::string_view s) {
     std::size_t n = 0;
     for (unsigned char ch : s)
         n += (ch & 0xC0) != 0x80;
@@ -60,18 +63,63 @@ std::string AlignedLines(const std::vector<std::pair<std::string, std::string>>&
 }
 
 std::string PlanSummaryText(const PlanInput& in, const PlanResult& plan) {
-    std::vector<std::pair<std::string, std::string>> lines;
-    for (const FigureRow& row : KeyFigureRows(in, plan)) {
-        if (row.summary)
-            lines.emplace_back(row.label, FormatCells(row.cells, Separators{}));
-    }
-
     std::string out;
-    if (!in.name.empty())
-        out += "Finanzierungsplan: " + Printable(in.name) + "\n\n";
-    out += AlignedLines(lines);
-    out += "\n" + PlanNotesText(in, plan);
+    AppendPlanSummary(out, in, plan);
     return out;
+}
+
+void AppendPlanSummary(std::string& out, const PlanInput& in, const PlanResult& plan) {
+    // The summary's figures, label and value one after the other in one text, so that the values
+    // can be lined up once the widest label is known: no string per line.
+    struct Lines final : FigureSink {
+        std::string text;
+        struct Line {
+            std::size_t label, value, end, width;
+        };
+        // Each figure at most once.
+        std::array<Line, static_cast<std::size_t>(Figure::EffectiveRate) + 1> lines;
+        std::size_t count = 0, width = 0;
+        const Separators seps;
+        void Add(Figure, std::string_view label, std::span<const Cell> cells, bool summary, bool) override {
+            if (!summary || count == lines.size())
+                return;
+            Line& line = lines[count++];
+            line.label = text.size();
+            text += label;
+            line.value = text.size();
+            for (const Cell& cell : cells)
+                AppendCell(text, cell, seps);
+            line.end = text.size();
+            line.width = Width(label);
+            width = std::max(width, line.width);
+        }
+    } lines;
+    lines.text.reserve(1024);
+    VisitKeyFigures(in, plan, lines);
+
+    if (!in.name.empty()) {
+        out += "Finanzierungsplan: ";
+        out += Printable(in.name);
+        out += "\n\n";
+    }
+    // "label:", the blanks to the value's column, the value: made in place, the size known.
+    const std::span<const Lines::Line> all(lines.lines.data(), lines.count);
+    std::size_t size = 0;
+    for (const auto& line : all)
+        size += (line.end - line.label) + (lines.width - line.width + 2) + 2;
+    const std::size_t at = out.size();
+    out.resize(at + size);
+    char* p = out.data() + at;
+    const char* const text = lines.text.data();
+    for (const auto& line : all) {
+        p = std::copy(text + line.label, text + line.value, p);
+        *p++ = ':';
+        p = std::fill_n(p, lines.width - line.width + 2, ' ');
+        p = std::copy(text + line.value, text + line.end, p);
+        *p++ = '\n';
+    }
+    out += '\n';
+    out += PlanNotesText(in, plan);
 }
 
 std::string PlanJson(const PlanResult& plan) {

@@ -13,6 +13,8 @@ namespace valtrin {
 
 // The key figures as aligned "label: value" lines, amounts with the German separators.
 std::string PlanSummaryText(const PlanInput& input, const PlanResult& plan);
+// The same appended to `out`.
+void AppendPlanSummary(std::string& out, const PlanInput& input, const PlanResult& plan);
 
 // Key figures, years and every month; amounts as decimal strings ("154018.95"), the effective
 // rate as "2.78" (null above 10 000 %). Keys that do not apply are left out.

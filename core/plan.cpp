@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <span>
 
 namespace valtrin {
@@ -56,6 +55,7 @@ struct RunTotals {
     Cents fixedInterest = 0;
     Cents payment = 0;        // for a run that does not end: the payment then
     Cents failedInterest = 0; // and the interest of the month it failed in
+    Cents lastPaid = 0;       // the regular payment of the last month, for a run that ends
     Ending ending = Ending::Paid;
 };
 
@@ -130,11 +130,12 @@ std::string Euro(Cents c) {
     return AmountText(c, ',', ".") + " €";
 }
 
-// The months of one plan. Rows are kept only when asked for; `kept` gets the special repayments
-// after which a payment could not be lowered. Never throws: the halving in TooLongError runs
+// The months of one plan. Rows are kept only when asked for, or else each month's flow for the
+// effective rate (what was paid, negative; index 1 is the first month); `kept` gets the special
+// repayments after which a payment could not be lowered. Never throws: the halving in TooLongError runs
 // this some thirty times over 1200 months, and an exception per try would cost more than the run.
 RunTotals RunMonths(const PlanInput& in, const RunSetup& s, std::vector<PlanRow>* rows,
-                    std::optional<PaymentKept>* kept = nullptr) {
+                    std::optional<PaymentKept>* kept = nullptr, double* flows = nullptr) {
     // Read once: the rows written below could alias the input for the compiler.
     const int interestOnly = in.interestOnlyMonths;
     const int fixedEnd = s.fixedEnd;
@@ -192,12 +193,15 @@ RunTotals RunMonths(const PlanInput& in, const RunSetup& s, std::vector<PlanRow>
             row.special = special;
             row.balance = balance;
         }
+        if (flows)
+            flows[m] = -static_cast<double>(paid + special);
         if (m == fixedEnd) {
             t.fixedBalance = balance;
             t.fixedInterest = t.interest;
         }
         if (balance == 0) {
             t.months = m;
+            t.lastPaid = paid;
             return t;
         }
         // Months still interest-only repay nothing: the lowered payment is an annuity from the
@@ -267,8 +271,8 @@ PlanError TooLongError(const PlanInput& in, RunSetup s, PlanField field) {
 
 // RunMonths, and the error of a run that does not end.
 RunTotals Run(const PlanInput& in, const RunSetup& s, std::vector<PlanRow>* rows,
-              std::optional<PaymentKept>* kept = nullptr) {
-    const RunTotals t = RunMonths(in, s, rows, kept);
+              std::optional<PaymentKept>* kept = nullptr, double* flows = nullptr) {
+    const RunTotals t = RunMonths(in, s, rows, kept, flows);
     switch (t.ending) {
     case Ending::Paid:
         return t;
@@ -333,20 +337,24 @@ std::vector<PlanYear> YearsOf(std::span<const PlanRow> rows, std::optional<YearM
 
 namespace {
 
-void EffectiveRateOf(const PlanInput& in, PlanResult& plan) {
+// From the plan's rows, or from the flows its run wrote (RunMonths) when it kept none.
+void EffectiveRateOf(const PlanInput& in, PlanResult& plan, double* runFlows) {
     const Cents payout = in.principal - in.fees - PercentOf(in.principal, in.disagio);
     // With a fixed-rate period the plan outlasts, the debt left at its end counts as repaid then.
     const bool cut = plan.fixedEnd && plan.months > plan.fixedEnd->month;
     const int last = cut ? plan.fixedEnd->month : plan.months;
-    std::array<double, kPlanMaxMonths + 1> flows;
+    std::array<double, kPlanMaxMonths + 1> own;
+    double* const flows = runFlows ? runFlows : own.data();
     flows[0] = static_cast<double>(payout);
-    for (int m = 1; m <= last; ++m) {
-        const PlanRow& row = plan.rows[m - 1];
-        flows[m] = -static_cast<double>(row.paid + row.special);
+    if (!runFlows) {
+        for (int m = 1; m <= last; ++m) {
+            const PlanRow& row = plan.rows[m - 1];
+            flows[m] = -static_cast<double>(row.paid + row.special);
+        }
     }
     if (cut)
-        flows[last] -= static_cast<double>(plan.rows[last - 1].balance);
-    const RateRoot root = SolveMonthlyEffectiveRate(std::span<const double>(flows.data(), last + 1));
+        flows[last] -= static_cast<double>(plan.fixedEnd->balance);
+    const RateRoot root = SolveMonthlyEffectiveRate(std::span<const double>(flows, last + 1));
     if (root.kind == RateRoot::Kind::Found) {
         plan.effectiveRateRoot = root.percent;
         plan.effectiveRate = RoundRateHundredths(root.percent);
@@ -461,7 +469,10 @@ void ValidatePlan(const PlanInput& in) {
             "Gebühren und Disagio dürfen zusammen höchstens die Hälfte des Darlehensbetrags sein.");
 }
 
-PlanResult ComputePlan(const PlanInput& in) {
+namespace {
+
+// With tables the month rows and the year table, else neither.
+PlanResult Compute(const PlanInput& in, bool tables) {
     ValidatePlan(in);
 
     RunSetup setup;
@@ -497,11 +508,15 @@ PlanResult ComputePlan(const PlanInput& in) {
         setup.plannedEnd = without->months;
     }
 
-    // Room for the longest plan: growing the rows would copy them.
-    plan.rows.reserve(kPlanMaxMonths);
-    const RunTotals totals = Run(in, setup, &plan.rows, &plan.paymentKept);
+    // Room for the longest plan: growing the rows would copy them. Without rows the run writes
+    // the effective rate's flows.
+    std::array<double, kPlanMaxMonths + 1> flows;
+    if (tables)
+        plan.rows.reserve(kPlanMaxMonths);
+    const RunTotals totals =
+        Run(in, setup, tables ? &plan.rows : nullptr, &plan.paymentKept, tables ? nullptr : flows.data());
     plan.months = totals.months;
-    plan.lastPayment = plan.rows.back().paid;
+    plan.lastPayment = totals.lastPaid;
     plan.repaymentTotal = totals.repayment;
     plan.specialTotal = totals.special;
     plan.interestTotal = totals.interest;
@@ -510,9 +525,20 @@ PlanResult ComputePlan(const PlanInput& in) {
         plan.fixedEnd = FixedEnd{setup.fixedEnd, totals.fixedBalance, totals.fixedInterest};
     if (without)
         plan.saving = Saving{without->interest - plan.interestTotal, without->months - plan.months};
-    plan.years = YearsOf(plan.rows, plan.firstPayment);
-    EffectiveRateOf(in, plan);
+    if (tables)
+        plan.years = YearsOf(plan.rows, plan.firstPayment);
+    EffectiveRateOf(in, plan, tables ? nullptr : flows.data());
     return plan;
+}
+
+} // namespace
+
+PlanResult ComputePlan(const PlanInput& in) {
+    return Compute(in, true);
+}
+
+PlanResult ComputePlanFigures(const PlanInput& in) {
+    return Compute(in, false);
 }
 
 PlanSums SumMonths(const PlanResult& plan, int months) {
@@ -532,13 +558,13 @@ PlanSums SumMonths(const PlanResult& plan, int months) {
 }
 
 std::string MonthLabel(const PlanResult& plan, int month) {
-    char text[32];
-    if (plan.firstPayment) {
-        const YearMonth ym = PaymentMonth(*plan.firstPayment, month);
-        std::snprintf(text, sizeof text, "%02d/%d", ym.month, ym.year);
-    } else {
-        std::snprintf(text, sizeof text, "%d", month);
-    }
+    if (!plan.firstPayment)
+        return std::to_string(month);
+    // Without snprintf, whose format parsing costs more than the rest: a month table asks for
+    // every row's label.
+    const YearMonth ym = PaymentMonth(*plan.firstPayment, month);
+    std::string text = std::to_string(ym.year);
+    text.insert(0, {static_cast<char>('0' + ym.month / 10), static_cast<char>('0' + ym.month % 10), '/'});
     return text;
 }
 
@@ -549,17 +575,24 @@ std::string EffectiveRateText(const PlanResult& plan, char decimalPoint) {
 }
 
 std::string DurationText(int months) {
+    std::string text;
+    AppendDurationText(text, months);
+    return text;
+}
+
+void AppendDurationText(std::string& out, int months) {
     const int years = months / 12;
     const int rest = months % 12;
-    std::string text;
-    if (years > 0)
-        text = std::to_string(years) + (years == 1 ? " Jahr" : " Jahre");
-    if (rest > 0 || years == 0) {
-        if (!text.empty())
-            text += ", ";
-        text += std::to_string(rest) + (rest == 1 ? " Monat" : " Monate");
+    if (years > 0) {
+        out += std::to_string(years);
+        out += years == 1 ? " Jahr" : " Jahre";
     }
-    return text;
+    if (rest > 0 || years == 0) {
+        if (years > 0)
+            out += ", ";
+        out += std::to_string(rest);
+        out += rest == 1 ? " Monat" : " Monate";
+    }
 }
 
 namespace {
@@ -589,7 +622,10 @@ SavingWords SavingWordsOf(const PlanResult& plan) {
 }
 
 std::string PlanNotesText(const PlanInput& in, const PlanResult& plan) {
-    std::string text = kPlanMethodNote;
+    // Room for the note and its line end: grown once at most, not twice.
+    std::string text;
+    text.reserve(128);
+    text = kPlanMethodNote;
     if (plan.paymentKept) {
         const PaymentKept& k = *plan.paymentKept;
         text += " Rate nicht gesenkt: Für das Ende im Monat " + std::to_string(k.plannedEnd) +

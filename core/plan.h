@@ -203,6 +203,10 @@ void ValidatePlan(const PlanInput& input);
 
 // ValidatePlan, then the plan; throws PlanError also for a plan that never ends.
 PlanResult ComputePlan(const PlanInput& input);
+// The same without the month rows and the year table (both stay empty), for the printed summary:
+// every figure of the plan as ComputePlan gives it. (The key figures that read the rows, the
+// interest-only payment, are left out of KeyFigureRows then; the summary prints none of them.)
+PlanResult ComputePlanFigures(const PlanInput& input);
 
 // The message for a value of the field outside its range, as ValidatePlan gives it.
 std::string PlanRangeMessage(PlanField field);
@@ -225,6 +229,8 @@ std::string EffectiveRateText(const PlanResult& plan, char decimalPoint);
 
 // A term in years and months: "35 Jahre, 11 Monate", "1 Jahr", "7 Monate".
 std::string DurationText(int months);
+// The same appended to `out`, for a text made of several parts.
+void AppendDurationText(std::string& out, int months);
 
 // How the plan is computed, for a user who compares it with the main window's sums.
 inline constexpr const char* kPlanMethodNote =

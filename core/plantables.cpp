@@ -6,21 +6,65 @@ namespace valtrin {
 
 namespace {
 
-// ScaledText with separators of any length: the digits come from it with no grouping and a '.'.
-std::string Scaled(std::int64_t value, int decimals, const Separators& seps, bool grouped) {
-    const std::string plain = ScaledText(value, decimals, '.');
-    const std::size_t sign = plain[0] == '-' ? 1 : 0;
-    const std::size_t point = decimals > 0 ? plain.find('.') : plain.size();
-    std::string out = plain.substr(0, sign);
-    const std::size_t intLen = point - sign;
-    for (std::size_t i = 0; i < intLen; ++i) {
-        if (grouped && i > 0 && (intLen - i) % 3 == 0)
-            out += seps.thousands;
-        out += plain[sign + i];
-    }
+// The digits of |value| with at least decimals + 1 of them, at the end of `buffer`; their start.
+char* Digits(std::int64_t value, int decimals, char (&buffer)[24]) {
+    unsigned long long mag = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
+    char* const end = buffer + sizeof buffer;
+    char* p = end;
+    do {
+        *--p = static_cast<char>('0' + mag % 10);
+        mag /= 10;
+    } while (mag > 0);
+    while (end - p <= decimals)
+        *--p = '0';
+    return p;
+}
+
+// A few bytes to `p`, in place: the pieces of a number are too short for a call each.
+char* Put(char* p, const char* from, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        *p++ = from[i];
+    return p;
+}
+char* Put(char* p, std::string_view s) {
+    return Put(p, s.data(), s.size());
+}
+
+// As ScaledText, with separators of any length; the text made in place at the end of `out`.
+void AppendScaled(std::string& out, std::int64_t value, int decimals, const Separators& seps, bool grouped) {
+    char buffer[24];
+    const char* digits = Digits(value, decimals, buffer);
+    const auto intLen = static_cast<std::size_t>(buffer + sizeof buffer - digits) - decimals;
+    const std::size_t head = grouped ? (intLen - 1) % 3 + 1 : intLen;
+    const std::size_t size = (value < 0) + intLen + (intLen - head) / 3 * seps.thousands.size() +
+                             (decimals > 0 ? seps.decimal.size() + decimals : 0);
+    const std::size_t at = out.size();
+    out.resize(at + size);
+    char* p = out.data() + at;
+    if (value < 0)
+        *p++ = '-';
+    p = Put(p, digits, head);
+    for (std::size_t i = head; i < intLen; i += 3)
+        p = Put(Put(p, seps.thousands), digits + i, 3);
     if (decimals > 0)
-        out += seps.decimal + plain.substr(point + 1);
-    return out;
+        Put(Put(p, seps.decimal), digits + intLen, decimals);
+}
+
+// As RateText (as few decimals as it needs), with a decimal separator of any length.
+void AppendRate(std::string& out, std::int64_t millionths, const Separators& seps) {
+    char buffer[24];
+    const char* digits = Digits(millionths, Rate::kDecimals, buffer);
+    const auto intLen = static_cast<std::size_t>(buffer + sizeof buffer - digits) - Rate::kDecimals;
+    std::size_t decimals = Rate::kDecimals;
+    while (decimals > 0 && digits[intLen + decimals - 1] == '0')
+        --decimals;
+    if (millionths < 0)
+        out += '-';
+    out.append(digits, intLen);
+    if (decimals > 0) {
+        out += seps.decimal;
+        out.append(digits + intLen, decimals);
+    }
 }
 
 Cell Text(std::string text) {
@@ -44,56 +88,92 @@ Cell Percent(Rate r) {
 }
 
 // A payment number, with its calendar month when the plan has dates: "Monat 120 (10/2037)".
-std::string MonthRef(const PlanResult& plan, int month) {
-    std::string text = "Monat " + std::to_string(month);
-    if (plan.firstPayment)
-        text += " (" + MonthLabel(plan, month) + ")";
+void AppendMonthRef(std::string& out, const PlanResult& plan, int month) {
+    out += "Monat ";
+    out += std::to_string(month);
+    if (plan.firstPayment) {
+        out += " (";
+        out += MonthLabel(plan, month);
+        out += ')';
+    }
+}
+
+// A duration and what follows it: "30 Jahre Laufzeit"; room for what callers append then.
+std::string DurationAnd(int months, std::string_view rest) {
+    std::string text;
+    text.reserve(64);
+    AppendDurationText(text, months);
+    text += rest;
     return text;
 }
 
 } // namespace
 
 std::string FormatCell(std::int64_t value, CellUnit unit, const Separators& seps) {
-    switch (unit) {
-    case CellUnit::Amount:
-        return Scaled(value, 2, seps, true);
-    case CellUnit::Euro:
-        return Scaled(value, 2, seps, true) + " €";
-    case CellUnit::Percent: {
-        // RateText has no grouping, so its one '.' is the decimal point.
-        std::string text = RateText(Rate{value}, '.');
-        if (const std::size_t point = text.find('.'); point != std::string::npos)
-            text.replace(point, 1, seps.decimal);
-        return text + " %";
-    }
-    case CellUnit::Rate2:
-        return Scaled(value, 2, seps, false) + " %";
-    case CellUnit::Whole:
-        return std::to_string(value);
-    case CellUnit::Grouped:
-        return Scaled(value, 0, seps, true);
-    case CellUnit::Text:
-        break;
-    }
-    return {};
+    std::string out;
+    AppendCell(out, Of(unit, value), seps);
+    return out;
 }
 
 std::string FormatCell(const Cell& cell, const Separators& seps) {
-    return cell.unit == CellUnit::Text ? cell.text : FormatCell(cell.value, cell.unit, seps);
+    std::string out;
+    AppendCell(out, cell, seps);
+    return out;
+}
+
+void AppendCell(std::string& out, const Cell& cell, const Separators& seps) {
+    switch (cell.unit) {
+    case CellUnit::Amount:
+        AppendScaled(out, cell.value, 2, seps, true);
+        break;
+    case CellUnit::Euro:
+        AppendScaled(out, cell.value, 2, seps, true);
+        out += " €";
+        break;
+    case CellUnit::Percent:
+        AppendRate(out, cell.value, seps);
+        out += " %";
+        break;
+    case CellUnit::Rate2:
+        AppendScaled(out, cell.value, 2, seps, false);
+        out += " %";
+        break;
+    case CellUnit::Whole:
+        AppendScaled(out, cell.value, 0, seps, false);
+        break;
+    case CellUnit::Grouped:
+        AppendScaled(out, cell.value, 0, seps, true);
+        break;
+    case CellUnit::Text:
+        out += cell.text;
+        break;
+    }
 }
 
 std::string FormatCells(const std::vector<Cell>& cells, const Separators& seps) {
     std::string out;
     for (const Cell& c : cells)
-        out += FormatCell(c, seps);
+        AppendCell(out, c, seps);
     return out;
 }
 
 std::vector<FigureRow> KeyFigureRows(const PlanInput& in, const PlanResult& plan) {
-    std::vector<FigureRow> rows;
-    auto add = [&rows](Figure f, std::string label, std::vector<Cell> cells, bool summary = true,
-                       bool key = false) {
-        rows.push_back({f, std::move(label), std::move(cells), summary, key});
+    struct Rows final : FigureSink {
+        std::vector<FigureRow> rows;
+        void Add(Figure f, std::string_view label, std::span<const Cell> cells, bool summary,
+                 bool key) override {
+            rows.push_back(
+                {f, std::string(label), std::vector<Cell>(cells.begin(), cells.end()), summary, key});
+        }
+    } rows;
+    VisitKeyFigures(in, plan, rows);
+    return std::move(rows.rows);
+}
+
+void VisitKeyFigures(const PlanInput& in, const PlanResult& plan, FigureSink& sink) {
+    auto add = [&sink](Figure f, std::string_view label, std::initializer_list<Cell> cells,
+                       bool summary = true, bool key = false) {
+        sink.Add(f, label, std::span(cells.begin(), cells.size()), summary, key);
     };
     const Cell perYear = Text(" p.a.");
 
@@ -102,13 +182,13 @@ std::vector<FigureRow> KeyFigureRows(const PlanInput& in, const PlanResult& plan
     if (in.repayment)
         add(Figure::Repayment, "Anfängliche Tilgung", {Percent(*in.repayment), perYear});
     if (in.termYears)
-        add(Figure::TermYears, "Rate berechnet für", {Text(DurationText(12 * *in.termYears) + " Laufzeit")});
+        add(Figure::TermYears, "Rate berechnet für", {Text(DurationAnd(12 * *in.termYears, " Laufzeit"))});
     add(Figure::Payment, "Monatliche Rate", {Euro(plan.payment)}, true, true);
     if (in.firstPayment)
         add(Figure::FirstPayment, "Erste Rate", {Text(MonthLabel(plan, 1))});
     if (in.interestOnlyMonths > 0) {
         add(Figure::InterestOnly, "Tilgungsfrei",
-            {Text(DurationText(in.interestOnlyMonths) + " (nur Zinsen)")});
+            {Text(DurationAnd(in.interestOnlyMonths, " (nur Zinsen)"))});
         // The first month's payment is interest only; a plan that ends in it has no such months.
         if (!plan.rows.empty() && plan.rows.front().repayment == 0)
             add(Figure::InterestOnlyPayment, "Rate in der tilgungsfreien Zeit",
@@ -119,22 +199,28 @@ std::vector<FigureRow> KeyFigureRows(const PlanInput& in, const PlanResult& plan
     if (in.disagio.millionths > 0)
         add(Figure::Disagio, "Disagio",
             {Percent(in.disagio), Text(" = "), Euro(PercentOf(in.principal, in.disagio))});
-    add(Figure::Term, "Laufzeit",
-        {Text(std::to_string(plan.months) + (plan.months == 1 ? " Rate (" : " Raten (") +
-              DurationText(plan.months) + "), bis " +
-              (plan.firstPayment ? MonthLabel(plan, plan.months) : "Monat " + std::to_string(plan.months)))},
-        true, true);
+    std::string term;
+    term.reserve(64);
+    term += std::to_string(plan.months);
+    term += plan.months == 1 ? " Rate (" : " Raten (";
+    AppendDurationText(term, plan.months);
+    term += "), bis ";
+    term += plan.firstPayment ? MonthLabel(plan, plan.months) : "Monat " + std::to_string(plan.months);
+    add(Figure::Term, "Laufzeit", {Text(std::move(term))}, true, true);
     add(Figure::LastPayment, "Letzte Rate", {Euro(plan.lastPayment)}, true, true);
     if (in.fixedYears > 0) {
-        add(Figure::FixedPeriod, "Zinsbindung",
-            {Text(DurationText(12 * in.fixedYears) + ", bis " + MonthRef(plan, 12 * in.fixedYears))});
-        // A plan paid off within the fixed period owes nothing at its end: a key figure still.
-        const PlanSums sums = SumMonths(plan, 12 * in.fixedYears);
+        std::string fixed = DurationAnd(12 * in.fixedYears, ", bis ");
+        AppendMonthRef(fixed, plan, 12 * in.fixedYears);
+        add(Figure::FixedPeriod, "Zinsbindung", {Text(std::move(fixed))});
+        // A plan paid off within the fixed period owes nothing at its end: a key figure still. Its
+        // months all lie within the period, so the period's sums are the plan's.
         const bool reached = plan.fixedEnd.has_value();
-        add(Figure::FixedEndBalance, "Restschuld am Ende der Zinsbindung",
-            {Euro(reached ? plan.fixedEnd->balance : sums.balance)}, reached, true);
+        const Cents owed = reached             ? plan.fixedEnd->balance
+                           : plan.rows.empty() ? 0
+                                               : plan.rows.back().balance;
+        add(Figure::FixedEndBalance, "Restschuld am Ende der Zinsbindung", {Euro(owed)}, reached, true);
         add(Figure::FixedEndInterest, "Zinsen in der Zinsbindung",
-            {Euro(reached ? plan.fixedEnd->interest : sums.interest)}, reached, true);
+            {Euro(reached ? plan.fixedEnd->interest : plan.interestTotal)}, reached, true);
         if (in.followInterest)
             add(Figure::FollowInterest, "Anschlusszins (Annahme)", {Percent(*in.followInterest), perYear});
         if (in.followRepayment)
@@ -152,7 +238,6 @@ std::vector<FigureRow> KeyFigureRows(const PlanInput& in, const PlanResult& plan
     }
     add(Figure::EffectiveRate, "Effektiver Jahreszins",
         {plan.effectiveRate ? Of(CellUnit::Rate2, *plan.effectiveRate) : Text("über 10 000 %")}, true, true);
-    return rows;
 }
 
 const std::vector<Column>& YearColumns() {

@@ -7,6 +7,7 @@
 #include "core/plan.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,8 @@ std::string FormatCell(std::int64_t value, CellUnit unit, const Separators& seps
 std::string FormatCell(const Cell& cell, const Separators& seps);
 // The cells one after the other, as a key figure's value reads.
 std::string FormatCells(const std::vector<Cell>& cells, const Separators& seps);
+// FormatCell's text appended to `out`, for a rendering that builds one long text.
+void AppendCell(std::string& out, const Cell& cell, const Separators& seps);
 
 enum class Figure {
     Principal,
@@ -71,6 +74,18 @@ struct FigureRow {
 
 // Every figure that applies to the plan, in the summary's order.
 std::vector<FigureRow> KeyFigureRows(const PlanInput& input, const PlanResult& plan);
+
+// The same figures handed over one by one, for a rendering that keeps no table of them; label and
+// cells live only during the call.
+class FigureSink {
+public:
+    virtual void Add(Figure figure, std::string_view label, std::span<const Cell> cells, bool summary,
+                     bool key) = 0;
+
+protected:
+    ~FigureSink() = default;
+};
+void VisitKeyFigures(const PlanInput& input, const PlanResult& plan, FigureSink& sink);
 
 struct Column {
     std::string_view key;       // the JSON key

@@ -153,19 +153,27 @@ std::string FinancingFileKey(const FinancingError& e) {
 
 std::string FileFormatOf(std::string_view text) {
     try {
-        const JsonTree tree = ParseTree(text);
-        for (const Member& m : tree.top) {
-            if (m.key == "format" && m.kind == Kind::String)
-                return m.text;
-        }
+        return FileFormatOf(ParseTree(text));
     } catch (const PlanFileError&) {
     }
     return {};
 }
 
+std::string FileFormatOf(const JsonTree& tree) {
+    for (const Member& m : tree.top) {
+        if (m.key == "format" && m.kind == Kind::String)
+            return m.text;
+    }
+    return {};
+}
+
 ComputedFinancingFile ParseAndComputeFinancingText(std::string_view text) {
+    return ComputeFinancingFile(ParseTree(text));
+}
+
+ComputedFinancingFile ComputeFinancingFile(const JsonTree& tree) {
     ComputedFinancingFile file;
-    file.input = Interpret(ParseTree(text));
+    file.input = Interpret(tree);
     file.financing = CheckFinancing(file.input);
     return file;
 }

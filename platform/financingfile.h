@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/financing.h"
+#include "platform/planobject.h"
 
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@ inline constexpr const char* kFinancingFormat = "valtrin-financing";
 
 // The "format" of a JSON file's text when it names one, else empty (also for text that is no JSON).
 std::string FileFormatOf(std::string_view text);
+// The same of a parsed file, so that it is parsed once.
+std::string FileFormatOf(const planobject::JsonTree& tree);
 
 // Reads and checks a financing: syntax, keys, types, decimals, ranges, and that it can be
 // computed (ComputeFinancing succeeds). Throws PlanFileError.
@@ -31,6 +34,7 @@ struct ComputedFinancingFile {
     Financing financing;
 };
 ComputedFinancingFile ParseAndComputeFinancingText(std::string_view text);
+ComputedFinancingFile ComputeFinancingFile(const planobject::JsonTree& tree);
 
 // The financing as file text; reads back through ParseFinancingText as the same input.
 std::string FinancingFileText(const FinancingInput& input);

@@ -64,9 +64,11 @@ private:
     // innermost open container grows.
     std::vector<std::vector<Member>*> stack_;
     std::string key_;
-    // Beside each open container, for messages: its name and how many entries it has had.
+    // Beside each open container, for messages: what names it and how many entries it has had.
+    // The name is put into words only for a message.
     struct Frame {
-        std::string name; // "\"special_repayments\"" or "Eintrag 2"; empty for the top
+        const std::string* key = nullptr; // in an object: its member's key
+        std::size_t entry = 0;            // in a list: its number, from 1
         bool isList = false;
         std::size_t entries = 0;
     };
@@ -80,12 +82,19 @@ private:
             return {};
         return frames_.back().isList ? "Eintrag " + std::to_string(frames_.back().entries + 1) : Quoted(key_);
     }
+    // "\"special_repayments\"" or "Eintrag 2"; empty for the top.
+    static std::string NameOf(const Frame& f) {
+        if (f.key)
+            return Quoted(*f.key);
+        return f.entry > 0 ? "Eintrag " + std::to_string(f.entry) : std::string();
+    }
     // The path to a value, as the plan's messages name it: "special_repayments", Eintrag 1, "month".
     std::string Where(const std::string& item) const {
         std::string where;
         for (const Frame& f : frames_) {
-            if (!f.name.empty())
-                where += (where.empty() ? "" : ", ") + f.name;
+            const std::string name = NameOf(f);
+            if (!name.empty())
+                where += (where.empty() ? "" : ", ") + name;
         }
         if (!item.empty())
             where += (where.empty() ? "" : ", ") + item;
@@ -108,6 +117,8 @@ private:
     bool Open(Kind kind) {
         if (stack_.empty() && !topIsObject && kind == Kind::Object && top.empty()) {
             topIsObject = true;
+            // Room for a plan's members: growing would move them a few times.
+            top.reserve(24);
             stack_.push_back(&top);
             frames_.push_back({});
             return true;
@@ -116,12 +127,19 @@ private:
             ++deep_;
             return true;
         }
-        const std::string name = ItemName();
         if (!Count())
             return false;
+        Frame frame;
+        frame.isList = kind == Kind::Array;
+        if (!frames_.empty() && frames_.back().isList)
+            frame.entry = frames_.back().entries;
         Member* m = Place(kind, {});
+        // In an object the member is kept (its container is, or this would be a deep one), and its
+        // key stays where it is while it is open: only the innermost open container grows.
+        if (m && frame.entry == 0)
+            frame.key = &m->key;
         stack_.push_back(m && stack_.size() < kKeptDepth ? &m->children : nullptr);
-        frames_.push_back({name, kind == Kind::Array, 0});
+        frames_.push_back(frame);
         return true;
     }
     bool Close() {
@@ -144,7 +162,7 @@ private:
     Member* Place(Kind kind, std::string text) {
         if (stack_.empty() || !stack_.back())
             return nullptr;
-        stack_.back()->push_back({key_, kind, std::move(text), {}});
+        stack_.back()->emplace_back(std::move(key_), kind, std::move(text), std::vector<Member>{});
         key_.clear();
         return &stack_.back()->back();
     }
@@ -180,6 +198,20 @@ Members::Members(const std::vector<Member>& members, std::string where, const st
     Check(known);
 }
 
+namespace {
+
+// Whether `key` is the name `k`, told apart at the first byte that differs (no strlen, no call); a
+// key from a file may hold a NUL byte, a name does not.
+bool IsName(const std::string& key, const char* k) {
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        if (k[i] == '\0' || key[i] != k[i])
+            return false;
+    }
+    return k[key.size()] == '\0';
+}
+
+} // namespace
+
 void Members::Check(const std::vector<const char*>& known) const {
     for (std::size_t i = 0; i < members_.size(); ++i) {
         for (std::size_t j = 0; j < i; ++j) {
@@ -188,7 +220,7 @@ void Members::Check(const std::vector<const char*>& known) const {
         }
         bool isKnown = false;
         for (const char* k : known)
-            isKnown = isKnown || members_[i].key == k;
+            isKnown = isKnown || IsName(members_[i].key, k);
         if (!isKnown)
             Refuse(Prefix() + (where_.empty() ? "Unbekannter" : "unbekannter") + " Schlüssel " +
                    Key(members_[i].key) + ".");
@@ -222,24 +254,47 @@ std::string Members::Prefix() const {
     return where_.empty() ? "" : where_ + ": ";
 }
 
+// A message's words: a text at hand, or one made only when a message is given (where a value
+// stands, a range), so that a good file builds none.
+std::string Say(const std::string& words) {
+    return words;
+}
+template <class Make> std::string Say(const Make& make) {
+    return make();
+}
+
 // A number with at most `decimals` decimals, × 10^decimals.
-std::int64_t Scaled(const Member& m, const std::string& where, int decimals, const std::string& range) {
+template <class Where, class Range>
+std::int64_t Scaled(const Member& m, const Where& where, int decimals, const Range& range) {
     if (m.kind != Kind::Number)
-        Refuse(where + ": " + (decimals == 0 ? "ganze Zahl erwartet." : "Zahl erwartet."));
+        Refuse(Say(where) + ": " + (decimals == 0 ? "ganze Zahl erwartet." : "Zahl erwartet."));
     const ScaledValue v = ParseScaled(m.text, decimals, '.', true);
     switch (v.status) {
     case DecimalStatus::Ok:
         return v.value;
     case DecimalStatus::TooManyDecimals:
         if (decimals == 0)
-            Refuse(where + ": ganze Zahl erwartet.");
-        Refuse(where + ": höchstens " + std::to_string(decimals) + " Nachkommastellen.");
+            Refuse(Say(where) + ": ganze Zahl erwartet.");
+        Refuse(Say(where) + ": höchstens " + std::to_string(decimals) + " Nachkommastellen.");
     case DecimalStatus::TooLarge:
-        Refuse(where + ": " + range);
+        Refuse(Say(where) + ": " + Say(range));
     case DecimalStatus::Syntax:
         break;
     }
-    Refuse(where + ": Zahl erwartet.");
+    Refuse(Say(where) + ": Zahl erwartet.");
+}
+
+template <class Where, class Range> int WholeAt(const Member& m, const Where& where, const Range& range) {
+    const std::int64_t v = Scaled(m, where, 0, range);
+    if (v < INT_MIN || v > INT_MAX)
+        Refuse(Say(where) + ": " + Say(range));
+    return static_cast<int>(v);
+}
+
+template <class Where> const std::string& TextAt(const Member& m, const Where& where) {
+    if (m.kind != Kind::String)
+        Refuse(Say(where) + ": Text erwartet.");
+    return m.text;
 }
 
 Cents Amount(const Member& m, const std::string& where, const std::string& range) {
@@ -251,16 +306,11 @@ Rate RateOf(const Member& m, const std::string& where, const std::string& range)
 }
 
 int Whole(const Member& m, const std::string& where, const std::string& range) {
-    const std::int64_t v = Scaled(m, where, 0, range);
-    if (v < INT_MIN || v > INT_MAX)
-        Refuse(where + ": " + range);
-    return static_cast<int>(v);
+    return WholeAt(m, where, range);
 }
 
 const std::string& Text(const Member& m, const std::string& where) {
-    if (m.kind != Kind::String)
-        Refuse(where + ": Text erwartet.");
-    return m.text;
+    return TextAt(m, where);
 }
 
 } // namespace planobject
@@ -268,16 +318,21 @@ const std::string& Text(const Member& m, const std::string& where) {
 namespace planobject {
 
 // The plan's own fields, with their range messages.
-Cents Amount(const Member& m, const std::string& where, PlanField field) {
-    return planobject::Amount(m, where, PlanRangeMessage(field));
+template <class Where> Cents Amount(const Member& m, const Where& where, PlanField field) {
+    return Scaled(m, where, 2, [field] { return PlanRangeMessage(field); });
 }
 
-Rate RateOf(const Member& m, const std::string& where, PlanField field) {
-    return planobject::RateOf(m, where, PlanRangeMessage(field));
+template <class Where> Rate RateOf(const Member& m, const Where& where, PlanField field) {
+    return Rate{Scaled(m, where, Rate::kDecimals, [field] { return PlanRangeMessage(field); })};
 }
 
-int Whole(const Member& m, const std::string& where, PlanField field) {
-    return planobject::Whole(m, where, PlanRangeMessage(field));
+template <class Where> int Whole(const Member& m, const Where& where, PlanField field) {
+    return WholeAt(m, where, [field] { return PlanRangeMessage(field); });
+}
+
+// Where a member of `m` stands, in words only for a message.
+auto At(const Members& m, std::string_view key) {
+    return [&m, key] { return m.Where(key); };
 }
 
 } // namespace planobject
@@ -291,7 +346,13 @@ std::optional<YearMonth> MonthOf(const std::string& text) {
         if (text[i] < '0' || text[i] > '9')
             return std::nullopt;
     }
-    return YearMonth{std::stoi(text.substr(0, 4)), std::stoi(text.substr(5, 2))};
+    auto number = [&text](std::size_t from, std::size_t to) {
+        int n = 0;
+        for (std::size_t i = from; i < to; ++i)
+            n = 10 * n + (text[i] - '0');
+        return n;
+    };
+    return YearMonth{number(0, 4), number(5, 7)};
 }
 
 std::string Position(std::string_view text, std::size_t position) {
@@ -341,12 +402,12 @@ SpecialRepayment SpecialOf(const Member& e, std::size_t index, const std::string
         Refuse(where + ": Schlüssel \"amount\" oder \"percent\" fehlt.");
     if (amount) {
         sp.kind = SpecialKind::Amount;
-        sp.amount = Amount(*amount, m.Where("amount"), PlanField::SpecialAmount);
+        sp.amount = Amount(*amount, At(m, "amount"), PlanField::SpecialAmount);
     } else {
         sp.kind = SpecialKind::Percent;
-        sp.percent = RateOf(*percent, m.Where("percent"), PlanField::SpecialPercent);
+        sp.percent = RateOf(*percent, At(m, "percent"), PlanField::SpecialPercent);
     }
-    sp.month = Whole(m.Need("month"), m.Where("month"), PlanField::SpecialMonth);
+    sp.month = Whole(m.Need("month"), At(m, "month"), PlanField::SpecialMonth);
     const Member* every = m.Find("every");
     const Member* count = m.Find("count");
     if (every && !count)
@@ -354,8 +415,8 @@ SpecialRepayment SpecialOf(const Member& e, std::size_t index, const std::string
     if (count && !every)
         Refuse(where + ": \"count\" ohne \"every\"; eine Wiederholung braucht beide.");
     if (every) {
-        sp.every = Whole(*every, m.Where("every"), PlanField::SpecialEvery);
-        sp.count = Whole(*count, m.Where("count"), PlanField::SpecialCount);
+        sp.every = Whole(*every, At(m, "every"), PlanField::SpecialEvery);
+        sp.count = Whole(*count, At(m, "count"), PlanField::SpecialCount);
         // Both at least 1 in the file; the core takes every = 0 for "once".
         if (sp.every < 1)
             Refuse(m.Where("every") + ": " + PlanRangeMessage(PlanField::SpecialEvery));
@@ -413,11 +474,15 @@ void CheckFormat(const JsonTree& tree, const char* format, const char* fileKind)
         Refuse("\"version\": Version " + version->text + " wird nicht unterstützt; lesbar ist Version 1.");
 }
 
-std::optional<YearMonth> FirstPaymentOf(const Member& fp, const std::string& where) {
-    const std::optional<YearMonth> ym = MonthOf(Text(fp, where));
+template <class Where> std::optional<YearMonth> FirstPaymentAt(const Member& fp, const Where& where) {
+    const std::optional<YearMonth> ym = MonthOf(TextAt(fp, where));
     if (!ym || ym->month < 1 || ym->month > 12)
-        Refuse(where + ": Monat als \"JJJJ-MM\" erwartet, etwa \"2027-11\".");
+        Refuse(Say(where) + ": Monat als \"JJJJ-MM\" erwartet, etwa \"2027-11\".");
     return ym;
+}
+
+std::optional<YearMonth> FirstPaymentOf(const Member& fp, const std::string& where) {
+    return FirstPaymentAt(fp, where);
 }
 
 PlanInput PlanObjectOf(const std::vector<Member>& members, const std::string& prefix,
@@ -441,8 +506,8 @@ PlanInput PlanObjectOf(const std::vector<Member>& members, const std::string& pr
     known.insert(known.end(), extraKeys.begin(), extraKeys.end());
     const Members m(members, "", known, prefix);
     PlanInput in;
-    in.principal = Amount(m.Need("principal"), m.Where("principal"), PlanField::Principal);
-    in.interest = RateOf(m.Need("interest"), m.Where("interest"), PlanField::Interest);
+    in.principal = Amount(m.Need("principal"), At(m, "principal"), PlanField::Principal);
+    in.interest = RateOf(m.Need("interest"), At(m, "interest"), PlanField::Interest);
     const Member* repayment = m.Find("repayment");
     const Member* payment = m.Find("payment");
     const Member* term = m.Find("term_years");
@@ -453,29 +518,29 @@ PlanInput PlanObjectOf(const std::vector<Member>& members, const std::string& pr
         Refuse("Schlüssel " + m.Key("repayment") + ", " + m.Key("payment") + " oder " + m.Key("term_years") +
                " fehlt.");
     if (repayment)
-        in.repayment = RateOf(*repayment, m.Where("repayment"), PlanField::Repayment);
+        in.repayment = RateOf(*repayment, At(m, "repayment"), PlanField::Repayment);
     else if (payment)
-        in.payment = Amount(*payment, m.Where("payment"), PlanField::Payment);
+        in.payment = Amount(*payment, At(m, "payment"), PlanField::Payment);
     else
-        in.termYears = Whole(*term, m.Where("term_years"), PlanField::TermYears);
+        in.termYears = Whole(*term, At(m, "term_years"), PlanField::TermYears);
     if (const Member* fp = m.Find("first_payment")) {
         if (part)
             Refuse(m.Where("first_payment") + ": die erste Rate gilt für die ganze Finanzierung, nicht für "
                                               "ein einzelnes Darlehen.");
-        in.firstPayment = FirstPaymentOf(*fp, m.Where("first_payment"));
+        in.firstPayment = FirstPaymentAt(*fp, At(m, "first_payment"));
     }
     if (const Member* fy = m.Find("fixed_years")) {
-        in.fixedYears = Whole(*fy, m.Where("fixed_years"), PlanField::FixedYears);
+        in.fixedYears = Whole(*fy, At(m, "fixed_years"), PlanField::FixedYears);
         // 0 would mean "none" to the core; the file says so by leaving the key out.
         if (in.fixedYears < 1)
             Refuse(m.Where("fixed_years") + ": " + PlanRangeMessage(PlanField::FixedYears));
     }
     if (const Member* fi = m.Find("follow_interest"))
-        in.followInterest = RateOf(*fi, m.Where("follow_interest"), PlanField::FollowInterest);
+        in.followInterest = RateOf(*fi, At(m, "follow_interest"), PlanField::FollowInterest);
     if (const Member* fr = m.Find("follow_repayment"))
-        in.followRepayment = RateOf(*fr, m.Where("follow_repayment"), PlanField::FollowRepayment);
+        in.followRepayment = RateOf(*fr, At(m, "follow_repayment"), PlanField::FollowRepayment);
     if (const Member* io = m.Find("interest_only_months"))
-        in.interestOnlyMonths = Whole(*io, m.Where("interest_only_months"), PlanField::InterestOnlyMonths);
+        in.interestOnlyMonths = Whole(*io, At(m, "interest_only_months"), PlanField::InterestOnlyMonths);
     if (const Member* sr = m.Find("special_repayments")) {
         if (sr->kind != Kind::Array)
             Refuse(m.Where("special_repayments") + ": Liste erwartet.");
@@ -483,7 +548,7 @@ PlanInput PlanObjectOf(const std::vector<Member>& members, const std::string& pr
             in.specials.push_back(SpecialOf(sr->children[k], k, prefix));
     }
     if (const Member* ef = m.Find("effect")) {
-        const std::string& text = Text(*ef, m.Where("effect"));
+        const std::string& text = TextAt(*ef, At(m, "effect"));
         if (text == "term")
             in.effect = SpecialEffect::Term;
         else if (text == "payment")
@@ -492,11 +557,11 @@ PlanInput PlanObjectOf(const std::vector<Member>& members, const std::string& pr
             Refuse(m.Where("effect") + ": \"term\" oder \"payment\" erwartet.");
     }
     if (const Member* fe = m.Find("fees"))
-        in.fees = Amount(*fe, m.Where("fees"), PlanField::Fees);
+        in.fees = Amount(*fe, At(m, "fees"), PlanField::Fees);
     if (const Member* di = m.Find("disagio_percent"))
-        in.disagio = RateOf(*di, m.Where("disagio_percent"), PlanField::Disagio);
+        in.disagio = RateOf(*di, At(m, "disagio_percent"), PlanField::Disagio);
     if (const Member* na = m.Find("name"))
-        in.name = Text(*na, m.Where("name"));
+        in.name = TextAt(*na, At(m, "name"));
     return in;
 }
 
@@ -505,9 +570,9 @@ PlanInput PlanObjectOf(const std::vector<Member>& members, const std::string& pr
 namespace {
 
 // The checks of the core, with the key in front of their messages.
-PlanResult CheckPlan(const PlanInput& in) {
+PlanResult CheckPlan(const PlanInput& in, PlanTables tables = PlanTables::All) {
     try {
-        return ComputePlan(in);
+        return tables == PlanTables::All ? ComputePlan(in) : ComputePlanFigures(in);
     } catch (const PlanError& e) {
         Refuse(PlanFileKey(e.Field(), e.SpecialIndex()) + ": " + e.what());
     }
@@ -579,11 +644,14 @@ std::string PlanFileKey(PlanField field, int specialIndex, const std::string& pr
 }
 
 ComputedPlanFile ParseAndComputePlanText(std::string_view text) {
-    const JsonTree tree = ParseTree(text);
+    return ComputePlanFile(ParseTree(text));
+}
+
+ComputedPlanFile ComputePlanFile(const JsonTree& tree, PlanTables tables) {
     CheckFormat(tree, kPlanFormat, "Plandatei");
     ComputedPlanFile file;
     file.input = PlanObjectOf(tree.top, "", {"format", "version"});
-    file.plan = CheckPlan(file.input);
+    file.plan = CheckPlan(file.input, tables);
     return file;
 }
 

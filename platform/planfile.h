@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/plan.h"
+#include "platform/planobject.h"
 
 #include <stdexcept>
 #include <string>
@@ -35,6 +36,10 @@ struct ComputedPlanFile {
     PlanResult plan;
 };
 ComputedPlanFile ParseAndComputePlanText(std::string_view text);
+// The same of a file already parsed (planobject::ParseTree); None leaves the plan's month rows and
+// year table empty, for the printed summary (ComputePlanFigures).
+enum class PlanTables { All, None };
+ComputedPlanFile ComputePlanFile(const planobject::JsonTree& tree, PlanTables tables = PlanTables::All);
 ComputedPlanFile ReadAndComputePlanFile(const std::string& path);
 
 // The plan as file text, keys in a fixed order, values that are not set left out. Reads back

@@ -21,6 +21,13 @@ expect 2 "\"/dev/zero\" kann nicht gelesen werden: ein Gerät, keine gewöhnlich
 same "$fixtures/small.txt" <(cat "$small")
 truncate -s 5M "$work/huge.json"
 expect 2 "huge.json\" ist zu groß (mehr als 4 MB)." "$work/huge.json"
+# A file is read in one go by its size: exactly 4 MB (a plan and blanks) is read whole, a byte
+# more is refused; a file whose size says 0 (as in /proc) is read to its end all the same.
+{ cat "$small"; head -c $((4 * 1024 * 1024 - $(wc -c <"$small"))) /dev/zero | tr '\0' ' '; } >"$work/full.json"
+same "$fixtures/small.txt" "$work/full.json"
+printf ' ' >>"$work/full.json"
+expect 2 "full.json\" ist zu groß (mehr als 4 MB)." "$work/full.json"
+expect 2 'oom_score_adj: Die Plandatei muss ein JSON-Objekt sein.' /proc/self/oom_score_adj
 if [ -e /etc/shadow ] && [ ! -r /etc/shadow ]; then
     expect 2 "kann nicht gelesen werden: Keine Berechtigung." /etc/shadow
 fi
@@ -49,6 +56,17 @@ expect 2 '"special_repayments": höchstens 1200 Einträge' "$work/many.json"
 esc=$(printf 'x\033[2Jy.json')
 cp "$work/many.json" "$work/$esc"
 expect 2 'x\u001b[2Jy.json' "$work/$esc"
+# Also that of a file that cannot be read, and of a financing file's refusal.
+expect 2 'x\u001b[2Jy.json" kann nicht gelesen werden' "$work/missing-$esc"
+grep -q $'\x1b' "$work/err" && problem "raw escape in: $(cat -v "$work/err")"
+# And in the heading over each of several summaries.
+cp "$small" "$work/small-$esc"
+"$prog" "$small" "$work/small-$esc" >"$work/out" 2>"$work/err" || problem "two plans: exit $?"
+grep -qF "== $work/small-x\u001b[2Jy.json ==" "$work/out" || problem "heading: $(grep '^==' "$work/out" | cat -v)"
+grep -q $'\x1b' "$work/out" && problem "raw escape in the headings"
+printf '{"format": "valtrin-financing", "version": 1, "price": "x"}' >"$work/fin-$esc"
+expect 2 'fin-x\u001b[2Jy.json: ' "$work/fin-$esc"
+grep -q $'\x1b' "$work/err" && problem "raw escape in: $(cat -v "$work/err")"
 
 # A bank plan numbered past month 1200 is refused as a dated one is.
 for i in $(seq 1201); do echo "$i;100,00;400,00;500,00;1000,00"; done >"$work/numbered.csv"

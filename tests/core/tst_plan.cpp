@@ -856,6 +856,23 @@ void TestPlan::randomPlansFollowTheModel() {
         QVERIFY2(p.has_value() == reference.ok, where);
         if (!p)
             continue;
+        // The summary's computation keeps no rows and gives every figure the same.
+        const PlanResult f = ComputePlanFigures(in);
+        QVERIFY2(f.rows.empty() && f.years.empty(), where);
+        QVERIFY2(f.payment == p->payment && f.months == p->months && f.lastPayment == p->lastPayment &&
+                     f.interestTotal == p->interestTotal && f.repaymentTotal == p->repaymentTotal &&
+                     f.specialTotal == p->specialTotal && f.paidTotal == p->paidTotal &&
+                     f.effectiveRate == p->effectiveRate && f.effectiveRateRoot == p->effectiveRateRoot,
+                 where);
+        QVERIFY2(f.fixedEnd.has_value() == p->fixedEnd.has_value() &&
+                     (!f.fixedEnd || (f.fixedEnd->balance == p->fixedEnd->balance &&
+                                      f.fixedEnd->interest == p->fixedEnd->interest)),
+                 where);
+        QVERIFY2(f.saving->interest == p->saving->interest && f.saving->months == p->saving->months, where);
+        QVERIFY2(f.paymentKept.has_value() == p->paymentKept.has_value() &&
+                     (!f.paymentKept || (f.paymentKept->needed == p->paymentKept->needed &&
+                                         f.paymentKept->count == p->paymentKept->count)),
+                 where);
         QVERIFY2(p->rows.size() == reference.rows.size(), where);
         for (std::size_t k = 0; k < p->rows.size(); ++k) {
             const PlanRow &a = p->rows[k], &b = reference.rows[k];

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace valtrin;
 using plantest::Plan;
 
@@ -68,6 +70,26 @@ void TestPlanTables::formatCell_data() {
     QTest::newRow("year") << qint64(2027) << int(CellUnit::Whole) << ","
                           << "."
                           << "2027";
+    // The digits are laid out by hand: zero, a full first group, the smallest int64, a rate's
+    // decimals padded with zeros and an integer's zeros left standing.
+    QTest::newRow("zero") << qint64(0) << amount << ","
+                          << "."
+                          << "0,00";
+    QTest::newRow("full first group") << qint64(100000000) << euro << ","
+                                      << "."
+                                      << "1.000.000,00 €";
+    QTest::newRow("smallest int64") << std::numeric_limits<qint64>::min() << amount << ","
+                                    << "."
+                                    << "-92.233.720.368.547.758,08";
+    QTest::newRow("smallest rate") << qint64(1) << pct << ","
+                                   << "."
+                                   << "0,000001 %";
+    QTest::newRow("ten percent") << qint64(10000000) << pct << ","
+                                 << "."
+                                 << "10 %";
+    QTest::newRow("negative whole") << qint64(-2027) << int(CellUnit::Whole) << ","
+                                    << "."
+                                    << "-2027";
 }
 
 void TestPlanTables::formatCell() {
@@ -115,6 +137,21 @@ void TestPlanTables::keyFigures() {
                          .arg(QString::fromStdString(FormatCell(p2.saving->interest, CellUnit::Amount, {})))
                          .arg(p2.saving->months)));
     QVERIFY(!all.contains(" - 20"));
+
+    // Paid off within its fixed period: nothing owed at the period's end, all its interest paid
+    // in it; key figures of the window, not lines of the summary.
+    const PlanInput shortPlan = Plan("10000", "3").Repayment("20").Fixed(10).in;
+    const PlanResult p3 = ComputePlan(shortPlan);
+    QVERIFY(p3.months < 120 && !p3.fixedEnd);
+    int seen = 0;
+    for (const FigureRow& row : KeyFigureRows(shortPlan, p3)) {
+        if (row.figure == Figure::FixedEndBalance || row.figure == Figure::FixedEndInterest) {
+            ++seen;
+            QVERIFY(row.key && !row.summary);
+            QCOMPARE(row.cells.at(0).value, row.figure == Figure::FixedEndBalance ? 0 : p3.interestTotal);
+        }
+    }
+    QCOMPARE(seen, 2);
 }
 
 // Every row has a cell per column; the sum row closes the year table and the CSV leaves it out.
