@@ -147,7 +147,17 @@ BurdenParts BuildBurden(QChart* chart, const BurdenShape& shape) {
     return parts;
 }
 
-// The financing's figures into the chart's series and axes.
+// A series' points and name, each set only where it differs: every change redraws the plot.
+void SetLine(QLineSeries* series, const QList<QPointF>& points) {
+    if (series->points() != points)
+        series->replace(points);
+}
+void SetName(QAbstractSeries* series, const QString& name) {
+    if (series->name() != name)
+        series->setName(name);
+}
+
+// The financing's figures into the chart's series and axes, changed only where they differ.
 void FillBurden(const BurdenParts& parts, const FinancingInput& in, const Financing& f,
                 const Separators& seps) {
     const int months = std::max(f.combined.months, 1);
@@ -157,18 +167,22 @@ void FillBurden(const BurdenParts& parts, const FinancingInput& in, const Financ
     const double from = Position(in, 1), to = Position(in, months + 1);
     const double span = to - from;
     const int every = span > 60 ? 10 : span > 24 ? 5 : span > 8 ? 2 : 1;
-    parts.years->setRange(from, to);
-    parts.years->setTickAnchor(std::ceil(from / every) * every);
-    parts.years->setTickInterval(every);
+    if (parts.years->min() != from || parts.years->max() != to)
+        parts.years->setRange(from, to);
+    const double anchor = std::ceil(from / every) * every;
+    if (parts.years->tickAnchor() != anchor)
+        parts.years->setTickAnchor(anchor);
+    if (parts.years->tickInterval() != every)
+        parts.years->setTickInterval(every);
     const Cents limit = f.budget ? f.budget->limit : 0;
     SetEuroAxis(parts.euros, Euros(std::max(f.maxPayment, limit)) * 1.05, seps);
     for (std::size_t k = 0; k < parts.areas.size(); ++k) {
-        parts.areas[k]->upperSeries()->replace(StackedSteps(in, f, static_cast<int>(k) + 1));
-        parts.areas[k]->setName(ShortName(in, static_cast<int>(k)));
+        SetLine(parts.areas[k]->upperSeries(), StackedSteps(in, f, static_cast<int>(k) + 1));
+        SetName(parts.areas[k], ShortName(in, static_cast<int>(k)));
     }
     if (parts.limit) {
-        parts.limit->setName(QStringLiteral("Grenze %1 €").arg(AmountField(limit, seps)));
-        parts.limit->replace({QPointF(from, Euros(limit)), QPointF(to, Euros(limit))});
+        SetName(parts.limit, QStringLiteral("Grenze %1 €").arg(AmountField(limit, seps)));
+        SetLine(parts.limit, {QPointF(from, Euros(limit)), QPointF(to, Euros(limit))});
     }
     for (std::size_t k = 0; k < parts.marks.size(); ++k) {
         if (!parts.marks[k])
@@ -176,10 +190,9 @@ void FillBurden(const BurdenParts& parts, const FinancingInput& in, const Financ
         const int end = f.parts[k].fixedEnd->month;
         const QString when = in.firstPayment ? MonthYearText(PaymentMonth(*in.firstPayment, end))
                                              : QStringLiteral("Monat %1").arg(end);
-        parts.marks[k]->setName(
-            QStringLiteral("Bindung %1 bis %2").arg(ShortName(in, static_cast<int>(k)), when));
+        SetName(parts.marks[k], QStringLiteral("Bindung %1 bis %2").arg(ShortName(in, static_cast<int>(k)), when));
         const double x = Position(in, end + 1);
-        parts.marks[k]->replace({QPointF(x, 0), QPointF(x, parts.euros->max())});
+        SetLine(parts.marks[k], {QPointF(x, 0), QPointF(x, parts.euros->max())});
     }
 }
 

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QPalette>
 
+#include <utility>
+
 namespace valtrin::plan {
 
 namespace {
@@ -138,11 +140,19 @@ void PartsModel::SetPart(int row, const PartTexts& part) {
 }
 
 void PartsModel::SetResults(std::vector<std::pair<QString, QString>> results, bool stale) {
-    results_ = std::move(results);
-    stale_ = stale;
-    if (rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, kColumns - 1),
-                         {Qt::DisplayRole, Qt::ForegroundRole});
+    // Only the result cells that differ are drawn anew: a keystroke changes one loan's, if any.
+    const auto old = std::exchange(results_, std::move(results));
+    const bool greyed = std::exchange(stale_, stale) != stale;
+    for (int r = 0; r < rowCount(); ++r) {
+        const auto at = [r](const std::vector<std::pair<QString, QString>>& v) {
+            return r < static_cast<int>(v.size()) ? v[r] : std::pair<QString, QString>();
+        };
+        const auto before = at(old), after = at(results_);
+        const int from = greyed || before.first != after.first ? Payment : End;
+        const int to = greyed || before.second != after.second ? End : Payment;
+        if (from <= to)
+            emit dataChanged(index(r, from), index(r, to), {Qt::DisplayRole, Qt::ForegroundRole});
+    }
 }
 
 int PartsModel::ColumnOf(const FinancingProblem& p) {

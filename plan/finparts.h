@@ -5,6 +5,7 @@
 #include "core/financing.h"
 #include "core/financinginput.h"
 #include "core/numtext.h"
+#include "plan/planmodels.h"
 
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
@@ -60,11 +61,12 @@ private:
     std::map<std::pair<int, int>, QString> marks_;
 };
 
-// A cell with ChoicesRole is picked from a list, taken at once; the others are typed.
-class ChoiceDelegate : public QStyledItemDelegate {
+// A cell with ChoicesRole is picked from a list, taken at once; the others are typed. Drawn as
+// the plan tables' cells are.
+class ChoiceDelegate : public PlanCellDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using PlanCellDelegate::PlanCellDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;

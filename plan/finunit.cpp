@@ -71,6 +71,24 @@ QString Euro(Cents c, const Separators& seps) {
     return AmountField(c, seps);
 }
 
+// A field, a label or a style set only where it differs: each set repaints, a style sheet also
+// polishes the widget anew, and most figures stay as they are on a keystroke.
+void Show(QLineEdit* e, const QString& text, bool enabled = true) {
+    if (e->text() != text) {
+        e->setText(text);
+        e->setCursorPosition(0);
+    }
+    e->setEnabled(enabled); // does nothing when it is so already
+}
+void Show(QLabel* label, const QString& text) {
+    if (label->text() != text)
+        label->setText(text);
+}
+void SetStyle(QWidget* w, const QString& sheet) {
+    if (w->styleSheet() != sheet)
+        w->setStyleSheet(sheet);
+}
+
 QString Percent(std::int64_t hundredths, const Separators& seps) {
     return Text(ScaledText(hundredths, 2, seps.decimal.empty() ? ',' : seps.decimal.front())) +
            QStringLiteral(" %");
@@ -545,7 +563,7 @@ void TFinancingForm::Recompute() {
     }
     Mark(reading.problems);
     problems_ = std::move(reading.problems);
-    finMessage->setText(Problem());
+    Show(finMessage, Problem());
     if (f) {
         input_ = std::make_shared<const FinancingInput>(std::move(*reading.input));
         financing_ = std::move(f);
@@ -562,11 +580,7 @@ void TFinancingForm::Recompute() {
 void TFinancingForm::ShowResults() {
     const Separators seps = Seps();
     const Financing& f = *financing_;
-    auto show = [](QLineEdit* e, const QString& text, bool enabled = true) {
-        e->setText(text);
-        e->setCursorPosition(0);
-        e->setEnabled(enabled);
-    };
+    const auto show = [](QLineEdit* e, const QString& text, bool enabled = true) { Show(e, text, enabled); };
     const bool purchase = input_->purchase.price > 0;
     show(finCostTax, Euro(f.costs.transferTax, seps), purchase);
     show(finCostNotary, Euro(f.costs.notary, seps), purchase);
@@ -577,9 +591,9 @@ void TFinancingForm::ShowResults() {
     const QString gap = f.gap == 0  ? QStringLiteral("Bedarf gedeckt")
                         : f.gap > 0 ? QStringLiteral("Finanzierungslücke %1 €").arg(Euro(f.gap, seps))
                                     : QStringLiteral("Überdeckung %1 €").arg(Euro(-f.gap, seps));
-    finGap->setText(gap);
-    finGap->setStyleSheet(f.gap == 0 ? QStringLiteral("color: #1e7b34; font-weight: bold")
-                                     : QStringLiteral("color: #b01c1c; font-weight: bold"));
+    Show(finGap, gap);
+    SetStyle(finGap, f.gap == 0 ? QStringLiteral("color: #1e7b34; font-weight: bold")
+                                : QStringLiteral("color: #b01c1c; font-weight: bold"));
     const bool loans = !f.parts.empty();
     show(finFirstPayment, Euro(f.firstPaymentTotal, seps), loans);
     show(finMaxPayment, Euro(f.maxPayment, seps), loans);
@@ -613,42 +627,39 @@ void TFinancingForm::ShowBudget() {
     const Separators seps = Seps();
     const Financing& f = *financing_;
     const std::optional<BudgetResult>& b = f.budget;
-    for (QLineEdit* e : {finAvailable, finLimit, finReserve}) {
-        e->setEnabled(b.has_value());
-        if (!b)
-            e->clear();
-    }
+    Show(finAvailable, b ? Euro(b->available, seps) : QString(), b.has_value());
+    Show(finLimit, b ? Euro(b->limit, seps) : QString(), b.has_value());
+    Show(finReserve, b ? Euro(b->reserve, seps) : QString(), b.has_value());
     if (b) {
-        finAvailable->setText(Euro(b->available, seps));
-        finLimit->setText(Euro(b->limit, seps));
-        finReserve->setText(Euro(b->reserve, seps));
-        finVerdict->setText(
+        Show(finVerdict,
             b->affordable
                 ? QStringLiteral("Tragbar: die höchste Monatsrate liegt %1 € unter der "
                                  "Grenze.")
                       .arg(Euro(b->reserve, seps))
                 : QStringLiteral("Nicht tragbar: %1 € über der Grenze.").arg(Euro(-b->reserve, seps)));
-        finVerdict->setStyleSheet(b->affordable ? QStringLiteral("color: #1e7b34; font-weight: bold")
-                                                : QStringLiteral("color: #b01c1c; font-weight: bold"));
+        SetStyle(finVerdict, b->affordable ? QStringLiteral("color: #1e7b34; font-weight: bold")
+                                           : QStringLiteral("color: #b01c1c; font-weight: bold"));
     } else {
-        finVerdict->clear();
+        Show(finVerdict, QString());
     }
-    finMaxPrice->setEnabled(f.maxPrice.has_value());
-    finMaxPrice->setText(f.maxPrice ? Euro(*f.maxPrice, seps) : QString());
-    finMaxPrice->setToolTip(
+    Show(finMaxPrice, f.maxPrice ? Euro(*f.maxPrice, seps) : QString(), f.maxPrice.has_value());
+    const QString tip =
         f.maxPrice
             ? QStringLiteral("Ein Darlehen zu %1 % Zins und Tilgung zusammen, wie das erste Darlehen")
                   .arg(RateField(f.maxPriceRate, seps))
-            : QStringLiteral("Braucht den Haushalt, einen Kaufpreis und ein erstes Darlehen mit Tilgung"));
-    finMaxPrice->setAccessibleDescription(finMaxPrice->toolTip());
+            : QStringLiteral("Braucht den Haushalt, einen Kaufpreis und ein erstes Darlehen mit Tilgung");
+    if (finMaxPrice->toolTip() != tip) {
+        finMaxPrice->setToolTip(tip);
+        finMaxPrice->setAccessibleDescription(tip);
+    }
 }
 
 void TFinancingForm::SetStale(bool stale) {
     if (stale) {
         for (QLineEdit* e : results_)
             e->setEnabled(false);
-        finGap->setStyleSheet(QStringLiteral("color: palette(mid)"));
-        finVerdict->setStyleSheet(QStringLiteral("color: palette(mid)"));
+        SetStyle(finGap, QStringLiteral("color: palette(mid)"));
+        SetStyle(finVerdict, QStringLiteral("color: palette(mid)"));
     }
     std::vector<std::pair<QString, QString>> rows;
     for (int r = 0; r < parts_->rowCount(); ++r)
