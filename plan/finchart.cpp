@@ -5,6 +5,7 @@
 #include "plan/planwidgets.h"
 
 #include <QAreaSeries>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QLegend>
 #include <QLineSeries>
@@ -282,6 +283,28 @@ void BurdenChartView::Rebuild() {
     }
     chart()->setOpacity(stale_ ? 0.35 : 1.0);
     FillBurden(*parts_, *input_, *f_, seps_);
+    // The scene hands its changed items to the view from the event loop, after the window has
+    // painted the rest of the keystroke's changes: a second frame. Handed over before the window
+    // paints (a posted event of high priority comes first) but after the handler that changed
+    // the figures has finished, they are painted in the same one.
+    if (!flushPending_) {
+        flushPending_ = true;
+        QCoreApplication::postEvent(this, new QEvent(FlushEvent()), Qt::HighEventPriority);
+    }
+}
+
+QEvent::Type BurdenChartView::FlushEvent() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+bool BurdenChartView::event(QEvent* e) {
+    if (e->type() != FlushEvent())
+        return QChartView::event(e);
+    flushPending_ = false;
+    if (scene())
+        QCoreApplication::sendPostedEvents(scene(), QEvent::MetaCall);
+    return true;
 }
 
 } // namespace valtrin::plan

@@ -41,9 +41,11 @@ public:
     int MonthAt(double x) const;
 
 protected:
+    bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
+    static QEvent::Type FlushEvent();
     void Rebuild();
 
     std::shared_ptr<const FinancingInput> input_;
@@ -53,6 +55,7 @@ private:
     Separators seps_;
     bool pending_ = false;
     bool stale_ = false;
+    bool flushPending_ = false;
 };
 
 } // namespace valtrin::plan
