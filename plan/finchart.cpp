@@ -191,7 +191,8 @@ void FillBurden(const BurdenParts& parts, const FinancingInput& in, const Financ
         const int end = f.parts[k].fixedEnd->month;
         const QString when = in.firstPayment ? MonthYearText(PaymentMonth(*in.firstPayment, end))
                                              : QStringLiteral("Monat %1").arg(end);
-        SetName(parts.marks[k], QStringLiteral("Bindung %1 bis %2").arg(ShortName(in, static_cast<int>(k)), when));
+        SetName(parts.marks[k],
+                QStringLiteral("Bindung %1 bis %2").arg(ShortName(in, static_cast<int>(k)), when));
         const double x = Position(in, end + 1);
         SetLine(parts.marks[k], {QPointF(x, 0), QPointF(x, parts.euros->max())});
     }

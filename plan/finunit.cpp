@@ -632,11 +632,11 @@ void TFinancingForm::ShowBudget() {
     Show(finReserve, b ? Euro(b->reserve, seps) : QString(), b.has_value());
     if (b) {
         Show(finVerdict,
-            b->affordable
-                ? QStringLiteral("Tragbar: die höchste Monatsrate liegt %1 € unter der "
-                                 "Grenze.")
-                      .arg(Euro(b->reserve, seps))
-                : QStringLiteral("Nicht tragbar: %1 € über der Grenze.").arg(Euro(-b->reserve, seps)));
+             b->affordable
+                 ? QStringLiteral("Tragbar: die höchste Monatsrate liegt %1 € unter der "
+                                  "Grenze.")
+                       .arg(Euro(b->reserve, seps))
+                 : QStringLiteral("Nicht tragbar: %1 € über der Grenze.").arg(Euro(-b->reserve, seps)));
         SetStyle(finVerdict, b->affordable ? QStringLiteral("color: #1e7b34; font-weight: bold")
                                            : QStringLiteral("color: #b01c1c; font-weight: bold"));
     } else {

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include <functional>
+
 using namespace valtrin;
 using valtrin::plan::AmountField;
 using valtrin::plan::PartsModel;
@@ -127,6 +129,21 @@ QByteArray Cli(const QStringList& args) {
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A chart as drawn, in one format whether it is a window of its own or inside one.
+QImage Picture(QWidget* chart) {
+    return chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The loans' result cells as drawn: text and colour.
+QStringList ResultCells(PartsModel* m) {
+    QStringList out;
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int c : {PartsModel::Payment, PartsModel::End})
+            out << m->index(r, c).data().toString() + QLatin1Char('|') +
+                       m->index(r, c).data(Qt::ForegroundRole).value<QBrush>().color().name();
+    return out;
 }
 
 } // namespace
@@ -256,6 +273,58 @@ private slots:
         QTest::mouseClick(w->finPartFromPlan, Qt::LeftButton);
         QCOMPARE(w->Parts()->rowCount(), 3);
         QCOMPARE(w->Input()->parts[2].plan.principal, 10'000'000);
+    }
+
+    // An edit changes the chart on screen in place and the loans' result cells it names: both as
+    // they would be drawn afresh, whether a series, a mark, nothing of the chart or its shape changes.
+    void editedInPlace() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        TypeReference(w);
+        w->finTabs->setCurrentWidget(w->finBurdenChart);
+        QVERIFY(w->finBurdenChart->isVisible());
+        QList<QModelIndex> told;
+        connect(w->Parts(), &QAbstractItemModel::dataChanged, w,
+                [&told](const QModelIndex& from, const QModelIndex& to) {
+                    for (int r = from.row(); r <= to.row(); ++r)
+                        for (int c = from.column(); c <= to.column(); ++c)
+                            told << from.sibling(r, c);
+                });
+        const std::function<void()> edits[] = {
+            [w] { TypeCell(w->finParts, 0, PartsModel::Interest, QStringLiteral("3,61")); },
+            [w] { Type(w->InputEdit(F::OtherCosts), QStringLiteral("1")); },
+            [w] { TypeCell(w->finParts, 1, PartsModel::Fixed, QStringLiteral("15")); },
+            [w] { Type(w->InputEdit(F::Price), QStringLiteral("x")); },
+            [w] { Type(w->InputEdit(F::Price), QStringLiteral("400000")); },
+            [w] { w->finBudget->setChecked(false); },
+            [w] { TypeCell(w->finParts, 0, PartsModel::Interest, QStringLiteral("3,6")); },
+        };
+        QImage before = Picture(w->finBurdenChart);
+        for (std::size_t i = 0; i < std::size(edits); ++i) {
+            const QStringList cells = ResultCells(w->Parts());
+            told.clear();
+            edits[i]();
+            QApplication::processEvents();
+            const QStringList now = ResultCells(w->Parts());
+            for (int k = 0; k < cells.size(); ++k)
+                if (cells[k] != now[k])
+                    QVERIFY2(told.contains(
+                                 w->Parts()->index(k / 2, k % 2 ? PartsModel::End : PartsModel::Payment)),
+                             qPrintable(QStringLiteral("edit %1: %2 -> %3").arg(i).arg(cells[k], now[k])));
+            const QImage picture = Picture(w->finBurdenChart);
+            if (!w->Input()) {
+                // Greyed, the last good figures kept.
+                QVERIFY(picture != before);
+                continue;
+            }
+            plan::BurdenChartView fresh;
+            fresh.resize(w->finBurdenChart->size());
+            fresh.show();
+            fresh.SetFinancing(std::make_shared<const FinancingInput>(*w->Input()), w->Result(), {",", "."});
+            QApplication::processEvents();
+            QVERIFY2(picture == Picture(&fresh), qPrintable(QStringLiteral("edit %1").arg(i)));
+            before = picture;
+        }
     }
 
     void badInputIsMarkedAndTheLastFiguresGreyed() {
