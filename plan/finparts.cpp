@@ -308,8 +308,10 @@ bool PartsModel::setData(const QModelIndex& index, const QVariant& value, int ro
     }
     if (p == before)
         return true;
-    emit dataChanged(index.siblingAtColumn(0), index.siblingAtColumn(kColumns - 1),
-                     {Qt::DisplayRole, Qt::EditRole});
+    // A typed text shows in its own cell only; a kind or a way changes the row's texts.
+    const bool row = index.column() == Kind || index.column() == Way;
+    emit dataChanged(row ? index.siblingAtColumn(0) : index,
+                     row ? index.siblingAtColumn(kColumns - 1) : index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }
 
@@ -360,6 +362,30 @@ void ChoiceDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+template <class Base> void PartsView::WithFocusRepaint(Base base) {
+    // The handlers mark the whole view and its viewport; their marks are kept off, and only the
+    // current cell is marked (the style draws the frame alike with and without the focus).
+    const QModelIndex before = currentIndex();
+    const bool off = testAttribute(Qt::WA_UpdatesDisabled),
+               viewportOff = viewport()->testAttribute(Qt::WA_UpdatesDisabled);
+    setAttribute(Qt::WA_UpdatesDisabled, true);
+    viewport()->setAttribute(Qt::WA_UpdatesDisabled, true);
+    base();
+    setAttribute(Qt::WA_UpdatesDisabled, off);
+    viewport()->setAttribute(Qt::WA_UpdatesDisabled, viewportOff);
+    for (const QModelIndex& i : {before, currentIndex()})
+        if (i.isValid())
+            viewport()->update(visualRect(i));
+}
+
+void PartsView::focusInEvent(QFocusEvent* e) {
+    WithFocusRepaint([this, e] { PlanTableView::focusInEvent(e); });
+}
+
+void PartsView::focusOutEvent(QFocusEvent* e) {
+    WithFocusRepaint([this, e] { PlanTableView::focusOutEvent(e); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -73,6 +73,22 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 };
 
+// The loans' table. Its focus comes and goes with every cell edited in place; what that changes
+// on screen is the focus mark of the current cell and the frame, not all of its cells, which Qt
+// would draw anew each time.
+class PartsView : public PlanTableView {
+    Q_OBJECT
+public:
+    using PlanTableView::PlanTableView;
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    template <class Base> void WithFocusRepaint(Base base);
+};
+
 // Per loan with a debt left at its fixed-rate period's end, three rows: the follow-up rates with
 // the loan's payment then and the financing's total; a total above the budget's limit is named.
 class StressModel : public QAbstractTableModel {

@@ -271,7 +271,7 @@ QGroupBox* TFinancingForm::CreateLoans() {
     Name(loansGroup_, "finLoans");
     loansGroup_->installEventFilter(this);
     parts_ = new PartsModel(this);
-    finParts = new PlanTableView;
+    finParts = new PartsView;
     Name(finParts, "finParts");
     finParts->setAccessibleName(QStringLiteral("Darlehen"));
     finParts->setModel(parts_);
@@ -687,8 +687,13 @@ void TFinancingForm::SetBaseline() {
 }
 
 void TFinancingForm::UpdateCaption() {
-    setWindowTitle(file_->Title(kCaption));
-    setWindowModified(Modified());
+    // Each set goes to the window system, on every keystroke: only a change is set.
+    const QString title = file_->Title(kCaption);
+    if (windowTitle() != title)
+        setWindowTitle(title);
+    const bool modified = Modified();
+    if (isWindowModified() != modified)
+        setWindowModified(modified);
 }
 
 // ---------------------------------------------------------------------------------------------
