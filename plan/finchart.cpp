@@ -198,6 +198,18 @@ void FillBurden(const BurdenParts& parts, const FinancingInput& in, const Financ
     }
 }
 
+// What the chart shows outside its plot: the axes and the legend.
+QStringList Frame(const BurdenParts& parts, const QChart& chart) {
+    QStringList out{parts.years->titleText()};
+    for (double v : {parts.years->min(), parts.years->max(), parts.years->tickAnchor(),
+                     parts.years->tickInterval(), parts.euros->min(), parts.euros->max()})
+        out << QString::number(v, 'g', 17);
+    out << parts.euros->categoriesLabels();
+    for (const QAbstractSeries* s : chart.series())
+        out << s->name();
+    return out;
+}
+
 } // namespace
 
 QChart* MakeBurdenChart(const FinancingInput& in, const Financing& f, const Separators& seps) {
@@ -242,7 +254,11 @@ void BurdenChartView::SetFinancing(std::shared_ptr<const FinancingInput> input,
 
 void BurdenChartView::SetStale(bool stale) {
     stale_ = stale;
-    chart()->setOpacity(stale ? 0.35 : 1.0);
+    const double opacity = stale ? 0.35 : 1.0;
+    if (chart()->opacity() != opacity) {
+        chart()->setOpacity(opacity);
+        viewport()->update(); // also while the scene's report is not awaited
+    }
 }
 
 int BurdenChartView::MonthAt(double x) const {
@@ -265,7 +281,8 @@ void BurdenChartView::Rebuild() {
         return;
     // The same series: the figures go into the chart on screen; else a new chart.
     const BurdenShape shape = ShapeOf(*f_);
-    if (!parts_ || shape != shape_) {
+    const bool inPlace = parts_ && shape == shape_;
+    if (!inPlace) {
         auto* chart = new QChart;
         auto parts = std::make_unique<BurdenParts>(BuildBurden(chart, shape));
         for (QAreaSeries* area : parts->areas)
@@ -282,29 +299,48 @@ void BurdenChartView::Rebuild() {
         parts_ = std::move(parts);
         shape_ = shape;
     }
-    chart()->setOpacity(stale_ ? 0.35 : 1.0);
+    const double opacity = stale_ ? 0.35 : 1.0;
+    const bool faded = chart()->opacity() != opacity;
+    chart()->setOpacity(opacity);
+    const QStringList frame = Frame(*parts_, *chart());
     FillBurden(*parts_, *input_, *f_, seps_);
-    // The scene hands its changed items to the view from the event loop, after the window has
-    // painted the rest of the keystroke's changes: a second frame. Handed over before the window
-    // paints (a posted event of high priority comes first) but after the handler that changed
-    // the figures has finished, they are painted in the same one.
-    if (!flushPending_) {
-        flushPending_ = true;
-        QCoreApplication::postEvent(this, new QEvent(FlushEvent()), Qt::HighEventPriority);
+    if (!isVisible())
+        return;
+    // The scene reports its changed items to the view from the event loop, after the window has
+    // painted the keystroke's other changes: a frame of its own. Where only the plot changed, it
+    // is marked now instead, to be painted with them, and the scene's report, until it has come,
+    // draws nothing more; where more changed, the report is awaited. Marked now is all of the
+    // chart when a report is lost that way: one still due, or one not to be drawn.
+    const bool plotOnly = inPlace && !faded && Frame(*parts_, *chart()) == frame;
+    if (plotOnly) {
+        setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
+        viewport()->update(owed_
+                               ? viewport()->rect()
+                               : mapFromScene(chart()->mapToScene(chart()->plotArea().adjusted(-3, -3, 3, 3)))
+                                     .boundingRect());
+    } else if (viewportUpdateMode() == QGraphicsView::NoViewportUpdate) {
+        viewport()->update();
+    } else {
+        owed_ = true;
+    }
+    if (!reportPending_) {
+        reportPending_ = true;
+        QCoreApplication::postEvent(this, new QEvent(ReportedEvent()));
     }
 }
 
-QEvent::Type BurdenChartView::FlushEvent() {
+QEvent::Type BurdenChartView::ReportedEvent() {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
 }
 
 bool BurdenChartView::event(QEvent* e) {
-    if (e->type() != FlushEvent())
+    if (e->type() != ReportedEvent())
         return QChartView::event(e);
-    flushPending_ = false;
-    if (scene())
-        QCoreApplication::sendPostedEvents(scene(), QEvent::MetaCall);
+    // Posted after the scene's report, so it comes after it.
+    reportPending_ = false;
+    owed_ = false;
+    setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     return true;
 }
 

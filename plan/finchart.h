@@ -45,7 +45,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    static QEvent::Type FlushEvent();
+    static QEvent::Type ReportedEvent();
     void Rebuild();
 
     std::shared_ptr<const FinancingInput> input_;
@@ -55,7 +55,8 @@ private:
     Separators seps_;
     bool pending_ = false;
     bool stale_ = false;
-    bool flushPending_ = false;
+    bool reportPending_ = false; // the scene's report of a change is still to come
+    bool owed_ = false;          // and it is to draw more than the plot
 };
 
 } // namespace valtrin::plan

@@ -388,6 +388,13 @@ void PartsView::focusOutEvent(QFocusEvent* e) {
     WithFocusRepaint([this, e] { PlanTableView::focusOutEvent(e); });
 }
 
+void ChoiceDelegate::destroyEditor(QWidget* editor, const QModelIndex&) const {
+    // Taken out of the table now, so that the table is drawn without it in the frame that shows
+    // the entered text, not once more when the editor is deleted later.
+    editor->setParent(nullptr);
+    editor->deleteLater();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Follow-up risk
 

@@ -136,6 +136,28 @@ QImage Picture(QWidget* chart) {
     return chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// What the window shows of a widget: its backing store, as far as the widget's updates have
+// been painted into it.
+QImage OnScreen(QWidget* widget) {
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
+    return widget->screen()
+        ->grabWindow(widget->window()->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The window's chart as it would be drawn afresh with these figures.
+QImage Fresh(TFinancingForm* w, const FinancingInput& in, std::shared_ptr<const Financing> f) {
+    plan::BurdenChartView fresh;
+    fresh.resize(w->finBurdenChart->size());
+    fresh.show();
+    fresh.SetFinancing(std::make_shared<const FinancingInput>(in), std::move(f), {",", "."});
+    QApplication::processEvents();
+    return Picture(&fresh);
+}
+
 // The loans' result cells as drawn: text and colour.
 QStringList ResultCells(PartsModel* m) {
     QStringList out;
@@ -275,8 +297,9 @@ private slots:
         QCOMPARE(w->Input()->parts[2].plan.principal, 10'000'000);
     }
 
-    // An edit changes the chart on screen in place and the loans' result cells it names: both as
-    // they would be drawn afresh, whether a series, a mark, nothing of the chart or its shape changes.
+    // An edit changes the chart on screen in place and the loans' result cells it names: the
+    // window shows them as they would be drawn afresh, whether a series, a mark, nothing of the
+    // chart or its shape changes.
     void editedInPlace() {
         TFinancingForm* w = OpenFinancing();
         QVERIFY(w);
@@ -299,7 +322,7 @@ private slots:
             [w] { w->finBudget->setChecked(false); },
             [w] { TypeCell(w->finParts, 0, PartsModel::Interest, QStringLiteral("3,6")); },
         };
-        QImage before = Picture(w->finBurdenChart);
+        QImage before = OnScreen(w->finBurdenChart);
         for (std::size_t i = 0; i < std::size(edits); ++i) {
             const QStringList cells = ResultCells(w->Parts());
             told.clear();
@@ -311,18 +334,14 @@ private slots:
                     QVERIFY2(told.contains(
                                  w->Parts()->index(k / 2, k % 2 ? PartsModel::End : PartsModel::Payment)),
                              qPrintable(QStringLiteral("edit %1: %2 -> %3").arg(i).arg(cells[k], now[k])));
-            const QImage picture = Picture(w->finBurdenChart);
+            const QImage picture = OnScreen(w->finBurdenChart);
             if (!w->Input()) {
                 // Greyed, the last good figures kept.
                 QVERIFY(picture != before);
                 continue;
             }
-            plan::BurdenChartView fresh;
-            fresh.resize(w->finBurdenChart->size());
-            fresh.show();
-            fresh.SetFinancing(std::make_shared<const FinancingInput>(*w->Input()), w->Result(), {",", "."});
-            QApplication::processEvents();
-            QVERIFY2(picture == Picture(&fresh), qPrintable(QStringLiteral("edit %1").arg(i)));
+            QVERIFY2(picture == Fresh(w, *w->Input(), w->Result()),
+                     qPrintable(QStringLiteral("edit %1").arg(i)));
             before = picture;
         }
     }
