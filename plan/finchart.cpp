@@ -149,9 +149,18 @@ BurdenParts BuildBurden(QChart* chart, const BurdenShape& shape) {
 }
 
 // A series' points and name, each set only where it differs: every change redraws the plot.
-void SetLine(QLineSeries* series, const QList<QPointF>& points) {
-    if (series->points() != points)
-        series->replace(points);
+// `changed` grows by the old and the new points' span (in the axes' values), down to the axis
+// for an area's line.
+void SetLine(QLineSeries* series, const QList<QPointF>& points, QRectF& changed, bool area = false) {
+    const QList<QPointF> old = series->points();
+    if (old == points)
+        return;
+    series->replace(points);
+    for (const QList<QPointF>* line : {&old, &points})
+        for (const QPointF& p : *line) {
+            const QRectF at(p, area ? QPointF(p.x(), 0) : p);
+            changed = changed.isNull() ? at.normalized() : changed.united(at.normalized());
+        }
 }
 void SetName(QAbstractSeries* series, const QString& name) {
     if (series->name() != name)
@@ -159,8 +168,10 @@ void SetName(QAbstractSeries* series, const QString& name) {
 }
 
 // The financing's figures into the chart's series and axes, changed only where they differ.
-void FillBurden(const BurdenParts& parts, const FinancingInput& in, const Financing& f,
-                const Separators& seps) {
+// Returns the span of the plot that changed, null where none did.
+QRectF FillBurden(const BurdenParts& parts, const FinancingInput& in, const Financing& f,
+                  const Separators& seps) {
+    QRectF changed;
     const int months = std::max(f.combined.months, 1);
     const QString yearTitle = in.firstPayment ? QString() : QStringLiteral("Jahr der Laufzeit");
     if (parts.years->titleText() != yearTitle)
@@ -178,12 +189,12 @@ void FillBurden(const BurdenParts& parts, const FinancingInput& in, const Financ
     const Cents limit = f.budget ? f.budget->limit : 0;
     SetEuroAxis(parts.euros, Euros(std::max(f.maxPayment, limit)) * 1.05, seps);
     for (std::size_t k = 0; k < parts.areas.size(); ++k) {
-        SetLine(parts.areas[k]->upperSeries(), StackedSteps(in, f, static_cast<int>(k) + 1));
+        SetLine(parts.areas[k]->upperSeries(), StackedSteps(in, f, static_cast<int>(k) + 1), changed, true);
         SetName(parts.areas[k], ShortName(in, static_cast<int>(k)));
     }
     if (parts.limit) {
         SetName(parts.limit, QStringLiteral("Grenze %1 €").arg(AmountField(limit, seps)));
-        SetLine(parts.limit, {QPointF(from, Euros(limit)), QPointF(to, Euros(limit))});
+        SetLine(parts.limit, {QPointF(from, Euros(limit)), QPointF(to, Euros(limit))}, changed);
     }
     for (std::size_t k = 0; k < parts.marks.size(); ++k) {
         if (!parts.marks[k])
@@ -194,8 +205,9 @@ void FillBurden(const BurdenParts& parts, const FinancingInput& in, const Financ
         SetName(parts.marks[k],
                 QStringLiteral("Bindung %1 bis %2").arg(ShortName(in, static_cast<int>(k)), when));
         const double x = Position(in, end + 1);
-        SetLine(parts.marks[k], {QPointF(x, 0), QPointF(x, parts.euros->max())});
+        SetLine(parts.marks[k], {QPointF(x, 0), QPointF(x, parts.euros->max())}, changed);
     }
+    return changed;
 }
 
 // What the chart shows outside its plot: the axes and the legend.
@@ -303,7 +315,7 @@ void BurdenChartView::Rebuild() {
     const bool faded = chart()->opacity() != opacity;
     chart()->setOpacity(opacity);
     const QStringList frame = Frame(*parts_, *chart());
-    FillBurden(*parts_, *input_, *f_, seps_);
+    const QRectF changed = FillBurden(*parts_, *input_, *f_, seps_);
     if (!isVisible())
         return;
     // The scene reports its changed items to the view from the event loop, after the window has
@@ -312,12 +324,18 @@ void BurdenChartView::Rebuild() {
     // draws nothing more; where more changed, the report is awaited. Marked now is all of the
     // chart when a report is lost that way: one still due, or one not to be drawn.
     const bool plotOnly = inPlace && !faded && Frame(*parts_, *chart()) == frame;
+    if (plotOnly && changed.isNull())
+        return;
     if (plotOnly) {
         setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
-        viewport()->update(owed_
-                               ? viewport()->rect()
-                               : mapFromScene(chart()->mapToScene(chart()->plotArea().adjusted(-3, -3, 3, 3)))
-                                     .boundingRect());
+        QAbstractSeries* any = chart()->series().value(0);
+        const QRectF span(chart()->mapToPosition(changed.topLeft(), any),
+                          chart()->mapToPosition(changed.bottomRight(), any));
+        // The pens' width around it.
+        viewport()->update(
+            owed_
+                ? viewport()->rect()
+                : mapFromScene(chart()->mapToScene(span.normalized().adjusted(-3, -3, 3, 3))).boundingRect());
     } else if (viewportUpdateMode() == QGraphicsView::NoViewportUpdate) {
         viewport()->update();
     } else {
