@@ -246,7 +246,9 @@ QString BurdenToolTip(const FinancingInput& in, const Financing& f, int month, c
 }
 
 BurdenChartView::BurdenChartView(QWidget* parent) : QChartView(parent) {
-    setRenderHint(QPainter::Antialiasing);
+    // Steps, levels and marks: every line is level or upright, drawn as crisply without
+    // antialiasing, which costs a fifth of the chart's painting on a keystroke.
+    setRenderHint(QPainter::Antialiasing, false);
 }
 
 BurdenChartView::~BurdenChartView() = default;
