@@ -2,6 +2,7 @@
 
 #include "app/planmenu.h"
 #include "core/xfloat.h"
+#include "platform/inputfile.h"
 #include "ui/handler.h"
 
 #include <QDir>
@@ -40,7 +41,7 @@ constexpr const char* kHelp =
 
 // A plan file is a few kilobytes; anything far larger is no file of ours, and its window
 // says so when it reads it.
-constexpr qint64 kSniffLimit = 1 << 20;
+constexpr std::size_t kSniffLimit = std::size_t{1} << 20;
 
 } // namespace
 
@@ -81,10 +82,16 @@ DocumentArguments ReadDocumentArguments(const QStringList& arguments) {
 }
 
 DocumentKind DocumentKindOf(const QString& path) {
-    QFile file(path);
-    if (file.size() > kSniffLimit || !file.open(QIODevice::ReadOnly))
+    // Read without blocking: the file checked a moment ago may since have become a FIFO. What
+    // cannot be read is left to the plan window, which says why.
+    QByteArray start;
+    try {
+        start =
+            QByteArray::fromStdString(ReadInputFileStart(QFile::encodeName(path).toStdString(), kSniffLimit));
+    } catch (const InputFileError&) {
         return DocumentKind::Plan;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.read(kSniffLimit));
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(start);
     return doc.isObject() && doc.object().value(QLatin1String("format")) == QLatin1String("valtrin-financing")
                ? DocumentKind::Financing
                : DocumentKind::Plan;

@@ -102,6 +102,17 @@ private slots:
         QVERIFY(MainForm->isVisible());
     }
 
+    // A file swapped for a FIFO after the type check: the kind is told without waiting for a
+    // writer, and the plan window then names the fault.
+    void kindOfFifoDoesNotBlock() {
+        const QString path = Scratch(fx, QStringLiteral("getauscht.json"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QCOMPARE(valtrin::DocumentKindOf(path), valtrin::DocumentKind::Plan);
+        Write(QStringLiteral("haus.json"), QByteArray(R"({"format": "valtrin-financing"})"));
+        QCOMPARE(valtrin::DocumentKindOf(Scratch(fx, QStringLiteral("haus.json"))),
+                 valtrin::DocumentKind::Financing);
+    }
+
     void financingOpensInItsWindow() {
         valtrin::OpenDocumentsLater({QStringLiteral(VALTRIN_EXAMPLES "/finanzierung.json")});
         QTRY_VERIFY(valtrin::FinancingWindow() && valtrin::FinancingWindow()->isVisible());
