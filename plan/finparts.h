@@ -75,8 +75,8 @@ public:
 };
 
 // The loans' table. Its focus comes and goes with every cell edited in place; what that changes
-// on screen is the focus mark of the current cell and the frame, not all of its cells, which Qt
-// would draw anew each time.
+// on screen is the focus mark of the current cell, not all of its cells, which Qt would draw
+// anew each time.
 class PartsView : public PlanTableView {
     Q_OBJECT
 public:

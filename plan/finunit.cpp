@@ -394,10 +394,22 @@ QTabWidget* TFinancingForm::CreateTabs() {
     finYearTable = NewResultTable("finYearTable", years_, QStringLiteral("Jahresübersicht"));
     stress_ = new StressModel(this);
     finStressTable = NewResultTable("finStressTable", stress_, QStringLiteral("Anschlussrisiko"));
-    finStressTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Its columns fitted to their contents when it is shown and when its figures change on
+    // screen: the header's own fitting measures them on every keystroke, also while hidden.
+    finStressTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    const auto fit = [this] {
+        if (finStressTable->isVisible())
+            finStressTable->resizeColumnsToContents();
+    };
+    connect(stress_, &QAbstractItemModel::dataChanged, this, fit);
+    connect(stress_, &QAbstractItemModel::modelReset, this, fit);
     finTabs->addTab(finBurdenChart, QStringLiteral("B&elastung"));
     finTabs->addTab(finYearTable, QStringLiteral("&Jahresübersicht"));
     finTabs->addTab(finStressTable, QStringLiteral("Ans&chlussrisiko"));
+    connect(finTabs, &QTabWidget::currentChanged, this, [this] {
+        if (finTabs->currentWidget() == finStressTable)
+            finStressTable->resizeColumnsToContents();
+    });
     return finTabs;
 }
 

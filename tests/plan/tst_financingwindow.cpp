@@ -346,6 +346,25 @@ private slots:
         }
     }
 
+    // The follow-up risk's columns fit their texts, changed while the table was hidden and then
+    // shown, or changed on screen.
+    void stressColumnsFitTheirTexts() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        TypeReference(w);
+        const auto fits = [w, table = static_cast<QAbstractItemView*>(w->finStressTable)] {
+            for (int c = 0; c < table->model()->columnCount(); ++c)
+                if (w->finStressTable->columnWidth(c) < table->sizeHintForColumn(c))
+                    return false;
+            return true;
+        };
+        TypeCell(w->finParts, 0, PartsModel::Name, QStringLiteral("Hausbank mit einem langen Namen"));
+        w->finTabs->setCurrentWidget(w->finStressTable);
+        QVERIFY(fits());
+        TypeCell(w->finParts, 1, PartsModel::Name, QStringLiteral("KfW-Foerderkredit 124 mit langem Namen"));
+        QVERIFY(fits());
+    }
+
     void badInputIsMarkedAndTheLastFiguresGreyed() {
         TFinancingForm* w = OpenFinancing();
         QVERIFY(w);
