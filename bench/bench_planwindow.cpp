@@ -35,6 +35,23 @@ const char* const kPlan = R"({"format": "valtrin-plan", "version": 1, "principal
   "repayment": 0.8, "first_payment": "2027-01", "fixed_years": 10, "follow_interest": 4.5,
   "special_repayments": [{"amount": 5000, "month": 12, "every": 12, "count": 10}]})";
 
+// bench/plan_window.sh's plans: 30 years (its term stays when the interest rate changes by 0,01),
+// and 40 years with 20 special repayments.
+const char* const kThirty = R"({"format": "valtrin-plan", "version": 1, "principal": 300000, "interest": 3.5,
+  "repayment": 1.89, "first_payment": "2027-01"})";
+QByteArray Forty() {
+    QByteArray text = R"({"format": "valtrin-plan", "version": 1, "principal": 300000, "interest": 3.5,
+  "repayment": 1, "first_payment": "2027-01", "fixed_years": 10, "follow_interest": 4.5,
+  "special_repayments": [)";
+    for (int k = 0; k < 20; ++k)
+        text += QStringLiteral("%1{\"amount\": %2, \"month\": %3}")
+                    .arg(k ? "," : "")
+                    .arg(2000 + 250 * (k % 5))
+                    .arg(18 * k + 12)
+                    .toUtf8();
+    return text + "]}";
+}
+
 long PeakKiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -64,10 +81,10 @@ public:
         QDir::setCurrent(old_);
     }
 
-    QMainWindow* OpenPlan() {
+    QMainWindow* OpenPlan(const QByteArray& plan = kPlan) {
         QFile f(dir_.filePath(QStringLiteral("plan.json")));
         f.open(QIODevice::WriteOnly);
-        f.write(kPlan);
+        f.write(plan);
         f.close();
         PlanWindowFactory* factory = LoadPlanModule(QStringLiteral(VALTRIN_PLAN_MODULE));
         SetPlanWindowMaker([factory](const PlanHost& host) { return factory->CreatePlanWindow(host); });
@@ -127,6 +144,29 @@ static void BM_KeystrokeWithChart(benchmark::State& state) {
         state.SkipWithError(windows.error.toStdString().c_str());
 }
 BENCHMARK(BM_KeystrokeWithChart)->Arg(0)->Arg(1)->Arg(2)->ArgName("tab")->Unit(benchmark::kMillisecond);
+
+// bench/plan_window.sh's keystrokes: "1" after the interest rate and taken back, the 30-year plan
+// on the year table (0) and the chart (2), the 40-year plan with 20 special repayments on the
+// chart (3).
+static void BM_InterestKeystroke(benchmark::State& state) {
+    Windows windows;
+    const bool forty = state.range(0) == 3;
+    QMainWindow* w = windows.OpenPlan(forty ? Forty() : QByteArray(kThirty));
+    w->resize(1180, 800);
+    w->findChild<QTabWidget*>(QStringLiteral("planTabs"))
+        ->setCurrentIndex(forty ? 2 : static_cast<int>(state.range(0)));
+    Settle();
+    QLineEdit* interest = Field(w, "planInterest");
+    bool flip = false;
+    for (auto _ : state) {
+        interest->setText(flip ? QStringLiteral("3,5") : QStringLiteral("3,51"));
+        flip = !flip;
+        QApplication::processEvents();
+    }
+    if (!windows.error.isEmpty())
+        state.SkipWithError(windows.error.toStdString().c_str());
+}
+BENCHMARK(BM_InterestKeystroke)->Arg(0)->Arg(2)->Arg(3)->ArgName("case")->Unit(benchmark::kMillisecond);
 
 // One keystroke in the financing's price: read, compute the whole, show figures, loans, tables and
 // the burden chart (tab 0), paint.

@@ -24,9 +24,10 @@
 #   opening    Extras > Finanzierungsplan... after a calculation in the main window, to the first
 #              drawing on the window it opens; first opening, then after Esc the second; against
 #              plan_floor's window of the same controls without a chart, opened alike.
-#   memory     peak resident size (VmHWM) with the plan window open on the 40-year plan and its
-#              chart on screen, against the main window alone after the same calculation; and,
-#              to tell the chart's share, the same plan on the year table with the chart never shown.
+#   memory     peak resident size (VmHWM) with the plan window open on the 40-year plan (from the
+#              command line) and its chart on screen, against the main window alone after the same
+#              calculation; and, to tell the shares, the same plan on the year table with the chart
+#              never shown, and the first opened through the file dialog instead.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/xbench.sh" || exit 1
 take_args 3 "plan_window.sh VALTRIN PLAN_FLOOR XPROBE [ROUNDS] [keystroke|financing|opening|memory...]" "$@"
@@ -263,25 +264,44 @@ opening_figures() {
 }
 
 # --- memory --------------------------------------------------------------------------------------
-# peak NAME [plan|table]: the program's VmHWM in KiB after the calculation; with "plan" also after
-# the plan window has shown the 40-year plan's chart, with "table" its year table only.
+# peak NAME [plan|table|dialog]: the program's VmHWM in KiB after the calculation. "plan": the
+# 40-year plan opened from the command line (the plan window opens with it), the calculation done
+# in the main window, then the plan window's chart shown; "table": the same on its year table, the
+# chart never shown; "dialog": as "plan", but the plan opened through Datei > Öffnen... from the
+# window the menu opens, so Qt's file dialog (ICU, the MIME database, its file-system model and
+# icons) is in the peak too.
 peak() {
     local kib
-    launch "$1" "$valtrin"
+    # The last round's windows may outlive their process for a moment: a search would find them.
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name '^Valtrin' >/dev/null 2>&1 || break
+        sleep 0.05
+    done
+    if [ "${2:-}" = plan ] || [ "${2:-}" = table ]; then
+        launch "$1" "$valtrin" "$work/plan40.json"
+    else
+        launch "$1" "$valtrin"
+    fi
     kib=$(peak_steps "${2:-}") || { stop "$pid"; return 1; }
+    # SMAPS=DIR keeps the last round's /proc/PID/smaps of each figure there, to tell where it goes.
+    [ -z "${SMAPS:-}" ] || cat "/proc/$pid/smaps" >"$SMAPS/$1.smaps"
     stop "$pid"
     [ -n "$kib" ] && echo "$kib"
 }
 peak_steps() {
     local main plan
     main=$(window Valtrin) || return 1
+    # Opened with a file, the window's title names it.
+    [ -z "$1" ] || [ "$1" = dialog ] || plan=$(window "Valtrin - Finanzierungsplan – plan40.json") || return 1
     calculate "$main" || return 1
-    if [ -n "$1" ]; then
+    if [ "$1" = dialog ]; then
         focus "$main" && keys $MENU_KEYS $MENU_ITEM
         plan=$(window "Valtrin - Finanzierungsplan") || return 1
         open_plan_file "$plan" "$work/plan40.json" || return 1
+    fi
+    if [ -n "$1" ]; then
         focus "$plan"
-        [ "$1" = plan ] && keys "$CHART_KEY"
+        [ "$1" = table ] || keys "$CHART_KEY"
         probe idle "$plan" --pause 300
     fi
     awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status"
@@ -289,11 +309,14 @@ peak_steps() {
 peak_chart() { peak mem-plan plan; }
 peak_main() { peak mem-main; }
 peak_table() { peak mem-table table; }
+peak_dialog() { peak mem-dialog dialog; }
 memory_figures() {
-    interleave "$work/memory" peak_chart peak_main peak_table || return 1
+    interleave "$work/memory" peak_chart peak_main peak_table peak_dialog || return 1
     figure_line "$work/memory" "peak memory, plan window, 40 years, chart" 1 2 1024 MiB 1.25
-    # Where it goes: the window with its year table, the chart never shown.
+    # Where it goes: the window with its year table, the chart never shown; and the file dialog's
+    # own share when the plan is opened through it.
     figure_line "$work/memory" "  the same, year table only (chart not shown)" 3 2 1024 MiB 1.25
+    figure_line "$work/memory" "  the same as the first, opened by file dialog" 4 2 1024 MiB 1.25
 }
 
 echo "$rounds rounds, order alternating from round to round; figure, its floor, median of the pairwise ratios"

@@ -1,6 +1,5 @@
 #include "plan/findocument.h"
 
-#include "core/plancsv.h"
 #include "core/plantables.h"
 #include "plan/finchart.h"
 #include "plan/finparts.h"
@@ -9,7 +8,7 @@
 #include "plan/planparts.h"
 #include "plan/planreport.h"
 #include "plan/planwidgets.h"
-#include "platform/atomicfile.h"
+#include "plan/printmodule.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -17,9 +16,6 @@
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextObjectInterface>
@@ -224,13 +220,6 @@ QString YearsHtml(const FinancingPrint& p) {
            Grid(heads, rows, static_cast<int>(rows.size()) - 1);
 }
 
-std::unique_ptr<QPrinter> A4Printer() {
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setPageSize(QPageSize(QPageSize::A4));
-    SetPageMargins(printer.get());
-    return printer;
-}
-
 } // namespace
 
 void PaintFinancing(QPagedPaintDevice* device, const FinancingPrint& print) {
@@ -266,30 +255,14 @@ QByteArray FinancingPdf(const FinancingPrint& print) {
     return bytes;
 }
 
-bool ExportFinancing(const QString& path, const QString& kind, const FinancingPrint& print) {
-    const char point = print.seps.decimal == "." ? '.' : ',';
-    std::string bytes;
-    if (kind == QLatin1String("years")) {
-        bytes = YearTableCsv(print.financing->combined, point);
-    } else if (kind == QLatin1String("months")) {
-        bytes = FinancingMonthTableCsv(*print.input, *print.financing, point);
-    } else {
-        const QByteArray pdf = FinancingPdf(print);
-        bytes.assign(pdf.constData(), static_cast<std::size_t>(pdf.size()));
-    }
-    return WriteExport(path, bytes);
-}
-
 void PrintFinancing(QWidget* parent, const FinancingPrint& print) {
-    const std::unique_ptr<QPrinter> printer = A4Printer();
-    PrintThroughDialog(parent, printer.get(), "finPrintDialog",
-                       [&](QPrinter* p) { PaintFinancing(p, print); });
+    Printing().Print(parent, "finPrintDialog", SetPageMargins,
+                     [&](QPagedPaintDevice* p) { PaintFinancing(p, print); });
 }
 
 void PreviewFinancing(QWidget* parent, const FinancingPrint& print) {
-    const std::unique_ptr<QPrinter> printer = A4Printer();
-    PreviewThroughDialog(parent, printer.get(), "finPrintPreview",
-                         [&](QPrinter* p) { PaintFinancing(p, print); });
+    Printing().Preview(parent, "finPrintPreview", SetPageMargins,
+                       [&](QPagedPaintDevice* p) { PaintFinancing(p, print); });
 }
 
 } // namespace valtrin::plan

@@ -1,7 +1,8 @@
 #include "plan/finunit.h"
 
 #include "core/plancsv.h"
-#include "plan/finchart.h"
+#include "plan/chartmodule.h"
+#include "plan/chartslot.h"
 #include "plan/findocument.h"
 #include "plan/finparts.h"
 #include "plan/planfields.h"
@@ -386,7 +387,7 @@ QTabWidget* TFinancingForm::CreateTabs() {
     finTabs = new QTabWidget;
     Name(finTabs, "finTabs");
     finTabs->setAccessibleName(QStringLiteral("Belastung, Jahresübersicht und Anschlussrisiko"));
-    finBurdenChart = new BurdenChartView;
+    finBurdenChart = new ChartSlot(ChartSlot::Kind::Burden);
     Name(finBurdenChart, "finBurdenChart");
     finBurdenChart->setAccessibleName(QStringLiteral("Grafik: monatliche Belastung je Darlehen"));
     finBurdenChart->setFocusPolicy(Qt::StrongFocus);
@@ -878,12 +879,12 @@ bool TFinancingForm::ExportFile(const QString& path, const QString& kind) {
 
 void TFinancingForm::PrintClick() {
     if (RequireGood(QStringLiteral("Nicht gedruckt")))
-        PrintFinancing(this, {input_, financing_, Seps(), QDate::currentDate()});
+        Charts().PrintFinancing(this, {input_, financing_, Seps(), QDate::currentDate()});
 }
 
 void TFinancingForm::PrintPreviewClick() {
     if (RequireGood(QStringLiteral("Keine Druckvorschau")))
-        PreviewFinancing(this, {input_, financing_, Seps(), QDate::currentDate()});
+        Charts().PreviewFinancing(this, {input_, financing_, Seps(), QDate::currentDate()});
 }
 
 // ---------------------------------------------------------------------------------------------

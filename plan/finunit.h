@@ -22,7 +22,7 @@
 #include <vector>
 
 namespace valtrin::plan {
-class BurdenChartView;
+class ChartSlot;
 class PartsModel;
 class PlanTableView;
 class StressModel;
@@ -65,7 +65,7 @@ public:
     QLineEdit* finPaidTotal = nullptr;
     QLabel* finMessage = nullptr;
     QTabWidget* finTabs = nullptr;
-    valtrin::plan::BurdenChartView* finBurdenChart = nullptr;
+    valtrin::plan::ChartSlot* finBurdenChart = nullptr;
     valtrin::plan::PlanTableView* finYearTable = nullptr;
     valtrin::plan::PlanTableView* finStressTable = nullptr;
 

@@ -278,6 +278,9 @@ QChart* MakePlanChart(const PlanResult& plan, int fixedYears, const Separators& 
 PlanChartView::PlanChartView(QWidget* parent) : QChartView(parent) {
     // The view starts with an empty chart of its own; the first plan shown replaces it.
     setRenderHint(QPainter::Antialiasing);
+    // What a new plan changes, the bars and the line, drawn again as one rectangle: clipped to
+    // a region of several, each of the chart's antialiased lines is drawn pixel by pixel.
+    setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
 }
 
 PlanChartView::~PlanChartView() = default;

@@ -11,11 +11,37 @@
 #include <QTableView>
 
 #include <QColor>
+#include <QRawFont>
 
+#include <array>
 #include <memory>
 #include <vector>
 
 namespace valtrin::plan {
+
+// The glyphs of the characters a plan's figures are written with (digits, separators, signs,
+// "/" of a month, " €", " %"), shaped once for one font. A text of only these is laid out from
+// them as the font's shaping lays it out; a font that kerns or joins any two of them, or lacks
+// one, lays out nothing here.
+class NumberGlyphs {
+public:
+    explicit NumberGlyphs(const QFont& font);
+    const QFont& Font() const { return font_; }
+    // The text's glyphs, each at its offset from the start of the line, and the text's width;
+    // false when the text has another character or the font could not be used.
+    bool Lay(const QString& text, std::vector<quint32>& glyphs, std::vector<QPointF>& positions,
+             qreal& width) const;
+    const QRawFont& Raw() const { return raw_; }
+
+private:
+    QFont font_;
+    QRawFont raw_;
+    bool usable_ = false;
+    std::array<quint32, 128> glyph_{}; // by character (Latin-1 part)
+    std::array<qreal, 128> advance_{};
+    quint32 euroGlyph_ = 0;
+    qreal euroAdvance_ = 0;
+};
 
 // Year and month tables share this: the plan, its separators, and whether it is the last good
 // plan shown while the inputs are bad.
@@ -135,13 +161,29 @@ public:
 
 // The year and month tables' cells: a text that fits is drawn as one run at the place the style
 // puts it, without the style's two text layouts a cell (elision, then drawing); everything else
-// as the style draws it. The tables repaint every cell on every keystroke.
+// as the style draws it. The tables repaint every cell on every keystroke, so what a cell's
+// picture needs beyond its text is measured once: where the style puts the text in a cell of
+// that size, and the glyphs of the characters numbers are written with (NumberGlyphs).
 class PlanCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit PlanCellDelegate(QObject* parent = nullptr);
+    ~PlanCellDelegate() override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+
+private:
+    QRect TextRect(const QStyleOptionViewItem& option, const QStyle* style) const;
+    const NumberGlyphs& GlyphsOf(const QFont& font) const;
+
+    struct Place {
+        QSize cell;
+        QStyleOptionViewItem::ViewItemFeatures features;
+        QMargins text; // the text's rect within the cell
+    };
+    mutable std::vector<Place> places_;
+    mutable std::vector<std::unique_ptr<NumberGlyphs>> glyphs_;
+    mutable const QStyle* style_ = nullptr; // what places_ were measured with
 };
 
 // Ctrl+C copies the selected cells: TAB between cells, CR LF after every row.

@@ -1,6 +1,7 @@
 #include "plan/planparts.h"
 
 #include "core/plancsv.h"
+#include "plan/chartmodule.h"
 #include "plan/planbox.h"
 #include "plan/planwidgets.h"
 #include "platform/atomicfile.h"
@@ -9,9 +10,6 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QStyle>
 #include <QTextDocument>
 
@@ -41,13 +39,6 @@ void SizeSpecialsTable(PlanTableView* table) {
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setMinimumHeight(table->verticalHeader()->defaultSectionSize() * 3 +
                             table->horizontalHeader()->sizeHint().height() + 4);
-}
-
-std::unique_ptr<QPrinter> A4Printer() {
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setPageSize(QPageSize(QPageSize::A4));
-    SetPlanPageLayout(printer.get());
-    return printer;
 }
 
 } // namespace
@@ -138,37 +129,6 @@ QString ChooseFile(QWidget* parent, const FileChoice& choice, QString* chosenFil
     return dialog.selectedFiles().front();
 }
 
-void PrintThroughDialog(QWidget* parent, QPrinter* printer, const char* name,
-                        const std::function<void(QPrinter*)>& paint) {
-    QPrintDialog dialog(printer, parent);
-    dialog.setObjectName(QString::fromLatin1(name));
-    if (dialog.exec() == QDialog::Accepted)
-        paint(printer);
-}
-
-void PreviewThroughDialog(QWidget* parent, QPrinter* printer, const char* name,
-                          const std::function<void(QPrinter*)>& paint) {
-    QPrintPreviewDialog preview(printer, parent);
-    preview.setObjectName(QString::fromLatin1(name));
-    preview.setWindowTitle(QStringLiteral("Valtrin - Druckvorschau"));
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, parent,
-                     [&](QPrinter* p) { RunHandler([&] { paint(p); }); });
-    preview.exec();
-}
-
-void PrintPlan(QWidget* parent, const PlanPrint& print) {
-    const std::unique_ptr<QPrinter> printer = A4Printer();
-    PrintThroughDialog(parent, printer.get(), "planPrintDialog", [&](QPrinter* p) { PaintPlan(p, print); });
-}
-
-void PreviewPlan(QWidget* parent, PlanInput input, std::shared_ptr<const PlanResult> plan,
-                 const Separators& seps) {
-    const std::unique_ptr<QPrinter> printer = A4Printer();
-    PreviewThroughDialog(parent, printer.get(), "planPrintPreview", [&](QPrinter* p) {
-        PaintPlan(p, {&input, plan.get(), seps, QDate::currentDate()});
-    });
-}
-
 bool ExportPlan(const QString& path, const QString& kind, const PlanPrint& print) {
     // The tables with the program's decimal point, as valtrin-plan --decimal-point writes them.
     const char point = print.seps.decimal == "." ? '.' : ',';
@@ -178,7 +138,21 @@ bool ExportPlan(const QString& path, const QString& kind, const PlanPrint& print
     } else if (kind == QLatin1String("months")) {
         bytes = MonthTableCsv(*print.plan, point);
     } else {
-        const QByteArray pdf = PlanPdf(print);
+        const QByteArray pdf = Charts().PlanPdf(print);
+        bytes.assign(pdf.constData(), static_cast<std::size_t>(pdf.size()));
+    }
+    return WriteExport(path, bytes);
+}
+
+bool ExportFinancing(const QString& path, const QString& kind, const FinancingPrint& print) {
+    const char point = print.seps.decimal == "." ? '.' : ',';
+    std::string bytes;
+    if (kind == QLatin1String("years")) {
+        bytes = YearTableCsv(print.financing->combined, point);
+    } else if (kind == QLatin1String("months")) {
+        bytes = FinancingMonthTableCsv(*print.input, *print.financing, point);
+    } else {
+        const QByteArray pdf = Charts().FinancingPdf(print);
         bytes.assign(pdf.constData(), static_cast<std::size_t>(pdf.size()));
     }
     return WriteExport(path, bytes);

@@ -1,5 +1,5 @@
 // Pieces of the plan window made apart from it: the special repayments' table, the result tables
-// and note lines, the file dialog, printing and the print preview.
+// and note lines, the file dialog, the exports.
 #pragma once
 
 #include "plan/plandocument.h"
@@ -7,7 +7,6 @@
 
 #include <QLabel>
 #include <QMenu>
-#include <QPrinter>
 #include <QStringList>
 
 #include <functional>
@@ -35,24 +34,12 @@ struct FileChoice {
 // The chosen path (empty when cancelled) and, when asked for, the filter it was chosen with.
 QString ChooseFile(QWidget* parent, const FileChoice& choice, QString* chosenFilter = nullptr);
 
-// The print dialog, then the plan on the chosen printer.
-void PrintPlan(QWidget* parent, const PlanPrint& print);
-// The print preview of the plan; it keeps its own copy of the plan while it is open.
-void PreviewPlan(QWidget* parent, PlanInput input, std::shared_ptr<const PlanResult> plan,
-                 const Separators& seps);
-
 // The year or month table as CSV (kind "years", "months") or the PDF ("pdf"), written whole or not
 // at all; false, the reason in the error box, when it could not be written.
 bool ExportPlan(const QString& path, const QString& kind, const PlanPrint& print);
 
 // Bytes of an export written whole or not at all; false, the reason in the error box, when not.
 bool WriteExport(const QString& path, const std::string& bytes);
-// The print dialog (object name `name`) on `printer`, then `paint` on it when accepted.
-void PrintThroughDialog(QWidget* parent, QPrinter* printer, const char* name,
-                        const std::function<void(QPrinter*)>& paint);
-// The print preview (object name `name`) of what `paint` draws.
-void PreviewThroughDialog(QWidget* parent, QPrinter* printer, const char* name,
-                          const std::function<void(QPrinter*)>& paint);
 
 // The recently used files as items "&1 name", each handing its path to `open`.
 void FillRecentMenu(QMenu* menu, const QStringList& files, const std::function<void(const QString&)>& open);

@@ -1,9 +1,10 @@
 #include "plan/planunit.h"
 
+#include "plan/chartmodule.h"
+#include "plan/chartslot.h"
 #include "plan/checkunit.h"
 #include "plan/documentfile.h"
 #include "plan/planbox.h"
-#include "plan/planchart.h"
 #include "plan/plandocument.h"
 #include "plan/planfields.h"
 #include "plan/planparts.h"
@@ -124,7 +125,7 @@ void TPlanForm::CreateControls() {
     months_ = new MonthTableModel(this);
     planYearTable = NewResultTable("planYearTable", years_, QStringLiteral("Jahresübersicht"));
     planMonthTable = NewResultTable("planMonthTable", months_, QStringLiteral("Monatsplan"));
-    planChart = new PlanChartView;
+    planChart = new ChartSlot(ChartSlot::Kind::Plan);
     Name(planChart, "planChart");
     planChart->setAccessibleName(QStringLiteral("Grafik: Restschuld, Zinsen und Tilgung je Jahr"));
     planChart->setFocusPolicy(Qt::StrongFocus);
@@ -399,7 +400,9 @@ void TPlanForm::SetBaseline() {
 
 void TPlanForm::UpdateCaption() {
     setWindowTitle(file_->Title(kCaption));
-    setWindowModified(Modified());
+    // Every call sets the title on the window system again, also with the mark as it is.
+    if (const bool modified = Modified(); modified != isWindowModified())
+        setWindowModified(modified);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -510,12 +513,12 @@ bool TPlanForm::ExportFile(const QString& path, const QString& kind) {
 
 void TPlanForm::PrintClick() {
     if (RequireGoodPlan(QStringLiteral("Nicht gedruckt")))
-        PrintPlan(this, {&*input_, plan_.get(), Seps(), QDate::currentDate()});
+        Charts().PrintPlan(this, {&*input_, plan_.get(), Seps(), QDate::currentDate()});
 }
 
 void TPlanForm::PrintPreviewClick() {
     if (RequireGoodPlan(QStringLiteral("Keine Druckvorschau")))
-        PreviewPlan(this, *input_, plan_, Seps());
+        Charts().PreviewPlan(this, *input_, plan_, Seps());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -24,7 +24,7 @@
 #include <vector>
 
 namespace valtrin::plan {
-class PlanChartView;
+class ChartSlot;
 class PlanResultSet;
 } // namespace valtrin::plan
 class TBankCheckDialog;
@@ -65,7 +65,7 @@ public:
     QTabWidget* planTabs = nullptr;
     valtrin::plan::PlanTableView* planYearTable = nullptr;
     valtrin::plan::PlanTableView* planMonthTable = nullptr;
-    valtrin::plan::PlanChartView* planChart = nullptr;
+    valtrin::plan::ChartSlot* planChart = nullptr;
 
     QMenu* planFileMenu = nullptr;
     QMenu* planRecentMenu = nullptr;

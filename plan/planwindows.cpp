@@ -1,7 +1,6 @@
 #include "plan/planwindows.h"
 
-#include "plan/compareunit.h"
-#include "plan/finunit.h"
+#include "plan/familymodule.h"
 #include "plan/planunit.h"
 
 namespace valtrin::plan {
@@ -12,7 +11,7 @@ QMainWindow* PlanWindows::CreatePlanWindow(PlanHost host) {
         if (open)
             open();
         if (compare_)
-            compare_->AddPlan(plan, file);
+            Family().AddPlan(compare_, plan, file);
     };
     plan_ = new TPlanForm(std::move(host));
     return plan_;
@@ -34,7 +33,7 @@ CurrentPlanState PlanWindows::CurrentPlan() const {
 
 QMainWindow* PlanWindows::CreateCompareWindow(CompareHost host) {
     host.currentPlan = [this] { return CurrentPlan(); };
-    compare_ = new TCompareForm(std::move(host));
+    compare_ = Family().CreateCompareWindow(host);
     return compare_;
 }
 
@@ -47,7 +46,7 @@ QMainWindow* PlanWindows::CreateFinancingWindow(PlanHost host) {
         if (plan_)
             plan_->EditPart(plan, title, std::move(apply));
     };
-    financing_ = new TFinancingForm(std::move(host));
+    financing_ = Family().CreateFinancingWindow(host);
     return financing_;
 }
 

@@ -9,8 +9,6 @@
 #include <QPointer>
 
 class QMainWindow;
-class TCompareForm;
-class TFinancingForm;
 class TPlanForm;
 
 namespace valtrin::plan {
@@ -26,8 +24,9 @@ private:
     CurrentPlanState CurrentPlan() const;
 
     QPointer<TPlanForm> plan_;
-    QPointer<TCompareForm> compare_;
-    QPointer<TFinancingForm> financing_;
+    // From the family module.
+    QPointer<QMainWindow> compare_;
+    QPointer<QMainWindow> financing_;
 };
 
 } // namespace valtrin::plan

@@ -35,6 +35,9 @@ icon=$usr/share/icons/hicolor/scalable/apps/$id.svg
 [ -x "$usr/bin/$binary" ] || problem "no program at bin/$binary"
 [ -x "$usr/bin/valtrin-plan" ] || problem "no program at bin/valtrin-plan"
 [ -f "$usr/bin/$module_dir/valtrin-planwindow.so" ] || problem "no plan window module at bin/$module_dir"
+[ -f "$usr/bin/$module_dir/valtrin-plancharts.so" ] || problem "no chart module at bin/$module_dir"
+[ -f "$usr/bin/$module_dir/valtrin-planprint.so" ] || problem "no print module at bin/$module_dir"
+[ -f "$usr/bin/$module_dir/valtrin-planfamily.so" ] || problem "no compare and financing module at bin/$module_dir"
 for f in "$desktop" "$metainfo" "$icon"; do
     [ -s "$f" ] || problem "missing ${f#"$usr"/}"
 done

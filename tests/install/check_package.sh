@@ -94,6 +94,9 @@ for f in /usr/bin/valtrin /usr/bin/valtrin-plan /usr/share/applications/$id.desk
     [ -s "$f" ] || problem "not installed: $f"
 done
 dpkg -L valtrin | grep -q '/valtrin-planwindow\.so$' || problem "the plan window's module is not installed"
+dpkg -L valtrin | grep -q '/valtrin-plancharts\.so$' || problem "the chart module is not installed"
+dpkg -L valtrin | grep -q '/valtrin-planprint\.so$' || problem "the print module is not installed"
+dpkg -L valtrin | grep -q '/valtrin-planfamily\.so$' || problem "the compare and financing module is not installed"
 
 echo "== the installed programs"
 got=$(valtrin-plan --version) || problem "valtrin-plan --version failed"

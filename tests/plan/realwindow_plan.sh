@@ -3,7 +3,8 @@
 #
 # The plan window in the real program on a private Xvfb server (xcb), driven with keys: nothing
 # of it is loaded at start (its module, Qt Charts, Qt Print Support: read from /proc/PID/maps);
-# "Extras > Finanzierungsplan..." loads them and opens it with the main window's 100 000 / 5 / 1;
+# "Extras > Finanzierungsplan..." loads its module and opens it with the main window's 100 000 / 5 / 1;
+# its chart tab loads the chart module, and with it Qt Charts (Qt Print Support waits for printing);
 # a screenshot of each tab and of the exported PDF's first page; Esc closes it, and with a change it first asks; the program's end
 # writes the window's place into valtrin.ini beside the main window's keys.
 #
@@ -23,7 +24,8 @@ start_program
 
 # Which of the plan window's libraries the process has mapped.
 loaded() {
-    grep -oE 'libQt6Charts\.so|libQt6PrintSupport\.so|valtrin-planwindow\.so' "/proc/$app_pid/maps" | sort -u | tr '\n' ' '
+    grep -oE 'libQt6Charts\.so|libQt6PrintSupport\.so|valtrin-plan(window|charts|print)\.so' "/proc/$app_pid/maps" |
+        sort -u | tr '\n' ' '
 }
 
 main=$(window Valtrin) || fail "no window 'Valtrin'"
@@ -43,9 +45,7 @@ keys alt Right Right Down f
 plan=$(window "Valtrin - Finanzierungsplan") || fail "no window 'Valtrin - Finanzierungsplan'"
 fits "$plan" "the plan window"
 check_title "$plan" "Valtrin - Finanzierungsplan"
-for lib in libQt6Charts.so libQt6PrintSupport.so valtrin-planwindow.so; do
-    case " $(loaded) " in *" $lib "*) ;; *) fail "$lib not loaded after opening the plan window" ;; esac
-done
+[ "$(loaded)" = "valtrin-planwindow.so " ] || fail "after opening the plan window loaded: $(loaded)"
 echo "ok: opened from the menu; now loaded: $(loaded)"
 focus "$plan"
 sleep 0.3
@@ -68,6 +68,9 @@ shot plan-months "$plan"
 keys alt+k
 sleep 0.5
 shot plan-chart "$plan"
+[ "$(loaded)" = "libQt6Charts.so valtrin-plancharts.so valtrin-planwindow.so " ] ||
+    fail "once the chart is shown loaded: $(loaded)"
+echo "ok: the chart shown; now loaded: $(loaded)"
 # The chart's hover through real mouse moves: over the bars a tooltip window with the year's
 # figures comes up (a window of the tooltip type, large enough for its lines).
 tooltip() {

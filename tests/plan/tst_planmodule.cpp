@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QFile>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 namespace {
@@ -18,7 +20,8 @@ QStringList Loaded() {
         return {QStringLiteral("<no /proc/self/maps>")};
     const QString text = QString::fromLatin1(maps.readAll());
     QStringList found;
-    for (const char* lib : {"libQt6Charts.so", "libQt6PrintSupport.so", "valtrin-planwindow.so"})
+    for (const char* lib : {"libQt6Charts.so", "libQt6PrintSupport.so", "valtrin-plancharts.so",
+                            "valtrin-planfamily.so", "valtrin-planprint.so", "valtrin-planwindow.so"})
         if (text.contains(QLatin1String(lib)))
             found << QLatin1String(lib);
     return found;
@@ -40,6 +43,7 @@ private slots:
     void cleanup() {
         fx.Stop();
         valtrin::SetPlanWindowMaker({});
+        valtrin::SetCompareWindowMaker({});
     }
 
     // Beside this test program there is no module: the item shows why and nothing else happens.
@@ -72,14 +76,15 @@ private slots:
     }
 
     // The built module: nothing of it before, all of it after; the window it makes takes the
-    // main window's fields.
+    // main window's fields. Its charts and paper come with their own module, and with it Qt Charts,
+    // only once the chart is first shown; the print dialogs, with Qt Print Support, on the first
+    // printing or preview.
     void loadsOnFirstOpening() {
         QCOMPARE(Loaded(), QStringList());
         valtrin::PlanWindowFactory* factory = valtrin::LoadPlanModule(QStringLiteral(VALTRIN_PLAN_MODULE));
         valtrin::SetPlanWindowMaker(
             [factory](const valtrin::PlanHost& host) { return factory->CreatePlanWindow(host); });
-        QCOMPARE(Loaded(),
-                 QStringList({"libQt6Charts.so", "libQt6PrintSupport.so", "valtrin-planwindow.so"}));
+        QCOMPARE(Loaded(), QStringList({"valtrin-planwindow.so"}));
         MainForm->Edit1->setText(QStringLiteral("100000"));
         MainForm->Edit2->setText(QStringLiteral("5"));
         MainForm->Edit3->setText(QStringLiteral("1"));
@@ -94,7 +99,68 @@ private slots:
         // A second pick shows the same window.
         PickPlanItem();
         QCOMPARE(valtrin::PlanWindow(), w);
+        QCOMPARE(Loaded(), QStringList({"valtrin-planwindow.so"}));
+
+        auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("planTabs"));
+        QVERIFY(tabs);
+        tabs->setCurrentIndex(tabs->count() - 1);
+        QCOMPARE(Loaded(),
+                 QStringList({"libQt6Charts.so", "valtrin-plancharts.so", "valtrin-planwindow.so"}));
+        auto* chart = w->findChild<QWidget*>(QStringLiteral("planChartView"));
+        QVERIFY(chart && chart->isVisible());
+        QCOMPARE(chart->metaObject()->className(), "valtrin::plan::PlanChartView");
+
+        // The print preview brings the print dialogs' module and Qt Print Support.
+        QString preview;
+        GuiFixture::WhenModal([&preview](QWidget* modal) {
+            preview = modal->objectName();
+            modal->close();
+        });
+        w->findChild<QAction*>(QStringLiteral("planPrintPreview"))->trigger();
+        QCOMPARE(preview, QStringLiteral("planPrintPreview"));
+        QCOMPARE(Loaded(), QStringList({"libQt6Charts.so", "libQt6PrintSupport.so", "valtrin-plancharts.so",
+                                        "valtrin-planprint.so", "valtrin-planwindow.so"}));
+
+        // The compare window brings the family module, which makes it.
+        valtrin::SetCompareWindowMaker(
+            [factory](const valtrin::CompareHost& host) { return factory->CreateCompareWindow(host); });
+        MainForm->findChild<QAction*>(QStringLiteral("Menu1Vergleich"))->trigger();
+        QMainWindow* compare = valtrin::CompareWindow();
+        QVERIFY(compare && compare->isVisible());
+        QCOMPARE(compare->metaObject()->className(), "TCompareForm");
+        QCOMPARE(Loaded(),
+                 QStringList({"libQt6Charts.so", "libQt6PrintSupport.so", "valtrin-plancharts.so",
+                              "valtrin-planfamily.so", "valtrin-planprint.so", "valtrin-planwindow.so"}));
         QVERIFY(fx.errors.isEmpty());
+    }
+
+    // A window module without the chart module beside it: the chart's tab says why once (in the
+    // module's own box), the window goes on with its tables.
+    void missingChartModule() {
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("valtrin-planwindow.so"));
+        QVERIFY(QFile::copy(QStringLiteral(VALTRIN_PLAN_MODULE), copy));
+        valtrin::PlanWindowFactory* factory = valtrin::LoadPlanModule(copy);
+        valtrin::SetPlanWindowMaker(
+            [factory](const valtrin::PlanHost& host) { return factory->CreatePlanWindow(host); });
+        PickPlanItem();
+        QMainWindow* w = valtrin::PlanWindow();
+        QVERIFY(w && w->isVisible());
+        auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("planTabs"));
+        QStringList boxes;
+        const auto answer = [&boxes](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            boxes << (box ? box->text() : modal->metaObject()->className());
+            modal->close();
+        };
+        GuiFixture::WhenModal(answer);
+        tabs->setCurrentIndex(tabs->count() - 1);
+        tabs->setCurrentIndex(0);
+        tabs->setCurrentIndex(tabs->count() - 1);
+        QCOMPARE(boxes, QStringList{QStringLiteral("Die Grafik ist nicht installiert: %1 fehlt.")
+                                        .arg(dir.filePath(QStringLiteral("valtrin-plancharts.so")))});
+        QVERIFY(fx.errors.isEmpty());
+        QCOMPARE(w->findChild<QWidget*>(QStringLiteral("planChartView")), nullptr);
     }
 };
 

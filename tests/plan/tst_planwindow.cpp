@@ -4,6 +4,7 @@
 #include "plantest.h"
 
 #include "core/plan.h"
+#include "plan/chartslot.h"
 #include "plan/planchart.h"
 #include "plan/plandocument.h"
 #include "plan/planfields.h"
@@ -907,12 +908,24 @@ void TestPlanWindow::tablesAndCopy() {
     QCOMPARE(fitted, head->sectionSize(0));
 }
 
+namespace {
+
+// The plan window's chart, made when its tab was first shown.
+QChart* ShownChart(TPlanForm* w) {
+    auto* view = qobject_cast<QChartView*>(w->planChart->Chart());
+    return view ? view->chart() : nullptr;
+}
+
+} // namespace
+
 // Bars and line from the core's years, the fixed period's end marked, a year's figures on hover.
 void TestPlanWindow::chartSeriesAndHover() {
     TPlanForm* w = PlanFixture::Open();
     QVERIFY(w->OpenFile(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json")));
+    QVERIFY(!w->planChart->Chart());
     w->planTabs->setCurrentWidget(w->planChart);
-    QChart* chart = w->planChart->chart();
+    QChart* chart = ShownChart(w);
+    QVERIFY(chart);
     QStringList names;
     QStackedBarSeries* bars = nullptr;
     for (QAbstractSeries* s : chart->series()) {
@@ -938,9 +951,9 @@ void TestPlanWindow::chartSeriesAndHover() {
 
     // A bad input leaves the chart faint, a good one brings it back.
     Type(Edit(w, "planInterest"), QStringLiteral("x"));
-    QVERIFY(w->planChart->chart()->opacity() < 1);
+    QVERIFY(ShownChart(w)->opacity() < 1);
     Type(Edit(w, "planInterest"), QStringLiteral("2,75"));
-    QCOMPARE(w->planChart->chart()->opacity(), 1.0);
+    QCOMPARE(ShownChart(w)->opacity(), 1.0);
 }
 
 namespace {
