@@ -2,6 +2,7 @@
 // figures, "Rest auffüllen" closes a gap, a loan edited in the plan window comes back, a bad input
 // is marked, and the file, the CSV and the PDF say what valtrin-plan says.
 #include "core/financingtest.h"
+#include "plan/chartslot.h"
 #include "plan/finchart.h"
 #include "plan/finparts.h"
 #include "plan/finunit.h"
@@ -151,7 +152,7 @@ QImage OnScreen(QWidget* widget) {
 // The window's chart as it would be drawn afresh with these figures.
 QImage Fresh(TFinancingForm* w, const FinancingInput& in, std::shared_ptr<const Financing> f) {
     plan::BurdenChartView fresh;
-    fresh.resize(w->finBurdenChart->size());
+    fresh.resize(w->finBurdenChart->Chart()->size());
     fresh.show();
     fresh.SetFinancing(std::make_shared<const FinancingInput>(in), std::move(f), {",", "."});
     QApplication::processEvents();
@@ -322,7 +323,9 @@ private slots:
             [w] { w->finBudget->setChecked(false); },
             [w] { TypeCell(w->finParts, 0, PartsModel::Interest, QStringLiteral("3,6")); },
         };
-        QImage before = OnScreen(w->finBurdenChart);
+        QWidget* chart = w->finBurdenChart->Chart();
+        QVERIFY(chart);
+        QImage before = OnScreen(chart);
         for (std::size_t i = 0; i < std::size(edits); ++i) {
             const QStringList cells = ResultCells(w->Parts());
             told.clear();
@@ -334,7 +337,7 @@ private slots:
                     QVERIFY2(told.contains(
                                  w->Parts()->index(k / 2, k % 2 ? PartsModel::End : PartsModel::Payment)),
                              qPrintable(QStringLiteral("edit %1: %2 -> %3").arg(i).arg(cells[k], now[k])));
-            const QImage picture = OnScreen(w->finBurdenChart);
+            const QImage picture = OnScreen(chart);
             if (!w->Input()) {
                 // Greyed, the last good figures kept.
                 QVERIFY(picture != before);
