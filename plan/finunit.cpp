@@ -593,14 +593,13 @@ void TFinancingForm::Recompute() {
 void TFinancingForm::ShowResults() {
     const Separators seps = Seps();
     const Financing& f = *financing_;
-    const auto show = [](QLineEdit* e, const QString& text, bool enabled = true) { Show(e, text, enabled); };
     const bool purchase = input_->purchase.price > 0;
-    show(finCostTax, Euro(f.costs.transferTax, seps), purchase);
-    show(finCostNotary, Euro(f.costs.notary, seps), purchase);
-    show(finCostAgent, Euro(f.costs.agent, seps), purchase);
-    show(finCosts, Euro(f.costs.total, seps), purchase);
-    show(finNeed, Euro(f.need, seps));
-    show(finLtv, f.ltv ? Percent(*f.ltv, seps) : QString(), f.ltv.has_value());
+    Show(finCostTax, Euro(f.costs.transferTax, seps), purchase);
+    Show(finCostNotary, Euro(f.costs.notary, seps), purchase);
+    Show(finCostAgent, Euro(f.costs.agent, seps), purchase);
+    Show(finCosts, Euro(f.costs.total, seps), purchase);
+    Show(finNeed, Euro(f.need, seps));
+    Show(finLtv, f.ltv ? Percent(*f.ltv, seps) : QString(), f.ltv.has_value());
     const QString gap = f.gap == 0  ? QStringLiteral("Bedarf gedeckt")
                         : f.gap > 0 ? QStringLiteral("Finanzierungslücke %1 €").arg(Euro(f.gap, seps))
                                     : QStringLiteral("Überdeckung %1 €").arg(Euro(-f.gap, seps));
@@ -608,11 +607,11 @@ void TFinancingForm::ShowResults() {
     SetStyle(finGap, f.gap == 0 ? QStringLiteral("color: #1e7b34; font-weight: bold")
                                 : QStringLiteral("color: #b01c1c; font-weight: bold"));
     const bool loans = !f.parts.empty();
-    show(finFirstPayment, Euro(f.firstPaymentTotal, seps), loans);
-    show(finMaxPayment, Euro(f.maxPayment, seps), loans);
-    show(finEffectiveRate, loans ? EffectiveRateField(f.combined, seps) : QString(), loans);
-    show(finInterestTotal, Euro(f.combined.interestTotal, seps), loans);
-    show(finPaidTotal, Euro(f.combined.paidTotal, seps), loans);
+    Show(finFirstPayment, Euro(f.firstPaymentTotal, seps), loans);
+    Show(finMaxPayment, Euro(f.maxPayment, seps), loans);
+    Show(finEffectiveRate, loans ? EffectiveRateField(f.combined, seps) : QString(), loans);
+    Show(finInterestTotal, Euro(f.combined.interestTotal, seps), loans);
+    Show(finPaidTotal, Euro(f.combined.paidTotal, seps), loans);
     ShowBudget();
     std::vector<std::pair<QString, QString>> rows;
     for (const PlanResult& part : f.parts) {
