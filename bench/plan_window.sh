@@ -6,7 +6,7 @@
 # (XTEST, as xdotool sends them) and what they draw (X DAMAGE), timed by XPROBE
 # (build/bench/xprobe). ROUNDS (default 21, at least 15) interleaved rounds, the program first
 # in odd rounds and second in even ones; each figure is the median of the pairwise ratios.
-# FIGURE: keystroke, opening or memory; all three when none is named.
+# FIGURE: keystroke, financing, opening or memory; all four when none is named.
 #
 #   keystroke  "1" typed after the interest rate (3,5 -> 3,51) and taken back with BackSpace,
 #              in the plan window with a 30-year plan on its year table, the same on its chart
@@ -15,6 +15,12 @@
 #              Figures: to the first drawing after the key (the payment repainted: the window is
 #              painted in one go after the handler), and to the last before 150 ms without any
 #              ("settled"); the mean of the two keys.
+#   financing  the reference financing (examples/finanzierung.json, opened as `valtrin FILE`): the
+#              first loan's interest cell (3,6) edited in place, "1" typed after it and entered
+#              with Return (3,61), then taken back alike; the Return is timed, as a cell takes its
+#              text on Return; on the burden chart and on the year table. And a keystroke in
+#              "Weitere Kosten" ("1", then BackSpace), a field that recomputes on every key, on
+#              the burden chart. Against `plan_floor keystroke` as above.
 #   opening    Extras > Finanzierungsplan... after a calculation in the main window, to the first
 #              drawing on the window it opens; first opening, then after Esc the second; against
 #              plan_floor's window of the same controls without a chart, opened alike.
@@ -24,11 +30,11 @@
 #              never shown, and the first opened through the file dialog instead.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/xbench.sh" || exit 1
-take_args 3 "plan_window.sh VALTRIN PLAN_FLOOR XPROBE [ROUNDS] [keystroke|opening|memory...]" "$@"
+take_args 3 "plan_window.sh VALTRIN PLAN_FLOOR XPROBE [ROUNDS] [keystroke|financing|opening|memory...]" "$@"
 valtrin=${programs[0]}
 floor=${programs[1]}
 xprobe=${programs[2]}
-figures=${rest[*]:-keystroke opening memory}
+figures=${rest[*]:-keystroke financing opening memory}
 for tool in xdotool timeout; do
     command -v "$tool" >/dev/null || { echo "$tool not found (Debian: apt-get install xdotool)"; exit 1; }
 done
@@ -41,6 +47,12 @@ INTEREST_KEY=alt+s
 CHART_KEY=alt+k
 YEARS_KEY=alt+j
 OPEN_KEY=ctrl+o
+# The financing window's: the loans' table, its tabs, the field "Weitere Kosten".
+LOANS_KEY=alt+l
+BURDEN_KEY=alt+e
+FIN_YEARS_KEY=alt+j
+OTHER_COSTS_KEY=alt+w
+examples=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../examples")
 
 xbench_init
 start_xvfb 1280x1024x24
@@ -177,6 +189,49 @@ keystroke_figures() {
     figure_line "$work/keys-forty" "  the same until settled" 2 4 1000 ms 2.5
 }
 
+# --- financing -----------------------------------------------------------------------------------
+# A pair of edits of the current cell in the focused table: "<first µs> <settled µs>", the means of
+# the two Returns that enter "1" typed after the cell's text and the text taken back.
+cell_edit() {
+    local w=$1 a b
+    focus "$w" || return 1
+    keys F2 End 1 && probe idle "$w" --pause 150 >/dev/null || return 1
+    a=$(probe key "$w" Return --pause 150) || return 1
+    keys F2 End BackSpace && probe idle "$w" --pause 150 >/dev/null || return 1
+    b=$(probe key "$w" Return --pause 150) || return 1
+    awk -v a="$a" -v b="$b" 'BEGIN { split(a, x, " "); split(b, y, " "); print (x[1] + y[1]) / 2, (x[2] + y[2]) / 2 }'
+}
+cells_financing() { cell_edit "$fin"; }
+keys_financing() { keystroke "$fin"; }
+financing_figures() {
+    local floor_pid
+    launch floor-fin "$floor" keystroke
+    floor_pid=$pid
+    edit=$(window "Floor - Tastendruck") || return 1
+    focus "$edit" && keys End
+    cp "$examples/finanzierung.json" "$work/haus.valtrin.json"
+    launch valtrin-fin "$valtrin" "$work/haus.valtrin.json"
+    fin=$(window "Valtrin - Finanzierung – haus.valtrin.json") || return 1
+    # The first loan's interest: the table's first cell, three to the right.
+    focus "$fin" && keys "$BURDEN_KEY" "$LOANS_KEY" ctrl+Home Right Right Right
+    cell_edit "$fin" >/dev/null && keystroke "$edit" >/dev/null || return 1
+    interleave "$work/fin-chart" cells_financing keys_floor || return 1
+    focus "$fin" && keys "$FIN_YEARS_KEY" "$LOANS_KEY"
+    cell_edit "$fin" >/dev/null || return 1
+    interleave "$work/fin-years" cells_financing keys_floor || return 1
+    focus "$fin" && keys "$BURDEN_KEY" "$OTHER_COSTS_KEY" End
+    keystroke "$fin" >/dev/null || return 1
+    interleave "$work/fin-field" keys_financing keys_floor || return 1
+    stop "$pid"
+    stop "$floor_pid"
+    figure_line "$work/fin-chart" "financing: loan's interest entered, chart" 1 3 1000 ms 2.5
+    figure_line "$work/fin-chart" "  the same until settled" 2 4 1000 ms 2.5
+    figure_line "$work/fin-years" "financing: the same, year table" 1 3 1000 ms 2.5
+    figure_line "$work/fin-years" "  the same until settled" 2 4 1000 ms 2.5
+    figure_line "$work/fin-field" "financing: keystroke in a cost field, chart" 1 3 1000 ms 2.5
+    figure_line "$work/fin-field" "  the same until settled" 2 4 1000 ms 2.5
+}
+
 # --- opening -------------------------------------------------------------------------------------
 # openings NAME PROGRAM MAINTITLE WINDOWTITLE [calculate]: "<first opening µs> <second µs>".
 openings() {
@@ -268,6 +323,7 @@ echo "$rounds rounds, order alternating from round to round; figure, its floor, 
 for f in $figures; do
     case $f in
     keystroke) keystroke_figures || { echo "keystroke: failed"; exit 1; } ;;
+    financing) financing_figures || { echo "financing: failed"; exit 1; } ;;
     opening) opening_figures || { echo "opening: failed"; exit 1; } ;;
     memory) memory_figures || { echo "memory: failed"; exit 1; } ;;
     *) echo "unknown figure $f" && exit 2 ;;

@@ -5,6 +5,7 @@
 #include "plan/planwidgets.h"
 
 #include <QAreaSeries>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QLegend>
 #include <QLineSeries>
@@ -147,9 +148,30 @@ BurdenParts BuildBurden(QChart* chart, const BurdenShape& shape) {
     return parts;
 }
 
-// The financing's figures into the chart's series and axes.
-void FillBurden(const BurdenParts& parts, const FinancingInput& in, const Financing& f,
-                const Separators& seps) {
+// A series' points and name, each set only where it differs: every change redraws the plot.
+// `changed` grows by the old and the new points' span (in the axes' values), down to the axis
+// for an area's line.
+void SetLine(QLineSeries* series, const QList<QPointF>& points, QRectF& changed, bool area = false) {
+    const QList<QPointF> old = series->points();
+    if (old == points)
+        return;
+    series->replace(points);
+    for (const QList<QPointF>* line : {&old, &points})
+        for (const QPointF& p : *line) {
+            const QRectF at(p, area ? QPointF(p.x(), 0) : p);
+            changed = changed.isNull() ? at.normalized() : changed.united(at.normalized());
+        }
+}
+void SetName(QAbstractSeries* series, const QString& name) {
+    if (series->name() != name)
+        series->setName(name);
+}
+
+// The financing's figures into the chart's series and axes, changed only where they differ.
+// Returns the span of the plot that changed, null where none did.
+QRectF FillBurden(const BurdenParts& parts, const FinancingInput& in, const Financing& f,
+                  const Separators& seps) {
+    QRectF changed;
     const int months = std::max(f.combined.months, 1);
     const QString yearTitle = in.firstPayment ? QString() : QStringLiteral("Jahr der Laufzeit");
     if (parts.years->titleText() != yearTitle)
@@ -157,18 +179,22 @@ void FillBurden(const BurdenParts& parts, const FinancingInput& in, const Financ
     const double from = Position(in, 1), to = Position(in, months + 1);
     const double span = to - from;
     const int every = span > 60 ? 10 : span > 24 ? 5 : span > 8 ? 2 : 1;
-    parts.years->setRange(from, to);
-    parts.years->setTickAnchor(std::ceil(from / every) * every);
-    parts.years->setTickInterval(every);
+    if (parts.years->min() != from || parts.years->max() != to)
+        parts.years->setRange(from, to);
+    const double anchor = std::ceil(from / every) * every;
+    if (parts.years->tickAnchor() != anchor)
+        parts.years->setTickAnchor(anchor);
+    if (parts.years->tickInterval() != every)
+        parts.years->setTickInterval(every);
     const Cents limit = f.budget ? f.budget->limit : 0;
     SetEuroAxis(parts.euros, Euros(std::max(f.maxPayment, limit)) * 1.05, seps);
     for (std::size_t k = 0; k < parts.areas.size(); ++k) {
-        parts.areas[k]->upperSeries()->replace(StackedSteps(in, f, static_cast<int>(k) + 1));
-        parts.areas[k]->setName(ShortName(in, static_cast<int>(k)));
+        SetLine(parts.areas[k]->upperSeries(), StackedSteps(in, f, static_cast<int>(k) + 1), changed, true);
+        SetName(parts.areas[k], ShortName(in, static_cast<int>(k)));
     }
     if (parts.limit) {
-        parts.limit->setName(QStringLiteral("Grenze %1 €").arg(AmountField(limit, seps)));
-        parts.limit->replace({QPointF(from, Euros(limit)), QPointF(to, Euros(limit))});
+        SetName(parts.limit, QStringLiteral("Grenze %1 €").arg(AmountField(limit, seps)));
+        SetLine(parts.limit, {QPointF(from, Euros(limit)), QPointF(to, Euros(limit))}, changed);
     }
     for (std::size_t k = 0; k < parts.marks.size(); ++k) {
         if (!parts.marks[k])
@@ -176,11 +202,24 @@ void FillBurden(const BurdenParts& parts, const FinancingInput& in, const Financ
         const int end = f.parts[k].fixedEnd->month;
         const QString when = in.firstPayment ? MonthYearText(PaymentMonth(*in.firstPayment, end))
                                              : QStringLiteral("Monat %1").arg(end);
-        parts.marks[k]->setName(
-            QStringLiteral("Bindung %1 bis %2").arg(ShortName(in, static_cast<int>(k)), when));
+        SetName(parts.marks[k],
+                QStringLiteral("Bindung %1 bis %2").arg(ShortName(in, static_cast<int>(k)), when));
         const double x = Position(in, end + 1);
-        parts.marks[k]->replace({QPointF(x, 0), QPointF(x, parts.euros->max())});
+        SetLine(parts.marks[k], {QPointF(x, 0), QPointF(x, parts.euros->max())}, changed);
     }
+    return changed;
+}
+
+// What the chart shows outside its plot: the axes and the legend.
+QStringList Frame(const BurdenParts& parts, const QChart& chart) {
+    QStringList out{parts.years->titleText()};
+    for (double v : {parts.years->min(), parts.years->max(), parts.years->tickAnchor(),
+                     parts.years->tickInterval(), parts.euros->min(), parts.euros->max()})
+        out << QString::number(v, 'g', 17);
+    out << parts.euros->categoriesLabels();
+    for (const QAbstractSeries* s : chart.series())
+        out << s->name();
+    return out;
 }
 
 } // namespace
@@ -207,7 +246,9 @@ QString BurdenToolTip(const FinancingInput& in, const Financing& f, int month, c
 }
 
 BurdenChartView::BurdenChartView(QWidget* parent) : QChartView(parent) {
-    setRenderHint(QPainter::Antialiasing);
+    // Steps, levels and marks: every line is level or upright, drawn as crisply without
+    // antialiasing, which costs a fifth of the chart's painting on a keystroke.
+    setRenderHint(QPainter::Antialiasing, false);
 }
 
 BurdenChartView::~BurdenChartView() = default;
@@ -227,7 +268,11 @@ void BurdenChartView::SetFinancing(std::shared_ptr<const FinancingInput> input,
 
 void BurdenChartView::SetStale(bool stale) {
     stale_ = stale;
-    chart()->setOpacity(stale ? 0.35 : 1.0);
+    const double opacity = stale ? 0.35 : 1.0;
+    if (chart()->opacity() != opacity) {
+        chart()->setOpacity(opacity);
+        viewport()->update(); // also while the scene's report is not awaited
+    }
 }
 
 int BurdenChartView::MonthAt(double x) const {
@@ -250,7 +295,8 @@ void BurdenChartView::Rebuild() {
         return;
     // The same series: the figures go into the chart on screen; else a new chart.
     const BurdenShape shape = ShapeOf(*f_);
-    if (!parts_ || shape != shape_) {
+    const bool inPlace = parts_ && shape == shape_;
+    if (!inPlace) {
         auto* chart = new QChart;
         auto parts = std::make_unique<BurdenParts>(BuildBurden(chart, shape));
         for (QAreaSeries* area : parts->areas)
@@ -267,8 +313,55 @@ void BurdenChartView::Rebuild() {
         parts_ = std::move(parts);
         shape_ = shape;
     }
-    chart()->setOpacity(stale_ ? 0.35 : 1.0);
-    FillBurden(*parts_, *input_, *f_, seps_);
+    const double opacity = stale_ ? 0.35 : 1.0;
+    const bool faded = chart()->opacity() != opacity;
+    chart()->setOpacity(opacity);
+    const QStringList frame = Frame(*parts_, *chart());
+    const QRectF changed = FillBurden(*parts_, *input_, *f_, seps_);
+    if (!isVisible())
+        return;
+    // The scene reports its changed items to the view from the event loop, after the window has
+    // painted the keystroke's other changes: a frame of its own. Where only the plot changed, it
+    // is marked now instead, to be painted with them, and the scene's report, until it has come,
+    // draws nothing more; where more changed, the report is awaited. Marked now is all of the
+    // chart when a report is lost that way: one still due, or one not to be drawn.
+    const bool plotOnly = inPlace && !faded && Frame(*parts_, *chart()) == frame;
+    if (plotOnly && changed.isNull())
+        return;
+    if (plotOnly) {
+        setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
+        QAbstractSeries* any = chart()->series().value(0);
+        const QRectF span(chart()->mapToPosition(changed.topLeft(), any),
+                          chart()->mapToPosition(changed.bottomRight(), any));
+        // The pens' width around it.
+        viewport()->update(
+            owed_
+                ? viewport()->rect()
+                : mapFromScene(chart()->mapToScene(span.normalized().adjusted(-3, -3, 3, 3))).boundingRect());
+    } else if (viewportUpdateMode() == QGraphicsView::NoViewportUpdate) {
+        viewport()->update();
+    } else {
+        owed_ = true;
+    }
+    if (!reportPending_) {
+        reportPending_ = true;
+        QCoreApplication::postEvent(this, new QEvent(ReportedEvent()));
+    }
+}
+
+QEvent::Type BurdenChartView::ReportedEvent() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+bool BurdenChartView::event(QEvent* e) {
+    if (e->type() != ReportedEvent())
+        return QChartView::event(e);
+    // Posted after the scene's report, so it comes after it.
+    reportPending_ = false;
+    owed_ = false;
+    setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+    return true;
 }
 
 } // namespace valtrin::plan

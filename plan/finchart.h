@@ -41,9 +41,11 @@ public:
     int MonthAt(double x) const;
 
 protected:
+    bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
+    static QEvent::Type ReportedEvent();
     void Rebuild();
 
     std::shared_ptr<const FinancingInput> input_;
@@ -53,6 +55,8 @@ private:
     Separators seps_;
     bool pending_ = false;
     bool stale_ = false;
+    bool reportPending_ = false; // the scene's report of a change is still to come
+    bool owed_ = false;          // and it is to draw more than the plot
 };
 
 } // namespace valtrin::plan

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QPalette>
 
+#include <utility>
+
 namespace valtrin::plan {
 
 namespace {
@@ -138,11 +140,19 @@ void PartsModel::SetPart(int row, const PartTexts& part) {
 }
 
 void PartsModel::SetResults(std::vector<std::pair<QString, QString>> results, bool stale) {
-    results_ = std::move(results);
-    stale_ = stale;
-    if (rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, kColumns - 1),
-                         {Qt::DisplayRole, Qt::ForegroundRole});
+    // Only the result cells that differ are drawn anew: a keystroke changes one loan's, if any.
+    const auto old = std::exchange(results_, std::move(results));
+    const bool greyed = std::exchange(stale_, stale) != stale;
+    for (int r = 0; r < rowCount(); ++r) {
+        const auto at = [r](const std::vector<std::pair<QString, QString>>& v) {
+            return r < static_cast<int>(v.size()) ? v[r] : std::pair<QString, QString>();
+        };
+        const auto before = at(old), after = at(results_);
+        const int from = greyed || before.first != after.first ? Payment : End;
+        const int to = greyed || before.second != after.second ? End : Payment;
+        if (from <= to)
+            emit dataChanged(index(r, from), index(r, to), {Qt::DisplayRole, Qt::ForegroundRole});
+    }
 }
 
 int PartsModel::ColumnOf(const FinancingProblem& p) {
@@ -298,8 +308,10 @@ bool PartsModel::setData(const QModelIndex& index, const QVariant& value, int ro
     }
     if (p == before)
         return true;
-    emit dataChanged(index.siblingAtColumn(0), index.siblingAtColumn(kColumns - 1),
-                     {Qt::DisplayRole, Qt::EditRole});
+    // A typed text shows in its own cell only; a kind or a way changes the row's texts.
+    const bool row = index.column() == Kind || index.column() == Way;
+    emit dataChanged(row ? index.siblingAtColumn(0) : index,
+                     row ? index.siblingAtColumn(kColumns - 1) : index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }
 
@@ -350,6 +362,37 @@ void ChoiceDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+template <class Base> void PartsView::WithFocusRepaint(Base base) {
+    // The handlers mark the whole view and its viewport; their marks are kept off, and only the
+    // current cell is marked (the style draws the frame alike with and without the focus).
+    const QModelIndex before = currentIndex();
+    const bool off = testAttribute(Qt::WA_UpdatesDisabled),
+               viewportOff = viewport()->testAttribute(Qt::WA_UpdatesDisabled);
+    setAttribute(Qt::WA_UpdatesDisabled, true);
+    viewport()->setAttribute(Qt::WA_UpdatesDisabled, true);
+    base();
+    setAttribute(Qt::WA_UpdatesDisabled, off);
+    viewport()->setAttribute(Qt::WA_UpdatesDisabled, viewportOff);
+    for (const QModelIndex& i : {before, currentIndex()})
+        if (i.isValid())
+            viewport()->update(visualRect(i));
+}
+
+void PartsView::focusInEvent(QFocusEvent* e) {
+    WithFocusRepaint([this, e] { PlanTableView::focusInEvent(e); });
+}
+
+void PartsView::focusOutEvent(QFocusEvent* e) {
+    WithFocusRepaint([this, e] { PlanTableView::focusOutEvent(e); });
+}
+
+void ChoiceDelegate::destroyEditor(QWidget* editor, const QModelIndex&) const {
+    // Taken out of the table now, so that the table is drawn without it in the frame that shows
+    // the entered text, not once more when the editor is deleted later.
+    editor->setParent(nullptr);
+    editor->deleteLater();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "core/financing.h"
 #include "core/financinginput.h"
 #include "core/numtext.h"
+#include "plan/planmodels.h"
 
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
@@ -60,15 +61,33 @@ private:
     std::map<std::pair<int, int>, QString> marks_;
 };
 
-// A cell with ChoicesRole is picked from a list, taken at once; the others are typed.
-class ChoiceDelegate : public QStyledItemDelegate {
+// A cell with ChoicesRole is picked from a list, taken at once; the others are typed. Drawn as
+// the plan tables' cells are.
+class ChoiceDelegate : public PlanCellDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using PlanCellDelegate::PlanCellDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+};
+
+// The loans' table. Its focus comes and goes with every cell edited in place; what that changes
+// on screen is the focus mark of the current cell, not all of its cells, which Qt would draw
+// anew each time.
+class PartsView : public PlanTableView {
+    Q_OBJECT
+public:
+    using PlanTableView::PlanTableView;
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    template <class Base> void WithFocusRepaint(Base base);
 };
 
 // Per loan with a debt left at its fixed-rate period's end, three rows: the follow-up rates with

@@ -72,6 +72,24 @@ QString Euro(Cents c, const Separators& seps) {
     return AmountField(c, seps);
 }
 
+// A field, a label or a style set only where it differs: each set repaints, a style sheet also
+// polishes the widget anew, and most figures stay as they are on a keystroke.
+void Show(QLineEdit* e, const QString& text, bool enabled = true) {
+    if (e->text() != text) {
+        e->setText(text);
+        e->setCursorPosition(0);
+    }
+    e->setEnabled(enabled); // does nothing when it is so already
+}
+void Show(QLabel* label, const QString& text) {
+    if (label->text() != text)
+        label->setText(text);
+}
+void SetStyle(QWidget* w, const QString& sheet) {
+    if (w->styleSheet() != sheet)
+        w->setStyleSheet(sheet);
+}
+
 QString Percent(std::int64_t hundredths, const Separators& seps) {
     return Text(ScaledText(hundredths, 2, seps.decimal.empty() ? ',' : seps.decimal.front())) +
            QStringLiteral(" %");
@@ -254,7 +272,7 @@ QGroupBox* TFinancingForm::CreateLoans() {
     Name(loansGroup_, "finLoans");
     loansGroup_->installEventFilter(this);
     parts_ = new PartsModel(this);
-    finParts = new PlanTableView;
+    finParts = new PartsView;
     Name(finParts, "finParts");
     finParts->setAccessibleName(QStringLiteral("Darlehen"));
     finParts->setModel(parts_);
@@ -377,10 +395,22 @@ QTabWidget* TFinancingForm::CreateTabs() {
     finYearTable = NewResultTable("finYearTable", years_, QStringLiteral("Jahresübersicht"));
     stress_ = new StressModel(this);
     finStressTable = NewResultTable("finStressTable", stress_, QStringLiteral("Anschlussrisiko"));
-    finStressTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Its columns fitted to their contents when it is shown and when its figures change on
+    // screen: the header's own fitting measures them on every keystroke, also while hidden.
+    finStressTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    const auto fit = [this] {
+        if (finStressTable->isVisible())
+            finStressTable->resizeColumnsToContents();
+    };
+    connect(stress_, &QAbstractItemModel::dataChanged, this, fit);
+    connect(stress_, &QAbstractItemModel::modelReset, this, fit);
     finTabs->addTab(finBurdenChart, QStringLiteral("B&elastung"));
     finTabs->addTab(finYearTable, QStringLiteral("&Jahresübersicht"));
     finTabs->addTab(finStressTable, QStringLiteral("Ans&chlussrisiko"));
+    connect(finTabs, &QTabWidget::currentChanged, this, [this] {
+        if (finTabs->currentWidget() == finStressTable)
+            finStressTable->resizeColumnsToContents();
+    });
     return finTabs;
 }
 
@@ -546,7 +576,7 @@ void TFinancingForm::Recompute() {
     }
     Mark(reading.problems);
     problems_ = std::move(reading.problems);
-    finMessage->setText(Problem());
+    Show(finMessage, Problem());
     if (f) {
         input_ = std::make_shared<const FinancingInput>(std::move(*reading.input));
         financing_ = std::move(f);
@@ -563,30 +593,25 @@ void TFinancingForm::Recompute() {
 void TFinancingForm::ShowResults() {
     const Separators seps = Seps();
     const Financing& f = *financing_;
-    auto show = [](QLineEdit* e, const QString& text, bool enabled = true) {
-        e->setText(text);
-        e->setCursorPosition(0);
-        e->setEnabled(enabled);
-    };
     const bool purchase = input_->purchase.price > 0;
-    show(finCostTax, Euro(f.costs.transferTax, seps), purchase);
-    show(finCostNotary, Euro(f.costs.notary, seps), purchase);
-    show(finCostAgent, Euro(f.costs.agent, seps), purchase);
-    show(finCosts, Euro(f.costs.total, seps), purchase);
-    show(finNeed, Euro(f.need, seps));
-    show(finLtv, f.ltv ? Percent(*f.ltv, seps) : QString(), f.ltv.has_value());
+    Show(finCostTax, Euro(f.costs.transferTax, seps), purchase);
+    Show(finCostNotary, Euro(f.costs.notary, seps), purchase);
+    Show(finCostAgent, Euro(f.costs.agent, seps), purchase);
+    Show(finCosts, Euro(f.costs.total, seps), purchase);
+    Show(finNeed, Euro(f.need, seps));
+    Show(finLtv, f.ltv ? Percent(*f.ltv, seps) : QString(), f.ltv.has_value());
     const QString gap = f.gap == 0  ? QStringLiteral("Bedarf gedeckt")
                         : f.gap > 0 ? QStringLiteral("Finanzierungslücke %1 €").arg(Euro(f.gap, seps))
                                     : QStringLiteral("Überdeckung %1 €").arg(Euro(-f.gap, seps));
-    finGap->setText(gap);
-    finGap->setStyleSheet(f.gap == 0 ? QStringLiteral("color: #1e7b34; font-weight: bold")
-                                     : QStringLiteral("color: #b01c1c; font-weight: bold"));
+    Show(finGap, gap);
+    SetStyle(finGap, f.gap == 0 ? QStringLiteral("color: #1e7b34; font-weight: bold")
+                                : QStringLiteral("color: #b01c1c; font-weight: bold"));
     const bool loans = !f.parts.empty();
-    show(finFirstPayment, Euro(f.firstPaymentTotal, seps), loans);
-    show(finMaxPayment, Euro(f.maxPayment, seps), loans);
-    show(finEffectiveRate, loans ? EffectiveRateField(f.combined, seps) : QString(), loans);
-    show(finInterestTotal, Euro(f.combined.interestTotal, seps), loans);
-    show(finPaidTotal, Euro(f.combined.paidTotal, seps), loans);
+    Show(finFirstPayment, Euro(f.firstPaymentTotal, seps), loans);
+    Show(finMaxPayment, Euro(f.maxPayment, seps), loans);
+    Show(finEffectiveRate, loans ? EffectiveRateField(f.combined, seps) : QString(), loans);
+    Show(finInterestTotal, Euro(f.combined.interestTotal, seps), loans);
+    Show(finPaidTotal, Euro(f.combined.paidTotal, seps), loans);
     ShowBudget();
     std::vector<std::pair<QString, QString>> rows;
     for (const PlanResult& part : f.parts) {
@@ -614,42 +639,39 @@ void TFinancingForm::ShowBudget() {
     const Separators seps = Seps();
     const Financing& f = *financing_;
     const std::optional<BudgetResult>& b = f.budget;
-    for (QLineEdit* e : {finAvailable, finLimit, finReserve}) {
-        e->setEnabled(b.has_value());
-        if (!b)
-            e->clear();
-    }
+    Show(finAvailable, b ? Euro(b->available, seps) : QString(), b.has_value());
+    Show(finLimit, b ? Euro(b->limit, seps) : QString(), b.has_value());
+    Show(finReserve, b ? Euro(b->reserve, seps) : QString(), b.has_value());
     if (b) {
-        finAvailable->setText(Euro(b->available, seps));
-        finLimit->setText(Euro(b->limit, seps));
-        finReserve->setText(Euro(b->reserve, seps));
-        finVerdict->setText(
-            b->affordable
-                ? QStringLiteral("Tragbar: die höchste Monatsrate liegt %1 € unter der "
-                                 "Grenze.")
-                      .arg(Euro(b->reserve, seps))
-                : QStringLiteral("Nicht tragbar: %1 € über der Grenze.").arg(Euro(-b->reserve, seps)));
-        finVerdict->setStyleSheet(b->affordable ? QStringLiteral("color: #1e7b34; font-weight: bold")
-                                                : QStringLiteral("color: #b01c1c; font-weight: bold"));
+        Show(finVerdict,
+             b->affordable
+                 ? QStringLiteral("Tragbar: die höchste Monatsrate liegt %1 € unter der "
+                                  "Grenze.")
+                       .arg(Euro(b->reserve, seps))
+                 : QStringLiteral("Nicht tragbar: %1 € über der Grenze.").arg(Euro(-b->reserve, seps)));
+        SetStyle(finVerdict, b->affordable ? QStringLiteral("color: #1e7b34; font-weight: bold")
+                                           : QStringLiteral("color: #b01c1c; font-weight: bold"));
     } else {
-        finVerdict->clear();
+        Show(finVerdict, QString());
     }
-    finMaxPrice->setEnabled(f.maxPrice.has_value());
-    finMaxPrice->setText(f.maxPrice ? Euro(*f.maxPrice, seps) : QString());
-    finMaxPrice->setToolTip(
+    Show(finMaxPrice, f.maxPrice ? Euro(*f.maxPrice, seps) : QString(), f.maxPrice.has_value());
+    const QString tip =
         f.maxPrice
             ? QStringLiteral("Ein Darlehen zu %1 % Zins und Tilgung zusammen, wie das erste Darlehen")
                   .arg(RateField(f.maxPriceRate, seps))
-            : QStringLiteral("Braucht den Haushalt, einen Kaufpreis und ein erstes Darlehen mit Tilgung"));
-    finMaxPrice->setAccessibleDescription(finMaxPrice->toolTip());
+            : QStringLiteral("Braucht den Haushalt, einen Kaufpreis und ein erstes Darlehen mit Tilgung");
+    if (finMaxPrice->toolTip() != tip) {
+        finMaxPrice->setToolTip(tip);
+        finMaxPrice->setAccessibleDescription(tip);
+    }
 }
 
 void TFinancingForm::SetStale(bool stale) {
     if (stale) {
         for (QLineEdit* e : results_)
             e->setEnabled(false);
-        finGap->setStyleSheet(QStringLiteral("color: palette(mid)"));
-        finVerdict->setStyleSheet(QStringLiteral("color: palette(mid)"));
+        SetStyle(finGap, QStringLiteral("color: palette(mid)"));
+        SetStyle(finVerdict, QStringLiteral("color: palette(mid)"));
     }
     std::vector<std::pair<QString, QString>> rows;
     for (int r = 0; r < parts_->rowCount(); ++r)
@@ -677,8 +699,13 @@ void TFinancingForm::SetBaseline() {
 }
 
 void TFinancingForm::UpdateCaption() {
-    setWindowTitle(file_->Title(kCaption));
-    setWindowModified(Modified());
+    // Each set goes to the window system, on every keystroke: only a change is set.
+    const QString title = file_->Title(kCaption);
+    if (windowTitle() != title)
+        setWindowTitle(title);
+    const bool modified = Modified();
+    if (isWindowModified() != modified)
+        setWindowModified(modified);
 }
 
 // ---------------------------------------------------------------------------------------------

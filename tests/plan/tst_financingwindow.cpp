@@ -2,6 +2,7 @@
 // figures, "Rest auffüllen" closes a gap, a loan edited in the plan window comes back, a bad input
 // is marked, and the file, the CSV and the PDF say what valtrin-plan says.
 #include "core/financingtest.h"
+#include "plan/chartslot.h"
 #include "plan/finchart.h"
 #include "plan/finparts.h"
 #include "plan/finunit.h"
@@ -15,6 +16,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+
+#include <functional>
 
 using namespace valtrin;
 using valtrin::plan::AmountField;
@@ -127,6 +130,43 @@ QByteArray Cli(const QStringList& args) {
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A chart as drawn, in one format whether it is a window of its own or inside one.
+QImage Picture(QWidget* chart) {
+    return chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// What the window shows of a widget: its backing store, as far as the widget's updates have
+// been painted into it.
+QImage OnScreen(QWidget* widget) {
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
+    return widget->screen()
+        ->grabWindow(widget->window()->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The window's chart as it would be drawn afresh with these figures.
+QImage Fresh(TFinancingForm* w, const FinancingInput& in, std::shared_ptr<const Financing> f) {
+    plan::BurdenChartView fresh;
+    fresh.resize(w->finBurdenChart->Chart()->size());
+    fresh.show();
+    fresh.SetFinancing(std::make_shared<const FinancingInput>(in), std::move(f), {",", "."});
+    QApplication::processEvents();
+    return Picture(&fresh);
+}
+
+// The loans' result cells as drawn: text and colour.
+QStringList ResultCells(PartsModel* m) {
+    QStringList out;
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int c : {PartsModel::Payment, PartsModel::End})
+            out << m->index(r, c).data().toString() + QLatin1Char('|') +
+                       m->index(r, c).data(Qt::ForegroundRole).value<QBrush>().color().name();
+    return out;
 }
 
 } // namespace
@@ -256,6 +296,76 @@ private slots:
         QTest::mouseClick(w->finPartFromPlan, Qt::LeftButton);
         QCOMPARE(w->Parts()->rowCount(), 3);
         QCOMPARE(w->Input()->parts[2].plan.principal, 10'000'000);
+    }
+
+    // An edit changes the chart on screen in place and the loans' result cells it names: the
+    // window shows them as they would be drawn afresh, whether a series, a mark, nothing of the
+    // chart or its shape changes.
+    void editedInPlace() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        TypeReference(w);
+        w->finTabs->setCurrentWidget(w->finBurdenChart);
+        QVERIFY(w->finBurdenChart->isVisible());
+        QList<QModelIndex> told;
+        connect(w->Parts(), &QAbstractItemModel::dataChanged, w,
+                [&told](const QModelIndex& from, const QModelIndex& to) {
+                    for (int r = from.row(); r <= to.row(); ++r)
+                        for (int c = from.column(); c <= to.column(); ++c)
+                            told << from.sibling(r, c);
+                });
+        const std::function<void()> edits[] = {
+            [w] { TypeCell(w->finParts, 0, PartsModel::Interest, QStringLiteral("3,61")); },
+            [w] { Type(w->InputEdit(F::OtherCosts), QStringLiteral("1")); },
+            [w] { TypeCell(w->finParts, 1, PartsModel::Fixed, QStringLiteral("15")); },
+            [w] { Type(w->InputEdit(F::Price), QStringLiteral("x")); },
+            [w] { Type(w->InputEdit(F::Price), QStringLiteral("400000")); },
+            [w] { w->finBudget->setChecked(false); },
+            [w] { TypeCell(w->finParts, 0, PartsModel::Interest, QStringLiteral("3,6")); },
+        };
+        QWidget* chart = w->finBurdenChart->Chart();
+        QVERIFY(chart);
+        QImage before = OnScreen(chart);
+        for (std::size_t i = 0; i < std::size(edits); ++i) {
+            const QStringList cells = ResultCells(w->Parts());
+            told.clear();
+            edits[i]();
+            QApplication::processEvents();
+            const QStringList now = ResultCells(w->Parts());
+            for (int k = 0; k < cells.size(); ++k)
+                if (cells[k] != now[k])
+                    QVERIFY2(told.contains(
+                                 w->Parts()->index(k / 2, k % 2 ? PartsModel::End : PartsModel::Payment)),
+                             qPrintable(QStringLiteral("edit %1: %2 -> %3").arg(i).arg(cells[k], now[k])));
+            const QImage picture = OnScreen(chart);
+            if (!w->Input()) {
+                // Greyed, the last good figures kept.
+                QVERIFY(picture != before);
+                continue;
+            }
+            QVERIFY2(picture == Fresh(w, *w->Input(), w->Result()),
+                     qPrintable(QStringLiteral("edit %1").arg(i)));
+            before = picture;
+        }
+    }
+
+    // The follow-up risk's columns fit their texts, changed while the table was hidden and then
+    // shown, or changed on screen.
+    void stressColumnsFitTheirTexts() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        TypeReference(w);
+        const auto fits = [w, table = static_cast<QAbstractItemView*>(w->finStressTable)] {
+            for (int c = 0; c < table->model()->columnCount(); ++c)
+                if (w->finStressTable->columnWidth(c) < table->sizeHintForColumn(c))
+                    return false;
+            return true;
+        };
+        TypeCell(w->finParts, 0, PartsModel::Name, QStringLiteral("Hausbank mit einem langen Namen"));
+        w->finTabs->setCurrentWidget(w->finStressTable);
+        QVERIFY(fits());
+        TypeCell(w->finParts, 1, PartsModel::Name, QStringLiteral("KfW-Foerderkredit 124 mit langem Namen"));
+        QVERIFY(fits());
     }
 
     void badInputIsMarkedAndTheLastFiguresGreyed() {
