@@ -21,17 +21,22 @@ namespace valtrin::plan {
 
 namespace {
 
+// Empty when this code's own file is unknown: a module is never looked for in the working
+// directory, where anyone could have put one.
 QString BesideThisCode(const char* file) {
     Dl_info info{};
-    const bool found = dladdr(reinterpret_cast<void*>(&BesideThisCode), &info) != 0 && info.dli_fname;
-    const QString dir =
-        found ? QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath() : QDir::currentPath();
-    return dir + QLatin1Char('/') + QLatin1String(file);
+    if (dladdr(reinterpret_cast<void*>(&BesideThisCode), &info) == 0 || !info.dli_fname ||
+        !QFileInfo(QFile::decodeName(info.dli_fname)).isAbsolute())
+        return {};
+    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath() + QLatin1Char('/') +
+           QLatin1String(file);
 }
 
 // The plugin's instance, or Error naming `what` ("Die Grafik") and why.
 template <class Source> Source& LoadModule(const char* file, const std::string& what) {
     const QString path = BesideThisCode(file);
+    if (path.isEmpty())
+        throw Error(what + " kann nicht geladen werden: der Ort des Programms ist unbekannt");
     if (!QFileInfo::exists(path))
         throw Error(what + " ist nicht installiert: " + QDir::toNativeSeparators(path).toStdString() +
                     " fehlt");
