@@ -6,6 +6,7 @@
 #include "plan/familymodule.h"
 #include "plan/printmodule.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,7 +41,8 @@ template <class Source> Source& LoadModule(const char* file, const std::string& 
     if (!QFileInfo::exists(path))
         throw Error(what + " ist nicht installiert: " + QDir::toNativeSeparators(path).toStdString() +
                     " fehlt");
-    auto* loader = new QPluginLoader(path);
+    // Kept as long as the application: the module stays loaded to the end.
+    auto* loader = new QPluginLoader(path, QCoreApplication::instance());
     auto* source = qobject_cast<Source*>(loader->instance());
     if (!source) {
         const std::string why = loader->errorString().toStdString();
