@@ -79,7 +79,7 @@ void AppendPlanSummary(std::string& out, const PlanInput& in, const PlanResult& 
         // Each figure at most once.
         std::array<Line, static_cast<std::size_t>(Figure::EffectiveRate) + 1> lines;
         std::size_t count = 0, width = 0;
-        const Separators seps;
+        const Separators seps{};
         void Add(Figure, std::string_view label, std::span<const Cell> cells, bool summary, bool) override {
             if (!summary || count == lines.size())
                 return;

@@ -162,7 +162,7 @@ private:
     Member* Place(Kind kind, std::string text) {
         if (stack_.empty() || !stack_.back())
             return nullptr;
-        stack_.back()->emplace_back(std::move(key_), kind, std::move(text), std::vector<Member>{});
+        stack_.back()->push_back(Member{std::move(key_), kind, std::move(text), {}});
         key_.clear();
         return &stack_.back()->back();
     }
