@@ -2,14 +2,13 @@
 
 #include "app/planmenu.h"
 #include "core/xfloat.h"
+#include "platform/financingfile.h"
 #include "platform/inputfile.h"
 #include "ui/handler.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTimer>
 
 #include <cstdio>
@@ -84,17 +83,13 @@ DocumentArguments ReadDocumentArguments(const QStringList& arguments) {
 DocumentKind DocumentKindOf(const QString& path) {
     // Read without blocking: the file checked a moment ago may since have become a FIFO. What
     // cannot be read is left to the plan window, which says why.
-    QByteArray start;
+    std::string start;
     try {
-        start =
-            QByteArray::fromStdString(ReadInputFileStart(QFile::encodeName(path).toStdString(), kSniffLimit));
+        start = ReadInputFileStart(QFile::encodeName(path).toStdString(), kSniffLimit);
     } catch (const InputFileError&) {
         return DocumentKind::Plan;
     }
-    const QJsonDocument doc = QJsonDocument::fromJson(start);
-    return doc.isObject() && doc.object().value(QLatin1String("format")) == QLatin1String("valtrin-financing")
-               ? DocumentKind::Financing
-               : DocumentKind::Plan;
+    return FileFormatOf(start) == kFinancingFormat ? DocumentKind::Financing : DocumentKind::Plan;
 }
 
 void OpenDocument(const QString& path) {

@@ -22,6 +22,11 @@ namespace {
 // Grid lines: both euro axes have this many steps from 0, so they share the lines.
 constexpr int kSteps = kEuroSteps;
 
+// The right-hand axis's title, where the plot is tall enough for it.
+QString YearlyTitle() {
+    return QStringLiteral("Zahlungen im Jahr (€)");
+}
+
 // 1, 2, 2.5 or 5 times a power of ten: the smallest with `steps` steps reaching `max` euros.
 std::int64_t NiceStep(double max, int steps) {
     const double raw = std::max(max, 1.0) / steps;
@@ -144,20 +149,7 @@ ChartParts Build(QChart* chart, ChartShape shape) {
     }
     parts.years->setGridLineVisible(false);
     parts.debt->setTitleText(QStringLiteral("Restschuld (€)"));
-    // The long title where the plot is tall enough for it, else the short one: Qt Charts would
-    // cut it to "Zahlungen im …".
-    QCategoryAxis* yearly = parts.yearly;
-    auto fitTitle = [yearly](const QRectF& plot) {
-        const QString full = QStringLiteral("Zahlungen im Jahr (€)");
-        // Not laid out yet (a chart for paper may never report its plot): the long one.
-        const bool fits =
-            plot.height() <= 0 || QFontMetricsF(yearly->titleFont()).horizontalAdvance(full) <= plot.height();
-        const QString title = fits ? full : QStringLiteral("Pro Jahr (€)");
-        if (yearly->titleText() != title)
-            yearly->setTitleText(title);
-    };
-    fitTitle(chart->plotArea());
-    QObject::connect(chart, &QChart::plotAreaChanged, yearly, fitTitle);
+    parts.yearly->setTitleText(YearlyTitle());
     parts.yearly->setGridLineVisible(false);
     chart->addAxis(parts.years, Qt::AlignBottom);
     chart->addAxis(parts.debt, Qt::AlignLeft);
@@ -368,11 +360,17 @@ void PlanChartView::Update() {
     FitSteps(chart->plotArea());
 }
 
-// As many euro steps as the plot has room for: Qt Charts cuts a label that lacks the height
-// to "...", as on a 1024 x 768 screen with the five steps the paper shows.
+// As many euro steps as the plot has room for, and the long right-hand title where it fits:
+// Qt Charts cuts a label or title that lacks the room to "...", as on a 1024 x 768 screen with
+// the five steps and the title the paper shows.
 void PlanChartView::FitSteps(const QRectF& plot) {
     if (!parts_ || !plan_ || plot.height() <= 0)
         return;
+    QCategoryAxis* yearly = parts_->yearly;
+    const bool fits = QFontMetricsF(yearly->titleFont()).horizontalAdvance(YearlyTitle()) <= plot.height();
+    const QString title = fits ? YearlyTitle() : QStringLiteral("Pro Jahr (€)");
+    if (yearly->titleText() != title)
+        yearly->setTitleText(title);
     const double row = QFontMetricsF(parts_->debt->labelsFont()).height() + 4;
     const int steps = std::clamp(static_cast<int>(plot.height() / row) - 2, 2, kSteps);
     if (steps == steps_)
