@@ -38,6 +38,25 @@ std::string GapText(Cents gap) {
     return gap > 0 ? Euro(gap) + " Finanzierungslücke" : Euro(-gap) + " Überdeckung";
 }
 
+// The fees item by item, indented under their total.
+void NotaryLines(const NotaryDetail& d, const NotaryFees& fees, Lines& lines) {
+    const std::string in = "  ";
+    for (const NotaryItemFee& item : d.items) {
+        const NotaryItemRule& r = RuleOf(item.item);
+        std::string label = in + r.text + " (KV " + r.kv;
+        if (r.tenths > 0)
+            label += ", " + ScaledText(r.tenths, 1, ',') + " aus " + Euro(item.value);
+        lines.emplace_back(label + ")", Euro(item.amount));
+    }
+    lines.emplace_back(in + "Auslagen des Notars", Euro(d.expenses));
+    lines.emplace_back(in + "Umsatzsteuer (" + Percent(fees.vatPercent) + " auf " + Euro(d.notaryNet) + ")",
+                       Euro(d.vat));
+    lines.emplace_back(in + "Notar zusammen", Euro(d.notaryGross));
+    lines.emplace_back(in + "Grundbuch zusammen", Euro(d.court));
+    lines.emplace_back(in + (fees.landCharge ? "Grundschuld" : "Grundschuld (Summe der Darlehen)"),
+                       Euro(d.landCharge));
+}
+
 Lines PurchaseLines(const FinancingInput& in, const Financing& f) {
     const Purchase& p = in.purchase;
     Lines lines;
@@ -47,7 +66,12 @@ Lines PurchaseLines(const FinancingInput& in, const Financing& f) {
         if (!p.transferTax)
             tax += ", " + std::string(FindState(p.state)->name);
         lines.emplace_back(tax + ")", Euro(f.costs.transferTax));
-        lines.emplace_back("Notar und Grundbuch (" + Percent(p.notary) + ")", Euro(f.costs.notary));
+        if (f.costs.notaryDetail) {
+            lines.emplace_back("Notar und Grundbuch (nach GNotKG)", Euro(f.costs.notary));
+            NotaryLines(*f.costs.notaryDetail, *p.notaryFees, lines);
+        } else {
+            lines.emplace_back("Notar und Grundbuch (" + Percent(p.notary) + ")", Euro(f.costs.notary));
+        }
         lines.emplace_back("Makler (" + Percent(p.agent) + ")", Euro(f.costs.agent));
         lines.emplace_back("Kaufnebenkosten", Euro(f.costs.total));
     }
@@ -74,6 +98,8 @@ std::string PartLine(const FinancingInput& in, const Financing& f, std::size_t k
     const int regular = std::min(p.interestOnlyMonths, r.months - 1);
     line += Euro(r.rows[regular].paid) + ", " + std::to_string(r.months) + " Raten, letzte " +
             Euro(r.lastPayment);
+    if (r.grant)
+        line += ", Tilgungszuschuss " + Euro(r.grant->amount) + " im Monat " + std::to_string(r.grant->month);
     if (r.fixedEnd && r.months > r.fixedEnd->month)
         line +=
             ", Restschuld " + Euro(r.fixedEnd->balance) + " nach Monat " + std::to_string(r.fixedEnd->month);
@@ -89,9 +115,22 @@ Lines ResultLines(const Financing& f) {
         lines.emplace_back("Laufzeit", std::to_string(c.months) + " Monate (" + DurationText(c.months) + ")");
     lines.emplace_back("Summe Zinsen", Euro(c.interestTotal));
     lines.emplace_back("Summe aller Zahlungen", Euro(c.paidTotal));
+    if (f.grantTotal > 0)
+        lines.emplace_back("Tilgungszuschüsse", Euro(f.grantTotal));
     // Without a loan there is no rate; "above 10 000 %" would be wrong.
     lines.emplace_back("Effektiver Jahreszins (gesamt)", f.parts.empty() ? "–" : EffectiveRateText(c, ','));
     return lines;
+}
+
+// A gap first: loans that do not cover the need are no financing, whatever the budget says.
+std::string VerdictText(const FinancingInput& in, const Financing& f) {
+    if (f.budget->affordable)
+        return "tragbar";
+    std::string text = "nicht tragbar: ";
+    const std::vector<std::string> why = VerdictReasons(in, f, Separators{});
+    for (std::size_t k = 0; k < why.size(); ++k)
+        text += (k == 0 ? "" : "; ") + why[k];
+    return text;
 }
 
 Lines BudgetLines(const FinancingInput& in, const Financing& f) {
@@ -103,11 +142,16 @@ Lines BudgetLines(const FinancingInput& in, const Financing& f) {
     lines.emplace_back("Verfügbar", Euro(b.available));
     lines.emplace_back("Grenze (höchstens 35 % des Nettoeinkommens)", Euro(b.limit));
     lines.emplace_back("Reserve", Euro(b.reserve));
-    lines.emplace_back("Ergebnis", b.affordable ? std::string("tragbar")
-                                                : "nicht tragbar: " + Euro(-b.reserve) + " über der Grenze");
+    lines.emplace_back("Ergebnis", VerdictText(in, f));
+    if (f.maxLoan) {
+        std::string loan = Euro(*f.maxLoan);
+        if (f.maxPayment > 0)
+            loan += " (bei gleicher Zusammensetzung der Darlehen; höchste Monatsrate " + Euro(f.maxPayment) +
+                    " für " + Euro(f.partsTotal) + ")";
+        lines.emplace_back("Höchstes tragbares Darlehen", loan);
+    }
     if (f.maxPrice)
-        lines.emplace_back("Höchster tragbarer Kaufpreis",
-                           Euro(*f.maxPrice) + " (bei " + Percent(f.maxPriceRate) + " Zins und Tilgung)");
+        lines.emplace_back("Höchster tragbarer Kaufpreis", Euro(*f.maxPrice));
     return lines;
 }
 
@@ -175,6 +219,19 @@ std::string FinancingSummaryText(const FinancingInput& in, const Financing& f) {
     return out;
 }
 
+Json NotaryDetailJson(const NotaryDetail& d) {
+    Json items = Json::object();
+    for (const NotaryItemFee& item : d.items)
+        items[RuleOf(item.item).key] = Money(item.amount);
+    return {{"items", std::move(items)},
+            {"expenses", Money(d.expenses)},
+            {"notary_net", Money(d.notaryNet)},
+            {"vat", Money(d.vat)},
+            {"notary_gross", Money(d.notaryGross)},
+            {"court", Money(d.court)},
+            {"land_charge", Money(d.landCharge)}};
+}
+
 std::string FinancingJson(const FinancingInput&, const Financing& f) {
     const PlanResult& c = f.combined;
     Json j;
@@ -182,6 +239,8 @@ std::string FinancingJson(const FinancingInput&, const Financing& f) {
                   {"notary", Money(f.costs.notary)},
                   {"agent", Money(f.costs.agent)},
                   {"total", Money(f.costs.total)}};
+    if (f.costs.notaryDetail)
+        j["costs"]["notary_detail"] = NotaryDetailJson(*f.costs.notaryDetail);
     j["need"] = Money(f.need);
     j["parts_total"] = Money(f.partsTotal);
     j["gap"] = Money(f.gap);
@@ -194,6 +253,8 @@ std::string FinancingJson(const FinancingInput&, const Financing& f) {
     Json combined = PlanJsonObject(c);
     for (const char* key : {"months", "interest_total", "repayment_total", "special_total", "paid_total"})
         j[key] = std::move(combined[key]);
+    if (f.grantTotal > 0)
+        j["grant_total"] = Money(f.grantTotal);
     j["first_payment_total"] = Money(f.firstPaymentTotal);
     j["max_payment"] = Money(f.maxPayment);
     Json burden = Json::array();
@@ -204,6 +265,7 @@ std::string FinancingJson(const FinancingInput&, const Financing& f) {
     j["years"] = std::move(combined["years"]);
     j["rows"] = std::move(combined["rows"]);
     j["budget"] = BudgetJson(f);
+    j["max_loan"] = f.maxLoan ? Json(Money(*f.maxLoan)) : Json(nullptr);
     j["max_price"] = f.maxPrice ? Json(Money(*f.maxPrice)) : Json(nullptr);
     j["stress"] = StressJson(f);
     return j.dump(2) + "\n";

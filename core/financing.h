@@ -2,6 +2,8 @@
 // household budget and the risk at each fixed-rate period's end. Exact, in cents, as the plan is.
 #pragma once
 
+#include "core/notaryfees.h"
+#include "core/numtext.h"
 #include "core/plan.h"
 
 #include <array>
@@ -57,7 +59,8 @@ struct Purchase {
     Cents price = 0;                 // 0: no purchase (a refinancing): no costs, no loan-to-value
     std::string state;               // a code of kStateTaxes, or empty
     std::optional<Rate> transferTax; // wins over the state's rate
-    Rate notary{2'000'000};
+    Rate notary{2'000'000};               // percent of the price, without notaryFees
+    std::optional<NotaryFees> notaryFees; // by the fee table instead of a percentage
     Rate agent{0};
     Cents otherCosts = 0;
     Cents equity = 0;
@@ -112,6 +115,10 @@ enum class FinancingField {
     LivingCosts,
     Obligations,
     RunningCosts,
+    LandCharge, // of the notary's fees
+    NotaryExpenses,
+    NotaryVat,
+    NotaryOmit,
 };
 
 // A financing that cannot be computed; the message is German and meant for the user. For a
@@ -151,9 +158,10 @@ Cents FlatLivingCosts(int adults, int children);
 struct FinancingCosts {
     Rate transferTaxRate;
     Cents transferTax = 0;
-    Cents notary = 0;
+    Cents notary = 0; // notary and land register
     Cents agent = 0;
     Cents total = 0;
+    std::optional<NotaryDetail> notaryDetail; // with the fee table
 };
 
 // Months from..to (payment numbers) in which the parts' payments add up to `payment`.
@@ -170,6 +178,7 @@ struct BudgetResult {
     Cents available = 0;
     Cents limit = 0;
     Cents reserve = 0;
+    // The reserve holds, the loans cover the need, and the price is no more than the largest.
     bool affordable = false;
 };
 
@@ -203,10 +212,12 @@ struct Financing {
     Cents maxPayment = 0;
     std::vector<BurdenSegment> burden;
     std::optional<BudgetResult> budget;
-    // The largest whole-euro price one loan at the first part's rates could carry, and the rate
-    // it assumed (Sollzins + Tilgung).
+    // With a budget: the largest whole-euro loan the limit carries with the loans scaled in their
+    // mix (0 without loans or with a limit below 0), and the largest whole-euro price whose need
+    // it covers (none without a price, or when not even a price of 0 is covered).
+    std::optional<Cents> maxLoan;
     std::optional<Cents> maxPrice;
-    Rate maxPriceRate;
+    Cents grantTotal = 0; // the parts' repayment grants
     std::vector<StressPart> stress;
 };
 
@@ -215,6 +226,16 @@ void ValidateFinancing(const FinancingInput& input);
 
 // ValidateFinancing, then every part's plan and the whole; throws FinancingError.
 Financing ComputeFinancing(const FinancingInput& input);
+
+// Why a budget is not affordable, in this order: the gap ("die Darlehen decken den Bedarf nicht
+// (1.234,00 € Finanzierungslücke)"), the limit ("247,41 € über der Grenze"), else a price above
+// the largest. Empty when it is affordable or there is no budget.
+std::vector<std::string> VerdictReasons(const FinancingInput& input, const Financing& f, const Separators& seps);
+
+// The smallest whole-cent amount of part `part` for which the loans cover the need (gap 0 or
+// less), the other parts as they are; with the fee table the need grows with the land charge.
+// May be 0 or less when the others cover it already.
+Cents FillingPrincipal(const FinancingInput& input, int part);
 
 // The month table as CSV, as the plan's, with one payment column per part.
 std::string FinancingMonthTableCsv(const FinancingInput& input, const Financing& f, char decimalPoint = ',');

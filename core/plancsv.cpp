@@ -33,11 +33,11 @@ std::string Csv(const std::vector<Column>& columns, std::size_t rows,
 } // namespace
 
 std::string YearTableCsv(const PlanResult& plan, char decimalPoint) {
-    return Csv(YearColumns(), plan.years.size(), YearRow, plan, decimalPoint);
+    return Csv(YearColumns(plan), plan.years.size(), YearRow, plan, decimalPoint);
 }
 
 std::string MonthTableCsv(const PlanResult& plan, char decimalPoint) {
-    return Csv(MonthColumns(), plan.rows.size(), MonthRow, plan, decimalPoint);
+    return Csv(MonthColumns(plan), plan.rows.size(), MonthRow, plan, decimalPoint);
 }
 
 } // namespace valtrin

@@ -89,6 +89,13 @@ QString H2(const QString& text) {
     return QStringLiteral("<h2 style='font-size:11pt'>%1</h2>").arg(text.toHtmlEscaped());
 }
 
+QString Reasons(const FinancingInput& in, const Financing& f, const Separators& seps) {
+    QStringList out;
+    for (const std::string& why : VerdictReasons(in, f, seps))
+        out << QString::fromStdString(why);
+    return out.join(QStringLiteral("; "));
+}
+
 TextRows PurchaseRows(const FinancingPrint& p) {
     const FinancingInput& in = *p.input;
     const Financing& f = *p.financing;
@@ -136,11 +143,11 @@ TextRows ResultRows(const FinancingPrint& p) {
         rows.push_back({QStringLiteral("Ergebnis"),
                         b->affordable
                             ? QStringLiteral("tragbar")
-                            : QStringLiteral("nicht tragbar: %1 über der Grenze").arg(euro(-b->reserve))});
+                            : QStringLiteral("nicht tragbar: %1").arg(Reasons(*p.input, f, p.seps))});
+        if (f.maxLoan)
+            rows.push_back({QStringLiteral("Höchstes Darlehen (gleiche Zusammensetzung)"), euro(*f.maxLoan)});
         if (f.maxPrice)
-            rows.push_back({QStringLiteral("Höchster Kaufpreis (%1 % Zins und Tilgung)")
-                                .arg(RateField(f.maxPriceRate, p.seps)),
-                            euro(*f.maxPrice)});
+            rows.push_back({QStringLiteral("Höchster Kaufpreis"), euro(*f.maxPrice)});
     }
     return rows;
 }
@@ -207,7 +214,7 @@ QString SummaryHtml(const FinancingPrint& p) {
 // The combined years from the core's rows, with the sum row in bold.
 QString YearsHtml(const FinancingPrint& p) {
     QStringList heads;
-    for (const Column& c : YearColumns())
+    for (const Column& c : YearColumns(p.financing->combined))
         heads << QString::fromUtf8(c.head.data(), static_cast<qsizetype>(c.head.size()));
     std::vector<QStringList> rows;
     for (const std::vector<Cell>& cells : YearRows(p.financing->combined)) {

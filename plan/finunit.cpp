@@ -635,6 +635,17 @@ void TFinancingForm::ShowResults() {
     finBurdenChart->SetFinancing(input_, financing_, seps);
 }
 
+namespace {
+
+QString Reasons(const FinancingInput& in, const Financing& f, const Separators& seps) {
+    QStringList out;
+    for (const std::string& why : VerdictReasons(in, f, seps))
+        out << QString::fromStdString(why);
+    return out.join(QStringLiteral("; "));
+}
+
+} // namespace
+
 void TFinancingForm::ShowBudget() {
     const Separators seps = Seps();
     const Financing& f = *financing_;
@@ -648,7 +659,7 @@ void TFinancingForm::ShowBudget() {
                  ? QStringLiteral("Tragbar: die höchste Monatsrate liegt %1 € unter der "
                                   "Grenze.")
                        .arg(Euro(b->reserve, seps))
-                 : QStringLiteral("Nicht tragbar: %1 € über der Grenze.").arg(Euro(-b->reserve, seps)));
+                 : QStringLiteral("Nicht tragbar: %1.").arg(Reasons(*input_, f, seps)));
         SetStyle(finVerdict, b->affordable ? QStringLiteral("color: #1e7b34; font-weight: bold")
                                            : QStringLiteral("color: #b01c1c; font-weight: bold"));
     } else {
@@ -656,10 +667,11 @@ void TFinancingForm::ShowBudget() {
     }
     Show(finMaxPrice, f.maxPrice ? Euro(*f.maxPrice, seps) : QString(), f.maxPrice.has_value());
     const QString tip =
-        f.maxPrice
-            ? QStringLiteral("Ein Darlehen zu %1 % Zins und Tilgung zusammen, wie das erste Darlehen")
-                  .arg(RateField(f.maxPriceRate, seps))
-            : QStringLiteral("Braucht den Haushalt, einen Kaufpreis und ein erstes Darlehen mit Tilgung");
+        f.maxLoan && f.maxPayment > 0
+            ? QStringLiteral("Höchstens %1 € Darlehen bei gleicher Zusammensetzung der Darlehen (höchste "
+                             "Monatsrate %2 € für %3 €)")
+                  .arg(Euro(*f.maxLoan, seps), Euro(f.maxPayment, seps), Euro(f.partsTotal, seps))
+            : QStringLiteral("Braucht den Haushalt, einen Kaufpreis und Darlehen");
     if (finMaxPrice->toolTip() != tip) {
         finMaxPrice->setToolTip(tip);
         finMaxPrice->setAccessibleDescription(tip);
@@ -746,7 +758,7 @@ void TFinancingForm::FillGapClick() {
         RequireGood(QStringLiteral("Rest nicht aufgefüllt"));
         return;
     }
-    const Cents amount = input_->parts[current.row()].plan.principal + financing_->gap;
+    const Cents amount = FillingPrincipal(*input_, current.row());
     if (amount <= 0) {
         ShowError(
             QStringLiteral("Die Überdeckung ist größer als das gewählte Darlehen; es bliebe kein Betrag"));

@@ -38,6 +38,15 @@ QColor InvalidColour() {
 // Year and month tables
 
 void PlanTableModel::SetPlan(std::shared_ptr<const PlanResult> plan, const Separators& seps) {
+    // A grant brings its own column: the table is laid out anew.
+    if ((plan_ && plan_->grant) != (plan && plan->grant)) {
+        beginResetModel();
+        plan_ = std::move(plan);
+        seps_ = seps;
+        stale_ = false;
+        endResetModel();
+        return;
+    }
     const int before = rowCount();
     const int after = plan ? Rows(*plan) : 0;
     if (after < before) {
@@ -105,6 +114,12 @@ QVariant PlanTableModel::data(const QModelIndex& index, int role) const {
 
 namespace {
 
+// The columns of no plan yet are those of a plan without a grant.
+const PlanResult& PlanOrNone(const PlanResult* plan) {
+    static const PlanResult none;
+    return plan ? *plan : none;
+}
+
 QVariant Head(const std::vector<Column>& columns, int section) {
     if (section < 0 || section >= static_cast<int>(columns.size()))
         return QString();
@@ -115,7 +130,7 @@ QVariant Head(const std::vector<Column>& columns, int section) {
 } // namespace
 
 int YearTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(YearColumns().size());
+    return parent.isValid() ? 0 : static_cast<int>(YearColumns(PlanOrNone(Plan())).size());
 }
 
 int YearTableModel::Rows(const PlanResult& plan) const {
@@ -133,11 +148,11 @@ QString YearTableModel::Cell(const PlanResult& plan, int row, int column) const 
 QVariant YearTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return Head(YearColumns(), section);
+    return Head(YearColumns(PlanOrNone(Plan())), section);
 }
 
 int MonthTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(MonthColumns().size());
+    return parent.isValid() ? 0 : static_cast<int>(MonthColumns(PlanOrNone(Plan())).size());
 }
 
 int MonthTableModel::Rows(const PlanResult& plan) const {
@@ -151,7 +166,7 @@ QString MonthTableModel::Cell(const PlanResult& plan, int row, int column) const
 QVariant MonthTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return Head(MonthColumns(), section);
+    return Head(MonthColumns(PlanOrNone(Plan())), section);
 }
 
 // ---------------------------------------------------------------------------------------------

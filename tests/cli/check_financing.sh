@@ -21,14 +21,14 @@ holds() {
 
 holds "$example" -- "Kaufnebenkosten:" "48.280,00 €" "Finanzierungsbedarf:" "368.280,00 €" "0,00 € (gedeckt)" \
     "Beleihungsauslauf:" "92,07 %" "Darlehen 2 „KfW 124“:" "241,67 € (nur Zinsen) bis Monat 36, dann 445,44 €" \
-    "1.697,41 €" "3,49 %" "tragbar" "419.381,00 €" "bei 7,6 %: 1.588,67 € (gesamt 2.034,11 €)"
+    "1.697,41 €" "3,49 %" "tragbar" "423.732,00 €" "bei 7,6 %: 1.588,67 € (gesamt 2.034,11 €)"
 
 "$prog" --json "$example" >"$work/out.json" || problem "--json: exit $?"
 keys=$(grep -E '^  "[a-z_]+":' "$work/out.json" | sed -E 's/^  "([a-z_]+)".*/\1/' | tr '\n' ' ')
 want="costs need parts_total gap ltv parts months interest_total repayment_total special_total paid_total \
-first_payment_total max_payment burden effective_rate years rows budget max_price stress "
+first_payment_total max_payment burden effective_rate years rows budget max_loan max_price stress "
 [ "$keys" = "$want" ] || problem "--json keys: '$keys'"
-holds --json "$example" -- '"ltv": "92.07"' '"max_price": "419381.00"' '"affordable": true' \
+holds --json "$example" -- '"ltv": "92.07"' '"max_loan": "394877.00"' '"max_price": "423732.00"' '"affordable": true' \
     '"interest": "7.6"' '"total_payment": "2034.11"' '"paid_total": "583353.22"'
 
 holds --years "$example" -- $'Jahr;Zinsen;Tilgung;Sondertilgung;Raten;Restschuld\r' $'2027;10404,25;4532,15;0,00;14936,40;363747,85\r'

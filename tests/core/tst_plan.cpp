@@ -97,6 +97,10 @@ QString FieldName(PlanField f) {
         return "fees";
     case PlanField::Disagio:
         return "disagio";
+    case PlanField::GrantPercent:
+        return "grant";
+    case PlanField::GrantMonth:
+        return "grantMonth";
     case PlanField::TermYears:
         return "term";
     }
