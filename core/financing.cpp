@@ -410,7 +410,8 @@ Financing ComputeFinancing(const FinancingInput& in) {
     return f;
 }
 
-std::vector<std::string> VerdictReasons(const FinancingInput& in, const Financing& f, const Separators& seps) {
+std::vector<std::string> VerdictReasons(const FinancingInput& in, const Financing& f,
+                                        const Separators& seps) {
     std::vector<std::string> why;
     if (!f.budget || f.budget->affordable)
         return why;

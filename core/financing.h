@@ -56,9 +56,9 @@ const char* PartKindText(PartKind kind);
 std::optional<PartKind> PartKindOf(std::string_view key);
 
 struct Purchase {
-    Cents price = 0;                 // 0: no purchase (a refinancing): no costs, no loan-to-value
-    std::string state;               // a code of kStateTaxes, or empty
-    std::optional<Rate> transferTax; // wins over the state's rate
+    Cents price = 0;                      // 0: no purchase (a refinancing): no costs, no loan-to-value
+    std::string state;                    // a code of kStateTaxes, or empty
+    std::optional<Rate> transferTax;      // wins over the state's rate
     Rate notary{2'000'000};               // percent of the price, without notaryFees
     std::optional<NotaryFees> notaryFees; // by the fee table instead of a percentage
     Rate agent{0};
@@ -240,7 +240,8 @@ Financing ComputeFinancing(const FinancingInput& input);
 // Why a budget is not affordable, in this order: the gap ("die Darlehen decken den Bedarf nicht
 // (1.234,00 € Finanzierungslücke)"), the limit ("247,41 € über der Grenze"), else a price above
 // the largest. Empty when it is affordable or there is no budget.
-std::vector<std::string> VerdictReasons(const FinancingInput& input, const Financing& f, const Separators& seps);
+std::vector<std::string> VerdictReasons(const FinancingInput& input, const Financing& f,
+                                        const Separators& seps);
 
 // The smallest whole-cent amount of part `part` for which the loans cover the need (gap 0 or
 // less), the other parts as they are; with the fee table the need grows with the land charge.

@@ -56,8 +56,8 @@ const std::array<NotaryItemRule, kNotaryItems> kNotaryItemRules = {{
     {NotaryItem::Xml, "xml", "22114", "XML-Strukturdaten", false, 3, false, 0, 25'000, 0},
     {NotaryItem::ChargeDeed, "charge_deed", "21200", "Beurkundung Grundschuld", false, 10, true, 6'000, 0, 0},
     {NotaryItem::Notice, "notice", "14150", "Eintragung Auflassungsvormerkung", true, 5, false, 0, 0, 0},
-    {NotaryItem::NoticeDeletion, "notice_deletion", "14152", "Löschung Auflassungsvormerkung", true, 0, false, 0,
-     0, 2'500},
+    {NotaryItem::NoticeDeletion, "notice_deletion", "14152", "Löschung Auflassungsvormerkung", true, 0, false,
+     0, 0, 2'500},
     {NotaryItem::Transfer, "transfer", "14110", "Eigentumsumschreibung", true, 10, false, 0, 0, 0},
     {NotaryItem::ChargeEntry, "charge_entry", "14121", "Eintragung Grundschuld", true, 10, true, 0, 0, 0},
 }};

@@ -592,10 +592,8 @@ PlanResult Compute(const PlanInput& in, bool tables) {
     plan.paidTotal = in.principal + plan.interestTotal - totals.grant;
     if (setup.grantMonth > plan.months)
         throw PlanError(PlanField::GrantMonth, PlanReason::GrantAfterEnd,
-                        "Der Tilgungszuschuss im Monat " +
-                                                   std::to_string(setup.grantMonth) +
-                                                   " käme nach dem Ende des Plans (Monat " +
-                                                   std::to_string(plan.months) + ").");
+                        "Der Tilgungszuschuss im Monat " + std::to_string(setup.grantMonth) +
+                            " käme nach dem Ende des Plans (Monat " + std::to_string(plan.months) + ").");
     if (setup.grantMonth > 0)
         plan.grant = PlanGrant{setup.grantMonth, totals.grant};
     if (setup.fixedEnd > 0 && plan.months >= setup.fixedEnd)

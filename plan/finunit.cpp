@@ -654,12 +654,11 @@ void TFinancingForm::ShowBudget() {
     Show(finLimit, b ? Euro(b->limit, seps) : QString(), b.has_value());
     Show(finReserve, b ? Euro(b->reserve, seps) : QString(), b.has_value());
     if (b) {
-        Show(finVerdict,
-             b->affordable
-                 ? QStringLiteral("Tragbar: die höchste Monatsrate liegt %1 € unter der "
-                                  "Grenze.")
-                       .arg(Euro(b->reserve, seps))
-                 : QStringLiteral("Nicht tragbar: %1.").arg(Reasons(*input_, f, seps)));
+        Show(finVerdict, b->affordable
+                             ? QStringLiteral("Tragbar: die höchste Monatsrate liegt %1 € unter der "
+                                              "Grenze.")
+                                   .arg(Euro(b->reserve, seps))
+                             : QStringLiteral("Nicht tragbar: %1.").arg(Reasons(*input_, f, seps)));
         SetStyle(finVerdict, b->affordable ? QStringLiteral("color: #1e7b34; font-weight: bold")
                                            : QStringLiteral("color: #b01c1c; font-weight: bold"));
     } else {

@@ -80,7 +80,8 @@ NotaryFees NotaryFeesOf(const Member& n) {
         if (omit->kind != Kind::Array)
             Refuse(m.Where("omit") + ": Liste erwartet.");
         for (const Member& e : omit->children) {
-            const std::optional<NotaryItem> item = e.kind == Kind::String ? NotaryItemOf(e.text) : std::nullopt;
+            const std::optional<NotaryItem> item =
+                e.kind == Kind::String ? NotaryItemOf(e.text) : std::nullopt;
             if (!item) {
                 std::string keys;
                 for (const NotaryItemRule& r : kNotaryItemRules)

@@ -69,6 +69,19 @@ expect 2 "Schlüssel \"budget.net_income\" fehlt." --years "$work/no-income.json
 expect 2 "\"budget.adults\": Die Zahl der Erwachsenen" --months "$work/adults.json"
 expect 2 "\"equity\": Das Eigenkapital muss zwischen 0 und" -o "$work/not-written.json" --json "$work/negative.json"
 [ ! -e "$work/not-written.json" ] || problem "a refused financing created the -o file"
+# The notary's fees by the table: the items under their total, the detail in --json; a grant in
+# a loan's line, its column in the tables.
+sed -e 's/"notary_percent": 2,/"notary_fees": {},/' -e 's/"interest_only_months": 36/"interest_only_months": 36, "grant_percent": 20/' \
+    "$example" >"$work/fees.json"
+holds "$work/fees.json" -- "Notar und Grundbuch (nach GNotKG):" "  Beurkundung Kaufvertrag (KV 21100, 2,0 aus 400.000,00 €):" \
+    "  Umsatzsteuer (19 % auf 3.375,50 €):" "641,35 €" "  Grundbuch zusammen:" "1.937,50 €" "2.045,65 € Überdeckung" \
+    "Tilgungszuschuss 20.000,00 € im Monat 37" "Tilgungszuschüsse:" "425.676,00 €"
+holds --json "$work/fees.json" -- '"notary_detail": {' '"charge_deed": "735.00"' '"notary_gross": "4016.85"' \
+    '"grant_total": "20000.00"' '"effective_rate_after_grant":'
+holds --years "$work/fees.json" -- $'Jahr;Zinsen;Tilgung;Sondertilgung;Tilgungszuschuss;Raten;Restschuld\r'
+sed 's/"notary_percent": 2,/"notary_percent": 2, "notary_fees": {"omit": ["contract"]},/' "$example" >"$work/both.json"
+expect 2 "Nur einen der Schlüssel \"notary_percent\" und \"notary_fees\" angeben." "$work/both.json"
+
 # --compare takes plans only.
 expect 2 "\"format\": \"valtrin-plan\" erwartet" --compare "$example" "$examples/rate-senken.json"
 

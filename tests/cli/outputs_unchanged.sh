@@ -46,6 +46,8 @@ done
 # The wording that changed on purpose (the month), as the old outputs are rewritten to the new ones.
 # One sum was taken from the new output after reading its difference: examples/finanzierung.json,
 # whose payment-phase lines are aligned anew by the shorter month labels.
+# Its summary and JSON were taken anew once more when the largest price came to be found from the
+# whole loan mix (the largest loan beside it).
 reword() {
     sed -i -E \
         -e 's/\b([01][0-9]) - ((19|2[0-4])[0-9][0-9])\b/\1\/\2/g' \

@@ -184,8 +184,8 @@ void TestFinancing::purchaseAndBudgetCases_data() {
     FinancingInput tight = ref;
     tight.budget->livingCosts = Euro("3400");
     QTest::newRow("given living costs, not affordable")
-        << tight << QStringList{"living=3400.00",  "available=1450.00", "limit=1450.00",
-                                "reserve=-247.41", "affordable=no",     "maxLoan=314600.00", "maxPrice=352101.00"};
+        << tight << QStringList{"living=3400.00", "available=1450.00", "limit=1450.00",     "reserve=-247.41",
+                                "affordable=no",  "maxLoan=314600.00", "maxPrice=352101.00"};
 
     FinancingInput byPayment = ref;
     byPayment.parts[0].plan.repayment.reset();
@@ -201,9 +201,9 @@ void TestFinancing::purchaseAndBudgetCases_data() {
 
     FinancingInput none = ref;
     none.parts.clear();
-    QTest::newRow("no loans") << none
-                              << QStringList{"months=0",        "burden=",       "rate=none", "max=0.00",
-                                             "reserve=1820.00", "maxLoan=0.00", "maxPrice=71383.00", "stress=0"};
+    QTest::newRow("no loans") << none << QStringList{"months=0",          "burden=",         "rate=none",
+                                                     "max=0.00",          "reserve=1820.00", "maxLoan=0.00",
+                                                     "maxPrice=71383.00", "stress=0"};
 
     // A fixed period longer than the loan leaves no follow-up risk.
     FinancingInput longFixed = ref;

@@ -173,8 +173,9 @@ void TestPlanTables::rowsMatchTheColumns() {
         QCOMPARE(QString::fromStdString(MonthRows(plan).back()[0].text), "01/2028");
         const QString yearCsv = QString::fromStdString(YearTableCsv(plan));
         QVERIFY(!yearCsv.contains("Summe"));
-        QCOMPARE(yearCsv.startsWith("Jahr;Zinsen;Tilgung;Sondertilgung;Tilgungszuschuss;Raten;Restschuld\r\n"),
-                 granted);
+        QCOMPARE(
+            yearCsv.startsWith("Jahr;Zinsen;Tilgung;Sondertilgung;Tilgungszuschuss;Raten;Restschuld\r\n"),
+            granted);
         QCOMPARE(QString::fromStdString(MonthTableCsv(plan)).contains(";120,00;"), granted);
     }
 }
