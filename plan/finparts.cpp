@@ -62,9 +62,9 @@ FinancingTexts FinancingTextsOf(const FinancingInput& in, const Separators& seps
     amount(F::Equity, p.equity);
     if (in.firstPayment)
         set(F::FirstPayment, MonthYearText(*in.firstPayment));
-    if (in.budget) {
-        const Budget& b = *in.budget;
-        t.budget = true;
+    if (in.budget || in.keptBudget) {
+        const Budget& b = in.budget ? *in.budget : *in.keptBudget;
+        t.budget = in.budget.has_value();
         set(F::NetIncome, AmountField(b.netIncome, seps));
         set(F::Adults, QString::number(b.adults));
         if (b.children)

@@ -399,6 +399,29 @@ private slots:
         QCOMPARE(w->Parts()->index(0, PartsModel::Way).data().toString(), QStringLiteral("Tilgung (%)"));
     }
 
+    // The budget switched off is kept in the file and comes back when switched on again.
+    void switchedOffBudgetIsKept() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        TypeReference(w);
+        w->finBudget->setChecked(false);
+        QVERIFY(w->Modified());
+        QVERIFY(!w->Result()->budget);
+        const QString file = Scratch(fx, QStringLiteral("ohne.valtrin.json"));
+        QVERIFY(w->SaveFile(file));
+        const QString text = QString::fromUtf8(ReadAll(file));
+        QVERIFY2(text.contains(QStringLiteral("\"budget\": {\n    \"active\": false,\n    \"net_income\": 5200,")),
+                 qPrintable(text));
+        w->finBudget->setChecked(true);
+        QVERIFY(w->OpenFile(file));
+        QVERIFY(!w->finBudget->isChecked());
+        QCOMPARE(w->InputEdit(F::NetIncome)->text(), QStringLiteral("5.200,00"));
+        QCOMPARE(w->finVerdict->text(), QString());
+        w->finBudget->setChecked(true);
+        QCOMPARE(w->finReserve->text(), QStringLiteral("122,59"));
+        QCOMPARE(*w->Input(), plantest::Reference());
+    }
+
     // An edit changes the chart on screen in place and the loans' result cells it names: the
     // window shows them as they would be drawn afresh, whether a series, a mark, nothing of the
     // chart or its shape changes.
