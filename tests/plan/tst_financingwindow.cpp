@@ -422,6 +422,61 @@ private slots:
         QCOMPARE(*w->Input(), plantest::Reference());
     }
 
+    // Another program wrote the file since it was opened or saved here: asked before it is
+    // overwritten, and each answer does what it says.
+    void fileChangedOnDiskIsAskedAbout() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        TypeReference(w);
+        const QString file = Scratch(fx, QStringLiteral("zwei.valtrin.json"));
+        QVERIFY(w->SaveFile(file));
+        const std::string local = QFile::encodeName(file).toStdString();
+        FinancingInput outside = plantest::Reference();
+        auto writeOutside = [&](const char* equity) {
+            outside.purchase.equity = plantest::Euro(equity);
+            WriteFinancingFile(local, outside);
+        };
+        auto asked = std::make_shared<QString>();
+        auto save = [w, asked](const char* answer) {
+            asked->clear();
+            if (answer)
+                GuiFixture::WhenModal([asked, answer](QWidget* modal) {
+                    *asked = static_cast<QMessageBox*>(modal)->text();
+                    modal->findChild<QPushButton*>(QString::fromLatin1(answer))->click();
+                });
+            return w->SaveClick();
+        };
+        const QString question = QStringLiteral("Die Datei wurde inzwischen geändert.");
+        Type(w->InputEdit(F::OtherCosts), QStringLiteral("111"));
+        writeOutside("90000");
+        QVERIFY(!save("PlanChangedQuestionCancel"));
+        QVERIFY2(asked->startsWith(question), qPrintable(*asked));
+        QCOMPARE(ReadFinancingFile(local).purchase.equity, plantest::Euro("90000"));
+        QVERIFY(!save("PlanChangedQuestionReload"));
+        QVERIFY(asked->startsWith(question));
+        QCOMPARE(w->InputEdit(F::Equity)->text(), QStringLiteral("90.000,00"));
+        QCOMPARE(w->InputEdit(F::OtherCosts)->text(), QString());
+        QVERIFY(!w->Modified());
+        Type(w->InputEdit(F::OtherCosts), QStringLiteral("222"));
+        writeOutside("95000");
+        QVERIFY(save("PlanChangedQuestionOverwrite"));
+        QVERIFY(asked->startsWith(question));
+        QCOMPARE(ReadFinancingFile(local).purchase.otherCosts, plantest::Euro("222"));
+        QCOMPARE(ReadFinancingFile(local).purchase.equity, plantest::Euro("90000"));
+        // Written by this window alone, or only touched: saved without a question.
+        Type(w->InputEdit(F::OtherCosts), QStringLiteral("333"));
+        QVERIFY(save(nullptr));
+        QCOMPARE(*asked, QString());
+        QFile touched(file);
+        QVERIFY(touched.open(QIODevice::ReadWrite));
+        QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        touched.close();
+        Type(w->InputEdit(F::OtherCosts), QStringLiteral("444"));
+        QVERIFY(save(nullptr));
+        QCOMPARE(*asked, QString());
+        QCOMPARE(ReadFinancingFile(local).purchase.otherCosts, plantest::Euro("444"));
+    }
+
     // An edit changes the chart on screen in place and the loans' result cells it names: the
     // window shows them as they would be drawn afresh, whether a series, a mark, nothing of the
     // chart or its shape changes.
