@@ -311,9 +311,10 @@ QGroupBox* TFinancingForm::CreateLoans() {
     finParts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     finPartAdd = HandlerButton(this, "finPartAdd", QStringLiteral("Hinzu&fügen"),
                                QStringLiteral("Ein Darlehen hinzufügen"), &TFinancingForm::PartAddClick);
-    finPartRemove = HandlerButton(this, "finPartRemove", QStringLiteral("Entfernen"),
-                                  QStringLiteral("Das gewählte Darlehen entfernen (Entf); Strg+Z holt es zurück"),
-                                  &TFinancingForm::PartRemoveClick);
+    finPartRemove =
+        HandlerButton(this, "finPartRemove", QStringLiteral("Entfernen"),
+                      QStringLiteral("Das gewählte Darlehen entfernen (Entf); Strg+Z holt es zurück"),
+                      &TFinancingForm::PartRemoveClick);
     finPartEdit = HandlerButton(this, "finPartEdit", QStringLiteral("Im Plan bearbeiten..."),
                                 QStringLiteral("Das gewählte Darlehen mit allen Angaben (Anschluss, "
                                                "Sondertilgungen, Kosten) im Finanzierungsplan bearbeiten"),
@@ -743,10 +744,9 @@ void TFinancingForm::PartRemoveClick() {
     if (!current.isValid())
         return;
     const int row = current.row();
-    const QString title =
-        input_ && row < static_cast<int>(input_->parts.size())
-            ? QString::fromStdString(PartTitle(*input_, row))
-            : QStringLiteral("Darlehen %1").arg(row + 1);
+    const QString title = input_ && row < static_cast<int>(input_->parts.size())
+                              ? QString::fromStdString(PartTitle(*input_, row))
+                              : QStringLiteral("Darlehen %1").arg(row + 1);
     removed_.push_back({row, parts_->Parts()[row], parts_->Id(row), title});
     parts_->Remove(row);
     if (parts_->rowCount() > 0)
@@ -773,8 +773,9 @@ void TFinancingForm::UndoClick() {
 
 void TFinancingForm::UpdateUndo() {
     finUndo->setEnabled(!removed_.empty());
-    finUndo->setText(removed_.empty() ? QStringLiteral("&Rückgängig")
-                                      : QStringLiteral("&Rückgängig: %1 entfernen").arg(removed_.back().title));
+    finUndo->setText(removed_.empty()
+                         ? QStringLiteral("&Rückgängig")
+                         : QStringLiteral("&Rückgängig: %1 entfernen").arg(removed_.back().title));
 }
 
 void TFinancingForm::FillGapClick() {
@@ -814,10 +815,11 @@ void TFinancingForm::PartEditClick() {
     const QString title = QString::fromStdString(PartTitle(*input_, row));
     // The loan is found again by its own number, not its row: rows may come and go meanwhile.
     auto part = std::make_shared<EditedPart>(EditedPart{parts_->Id(row), input_->parts[row].kind, title});
-    host_.editInPlanWindow(plan, title, [part, guard = QPointer<TFinancingForm>(this)](const PlanInput& changed) {
-        if (guard)
-            guard->ApplyPart(*part, changed);
-    });
+    host_.editInPlanWindow(plan, title,
+                           [part, guard = QPointer<TFinancingForm>(this)](const PlanInput& changed) {
+                               if (guard)
+                                   guard->ApplyPart(*part, changed);
+                           });
 }
 
 void TFinancingForm::ApplyPart(EditedPart& part, const PlanInput& changed) {
@@ -828,8 +830,8 @@ void TFinancingForm::ApplyPart(EditedPart& part, const PlanInput& changed) {
     one.parts.push_back({row >= 0 ? parts_->Parts()[row].kind : part.kind, plan});
     PartTexts texts = FinancingTextsOf(one, Seps()).parts.front();
     if (row < 0) {
-        const QString named = changed.name.empty() ? part.title
-                                                   : QStringLiteral("Darlehen „%1“").arg(Text(changed.name));
+        const QString named =
+            changed.name.empty() ? part.title : QStringLiteral("Darlehen „%1“").arg(Text(changed.name));
         if (!AskYesNo(this, QStringLiteral("PlanGoneQuestion"),
                       QStringLiteral("Das %1 ist nicht mehr in der Finanzierung; als neues Darlehen "
                                      "übernehmen?")

@@ -413,7 +413,8 @@ void TPlanForm::SetBaseline() {
 }
 
 void TPlanForm::UpdateCaption() {
-    setWindowTitle(file_->Title(partTitle_.isEmpty() ? kCaption : kCaption + QStringLiteral(" – ") + partTitle_));
+    setWindowTitle(
+        file_->Title(partTitle_.isEmpty() ? kCaption : kCaption + QStringLiteral(" – ") + partTitle_));
     // Every call sets the title on the window system again, also with the mark as it is.
     if (const bool modified = Modified(); modified != isWindowModified())
         setWindowModified(modified);

@@ -55,10 +55,10 @@ FinancingPart PartOf(const Member& e, std::size_t index) {
 Budget BudgetOf(const Member& b, bool& active) {
     if (b.kind != Kind::Object)
         Refuse("\"budget\": Objekt erwartet.");
-    const Members m(b.children, "",
-                    {"active", "net_income", "adults", "children", "living_costs", "obligations",
-                     "running_costs"},
-                    "budget.");
+    const Members m(
+        b.children, "",
+        {"active", "net_income", "adults", "children", "living_costs", "obligations", "running_costs"},
+        "budget.");
     active = true;
     if (const Member* a = m.Find("active")) {
         if (a->kind != Kind::Bool)
@@ -235,10 +235,9 @@ std::string FinancingFileText(const FinancingInput& in) {
         std::vector<std::pair<std::string, std::string>> members;
         if (!in.budget)
             members.emplace_back("active", "false");
-        members.insert(members.end(), {
-            {"net_income", NumberText(b.netIncome, 2)},
-            {"adults", std::to_string(b.adults)},
-            {"children", std::to_string(b.children)}});
+        members.insert(members.end(), {{"net_income", NumberText(b.netIncome, 2)},
+                                       {"adults", std::to_string(b.adults)},
+                                       {"children", std::to_string(b.children)}});
         if (b.livingCosts)
             members.emplace_back("living_costs", NumberText(*b.livingCosts, 2));
         if (b.obligations > 0)

@@ -349,7 +349,8 @@ private slots:
         w->finParts->setCurrentIndex(w->Parts()->index(1, PartsModel::Amount));
         QTest::keyClick(w->finParts, Qt::Key_Delete);
         QCOMPARE(ColumnTexts(w->Parts(), PartsModel::Name), QStringList{"Eltern"});
-        QCOMPARE(w->finMessage->text(), QStringLiteral("Darlehen 2 „KfW 124“ entfernt; Strg+Z stellt es wieder her."));
+        QCOMPARE(w->finMessage->text(),
+                 QStringLiteral("Darlehen 2 „KfW 124“ entfernt; Strg+Z stellt es wieder her."));
         QTest::keyClick(w->finParts, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(ColumnTexts(w->Parts(), PartsModel::Name), (QStringList{"Eltern", "KfW 124"}));
         Type(p->InputEdit(PlanInputField::Interest), QStringLiteral("3,5"));
@@ -410,8 +411,9 @@ private slots:
         const QString file = Scratch(fx, QStringLiteral("ohne.valtrin.json"));
         QVERIFY(w->SaveFile(file));
         const QString text = QString::fromUtf8(ReadAll(file));
-        QVERIFY2(text.contains(QStringLiteral("\"budget\": {\n    \"active\": false,\n    \"net_income\": 5200,")),
-                 qPrintable(text));
+        QVERIFY2(
+            text.contains(QStringLiteral("\"budget\": {\n    \"active\": false,\n    \"net_income\": 5200,")),
+            qPrintable(text));
         w->finBudget->setChecked(true);
         QVERIFY(w->OpenFile(file));
         QVERIFY(!w->finBudget->isChecked());
@@ -469,7 +471,8 @@ private slots:
         QCOMPARE(*asked, QString());
         QFile touched(file);
         QVERIFY(touched.open(QIODevice::ReadWrite));
-        QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        QVERIFY(
+            touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
         touched.close();
         Type(w->InputEdit(F::OtherCosts), QStringLiteral("444"));
         QVERIFY(save(nullptr));

@@ -665,7 +665,8 @@ void TestPlanWindow::fileChangedOnDiskIsAskedAbout() {
     for (const char* button : {"PlanChangedQuestionCancel", "PlanChangedQuestionOverwrite"}) {
         const auto question = AnswerNextBox(QString::fromLatin1(button));
         w->SaveClick();
-        QVERIFY2(question->startsWith(QStringLiteral("Die Datei wurde inzwischen geändert.")), qPrintable(*question));
+        QVERIFY2(question->startsWith(QStringLiteral("Die Datei wurde inzwischen geändert.")),
+                 qPrintable(*question));
     }
     QCOMPARE(plan::RateField(ReadPlanFile(path.toStdString()).interest, kGerman), QStringLiteral("4,5"));
 }
