@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <utility>
+
 using namespace valtrin;
 using namespace plantest;
 
@@ -81,11 +83,14 @@ void TestFinancingFile::roundTrip() {
     all.budget->obligations = Euro("99.99");
     all.parts[0].plan.grantPercent = Pct("12.5");
     all.parts[0].plan.grantMonth = 7;
+    // A budget switched off stays in the file.
+    FinancingInput off = all;
+    off.keptBudget = std::exchange(off.budget, std::nullopt);
     FinancingInput fees = Reference();
     fees.purchase.notaryFees = NotaryFees{};
     FinancingInput ownFees = fees;
     ownFees.purchase.notaryFees = NotaryFees{Euro("320000"), Euro("0"), Pct("16"), {NotaryItem::Xml}};
-    for (const FinancingInput& in : {all, FinancingInput{}, fees, ownFees}) {
+    for (const FinancingInput& in : {all, off, FinancingInput{}, fees, ownFees}) {
         const std::string text = FinancingFileText(in);
         try {
             QVERIFY(ParseFinancingText(text) == in);
@@ -176,6 +181,9 @@ void TestFinancingFile::refuses_data() {
     QTest::newRow("budget with 1.5 children")
         << File(kBase + R"(, "budget": {"net_income": 3000, "children": 1.5})")
         << "\"budget.children\": ganze Zahl erwartet.";
+    QTest::newRow("budget active not a boolean")
+        << File(kBase + R"(, "budget": {"active": "nein", "net_income": 3000})")
+        << "\"budget.active\": true oder false erwartet.";
     QTest::newRow("budget unknown key") << File(kBase + R"(, "budget": {"net_income": 3000, "kids": 1})")
                                         << "Unbekannter Schlüssel \"budget.kids\".";
     QTest::newRow("notary fees and percent")
