@@ -39,6 +39,7 @@ class TestFinancingFile : public QObject {
 private slots:
     void exampleIsTheReference();
     void defaults();
+    void feesAndGrant();
     void roundTrip();
     void refuses_data();
     void refuses();
@@ -69,6 +70,24 @@ void TestFinancingFile::defaults() {
     QVERIFY(!budget.budget->livingCosts);
     // A refinancing: no price, no state, no parts.
     QVERIFY(ParseFinancingText(File(R"("parts": [])").toStdString()).parts.empty());
+}
+
+// Every key of the fees and the grant, as a user writes them.
+void TestFinancingFile::feesAndGrant() {
+    try {
+        const ComputedFinancingFile file =
+            ParseAndComputeFinancingText(planobject::ReadFileText(VALTRIN_FIXTURES "/fees-and-grant.json"));
+        const NotaryFees& fees = *file.input.purchase.notaryFees;
+        QCOMPARE(fees.landCharge.value_or(-1), Euro("320000"));
+        QVERIFY(fees.omit == std::vector<NotaryItem>{NotaryItem::Xml});
+        const NotaryDetail& d = *file.financing.costs.notaryDetail;
+        QCOMPARE(Amount(d.notaryGross), "3617.60");
+        QCOMPARE(Amount(d.court), "1837.50");
+        QCOMPARE(file.input.parts[1].plan.grantMonth.value_or(-1), 13);
+        QCOMPARE(Amount(file.financing.grantTotal), "22500.00");
+    } catch (const PlanFileError& e) {
+        QFAIL(e.what());
+    }
 }
 
 void TestFinancingFile::roundTrip() {
