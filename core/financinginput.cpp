@@ -183,7 +183,7 @@ FinancingProblem ProblemOf(const FinancingError& error, const FinancingInput& in
         p.field = F::Parts;
         p.part = error.Part();
         p.termYears = error.PartField() == PlanField::TermYears;
-        const PlanError e(error.PartField(), error.PlanMessage(), error.SpecialIndex());
+        const PlanError e(error.PartField(), error.PartReason(), error.PlanMessage(), error.SpecialIndex());
         PlanInput plan = input.parts[error.Part()].plan;
         p.plan = valtrin::ProblemOf(e, plan);
         // The plan's own message, as the financing's names the part.

@@ -244,8 +244,8 @@ QGroupBox* TFinancingForm::CreateBudget() {
             InputEdit(f), 0);
     // The flat rate shows as the field's hint.
     InputEdit(F::LivingCosts)
-        ->setToolTip(QStringLiteral("Leer: die Pauschale einer Bank, 700 € für den ersten "
-                                    "Erwachsenen, 300 € für jeden weiteren, 200 € je Kind"));
+        ->setToolTip(QStringLiteral("Leer: die Pauschale einer Bank, ") +
+                     QString::fromStdString(FlatLivingCostsText()));
     finAvailable = ResultField("finAvailable", results_);
     finLimit = ResultField("finLimit", results_);
     finReserve = ResultField("finReserve", results_);
