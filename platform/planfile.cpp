@@ -212,7 +212,17 @@ bool IsName(const std::string& key, const char* k) {
 
 } // namespace
 
+namespace {
+KnownKeysObserver knownKeysObserver = nullptr;
+} // namespace
+
+void ObserveKnownKeys(KnownKeysObserver observer) {
+    knownKeysObserver = observer;
+}
+
 void Members::Check(const std::vector<const char*>& known) const {
+    if (knownKeysObserver)
+        knownKeysObserver(prefix_ + where_, known);
     for (std::size_t i = 0; i < members_.size(); ++i) {
         for (std::size_t j = 0; j < i; ++j) {
             if (members_[j].key == members_[i].key)
