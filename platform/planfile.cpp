@@ -33,7 +33,7 @@ public:
     std::optional<std::string> tooManyIn;
 
     bool null() { return Scalar(Kind::Null, {}); }
-    bool boolean(bool) { return Scalar(Kind::Bool, {}); }
+    bool boolean(bool b) { return Scalar(Kind::Bool, b ? "true" : "false"); }
     bool number_integer(Json::number_integer_t v) { return Scalar(Kind::Number, std::to_string(v)); }
     bool number_unsigned(Json::number_unsigned_t v) { return Scalar(Kind::Number, std::to_string(v)); }
     bool number_float(Json::number_float_t, const Json::string_t& text) { return Scalar(Kind::Number, text); }
