@@ -1,5 +1,6 @@
 #include "core/plan.h"
 
+#include "core/construction.h"
 #include "core/effrate.h"
 
 #include <algorithm>
@@ -407,6 +408,14 @@ std::string PlanRangeMessage(PlanField field) {
         return "Das Disagio muss zwischen 0 und 100 liegen.";
     case PlanField::TermYears:
         return "Die Laufzeit muss zwischen 1 und 100 Jahren liegen.";
+    case PlanField::Payouts:
+    case PlanField::PayoutDate:
+    case PlanField::PayoutAmount:
+    case PlanField::PayoutPercent:
+    case PlanField::ContractDate:
+    case PlanField::CommitmentPercent:
+    case PlanField::CommitmentFreeMonths:
+        return DatedRangeMessage(field);
     }
     return "Ungültige Eingabe.";
 }
@@ -467,6 +476,7 @@ void ValidatePlan(const PlanInput& in) {
         throw PlanError(
             in.fees > 0 ? PlanField::Fees : PlanField::Disagio,
             "Gebühren und Disagio dürfen zusammen höchstens die Hälfte des Darlehensbetrags sein.");
+    ValidateDated(in);
 }
 
 namespace {
@@ -528,6 +538,8 @@ PlanResult Compute(const PlanInput& in, bool tables) {
     if (tables)
         plan.years = YearsOf(plan.rows, plan.firstPayment);
     EffectiveRateOf(in, plan, tables ? nullptr : flows.data());
+    if (IsDated(in))
+        plan.construction = ComputeConstruction(in, plan);
     return plan;
 }
 

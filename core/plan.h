@@ -3,6 +3,7 @@
 // start, special repayments and the effective annual rate.
 #pragma once
 
+#include "core/dated.h"
 #include "core/decimal.h"
 
 #include <optional>
@@ -71,6 +72,7 @@ struct PlanInput {
     Cents fees = 0;
     Rate disagio; // percent of the principal
     std::string name;
+    PayoutInput dated; // empty: paid out at once, a month before the first payment
 
     friend bool operator==(const PlanInput&, const PlanInput&) = default;
 };
@@ -96,6 +98,14 @@ enum class PlanField {
     Fees,
     Disagio,
     TermYears,
+    // A dated plan (PlanError::SpecialIndex gives the payout for the entries' fields).
+    Payouts,
+    PayoutDate,
+    PayoutAmount,
+    PayoutPercent,
+    ContractDate,
+    CommitmentPercent,
+    CommitmentFreeMonths,
 };
 
 // A plan that cannot be computed; the message is German and meant for the user.
@@ -196,6 +206,8 @@ struct PlanResult {
     std::optional<YearMonth> firstPayment;
     std::vector<PlanRow> rows;
     std::vector<PlanYear> years;
+    // A dated plan's months before the first payment, and what they change.
+    std::optional<Construction> construction;
 };
 
 // Throws PlanError for an input out of its range (in the order of the fields above).
