@@ -19,7 +19,7 @@ std::string MonthText(YearMonth ym) {
     return text;
 }
 
-YearMonth MonthOf(Date d) {
+YearMonth MonthOf(CalendarDay d) {
     return {d.year, d.month};
 }
 
@@ -32,7 +32,7 @@ YearMonth MonthAt(int index) {
 }
 
 // 30/360: day 31 counts as day 30.
-int Day360(Date d) {
+int Day360(CalendarDay d) {
     return std::min(d.day, 30);
 }
 
@@ -44,7 +44,7 @@ std::string Entry(int index) {
     throw PlanError(field, message, index);
 }
 
-bool InYears(Date d) {
+bool InYears(CalendarDay d) {
     return d.year >= kPlanFirstYear && d.year <= kPlanLastYear;
 }
 
@@ -60,17 +60,17 @@ int DaysInMonth(int year, int month) {
     return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
-bool IsValidDate(Date d) {
+bool IsValidDate(CalendarDay d) {
     return d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= DaysInMonth(d.year, d.month);
 }
 
-Date AddMonths(Date d, int months) {
+CalendarDay AddMonths(CalendarDay d, int months) {
     const YearMonth ym = MonthAt(MonthIndex(MonthOf(d)) + months);
     return {ym.year, ym.month, std::min(d.day, DaysInMonth(ym.year, ym.month))};
 }
 
 // The proleptic Gregorian day count (days from civil).
-std::int64_t DayNumber(Date d) {
+std::int64_t DayNumber(CalendarDay d) {
     const std::int64_t y = d.year - (d.month <= 2 ? 1 : 0);
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
     const std::int64_t yoe = y - era * 400;
@@ -80,23 +80,23 @@ std::int64_t DayNumber(Date d) {
     return era * 146097 + doe;
 }
 
-Date MonthEnd(YearMonth ym) {
+CalendarDay MonthEnd(YearMonth ym) {
     return {ym.year, ym.month, DaysInMonth(ym.year, ym.month)};
 }
 
-std::string DateText(Date d) {
+std::string DateText(CalendarDay d) {
     char text[24];
     std::snprintf(text, sizeof text, "%02d.%02d.%04d", d.day, d.month, d.year);
     return text;
 }
 
-double DirectiveYears(Date from, Date to) {
+double DirectiveYears(CalendarDay from, CalendarDay to) {
     if (to < from)
         return -DirectiveYears(to, from);
     int n = MonthIndex(MonthOf(to)) - MonthIndex(MonthOf(from));
     while (n > 0 && AddMonths(to, -n) < from)
         --n;
-    const Date reached = AddMonths(to, -n);
+    const CalendarDay reached = AddMonths(to, -n);
     const double days = static_cast<double>(DayNumber(reached) - DayNumber(from));
     const double year = static_cast<double>(DayNumber(reached) - DayNumber(AddMonths(reached, -12)));
     return n / 12.0 + days / year;
@@ -191,7 +191,7 @@ void ValidateDated(const PlanInput& in) {
             Fail(PlanField::Payouts, "Die Anteile der Auszahlungen ergeben " + RateText(Rate{percents}, ',') +
                                          " %; sie müssen zusammen 100 % ergeben.");
     }
-    const Date firstPayout = d.payoutDate ? *d.payoutDate : d.payouts.front().date;
+    const CalendarDay firstPayout = d.payoutDate ? *d.payoutDate : d.payouts.front().date;
     if (d.contractDate) {
         if (!IsValidDate(*d.contractDate) || !InYears(*d.contractDate))
             Fail(PlanField::ContractDate, DatedRangeMessage(PlanField::ContractDate));
@@ -239,8 +239,8 @@ namespace {
 void ConstructionMonths(const PlanInput& in, Construction& c) {
     const PayoutInput& d = in.dated;
     const std::vector<Tranche>& tranches = c.tranches;
-    const Date lastPayout = tranches.back().date;
-    std::optional<Date> start;
+    const CalendarDay lastPayout = tranches.back().date;
+    std::optional<CalendarDay> start;
     if (d.commitment && d.contractDate)
         start = AddMonths(*d.contractDate, d.commitmentFreeMonths);
     int from = MonthIndex(MonthOf(tranches.front().date));
@@ -283,7 +283,7 @@ void ConstructionMonths(const PlanInput& in, Construction& c) {
     }
 }
 
-std::optional<ExitRight> ExitRightOf(const PlanInput& in, const PlanResult& plan, Date lastPayout) {
+std::optional<ExitRight> ExitRightOf(const PlanInput& in, const PlanResult& plan, CalendarDay lastPayout) {
     ExitRight e;
     e.noticeFrom = AddMonths(lastPayout, 120);
     e.ends = AddMonths(e.noticeFrom, 6);
@@ -301,7 +301,7 @@ std::optional<ExitRight> ExitRightOf(const PlanInput& in, const PlanResult& plan
 }
 
 void EffectiveRateOf(const PlanInput& in, const PlanResult& plan, Construction& c) {
-    const Date origin = c.tranches.front().date;
+    const CalendarDay origin = c.tranches.front().date;
     std::vector<CashFlow> flows;
     flows.reserve(c.tranches.size() + c.rows.size() + plan.rows.size());
     const Cents charges = in.fees + PercentOf(in.principal, in.disagio);
@@ -341,6 +341,7 @@ Construction ComputeConstruction(const PlanInput& in, const PlanResult& regular)
     }
     const PlanResult& plan = withRows ? *withRows : regular;
     Construction c;
+    c.withCommitment = in.dated.commitment.has_value();
     c.tranches = TranchesOf(in);
     ConstructionMonths(in, c);
     c.interestTotal = plan.interestTotal + c.interest;

@@ -17,20 +17,20 @@ inline constexpr Rate kMaxCommitment{1 * Rate::kScale}; // percent a month
 // Whether the plan has payout dates.
 bool IsDated(const PlanInput& input);
 
-bool IsValidDate(Date date);
+bool IsValidDate(CalendarDay date);
 int DaysInMonth(int year, int month);
 // `months` later (or earlier), the day number kept where the month has it, else its last day.
-Date AddMonths(Date date, int months);
+CalendarDay AddMonths(CalendarDay date, int months);
 // Days since a fixed day; differences are calendar days.
-std::int64_t DayNumber(Date date);
-Date MonthEnd(YearMonth month);
+std::int64_t DayNumber(CalendarDay date);
+CalendarDay MonthEnd(YearMonth month);
 // "15.03.2027".
-std::string DateText(Date date);
+std::string DateText(CalendarDay date);
 
 // The time from `from` to `to` in years as the consumer-credit directive counts it: whole months
 // counted back from the later date (same day number, clipped), the days left over divided by the
 // days of the year counted back from the day reached. Negative when `to` lies before `from`.
-double DirectiveYears(Date from, Date to);
+double DirectiveYears(CalendarDay from, CalendarDay to);
 
 // The checks of a dated plan's own inputs (ValidatePlan calls it); PlanError.
 void ValidateDated(const PlanInput& input);

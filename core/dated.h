@@ -10,13 +10,13 @@
 
 namespace valtrin {
 
-struct Date {
+struct CalendarDay {
     int year = 0;
     int month = 1; // 1..12
     int day = 1;   // 1..31
 
-    friend constexpr bool operator==(Date, Date) = default;
-    friend constexpr auto operator<=>(Date, Date) = default;
+    friend constexpr bool operator==(CalendarDay, CalendarDay) = default;
+    friend constexpr auto operator<=>(CalendarDay, CalendarDay) = default;
 };
 
 enum class PayoutKind { Amount, Percent };
@@ -24,7 +24,7 @@ enum class PayoutKind { Amount, Percent };
 // One tranche of the loan: an amount, or a share of the principal (the last share of a list takes
 // what the others leave, so that the tranches add up to the cent).
 struct Payout {
-    Date date;
+    CalendarDay date;
     PayoutKind kind = PayoutKind::Amount;
     Cents amount = 0; // kind Amount
     Rate percent;     // kind Percent
@@ -35,8 +35,8 @@ struct Payout {
 // The inputs of a dated plan, beside the plan's own.
 struct PayoutInput {
     std::vector<Payout> payouts;    // ascending dates, one kind
-    std::optional<Date> payoutDate; // or the whole principal on one day
-    std::optional<Date> contractDate;
+    std::optional<CalendarDay> payoutDate; // or the whole principal on one day
+    std::optional<CalendarDay> contractDate;
     std::optional<Rate> commitment; // percent a month on what is not yet paid out
     int commitmentFreeMonths = 0;
 
@@ -57,18 +57,19 @@ struct ConstructionRow {
 
 // The borrower's statutory right to give notice ten years after the full payout.
 struct ExitRight {
-    Date noticeFrom;
-    Date ends;
+    CalendarDay noticeFrom;
+    CalendarDay ends;
     int month = 0;       // the last regular payment on or before `ends` (0: none)
     Cents balance = 0;   // after it
 };
 
 struct Tranche {
-    Date date;
+    CalendarDay date;
     Cents amount = 0;
 };
 
 struct Construction {
+    bool withCommitment = false; // a commitment rate is given (its interest may still be 0)
     std::vector<Tranche> tranches;
     std::vector<ConstructionRow> rows;
     Cents interest = 0;

@@ -13,14 +13,14 @@ std::string EntryWhere(std::size_t index, const std::string& prefix) {
 }
 
 // "YYYY-MM-DD", a day that exists.
-Date DateOf(const Member& m, const std::string& where) {
+CalendarDay DateOf(const Member& m, const std::string& where) {
     const std::string& t = Text(m, where);
     bool form = t.size() == 10 && t[4] == '-' && t[7] == '-';
     for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
         form = form && t.size() == 10 && t[i] >= '0' && t[i] <= '9';
     if (!form)
         Refuse(where + ": Datum als \"JJJJ-MM-TT\" erwartet, etwa \"2027-03-15\".");
-    const Date d{std::stoi(t.substr(0, 4)), std::stoi(t.substr(5, 2)), std::stoi(t.substr(8, 2))};
+    const CalendarDay d{std::stoi(t.substr(0, 4)), std::stoi(t.substr(5, 2)), std::stoi(t.substr(8, 2))};
     if (!IsValidDate(d))
         Refuse(where + ": Den " + t.substr(8, 2) + "." + t.substr(5, 2) + "." + t.substr(0, 4) +
                " gibt es nicht; ein gültiges Datum angeben.");
@@ -52,7 +52,7 @@ Payout PayoutOf(const Member& e, std::size_t index, const std::string& prefix) {
 
 } // namespace
 
-std::string DateFileText(Date d) {
+std::string DateFileText(CalendarDay d) {
     char text[24];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
     return text;

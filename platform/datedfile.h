@@ -24,6 +24,6 @@ void AppendDatedMembers(const PlanInput& in, const std::string& indent,
 std::string DatedFileKey(PlanField field, int index, const std::string& prefix);
 
 // "2027-03-15".
-std::string DateFileText(Date date);
+std::string DateFileText(CalendarDay date);
 
 } // namespace valtrin::planobject

@@ -8,7 +8,7 @@
 
 #include <random>
 
-Q_DECLARE_METATYPE(valtrin::Date)
+Q_DECLARE_METATYPE(valtrin::CalendarDay)
 
 using namespace valtrin;
 using plantest::Amount;
@@ -18,15 +18,15 @@ using plantest::Pct;
 
 namespace {
 
-Date D(int day, int month, int year) {
+CalendarDay D(int day, int month, int year) {
     return {year, month, day};
 }
 
-Payout By(Date d, const char* euro) {
+Payout By(CalendarDay d, const char* euro) {
     return {d, PayoutKind::Amount, Euro(euro), {}};
 }
 
-Payout Share(Date d, const char* pct) {
+Payout Share(CalendarDay d, const char* pct) {
     return {d, PayoutKind::Percent, 0, Pct(pct)};
 }
 
@@ -181,8 +181,8 @@ void TestConstruction::figuresWithoutRowsAgree() {
 }
 
 void TestConstruction::directiveTime_data() {
-    QTest::addColumn<Date>("from");
-    QTest::addColumn<Date>("to");
+    QTest::addColumn<CalendarDay>("from");
+    QTest::addColumn<CalendarDay>("to");
     QTest::addColumn<double>("years");
     QTest::newRow("same day") << D(15, 3, 2027) << D(15, 3, 2027) << 0.0;
     QTest::newRow("whole months") << D(15, 3, 2027) << D(15, 9, 2027) << 0.5;
@@ -196,8 +196,8 @@ void TestConstruction::directiveTime_data() {
 }
 
 void TestConstruction::directiveTime() {
-    QFETCH(Date, from);
-    QFETCH(Date, to);
+    QFETCH(CalendarDay, from);
+    QFETCH(CalendarDay, to);
     QFETCH(double, years);
     QVERIFY2(std::abs(DirectiveYears(from, to) - years) < 1e-12, qPrintable(QString::number(DirectiveYears(from, to))));
 }
@@ -306,7 +306,7 @@ void TestConstruction::randomPlans() {
         if (pick(0, 1))
             in.fixedYears = pick(5, 20);
         const int n = pick(1, 6);
-        Date d{2027, pick(1, 12), pick(1, 31)};
+        CalendarDay d{2027, pick(1, 12), pick(1, 31)};
         d.day = std::min(d.day, DaysInMonth(d.year, d.month));
         in.dated.contractDate = AddMonths(d, -pick(0, 3));
         Cents left = in.principal;
@@ -339,7 +339,7 @@ void TestConstruction::randomPlans() {
         QVERIFY(commitment >= 0);
         // The last payout a few days later (still before the first payment's month).
         PlanInput later = in;
-        Date& last = later.dated.payouts.back().date;
+        CalendarDay& last = later.dated.payouts.back().date;
         last = AddMonths(last, pick(0, 1));
         last.day = std::min(DaysInMonth(last.year, last.month), last.day + pick(0, 10));
         if (last.year * 12 + last.month >= in.firstPayment->year * 12 + in.firstPayment->month)

@@ -55,7 +55,7 @@ void TestDatedFile::readsAndWritesBack() {
                               {{2027, 6, 15}, PayoutKind::Amount, Euro("84000"), {}},
                               {{2027, 9, 10}, PayoutKind::Amount, Euro("60000"), {}},
                               {{2027, 12, 20}, PayoutKind::Amount, Euro("66000"), {}}};
-    expected.dated.contractDate = Date{2027, 1, 15};
+    expected.dated.contractDate = CalendarDay{2027, 1, 15};
     expected.dated.commitment = Pct("0.25");
     expected.dated.commitmentFreeMonths = 6;
     QVERIFY(in == expected);
