@@ -108,8 +108,8 @@ std::string DatedRangeMessage(PlanField field) {
         return "Höchstens " + std::to_string(kMaxPayouts) +
                " Auszahlungen; Auszahlungen desselben Tages zusammenfassen.";
     case PlanField::PayoutDate:
-        return "Das Datum einer Auszahlung muss ein gültiges Datum der Jahre " + std::to_string(kPlanFirstYear) +
-               " bis " + std::to_string(kPlanLastYear) + " sein.";
+        return "Das Datum einer Auszahlung muss ein gültiges Datum der Jahre " +
+               std::to_string(kPlanFirstYear) + " bis " + std::to_string(kPlanLastYear) + " sein.";
     case PlanField::PayoutAmount:
         return "Der Betrag einer Auszahlung muss zwischen 0,01 und 10.000.000.000 liegen.";
     case PlanField::PayoutPercent:
@@ -145,13 +145,14 @@ void ValidateDated(const PlanInput& in) {
     if (!in.firstPayment)
         Fail(PlanField::FirstPayment, "Ein Plan mit Auszahlungsterminen braucht den Monat der ersten Rate.");
     const YearMonth first = *in.firstPayment;
-    const std::string beforeFirst = "; alle Auszahlungen müssen vor dem Monat der ersten Rate (" +
-                                    MonthText(first) + ") liegen.";
+    const std::string beforeFirst =
+        "; alle Auszahlungen müssen vor dem Monat der ersten Rate (" + MonthText(first) + ") liegen.";
     if (d.payoutDate) {
         if (!IsValidDate(*d.payoutDate) || !InYears(*d.payoutDate))
             Fail(PlanField::PayoutDate, DatedRangeMessage(PlanField::PayoutDate));
         if (MonthIndex(MonthOf(*d.payoutDate)) >= MonthIndex(first))
-            Fail(PlanField::PayoutDate, "Die Auszahlung liegt im Monat der ersten Rate oder danach" + beforeFirst);
+            Fail(PlanField::PayoutDate,
+                 "Die Auszahlung liegt im Monat der ersten Rate oder danach" + beforeFirst);
     }
     Cents amounts = 0;
     std::int64_t percents = 0;
@@ -159,9 +160,11 @@ void ValidateDated(const PlanInput& in) {
         const Payout& p = d.payouts[k];
         const int index = static_cast<int>(k);
         if (p.kind != d.payouts.front().kind)
-            Fail(PlanField::Payouts, "Die Auszahlungen entweder alle als Betrag oder alle in Prozent angeben.");
+            Fail(PlanField::Payouts,
+                 "Die Auszahlungen entweder alle als Betrag oder alle in Prozent angeben.");
         if (!IsValidDate(p.date) || !InYears(p.date))
-            Fail(PlanField::PayoutDate, Entry(index) + ": " + DatedRangeMessage(PlanField::PayoutDate), index);
+            Fail(PlanField::PayoutDate, Entry(index) + ": " + DatedRangeMessage(PlanField::PayoutDate),
+                 index);
         if (k > 0 && p.date < d.payouts[k - 1].date)
             Fail(PlanField::PayoutDate,
                  Entry(index) + ": Das Datum liegt vor dem der vorigen Auszahlung; die Auszahlungen nach "
@@ -172,8 +175,8 @@ void ValidateDated(const PlanInput& in) {
                  Entry(index) + ": liegt im Monat der ersten Rate oder danach" + beforeFirst, index);
         if (p.kind == PayoutKind::Amount) {
             if (p.amount < 1 || p.amount > kPlanMaxAmount)
-                Fail(PlanField::PayoutAmount, Entry(index) + ": " + DatedRangeMessage(PlanField::PayoutAmount),
-                     index);
+                Fail(PlanField::PayoutAmount,
+                     Entry(index) + ": " + DatedRangeMessage(PlanField::PayoutAmount), index);
             amounts += p.amount;
         } else {
             if (p.percent.millionths <= 0 || p.percent > kPlanMaxRate)
@@ -269,7 +272,8 @@ void ConstructionMonths(const PlanInput& in, Construction& c) {
             // Day k bears what is not paid out on or before it.
             __int128 owed = static_cast<__int128>(in.principal - paidOut) * (31 - fromDay);
             for (std::size_t k = begin; k < next; ++k)
-                owed -= static_cast<__int128>(tranches[k].amount) * (31 - std::max(Day360(tranches[k].date), fromDay));
+                owed -= static_cast<__int128>(tranches[k].amount) *
+                        (31 - std::max(Day360(tranches[k].date), fromDay));
             row.commitment = DivRound(owed * d.commitment->millionths, 3'000 * Rate::kScale);
         }
         for (std::size_t k = begin; k < next; ++k)
@@ -311,7 +315,8 @@ void EffectiveRateOf(const PlanInput& in, const PlanResult& plan, Construction& 
     }
     for (const ConstructionRow& row : c.rows) {
         if (row.paid != 0)
-            flows.push_back({-static_cast<double>(row.paid), DirectiveYears(origin, MonthEnd({row.year, row.month}))});
+            flows.push_back(
+                {-static_cast<double>(row.paid), DirectiveYears(origin, MonthEnd({row.year, row.month}))});
     }
     const bool cut = plan.fixedEnd && plan.months > plan.fixedEnd->month;
     const int last = cut ? plan.fixedEnd->month : plan.months;
@@ -320,7 +325,8 @@ void EffectiveRateOf(const PlanInput& in, const PlanResult& plan, Construction& 
         Cents out = row.paid + row.special;
         if (cut && m == last)
             out += plan.fixedEnd->balance;
-        flows.push_back({-static_cast<double>(out), DirectiveYears(origin, MonthEnd(PaymentMonth(*in.firstPayment, m)))});
+        flows.push_back(
+            {-static_cast<double>(out), DirectiveYears(origin, MonthEnd(PaymentMonth(*in.firstPayment, m)))});
     }
     const RateRoot root = SolveEffectiveRate(flows);
     if (root.kind == RateRoot::Kind::Found) {

@@ -43,8 +43,9 @@ std::vector<ConstructionFigure> ConstructionFigures(const PlanResult& plan) {
                   MonthText(c.rows.back().year, c.rows.back().month);
     out.push_back({"Bauphase", {Text(months)}});
     std::string payouts = std::to_string(c.tranches.size()) + ", ";
-    payouts += c.tranches.size() == 1 ? "am " + DateText(c.tranches.front().date)
-                                      : DateText(c.tranches.front().date) + " bis " + DateText(c.tranches.back().date);
+    payouts += c.tranches.size() == 1
+                   ? "am " + DateText(c.tranches.front().date)
+                   : DateText(c.tranches.front().date) + " bis " + DateText(c.tranches.back().date);
     out.push_back({"Auszahlungen", {Text(payouts)}});
     out.push_back({"Bauzeitzinsen", {Euro(c.interest)}});
     if (c.withCommitment)
@@ -52,13 +53,14 @@ std::vector<ConstructionFigure> ConstructionFigures(const PlanResult& plan) {
     out.push_back({"Zahlungen in der Bauphase", {Euro(c.paid)}});
     out.push_back({"Summe Zinsen mit Bauphase", {Euro(c.interestTotal)}});
     out.push_back({"Summe aller Zahlungen mit Bauphase", {Euro(c.paidTotal)}});
-    out.push_back({"Effektivzins mit Bauphase",
-                   {c.effectiveRate ? Cell{CellUnit::Rate2, *c.effectiveRate, {}} : Text("nicht bestimmbar")}});
+    out.push_back(
+        {"Effektivzins mit Bauphase",
+         {c.effectiveRate ? Cell{CellUnit::Rate2, *c.effectiveRate, {}} : Text("nicht bestimmbar")}});
     if (c.exitRight) {
         const ExitRight& e = *c.exitRight;
         out.push_back({kExitRightLabel,
-                       {Text("Kündigung ab " + DateText(e.noticeFrom) + ", Ende frühestens " + DateText(e.ends) +
-                             ", Restschuld dann "),
+                       {Text("Kündigung ab " + DateText(e.noticeFrom) + ", Ende frühestens " +
+                             DateText(e.ends) + ", Restschuld dann "),
                         Euro(e.balance)}});
     }
     return out;
@@ -67,7 +69,8 @@ std::vector<ConstructionFigure> ConstructionFigures(const PlanResult& plan) {
 const std::vector<Column>& DatedMonthColumns(const PlanResult& plan) {
     static const std::vector<Column> withCommitment = [] {
         std::vector<Column> columns = MonthColumns();
-        columns.insert(columns.begin() + 4, {"commitment", "Bereitstellungszinsen", "Bereit-\nstellungszinsen"});
+        columns.insert(columns.begin() + 4,
+                       {"commitment", "Bereitstellungszinsen", "Bereit-\nstellungszinsen"});
         return columns;
     }();
     return plan.construction && plan.construction->withCommitment ? withCommitment : MonthColumns();

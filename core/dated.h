@@ -34,7 +34,7 @@ struct Payout {
 
 // The inputs of a dated plan, beside the plan's own.
 struct PayoutInput {
-    std::vector<Payout> payouts;    // ascending dates, one kind
+    std::vector<Payout> payouts;           // ascending dates, one kind
     std::optional<CalendarDay> payoutDate; // or the whole principal on one day
     std::optional<CalendarDay> contractDate;
     std::optional<Rate> commitment; // percent a month on what is not yet paid out
@@ -59,8 +59,8 @@ struct ConstructionRow {
 struct ExitRight {
     CalendarDay noticeFrom;
     CalendarDay ends;
-    int month = 0;       // the last regular payment on or before `ends` (0: none)
-    Cents balance = 0;   // after it
+    int month = 0;     // the last regular payment on or before `ends` (0: none)
+    Cents balance = 0; // after it
 };
 
 struct Tranche {

@@ -299,6 +299,8 @@ void TPlanForm::Restore(const PlanTexts& t) {
 }
 
 void TPlanForm::Fill(const PlanInput& in) {
+    // Not editable here: kept as the file had it, so that saving loses none of it.
+    dated_ = in.dated;
     Restore(TextsOf(in, Seps()));
 }
 
@@ -346,6 +348,7 @@ void TPlanForm::Recompute() {
     PlanReading reading = ReadPlan(Snapshot(), Seps());
     std::shared_ptr<const PlanResult> plan;
     if (reading.input) {
+        reading.input->dated = dated_;
         try {
             plan = std::make_shared<const PlanResult>(ComputePlan(*reading.input));
         } catch (const PlanError& e) {

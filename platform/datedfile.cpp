@@ -68,18 +68,20 @@ void ReadDatedMembers(const Members& m, const std::string& prefix, PlanInput& in
         for (std::size_t k = 0; k < list->children.size(); ++k)
             d.payouts.push_back(PayoutOf(list->children[k], k, prefix));
         if (d.payouts.empty())
-            Refuse(m.Where("payouts") + ": mindestens eine Auszahlung angeben, oder den Schlüssel weglassen.");
+            Refuse(m.Where("payouts") +
+                   ": mindestens eine Auszahlung angeben, oder den Schlüssel weglassen.");
     }
     if (const Member* pd = m.Find("payout_date")) {
         if (!d.payouts.empty())
-            Refuse("Nur einen der Schlüssel " + m.Key("payouts") + " und " + m.Key("payout_date") + " angeben.");
+            Refuse("Nur einen der Schlüssel " + m.Key("payouts") + " und " + m.Key("payout_date") +
+                   " angeben.");
         d.payoutDate = DateOf(*pd, m.Where("payout_date"));
     }
     if (const Member* cd = m.Find("contract_date"))
         d.contractDate = DateOf(*cd, m.Where("contract_date"));
     if (const Member* c = m.Find("commitment_percent_month"))
-        d.commitment = RateOf(*c, m.Where("commitment_percent_month"),
-                              DatedRangeMessage(PlanField::CommitmentPercent));
+        d.commitment =
+            RateOf(*c, m.Where("commitment_percent_month"), DatedRangeMessage(PlanField::CommitmentPercent));
     if (const Member* f = m.Find("commitment_free_months"))
         d.commitmentFreeMonths =
             Whole(*f, m.Where("commitment_free_months"), DatedRangeMessage(PlanField::CommitmentFreeMonths));

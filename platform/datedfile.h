@@ -10,8 +10,8 @@
 
 namespace valtrin::planobject {
 
-inline constexpr const char* kDatedKeys[] = {"payouts", "payout_date", "contract_date", "commitment_percent_month",
-                                             "commitment_free_months"};
+inline constexpr const char* kDatedKeys[] = {"payouts", "payout_date", "contract_date",
+                                             "commitment_percent_month", "commitment_free_months"};
 
 // The dated keys of one plan object into `in.dated`; PlanFileError.
 void ReadDatedMembers(const Members& m, const std::string& prefix, PlanInput& in);

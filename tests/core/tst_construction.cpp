@@ -13,8 +13,8 @@ Q_DECLARE_METATYPE(valtrin::CalendarDay)
 using namespace valtrin;
 using plantest::Amount;
 using plantest::Euro;
-using plantest::Plan;
 using plantest::Pct;
+using plantest::Plan;
 
 namespace {
 
@@ -152,7 +152,8 @@ void TestConstruction::references() {
         sums += Amount(c.interestTotal) + " " + Amount(c.paidTotal);
     QCOMPARE(sums, totals);
     QCOMPARE(Exit(c), exit);
-    QString r = (rates.startsWith(' ') ? QString() : Rate2(plan.effectiveRate)) + " " + Rate2(c.effectiveRate);
+    QString r =
+        (rates.startsWith(' ') ? QString() : Rate2(plan.effectiveRate)) + " " + Rate2(c.effectiveRate);
     QCOMPARE(r, rates);
     // Everything paid out by the end of the last construction month.
     QCOMPARE(c.rows.back().paidOut, in.principal);
@@ -199,7 +200,8 @@ void TestConstruction::directiveTime() {
     QFETCH(CalendarDay, from);
     QFETCH(CalendarDay, to);
     QFETCH(double, years);
-    QVERIFY2(std::abs(DirectiveYears(from, to) - years) < 1e-12, qPrintable(QString::number(DirectiveYears(from, to))));
+    QVERIFY2(std::abs(DirectiveYears(from, to) - years) < 1e-12,
+             qPrintable(QString::number(DirectiveYears(from, to))));
 }
 
 void TestConstruction::percentShares() {
@@ -233,12 +235,15 @@ void TestConstruction::badInput_data() {
     QTest::newRow("percents not 100") << with([](PlanInput& in) {
         in.dated.payouts = {Share(D(1, 3, 2027), "30"), Share(D(1, 6, 2027), "60")};
     }) << int(F::Payouts) << -1 << "Die Anteile der Auszahlungen ergeben 90 %; sie müssen zusammen 100 %";
-    QTest::newRow("kinds mixed") << with([](PlanInput& in) { in.dated.payouts[1] = Share(D(15, 6, 2027), "28"); })
-                                 << int(F::Payouts) << -1 << "Die Auszahlungen entweder alle";
+    QTest::newRow("kinds mixed") << with([](PlanInput& in) {
+        in.dated.payouts[1] = Share(D(15, 6, 2027), "28");
+    }) << int(F::Payouts) << -1 << "Die Auszahlungen entweder alle";
     QTest::newRow("out of order") << with([](PlanInput& in) { in.dated.payouts[2].date = D(14, 6, 2027); })
-                                  << int(F::PayoutDate) << 2 << "Auszahlung 3: Das Datum liegt vor dem der vorigen";
+                                  << int(F::PayoutDate) << 2
+                                  << "Auszahlung 3: Das Datum liegt vor dem der vorigen";
     QTest::newRow("31 February") << with([](PlanInput& in) { in.dated.payouts[0].date = D(31, 2, 2027); })
-                                 << int(F::PayoutDate) << 0 << "Auszahlung 1: Das Datum einer Auszahlung muss";
+                                 << int(F::PayoutDate) << 0
+                                 << "Auszahlung 1: Das Datum einer Auszahlung muss";
     QTest::newRow("in the first payment's month")
         << with([](PlanInput& in) { in.dated.payouts[3].date = D(1, 2, 2028); }) << int(F::PayoutDate) << 3
         << "Auszahlung 4: liegt im Monat der ersten Rate oder danach; alle Auszahlungen müssen vor dem Monat "
@@ -250,34 +255,36 @@ void TestConstruction::badInput_data() {
     QTest::newRow("contract after the first payout")
         << with([](PlanInput& in) { in.dated.contractDate = D(2, 3, 2027); }) << int(F::ContractDate) << -1
         << "Der Vertragsabschluss liegt nach der ersten Auszahlung (01.03.2027)";
-    QTest::newRow("commitment without contract")
-        << with([](PlanInput& in) {
-               in.dated.contractDate.reset();
-               in.dated.commitmentFreeMonths = 0;
-           })
-        << int(F::CommitmentPercent) << -1 << "Bereitstellungszinsen laufen ab dem Vertragsabschluss";
+    QTest::newRow("commitment without contract") << with([](PlanInput& in) {
+        in.dated.contractDate.reset();
+        in.dated.commitmentFreeMonths = 0;
+    }) << int(F::CommitmentPercent) << -1 << "Bereitstellungszinsen laufen ab dem Vertragsabschluss";
     QTest::newRow("free months without contract") << with([](PlanInput& in) {
         in.dated.contractDate.reset();
         in.dated.commitment.reset();
     }) << int(F::CommitmentFreeMonths) << -1 << "Bereitstellungsfreie Monate zählen ab dem Vertragsabschluss";
-    QTest::newRow("commitment above 1 %") << with([](PlanInput& in) { in.dated.commitment = Pct("1.01"); })
-                                          << int(F::CommitmentPercent) << -1 << "Der Bereitstellungszins muss";
+    QTest::newRow("commitment above 1 %")
+        << with([](PlanInput& in) { in.dated.commitment = Pct("1.01"); }) << int(F::CommitmentPercent) << -1
+        << "Der Bereitstellungszins muss";
     QTest::newRow("commitment 0") << with([](PlanInput& in) { in.dated.commitment = Pct("0"); })
                                   << int(F::CommitmentPercent) << -1 << "Der Bereitstellungszins muss";
     QTest::newRow("free months 61") << with([](PlanInput& in) { in.dated.commitmentFreeMonths = 61; })
-                                    << int(F::CommitmentFreeMonths) << -1 << "Die bereitstellungsfreien Monate";
+                                    << int(F::CommitmentFreeMonths) << -1
+                                    << "Die bereitstellungsfreien Monate";
     QTest::newRow("61 payouts") << with([](PlanInput& in) {
         in.dated.payouts.assign(61, By(D(1, 3, 2027), "0.01"));
     }) << int(F::Payouts) << -1 << "Höchstens 60 Auszahlungen";
-    QTest::newRow("payouts and payout date") << with([](PlanInput& in) { in.dated.payoutDate = D(1, 3, 2027); })
-                                             << int(F::Payouts) << -1 << "Entweder einzelne Auszahlungen";
-    QTest::newRow("no first payment") << with([](PlanInput& in) { in.firstPayment.reset(); })
-                                      << int(F::FirstPayment) << -1 << "Ein Plan mit Auszahlungsterminen braucht";
+    QTest::newRow("payouts and payout date")
+        << with([](PlanInput& in) { in.dated.payoutDate = D(1, 3, 2027); }) << int(F::Payouts) << -1
+        << "Entweder einzelne Auszahlungen";
+    QTest::newRow("no first payment")
+        << with([](PlanInput& in) { in.firstPayment.reset(); }) << int(F::FirstPayment) << -1
+        << "Ein Plan mit Auszahlungsterminen braucht";
     QTest::newRow("zero amount") << with([](PlanInput& in) { in.dated.payouts[0].amount = 0; })
                                  << int(F::PayoutAmount) << 0 << "Auszahlung 1: Der Betrag einer Auszahlung";
-    QTest::newRow("commitment without payouts") << with([](PlanInput& in) { in.dated.payouts.clear(); })
-                                                << int(F::CommitmentPercent) << -1
-                                                << "Vertragsabschluss und Bereitstellungszinsen gelten nur";
+    QTest::newRow("commitment without payouts")
+        << with([](PlanInput& in) { in.dated.payouts.clear(); }) << int(F::CommitmentPercent) << -1
+        << "Vertragsabschluss und Bereitstellungszinsen gelten nur";
 }
 
 void TestConstruction::badInput() {
@@ -329,7 +336,8 @@ void TestConstruction::randomPlans() {
         QCOMPARE(noCommitment.months, regular.months);
         QCOMPARE(noCommitment.rows.back().balance, regular.rows.back().balance);
         QCOMPARE(noCommitment.construction->commitment, 0);
-        const Cents full = DivRound(static_cast<__int128>(in.principal) * in.interest.millionths, 1200 * Rate::kScale);
+        const Cents full =
+            DivRound(static_cast<__int128>(in.principal) * in.interest.millionths, 1200 * Rate::kScale);
         for (const ConstructionRow& r : noCommitment.construction->rows)
             QVERIFY2(r.interest <= full, qPrintable(Amount(r.interest) + " > " + Amount(full)));
 

@@ -19,9 +19,10 @@ QByteArray File(const QByteArray& members) {
            members + "}";
 }
 
-const QByteArray kPayouts = R"("payouts": [{"date": "2027-03-01", "amount": 90000}, )"
-                            R"({"date": "2027-06-15", "amount": 84000}, {"date": "2027-09-10", "amount": 60000}, )"
-                            R"({"date": "2027-12-20", "amount": 66000}])";
+const QByteArray kPayouts =
+    R"("payouts": [{"date": "2027-03-01", "amount": 90000}, )"
+    R"({"date": "2027-06-15", "amount": 84000}, {"date": "2027-09-10", "amount": 60000}, )"
+    R"({"date": "2027-12-20", "amount": 66000}])";
 
 QString Refusal(const QByteArray& text) {
     try {
@@ -79,39 +80,48 @@ void TestDatedFile::roundTrip() {
 void TestDatedFile::refuses_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("amounts short")
-        << File(QByteArray(kPayouts).replace("66000", "56000"))
-        << "\"payouts\": Die Auszahlungen ergeben 290.000,00 €, das Darlehen 300.000,00 €; die Beträge müssen "
-           "zusammen den Darlehensbetrag ergeben.";
-    QTest::newRow("out of order") << File(QByteArray(kPayouts).replace("2027-09-10", "2027-06-14"))
-                                  << "\"payouts\", Eintrag 3, \"date\": Auszahlung 3: Das Datum liegt vor dem der "
-                                     "vorigen Auszahlung; die Auszahlungen nach Datum ordnen.";
-    QTest::newRow("31 February") << File(QByteArray(kPayouts).replace("2027-03-01", "2027-02-31"))
-                                 << "\"payouts\", Eintrag 1, \"date\": Den 31.02.2027 gibt es nicht; ein gültiges "
-                                    "Datum angeben.";
-    QTest::newRow("German date") << File(R"("payout_date": "15.03.2027")")
-                                 << "\"payout_date\": Datum als \"JJJJ-MM-TT\" erwartet, etwa \"2027-03-15\".";
-    QTest::newRow("both kinds of payout") << File(kPayouts + R"(, "payout_date": "2027-03-01")")
-                                          << "Nur einen der Schlüssel \"payouts\" und \"payout_date\" angeben.";
-    QTest::newRow("entry without amount") << File(R"("payouts": [{"date": "2027-03-01"}])")
-                                          << "\"payouts\", Eintrag 1: Schlüssel \"amount\" oder \"percent\" fehlt.";
-    QTest::newRow("empty list") << File(R"("payouts": [])")
-                                << "\"payouts\": mindestens eine Auszahlung angeben, oder den Schlüssel weglassen.";
+    QTest::newRow("amounts short") << File(QByteArray(kPayouts).replace("66000", "56000"))
+                                   << "\"payouts\": Die Auszahlungen ergeben 290.000,00 €, das Darlehen "
+                                      "300.000,00 €; die Beträge müssen "
+                                      "zusammen den Darlehensbetrag ergeben.";
+    QTest::newRow("out of order")
+        << File(QByteArray(kPayouts).replace("2027-09-10", "2027-06-14"))
+        << "\"payouts\", Eintrag 3, \"date\": Auszahlung 3: Das Datum liegt vor dem der "
+           "vorigen Auszahlung; die Auszahlungen nach Datum ordnen.";
+    QTest::newRow("31 February")
+        << File(QByteArray(kPayouts).replace("2027-03-01", "2027-02-31"))
+        << "\"payouts\", Eintrag 1, \"date\": Den 31.02.2027 gibt es nicht; ein gültiges "
+           "Datum angeben.";
+    QTest::newRow("German date")
+        << File(R"("payout_date": "15.03.2027")")
+        << "\"payout_date\": Datum als \"JJJJ-MM-TT\" erwartet, etwa \"2027-03-15\".";
+    QTest::newRow("both kinds of payout")
+        << File(kPayouts + R"(, "payout_date": "2027-03-01")")
+        << "Nur einen der Schlüssel \"payouts\" und \"payout_date\" angeben.";
+    QTest::newRow("entry without amount")
+        << File(R"("payouts": [{"date": "2027-03-01"}])")
+        << "\"payouts\", Eintrag 1: Schlüssel \"amount\" oder \"percent\" fehlt.";
+    QTest::newRow("empty list")
+        << File(R"("payouts": [])")
+        << "\"payouts\": mindestens eine Auszahlung angeben, oder den Schlüssel weglassen.";
     QTest::newRow("commitment without contract")
         << File(kPayouts + R"(, "commitment_percent_month": 0.25)")
         << "\"commitment_percent_month\": Bereitstellungszinsen laufen ab dem Vertragsabschluss; sein Datum "
            "angeben.";
     QTest::newRow("commitment above 1 %")
         << File(kPayouts + R"(, "contract_date": "2027-01-15", "commitment_percent_month": 1.5)")
-        << "\"commitment_percent_month\": Der Bereitstellungszins muss größer als 0 und höchstens 1 % im Monat "
+        << "\"commitment_percent_month\": Der Bereitstellungszins muss größer als 0 und höchstens 1 % im "
+           "Monat "
            "sein.";
     QTest::newRow("contract after the payout")
         << File(R"("payout_date": "2027-03-15", "contract_date": "2027-04-01")")
-        << "\"contract_date\": Der Vertragsabschluss liegt nach der ersten Auszahlung (15.03.2027); ein Datum an "
+        << "\"contract_date\": Der Vertragsabschluss liegt nach der ersten Auszahlung (15.03.2027); ein "
+           "Datum an "
            "oder vor ihr angeben.";
     QTest::newRow("payout in the first payment's month")
         << File(R"("payout_date": "2028-02-01")")
-        << "\"payout_date\": Die Auszahlung liegt im Monat der ersten Rate oder danach; alle Auszahlungen müssen "
+        << "\"payout_date\": Die Auszahlung liegt im Monat der ersten Rate oder danach; alle Auszahlungen "
+           "müssen "
            "vor dem Monat der ersten Rate (02/2028) liegen.";
 }
 
