@@ -40,8 +40,13 @@ std::string Entry(int index) {
     return "Auszahlung " + std::to_string(index + 1);
 }
 
-[[noreturn]] void Fail(PlanField field, const std::string& message, int index = -1) {
-    throw PlanError(field, message, index);
+[[noreturn]] void Fail(PlanField field, PlanReason reason, const std::string& message, int index = -1) {
+    throw PlanError(field, reason, message, index);
+}
+
+[[noreturn]] void OutOfRange(PlanField field, int index = -1) {
+    throw PlanError(field, PlanReason::OutOfRange,
+                    (index >= 0 ? Entry(index) + ": " : std::string()) + DatedRangeMessage(field), index);
 }
 
 bool InYears(CalendarDay d) {
@@ -54,12 +59,6 @@ bool IsDated(const PlanInput& in) {
     return !in.dated.payouts.empty() || in.dated.payoutDate.has_value();
 }
 
-int DaysInMonth(int year, int month) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
 bool IsValidDate(CalendarDay d) {
     return d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= DaysInMonth(d.year, d.month);
 }
@@ -69,15 +68,8 @@ CalendarDay AddMonths(CalendarDay d, int months) {
     return {ym.year, ym.month, std::min(d.day, DaysInMonth(ym.year, ym.month))};
 }
 
-// The proleptic Gregorian day count (days from civil).
 std::int64_t DayNumber(CalendarDay d) {
-    const std::int64_t y = d.year - (d.month <= 2 ? 1 : 0);
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const std::int64_t yoe = y - era * 400;
-    const std::int64_t mp = (d.month + 9) % 12;
-    const std::int64_t doy = (153 * mp + 2) / 5 + d.day - 1;
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe;
+    return DayNumber(CivilDate{d.year, d.month, d.day});
 }
 
 CalendarDay MonthEnd(YearMonth ym) {
@@ -129,29 +121,32 @@ std::string DatedRangeMessage(PlanField field) {
 }
 
 void ValidateDated(const PlanInput& in) {
+    using R = PlanReason;
     const PayoutInput& d = in.dated;
     if (!IsDated(in)) {
         if (d.contractDate || d.commitment || d.commitmentFreeMonths != 0)
-            Fail(d.commitment ? PlanField::CommitmentPercent : PlanField::ContractDate,
+            Fail(d.commitment ? PlanField::CommitmentPercent : PlanField::ContractDate, R::NeedsPayouts,
                  "Vertragsabschluss und Bereitstellungszinsen gelten nur mit Auszahlungsterminen; die "
                  "Auszahlungen angeben.");
         return;
     }
     if (!d.payouts.empty() && d.payoutDate)
-        Fail(PlanField::Payouts, "Entweder einzelne Auszahlungen oder ein Auszahlungsdatum für das ganze "
-                                 "Darlehen angeben, nicht beides.");
+        Fail(PlanField::Payouts, R::PayoutsBoth,
+             "Entweder einzelne Auszahlungen oder ein Auszahlungsdatum für das ganze Darlehen angeben, nicht "
+             "beides.");
     if (d.payouts.size() > static_cast<std::size_t>(kMaxPayouts))
-        Fail(PlanField::Payouts, DatedRangeMessage(PlanField::Payouts));
+        OutOfRange(PlanField::Payouts);
     if (!in.firstPayment)
-        Fail(PlanField::FirstPayment, "Ein Plan mit Auszahlungsterminen braucht den Monat der ersten Rate.");
+        Fail(PlanField::FirstPayment, R::DatedNoFirstPayment,
+             "Ein Plan mit Auszahlungsterminen braucht den Monat der ersten Rate.");
     const YearMonth first = *in.firstPayment;
     const std::string beforeFirst =
         "; alle Auszahlungen müssen vor dem Monat der ersten Rate (" + MonthText(first) + ") liegen.";
     if (d.payoutDate) {
         if (!IsValidDate(*d.payoutDate) || !InYears(*d.payoutDate))
-            Fail(PlanField::PayoutDate, DatedRangeMessage(PlanField::PayoutDate));
+            OutOfRange(PlanField::PayoutDate);
         if (MonthIndex(MonthOf(*d.payoutDate)) >= MonthIndex(first))
-            Fail(PlanField::PayoutDate,
+            Fail(PlanField::PayoutDate, R::PayoutTooLate,
                  "Die Auszahlung liegt im Monat der ersten Rate oder danach" + beforeFirst);
     }
     Cents amounts = 0;
@@ -160,60 +155,58 @@ void ValidateDated(const PlanInput& in) {
         const Payout& p = d.payouts[k];
         const int index = static_cast<int>(k);
         if (p.kind != d.payouts.front().kind)
-            Fail(PlanField::Payouts,
+            Fail(PlanField::Payouts, R::PayoutsMixed,
                  "Die Auszahlungen entweder alle als Betrag oder alle in Prozent angeben.");
         if (!IsValidDate(p.date) || !InYears(p.date))
-            Fail(PlanField::PayoutDate, Entry(index) + ": " + DatedRangeMessage(PlanField::PayoutDate),
-                 index);
+            OutOfRange(PlanField::PayoutDate, index);
         if (k > 0 && p.date < d.payouts[k - 1].date)
-            Fail(PlanField::PayoutDate,
+            Fail(PlanField::PayoutDate, R::PayoutOrder,
                  Entry(index) + ": Das Datum liegt vor dem der vorigen Auszahlung; die Auszahlungen nach "
                                 "Datum ordnen.",
                  index);
         if (MonthIndex(MonthOf(p.date)) >= MonthIndex(first))
-            Fail(PlanField::PayoutDate,
+            Fail(PlanField::PayoutDate, R::PayoutTooLate,
                  Entry(index) + ": liegt im Monat der ersten Rate oder danach" + beforeFirst, index);
         if (p.kind == PayoutKind::Amount) {
             if (p.amount < 1 || p.amount > kPlanMaxAmount)
-                Fail(PlanField::PayoutAmount,
-                     Entry(index) + ": " + DatedRangeMessage(PlanField::PayoutAmount), index);
+                OutOfRange(PlanField::PayoutAmount, index);
             amounts += p.amount;
         } else {
             if (p.percent.millionths <= 0 || p.percent > kPlanMaxRate)
-                Fail(PlanField::PayoutPercent,
-                     Entry(index) + ": " + DatedRangeMessage(PlanField::PayoutPercent), index);
+                OutOfRange(PlanField::PayoutPercent, index);
             percents += p.percent.millionths;
         }
     }
     if (!d.payouts.empty()) {
         if (d.payouts.front().kind == PayoutKind::Amount && amounts != in.principal)
-            Fail(PlanField::Payouts, "Die Auszahlungen ergeben " + Euro(amounts) + ", das Darlehen " +
-                                         Euro(in.principal) +
-                                         "; die Beträge müssen zusammen den Darlehensbetrag ergeben.");
+            Fail(PlanField::Payouts, R::PayoutsSum,
+                 "Die Auszahlungen ergeben " + Euro(amounts) + ", das Darlehen " + Euro(in.principal) +
+                     "; die Beträge müssen zusammen den Darlehensbetrag ergeben.");
         if (d.payouts.front().kind == PayoutKind::Percent && percents != kPlanMaxRate.millionths)
-            Fail(PlanField::Payouts, "Die Anteile der Auszahlungen ergeben " + RateText(Rate{percents}, ',') +
-                                         " %; sie müssen zusammen 100 % ergeben.");
+            Fail(PlanField::Payouts, R::PayoutsPercentSum,
+                 "Die Anteile der Auszahlungen ergeben " + RateText(Rate{percents}, ',') +
+                     " %; sie müssen zusammen 100 % ergeben.");
     }
     const CalendarDay firstPayout = d.payoutDate ? *d.payoutDate : d.payouts.front().date;
     if (d.contractDate) {
         if (!IsValidDate(*d.contractDate) || !InYears(*d.contractDate))
-            Fail(PlanField::ContractDate, DatedRangeMessage(PlanField::ContractDate));
+            OutOfRange(PlanField::ContractDate);
         if (*d.contractDate > firstPayout)
-            Fail(PlanField::ContractDate, "Der Vertragsabschluss liegt nach der ersten Auszahlung (" +
-                                              DateText(firstPayout) +
-                                              "); ein Datum an oder vor ihr angeben.");
+            Fail(PlanField::ContractDate, R::ContractAfterPayout,
+                 "Der Vertragsabschluss liegt nach der ersten Auszahlung (" + DateText(firstPayout) +
+                     "); ein Datum an oder vor ihr angeben.");
     }
     if (d.commitment) {
         if (!d.contractDate)
-            Fail(PlanField::CommitmentPercent,
+            Fail(PlanField::CommitmentPercent, R::NeedsContract,
                  "Bereitstellungszinsen laufen ab dem Vertragsabschluss; sein Datum angeben.");
         if (d.commitment->millionths <= 0 || *d.commitment > kMaxCommitment)
-            Fail(PlanField::CommitmentPercent, DatedRangeMessage(PlanField::CommitmentPercent));
+            OutOfRange(PlanField::CommitmentPercent);
     }
     if (d.commitmentFreeMonths < 0 || d.commitmentFreeMonths > kMaxCommitmentFreeMonths)
-        Fail(PlanField::CommitmentFreeMonths, DatedRangeMessage(PlanField::CommitmentFreeMonths));
+        OutOfRange(PlanField::CommitmentFreeMonths);
     if (d.commitmentFreeMonths > 0 && !d.contractDate)
-        Fail(PlanField::CommitmentFreeMonths,
+        Fail(PlanField::CommitmentFreeMonths, R::NeedsContract,
              "Bereitstellungsfreie Monate zählen ab dem Vertragsabschluss; sein Datum angeben.");
 }
 

@@ -3,6 +3,7 @@
 // payout, and the effective rate of the real cash flows, timed by calendar days.
 #pragma once
 
+#include "core/bankpaste.h"
 #include "core/dated.h"
 #include "core/plan.h"
 
@@ -17,8 +18,8 @@ inline constexpr Rate kMaxCommitment{1 * Rate::kScale}; // percent a month
 // Whether the plan has payout dates.
 bool IsDated(const PlanInput& input);
 
+// DaysInMonth is bankpaste's.
 bool IsValidDate(CalendarDay date);
-int DaysInMonth(int year, int month);
 // `months` later (or earlier), the day number kept where the month has it, else its last day.
 CalendarDay AddMonths(CalendarDay date, int months);
 // Days since a fixed day; differences are calendar days.

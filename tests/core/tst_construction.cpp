@@ -87,7 +87,7 @@ PlanError ErrorOf(const PlanInput& in) {
     } catch (const PlanError& e) {
         return e;
     }
-    return PlanError(PlanField::Principal, "no error");
+    return PlanError(PlanField::Principal, PlanReason::OutOfRange, "no error");
 }
 
 } // namespace
