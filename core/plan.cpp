@@ -1,5 +1,6 @@
 #include "core/plan.h"
 
+#include "core/construction.h"
 #include "core/effrate.h"
 
 #include <algorithm>
@@ -471,6 +472,14 @@ std::string PlanRangeMessage(PlanField field) {
         return "Der Tilgungszuschuss muss größer als 0 und höchstens 50 % sein.";
     case PlanField::GrantMonth:
         return Between("Der Monat des Tilgungszuschusses muss", "1", std::to_string(kPlanMaxMonths));
+    case PlanField::Payouts:
+    case PlanField::PayoutDate:
+    case PlanField::PayoutAmount:
+    case PlanField::PayoutPercent:
+    case PlanField::ContractDate:
+    case PlanField::CommitmentPercent:
+    case PlanField::CommitmentFreeMonths:
+        return DatedRangeMessage(field);
     }
     return "Ungültige Eingabe.";
 }
@@ -549,6 +558,7 @@ void ValidatePlan(const PlanInput& in) {
         throw PlanError(
             in.fees > 0 ? PlanField::Fees : PlanField::Disagio, PlanReason::CostsTooHigh,
             "Gebühren und Disagio dürfen zusammen höchstens die Hälfte des Darlehensbetrags sein.");
+    ValidateDated(in);
 }
 
 namespace {
@@ -621,6 +631,8 @@ PlanResult Compute(const PlanInput& in, bool tables) {
     if (tables)
         plan.years = YearsOf(plan.rows, plan.firstPayment);
     EffectiveRateOf(in, plan, tables ? nullptr : flows.data());
+    if (IsDated(in))
+        plan.construction = ComputeConstruction(in, plan);
     return plan;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/planfile.h"
 
 #include "platform/atomicfile.h"
+#include "platform/datedfile.h"
 #include "platform/inputfile.h"
 #include "platform/planobject.h"
 
@@ -517,6 +518,8 @@ PlanInput PlanObjectOf(const std::vector<Member>& members, const std::string& pr
                                       "grant_percent",
                                       "grant_month"};
     known.insert(known.end(), extraKeys.begin(), extraKeys.end());
+    if (!part)
+        known.insert(known.end(), std::begin(kDatedKeys), std::end(kDatedKeys));
     const Members m(members, "", known, prefix);
     PlanInput in;
     in.principal = Amount(m.Need("principal"), At(m, "principal"), PlanField::Principal);
@@ -579,6 +582,8 @@ PlanInput PlanObjectOf(const std::vector<Member>& members, const std::string& pr
         in.grantMonth = Whole(*gm, At(m, "grant_month"), PlanField::GrantMonth);
     if (const Member* na = m.Find("name"))
         in.name = TextAt(*na, At(m, "name"));
+    if (!part)
+        ReadDatedMembers(m, prefix, in);
     return in;
 }
 
@@ -658,6 +663,14 @@ std::string PlanFileKey(PlanField field, int specialIndex, const std::string& pr
     case PlanField::SpecialCount:
         key = "count";
         break;
+    case PlanField::Payouts:
+    case PlanField::PayoutDate:
+    case PlanField::PayoutAmount:
+    case PlanField::PayoutPercent:
+    case PlanField::ContractDate:
+    case PlanField::CommitmentPercent:
+    case PlanField::CommitmentFreeMonths:
+        return DatedFileKey(field, specialIndex, prefix);
     }
     if (specialIndex < 0)
         return Quoted("special_repayments");
@@ -771,6 +784,7 @@ std::vector<std::pair<std::string, std::string>> planobject::PlanMembers(const P
         line("grant_percent", NumberText(in.grantPercent->millionths, Rate::kDecimals));
     if (in.grantMonth)
         line("grant_month", std::to_string(*in.grantMonth));
+    AppendDatedMembers(in, indent, out);
     return out;
 }
 

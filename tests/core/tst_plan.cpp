@@ -104,6 +104,8 @@ QString FieldName(PlanField f) {
         return "grantMonth";
     case PlanField::TermYears:
         return "term";
+    default: // a dated plan's fields have their own tests
+        break;
     }
     return "?";
 }
