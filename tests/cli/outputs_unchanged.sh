@@ -5,6 +5,7 @@
 #                                                             with the wording changes below applied
 #   outputs_unchanged.sh check  PROG EXAMPLES BANKPLANS SUMS   fails on the first output that differs
 set -u
+here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 mode=$1 prog=$(realpath "$2") examples=$(realpath "$3") bankplans=$(realpath "$4") sums=$(realpath -m "$5")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -33,6 +34,17 @@ for f in "${plans[@]}"; do
         out "$b.compare" --compare "${plans[n - 3]}" "${plans[n - 2]}" "$f"
         out "$b.compare-json" --compare --json --horizon $((5 + n % 20)) "${plans[n - 2]}" "$f"
     fi
+done
+# Financings beside the example: no loans, a gap with quoted names and no first payment, an
+# overdraft without a purchase, households that cannot carry their loans.
+for f in "$here"/fixtures/financings/*.json; do
+    b=fin-$(basename "$f" .json)
+    cp "$f" "$b.json"
+    out "$b.txt" "$b.json"
+    out "$b.json" --json "$b.json"
+    out "$b.years" --years "$b.json"
+    out "$b.months" --months "$b.json"
+    out "$b.months-point" --months --decimal-point . "$b.json"
 done
 for j in "$bankplans"/*.json; do
     for bank in "$bankplans"/*; do
