@@ -1,5 +1,6 @@
 #include "plan/planparts.h"
 
+#include "core/financingtables.h"
 #include "core/plancsv.h"
 #include "plan/chartmodule.h"
 #include "plan/planbox.h"

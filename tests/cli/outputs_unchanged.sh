@@ -57,7 +57,9 @@ done
 
 # The wording that changed on purpose (the month), as the old outputs are rewritten to the new ones.
 # One sum was taken from the new output after reading its difference: examples/finanzierung.json,
-# whose payment-phase lines are aligned anew by the shorter month labels.
+# whose payment-phase lines are aligned anew by the shorter month labels. The financing summaries
+# (o.finanzierung.txt, o.fin-*.txt) were taken anew once the window, the PDF and the summary shared
+# one wording of the financing; their tables (--years, --months) and JSON stayed byte for byte.
 reword() {
     sed -i -E \
         -e 's/\b([01][0-9]) - ((19|2[0-4])[0-9][0-9])\b/\1\/\2/g' \
