@@ -238,6 +238,7 @@ private slots:
     void errors_data();
     void errors();
     void loweredPaymentIsSmallest();
+    void minimalPaymentMatchesSearch();
     void paymentEffectWords_data();
     void paymentEffectWords();
     void tooLongNamesTheSmallestPayment_data();
@@ -724,6 +725,46 @@ void TestPlan::loweredPaymentIsSmallest() {
         QVERIFY(ComputePlan(rest).months > planned - m);
         rest.payment = lowered;
         QVERIFY(ComputePlan(rest).months <= planned - m);
+    }
+}
+
+// MinimalPayment against a plain search over every cent from the month's interest up to paying
+// off at once, with its own month loop: random balances, rates and terms, and the corners (no
+// interest, one month, the longest plan, the largest amounts and rates).
+void TestPlan::minimalPaymentMatchesSearch() {
+    auto repays = [](Cents balance, Rate rate, Cents payment, int months) {
+        for (int k = 0; k < months; ++k) {
+            const Cents z = MonthInterest(balance, rate);
+            if (payment >= balance + z)
+                return true;
+            if (payment <= z)
+                return false;
+            balance -= payment - z;
+        }
+        return false;
+    };
+    auto searched = [&](Cents balance, Rate rate, int months) {
+        Cents lo = MonthInterest(balance, rate), hi = balance + lo;
+        while (hi - lo > 1) {
+            const Cents mid = lo + (hi - lo) / 2;
+            (repays(balance, rate, mid, months) ? hi : lo) = mid;
+        }
+        return hi;
+    };
+    std::mt19937_64 rng(20270104);
+    auto pick = [&rng](std::int64_t lo, std::int64_t hi) {
+        return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng);
+    };
+    const Cents balances[] = {1, 2, 99, 100'000'00, 2 * kPlanMaxAmount};
+    const std::int64_t rates[] = {0, 1, 3'600'000, kPlanMaxRate.millionths + 6 * Rate::kScale};
+    const int terms[] = {1, 2, 360, kPlanMaxMonths};
+    for (int n = 0; n < 4000; ++n) {
+        const Cents balance =
+            n % 8 == 0 ? balances[pick(0, 4)] : pick(1, n % 3 ? 100'000'000 : kPlanMaxAmount);
+        const Rate rate{n % 7 == 0 ? rates[pick(0, 3)]
+                                   : pick(0, n % 5 ? 12'000'000 : kPlanMaxRate.millionths)};
+        const int months = n % 6 == 0 ? terms[pick(0, 3)] : int(pick(1, n % 2 ? 480 : kPlanMaxMonths));
+        QCOMPARE(MinimalPayment(balance, rate, months), searched(balance, rate, months));
     }
 }
 
