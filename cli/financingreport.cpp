@@ -19,8 +19,11 @@ using Lines = std::vector<std::pair<std::string, std::string>>;
 
 const Separators kGerman{",", "."};
 
-std::string Section(const std::string& title, const Lines& lines) {
-    return "\n" + title + "\n" + AlignedLines(lines);
+void AppendSection(std::string& out, const char* title, const Lines& lines) {
+    out += '\n';
+    out += title;
+    out += '\n';
+    AppendAlignedLines(out, lines);
 }
 
 template <class Row> Lines LinesOf(const std::vector<Row>& rows) {
@@ -99,18 +102,25 @@ Json StressJson(const Financing& f) {
 
 std::string FinancingSummaryText(const FinancingInput& in, const Financing& f) {
     std::string out;
-    if (!in.name.empty())
-        out += "Finanzierung: " + Printable(in.name) + "\n\n";
-    out += AlignedLines(LinesOf(CostRows(in, f)));
+    // About 2 500 bytes for a financing of two loans.
+    out.reserve(4096);
+    if (!in.name.empty()) {
+        out += "Finanzierung: ";
+        out += Printable(in.name);
+        out += "\n\n";
+    }
+    AppendAlignedLines(out, LinesOf(CostRows(in, f)));
     if (const Lines loans = LinesOf(LoanRows(in, f)); !loans.empty())
-        out += Section("Darlehen", loans);
+        AppendSection(out, "Darlehen", loans);
     if (const Lines burden = LinesOf(BurdenRows(f)); !burden.empty())
-        out += Section("Monatliche Belastung", burden);
-    out += Section("Ergebnis", LinesOf(ResultRows(f)));
+        AppendSection(out, "Monatliche Belastung", burden);
+    AppendSection(out, "Ergebnis", LinesOf(ResultRows(f)));
     if (f.budget)
-        out += Section("Haushalt", LinesOf(BudgetRows(in, f)));
-    if (!f.stress.empty())
-        out += "\nAnschlussrisiko (Rate nach der Zinsbindung)\n" + TextTable(StressRows(in, f));
+        AppendSection(out, "Haushalt", LinesOf(BudgetRows(in, f)));
+    if (!f.stress.empty()) {
+        out += "\nAnschlussrisiko (Rate nach der Zinsbindung)\n";
+        out += TextTable(StressRows(in, f));
+    }
     out += std::string("\n") + kPlanMethodNote + "\n";
     return out;
 }
