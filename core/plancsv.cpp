@@ -1,5 +1,6 @@
 #include "core/plancsv.h"
 
+#include "core/constructiontables.h"
 #include "core/plantables.h"
 
 namespace valtrin {
@@ -69,6 +70,10 @@ std::string YearTableCsv(const PlanResult& plan, char decimalPoint) {
 }
 
 std::string MonthTableCsv(const PlanResult& plan, char decimalPoint) {
+    if (plan.construction)
+        return TableCsv(
+            Heads(DatedMonthColumns(plan)), DatedMonthRowCount(plan),
+            [&plan](std::size_t i) { return DatedMonthRow(plan, i); }, decimalPoint);
     return TableCsv(
         Heads(MonthColumns()), plan.rows.size(), [&plan](std::size_t i) { return MonthRow(plan, i); },
         decimalPoint);

@@ -2,13 +2,13 @@
 // month tables, its key figures, the PDF, and one comparison of the plans as a PDF; for each
 // financing file its year and follow-up risk tables and its PDF; so two builds can be compared
 // byte for byte. renderdump OUTDIR FILE.json...
+#include "cells/financingmodels.h"
+#include "cells/planmodels.h"
+#include "cells/planreport.h"
+#include "compare/comparewindow.h"
 #include "core/compare.h"
-#include "plan/compareunit.h"
-#include "plan/findocument.h"
-#include "plan/finparts.h"
-#include "plan/plandocument.h"
-#include "plan/planmodels.h"
-#include "plan/planreport.h"
+#include "paper/financingdocument.h"
+#include "paper/plandocument.h"
 #include "platform/financingfile.h"
 #include "platform/planfile.h"
 
