@@ -1,6 +1,7 @@
 #include "cli/financingreport.h"
 
 #include "cli/planreport.h"
+#include "core/financingtables.h"
 #include "core/plancsv.h"
 #include "platform/financingfile.h"
 #include "platform/planfile.h"
@@ -16,17 +17,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Lines = std::vector<std::pair<std::string, std::string>>;
 
-std::string Months(const PlanResult& plan, int from, int to) {
-    std::string text = from == to ? "Monat " + std::to_string(from)
-                                  : "Monate " + std::to_string(from) + "–" + std::to_string(to);
-    if (plan.firstPayment) {
-        text += " (" + MonthLabel(plan, from);
-        if (to != from)
-            text += " bis " + MonthLabel(plan, to);
-        text += ")";
-    }
-    return text;
-}
+const Separators kGerman{",", "."};
 
 void AppendSection(std::string& out, const char* title, const Lines& lines) {
     out += '\n';
@@ -35,127 +26,49 @@ void AppendSection(std::string& out, const char* title, const Lines& lines) {
     AppendAlignedLines(out, lines);
 }
 
-std::string GapText(Cents gap) {
-    if (gap == 0)
-        return Euro(0) + " (gedeckt)";
-    return gap > 0 ? Euro(gap) + " Finanzierungslücke" : Euro(-gap) + " Überdeckung";
-}
-
-// The fees item by item, indented under their total.
-void NotaryLines(const NotaryDetail& d, const NotaryFees& fees, Lines& lines) {
-    const std::string in = "  ";
-    for (const NotaryItemFee& item : d.items) {
-        const NotaryItemRule& r = RuleOf(item.item);
-        std::string label = in + r.text + " (KV " + r.kv;
-        if (r.tenths > 0)
-            label += ", " + ScaledText(r.tenths, 1, ',') + " aus " + Euro(item.value);
-        lines.emplace_back(label + ")", Euro(item.amount));
-    }
-    lines.emplace_back(in + "Auslagen des Notars", Euro(d.expenses));
-    lines.emplace_back(in + "Umsatzsteuer (" + Percent(fees.vatPercent) + " auf " + Euro(d.notaryNet) + ")",
-                       Euro(d.vat));
-    lines.emplace_back(in + "Notar zusammen", Euro(d.notaryGross));
-    lines.emplace_back(in + "Grundbuch zusammen", Euro(d.court));
-    lines.emplace_back(in + (fees.landCharge ? "Grundschuld" : "Grundschuld (Summe der Darlehen)"),
-                       Euro(d.landCharge));
-}
-
-Lines PurchaseLines(const FinancingInput& in, const Financing& f) {
-    const Purchase& p = in.purchase;
+template <class Row> Lines LinesOf(const std::vector<Row>& rows) {
     Lines lines;
-    if (p.price > 0) {
-        lines.emplace_back("Kaufpreis", Euro(p.price));
-        std::string tax = "Grunderwerbsteuer (" + Percent(f.costs.transferTaxRate);
-        if (!p.transferTax)
-            tax += ", " + std::string(FindState(p.state)->name);
-        lines.emplace_back(tax + ")", Euro(f.costs.transferTax));
-        if (f.costs.notaryDetail) {
-            lines.emplace_back("Notar und Grundbuch (nach GNotKG)", Euro(f.costs.notary));
-            NotaryLines(*f.costs.notaryDetail, *p.notaryFees, lines);
-        } else {
-            lines.emplace_back("Notar und Grundbuch (" + Percent(p.notary) + ")", Euro(f.costs.notary));
+    for (const Row& r : rows)
+        lines.emplace_back(Printable(r.label), Printable(FormatCells(r.cells, kGerman)));
+    return lines;
+}
+
+// Characters, not bytes, so that "ä" lines up.
+std::size_t Width(std::string_view s) {
+    std::size_t n = 0;
+    for (unsigned char ch : s)
+        n += (ch & 0xC0) != 0x80;
+    return n;
+}
+
+// The heads and rows in columns two blanks apart; the figures' columns aligned to the right.
+std::string TextTable(const StressTable& t) {
+    std::vector<std::vector<std::string>> texts(1, std::vector<std::string>(t.heads.begin(), t.heads.end()));
+    std::vector<bool> right(t.heads.size(), false);
+    for (const auto& row : t.rows) {
+        std::vector<std::string>& line = texts.emplace_back();
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            line.push_back(Printable(FormatCells(row[c], kGerman)));
+            if (!row[c].empty() && row[c].front().unit != CellUnit::Text)
+                right[c] = true;
         }
-        lines.emplace_back("Makler (" + Percent(p.agent) + ")", Euro(f.costs.agent));
-        lines.emplace_back("Kaufnebenkosten", Euro(f.costs.total));
     }
-    if (p.otherCosts > 0)
-        lines.emplace_back("Weitere Kosten", Euro(p.otherCosts));
-    if (p.equity > 0)
-        lines.emplace_back("Eigenkapital", "− " + Euro(p.equity));
-    lines.emplace_back("Finanzierungsbedarf", Euro(f.need));
-    lines.emplace_back("Darlehen zusammen", Euro(f.partsTotal));
-    lines.emplace_back("Differenz", GapText(f.gap));
-    if (f.ltv)
-        lines.emplace_back("Beleihungsauslauf", ScaledText(*f.ltv, 2, ',') + " %");
-    return lines;
-}
-
-std::string PartLine(const FinancingInput& in, const Financing& f, std::size_t k) {
-    const PlanInput& p = in.parts[k].plan;
-    const PlanResult& r = f.parts[k];
-    std::string line = std::string(PartKindText(in.parts[k].kind)) + ", " + Euro(p.principal) + " zu " +
-                       Percent(p.interest) + ": ";
-    if (p.interestOnlyMonths > 0 && r.months > p.interestOnlyMonths)
-        line += Euro(r.rows.front().paid) + " (nur Zinsen) bis Monat " +
-                std::to_string(p.interestOnlyMonths) + ", dann ";
-    const int regular = std::min(p.interestOnlyMonths, r.months - 1);
-    line += Euro(r.rows[regular].paid) + ", " + std::to_string(r.months) + " Raten, letzte " +
-            Euro(r.lastPayment);
-    if (r.grant)
-        line += ", Tilgungszuschuss " + Euro(r.grant->amount) + " im Monat " + std::to_string(r.grant->month);
-    if (r.fixedEnd && r.months > r.fixedEnd->month)
-        line +=
-            ", Restschuld " + Euro(r.fixedEnd->balance) + " nach Monat " + std::to_string(r.fixedEnd->month);
-    return line;
-}
-
-Lines ResultLines(const Financing& f) {
-    const PlanResult& c = f.combined;
-    Lines lines;
-    lines.emplace_back("Erste Monatsrate gesamt", Euro(f.firstPaymentTotal));
-    lines.emplace_back("Höchste Monatsrate gesamt", Euro(f.maxPayment));
-    if (c.months > 0)
-        lines.emplace_back("Laufzeit", std::to_string(c.months) + " Monate (" + DurationText(c.months) + ")");
-    lines.emplace_back("Summe Zinsen", Euro(c.interestTotal));
-    lines.emplace_back("Summe aller Zahlungen", Euro(c.paidTotal));
-    if (f.grantTotal > 0)
-        lines.emplace_back("Tilgungszuschüsse", Euro(f.grantTotal));
-    // Without a loan there is no rate; "above 10 000 %" would be wrong.
-    lines.emplace_back("Effektiver Jahreszins (gesamt)", f.parts.empty() ? "–" : EffectiveRateText(c, ','));
-    return lines;
-}
-
-// A gap first: loans that do not cover the need are no financing, whatever the budget says.
-std::string VerdictText(const FinancingInput& in, const Financing& f) {
-    if (f.budget->affordable)
-        return "tragbar";
-    std::string text = "nicht tragbar: ";
-    const std::vector<std::string> why = VerdictReasons(in, f, Separators{});
-    for (std::size_t k = 0; k < why.size(); ++k)
-        text += (k == 0 ? "" : "; ") + why[k];
-    return text;
-}
-
-Lines BudgetLines(const FinancingInput& in, const Financing& f) {
-    const BudgetResult& b = *f.budget;
-    Lines lines;
-    lines.emplace_back("Nettoeinkommen", Euro(in.budget->netIncome));
-    lines.emplace_back(in.budget->livingCosts ? "Lebenshaltung" : "Lebenshaltung (Pauschale)",
-                       Euro(b.livingCosts));
-    lines.emplace_back("Verfügbar", Euro(b.available));
-    lines.emplace_back("Grenze (höchstens 35 % des Nettoeinkommens)", Euro(b.limit));
-    lines.emplace_back("Reserve", Euro(b.reserve));
-    lines.emplace_back("Ergebnis", VerdictText(in, f));
-    if (f.maxLoan) {
-        std::string loan = Euro(*f.maxLoan);
-        if (f.maxPayment > 0)
-            loan += " (bei gleicher Zusammensetzung der Darlehen; höchste Monatsrate " + Euro(f.maxPayment) +
-                    " für " + Euro(f.partsTotal) + ")";
-        lines.emplace_back("Höchstes tragbares Darlehen", loan);
+    std::vector<std::size_t> width(t.heads.size(), 0);
+    for (const auto& line : texts)
+        for (std::size_t c = 0; c < line.size(); ++c)
+            width[c] = std::max(width[c], Width(line[c]));
+    std::string out;
+    for (const auto& line : texts) {
+        std::string text;
+        for (std::size_t c = 0; c < line.size(); ++c) {
+            const std::string pad(width[c] - Width(line[c]), ' ');
+            text += c > 0 ? "  " : "";
+            text += right[c] ? pad + line[c] : line[c] + pad;
+        }
+        text.erase(text.find_last_not_of(' ') + 1);
+        out += text + "\n";
     }
-    if (f.maxPrice)
-        lines.emplace_back("Höchster tragbarer Kaufpreis", Euro(*f.maxPrice));
-    return lines;
+    return out;
 }
 
 Json BudgetJson(const Financing& f) {
@@ -196,33 +109,18 @@ std::string FinancingSummaryText(const FinancingInput& in, const Financing& f) {
         out += Printable(in.name);
         out += "\n\n";
     }
-    AppendAlignedLines(out, PurchaseLines(in, f));
-
-    Lines parts;
-    for (std::size_t k = 0; k < in.parts.size(); ++k)
-        parts.emplace_back(Printable(PartTitle(in, static_cast<int>(k))), PartLine(in, f, k));
-    if (!parts.empty())
-        AppendSection(out, "Darlehen", parts);
-
-    Lines burden;
-    for (const BurdenSegment& s : f.burden)
-        burden.emplace_back(Months(f.combined, s.from, s.to), Euro(s.payment));
-    if (!burden.empty())
+    AppendAlignedLines(out, LinesOf(CostRows(in, f)));
+    if (const Lines loans = LinesOf(LoanRows(in, f)); !loans.empty())
+        AppendSection(out, "Darlehen", loans);
+    if (const Lines burden = LinesOf(BurdenRows(f)); !burden.empty())
         AppendSection(out, "Monatliche Belastung", burden);
-    AppendSection(out, "Ergebnis", ResultLines(f));
+    AppendSection(out, "Ergebnis", LinesOf(ResultRows(f)));
     if (f.budget)
-        AppendSection(out, "Haushalt", BudgetLines(in, f));
-
-    Lines stress;
-    for (const StressPart& s : f.stress) {
-        std::string line = "Restschuld " + Euro(s.balance) + " nach Monat " + std::to_string(s.fixedEndMonth);
-        for (const StressScenario& sc : s.scenarios)
-            line += "; bei " + Percent(sc.interest) + ": " + Euro(sc.payment) + " (gesamt " +
-                    Euro(sc.totalPayment) + ")";
-        stress.emplace_back(Printable(PartTitle(in, s.part)), line);
+        AppendSection(out, "Haushalt", LinesOf(BudgetRows(in, f)));
+    if (!f.stress.empty()) {
+        out += "\nAnschlussrisiko (Rate nach der Zinsbindung)\n";
+        out += TextTable(StressRows(in, f));
     }
-    if (!stress.empty())
-        AppendSection(out, "Anschlussrisiko (Rate nach der Zinsbindung)", stress);
     out += std::string("\n") + kPlanMethodNote + "\n";
     return out;
 }

@@ -1,8 +1,6 @@
 #include "core/financing.h"
 
 #include "core/effrate.h"
-#include "core/plancsv.h"
-#include "core/plantables.h"
 
 #include <algorithm>
 
@@ -261,12 +259,25 @@ std::optional<PartKind> PartKindOf(std::string_view key) {
     return std::nullopt;
 }
 
+namespace {
+
+std::string PartNumber(int index) {
+    return "Darlehen " + std::to_string(index + 1);
+}
+
+} // namespace
+
 std::string PartTitle(const FinancingInput& input, int index) {
-    std::string title = "Darlehen " + std::to_string(index + 1);
+    std::string title = PartNumber(index);
     const std::string& name = input.parts[index].plan.name;
     if (!name.empty())
         title += " „" + name + "“";
     return title;
+}
+
+std::string PartName(const FinancingInput& input, int index) {
+    const std::string& name = input.parts[index].plan.name;
+    return name.empty() ? PartNumber(index) : name;
 }
 
 Cents FlatLivingCosts(int adults, int children) {
@@ -410,21 +421,6 @@ Financing ComputeFinancing(const FinancingInput& in) {
     return f;
 }
 
-std::vector<std::string> VerdictReasons(const FinancingInput& in, const Financing& f,
-                                        const Separators& seps) {
-    std::vector<std::string> why;
-    if (!f.budget || f.budget->affordable)
-        return why;
-    if (f.gap > 0)
-        why.push_back("die Darlehen decken den Bedarf nicht (" + FormatCell(f.gap, CellUnit::Euro, seps) +
-                      " Finanzierungslücke)");
-    if (f.budget->reserve < 0)
-        why.push_back(FormatCell(-f.budget->reserve, CellUnit::Euro, seps) + " über der Grenze");
-    else if (f.gap <= 0 && in.purchase.price > 0)
-        why.push_back("der Kaufpreis liegt über dem höchsten tragbaren");
-    return why;
-}
-
 Cents FillingPrincipal(const FinancingInput& in, int part) {
     const Purchase& p = in.purchase;
     Cents others = 0;
@@ -442,38 +438,6 @@ Cents FillingPrincipal(const FinancingInput& in, int part) {
         amount = next;
     }
     return amount;
-}
-
-std::string FinancingMonthTableCsv(const FinancingInput& in, const Financing& f, char decimalPoint) {
-    const std::string table = MonthTableCsv(f.combined, decimalPoint);
-    std::string out;
-    out.reserve(table.size() + (f.combined.rows.size() + 1) * 12 * f.parts.size());
-    std::size_t start = 0;
-    for (int line = 0; start < table.size(); ++line) {
-        const std::size_t end = table.find("\r\n", start);
-        out.append(table, start, end - start);
-        for (std::size_t k = 0; k < f.parts.size(); ++k) {
-            out += ';';
-            if (line == 0) {
-                const std::string& name = in.parts[k].plan.name;
-                std::string head = "Rate " + (name.empty() ? "Darlehen " + std::to_string(k + 1) : name);
-                // A name may hold the separator or a quote: quoted then, as CSV does.
-                if (head.find_first_of(";\"\r\n") != std::string::npos) {
-                    std::string quoted = "\"";
-                    for (char c : head)
-                        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-                    head = quoted + "\"";
-                }
-                out += head;
-            } else {
-                const PlanRow* r = RowOf(f.parts[k], line);
-                out += AmountText(r ? r->paid : 0, decimalPoint);
-            }
-        }
-        out += "\r\n";
-        start = end + 2;
-    }
-    return out;
 }
 
 } // namespace valtrin

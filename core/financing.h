@@ -3,7 +3,6 @@
 #pragma once
 
 #include "core/notaryfees.h"
-#include "core/numtext.h"
 #include "core/plan.h"
 
 #include <array>
@@ -155,6 +154,8 @@ std::string FinancingRangeMessage(FinancingField field);
 
 // "Darlehen 2 „KfW 124“", or "Darlehen 2" without a name; index from 0.
 std::string PartTitle(const FinancingInput& input, int index);
+// The loan's name, or "Darlehen 2" without one: for a column head or a chart's legend.
+std::string PartName(const FinancingInput& input, int index);
 
 // The flat rate of a bank for living costs, by the members of the household.
 struct FlatLivingRates {
@@ -240,18 +241,9 @@ void ValidateFinancing(const FinancingInput& input);
 // ValidateFinancing, then every part's plan and the whole; throws FinancingError.
 Financing ComputeFinancing(const FinancingInput& input);
 
-// Why a budget is not affordable, in this order: the gap ("die Darlehen decken den Bedarf nicht
-// (1.234,00 € Finanzierungslücke)"), the limit ("247,41 € über der Grenze"), else a price above
-// the largest. Empty when it is affordable or there is no budget.
-std::vector<std::string> VerdictReasons(const FinancingInput& input, const Financing& f,
-                                        const Separators& seps);
-
 // The smallest whole-cent amount of part `part` for which the loans cover the need (gap 0 or
 // less), the other parts as they are; with the fee table the need grows with the land charge.
 // May be 0 or less when the others cover it already.
 Cents FillingPrincipal(const FinancingInput& input, int part);
-
-// The month table as CSV, as the plan's, with one payment column per part.
-std::string FinancingMonthTableCsv(const FinancingInput& input, const Financing& f, char decimalPoint = ',');
 
 } // namespace valtrin

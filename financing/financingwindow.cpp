@@ -4,6 +4,7 @@
 #include "cells/planfields.h"
 #include "cells/planmodels.h"
 #include "cells/planwidgets.h"
+#include "core/financingtables.h"
 #include "core/plancsv.h"
 #include "paper/chartmodule.h"
 #include "paper/financingdocument.h"

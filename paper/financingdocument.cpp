@@ -4,6 +4,7 @@
 #include "cells/planfields.h"
 #include "cells/planreport.h"
 #include "cells/planwidgets.h"
+#include "core/financingtables.h"
 #include "core/plantables.h"
 #include "modules/printmodule.h"
 #include "pages/pageframe.h"

@@ -1,6 +1,7 @@
 // A financing with the fee table: the reference financing to the cent, the loan that fills the
 // need, the largest price from the whole mix, the verdict, and random financings that hold to it.
 #include "core/financing.h"
+#include "core/financingtables.h"
 
 #include "financingtest.h"
 
