@@ -22,6 +22,7 @@
 
 namespace valtrin::plan {
 class ChartSlot;
+class ElidedLabel;
 class PartsModel;
 class PlanTableView;
 class StressModel;
@@ -66,7 +67,7 @@ public:
     QLineEdit* finCostAgent = nullptr;
     QLineEdit* finCosts = nullptr;
     QLineEdit* finNeed = nullptr;
-    QLabel* finGap = nullptr;
+    valtrin::plan::ElidedLabel* finGap = nullptr;
     QLineEdit* finLtv = nullptr;
     QLineEdit* finAvailable = nullptr;
     QLineEdit* finLimit = nullptr;
@@ -131,6 +132,7 @@ private:
     void CreateMenus();
     void Connect();
     void SetTabOrder();
+    void FitStressColumns();
     void ShowBudget();
     void UpdateStateRate();
     void UpdateLivingHint();

@@ -248,6 +248,8 @@ void TPlanForm::Restore(const PlanTexts& t) {
 }
 
 void TPlanForm::Fill(const PlanInput& in) {
+    // Not editable here: kept as the file had it, so that saving loses none of it.
+    dated_ = in.dated;
     Restore(TextsOf(in, Seps()));
 }
 
@@ -296,6 +298,7 @@ void TPlanForm::Adjust(PlanInput& input) const {
         input.payment.reset();
         input.termYears = partTerm_;
     }
+    input.dated = dated_;
 }
 
 void TPlanForm::ShowResult() {

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPainter>
 #include <QStyle>
 #include <QTextDocument>
 
@@ -88,6 +89,26 @@ PlanTableView* NewResultTable(const char* name, QAbstractItemModel* model, const
                      });
     view->FitFirstColumn();
     return view;
+}
+
+void ElidedLabel::SetText(const QString& text) {
+    if (text == this->text())
+        return;
+    setText(text);
+    setToolTip(text);
+}
+
+QSize ElidedLabel::minimumSizeHint() const {
+    QSize s = QLabel::minimumSizeHint();
+    s.setWidth(fontMetrics().horizontalAdvance(QStringLiteral("Wort…")));
+    return s;
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect room = contentsRect();
+    style()->drawItemText(&painter, room, static_cast<int>(alignment()), palette(), isEnabled(),
+                          fontMetrics().elidedText(text(), Qt::ElideRight, room.width()), foregroundRole());
 }
 
 QLabel* NewNoteLabel(const char* name, QColor colour) {
