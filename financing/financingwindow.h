@@ -31,18 +31,8 @@ class YearTableModel;
 
 namespace valtrin::plan {
 // The financing window's document: a financing's texts read and computed by the core.
-struct FinancingTraits {
-    using Texts = FinancingTexts;
-    using Input = FinancingInput;
-    using Result = Financing;
-    using Problem = FinancingProblem;
-    using Error = FinancingError;
-    static FinancingReading Read(const Texts& texts, const Separators& seps) {
-        return ReadFinancing(texts, seps);
-    }
-    static Result Compute(const Input& input) { return ComputeFinancing(input); }
-    static Problem ProblemOf(const Error& e, const Input& input) { return valtrin::ProblemOf(e, input); }
-};
+using FinancingTraits = DocumentTraits<FinancingTexts, FinancingInput, Financing, FinancingError,
+                                       &ReadFinancing, &ComputeFinancing>;
 } // namespace valtrin::plan
 
 class TFinancingForm : public valtrin::plan::Document<valtrin::plan::FinancingTraits> {

@@ -30,16 +30,7 @@ class TBankCheckDialog;
 
 namespace valtrin::plan {
 // The plan window's document: a plan's texts read and computed by the core.
-struct PlanTraits {
-    using Texts = PlanTexts;
-    using Input = PlanInput;
-    using Result = PlanResult;
-    using Problem = PlanProblem;
-    using Error = PlanError;
-    static PlanReading Read(const Texts& texts, const Separators& seps) { return ReadPlan(texts, seps); }
-    static Result Compute(const Input& input) { return ComputePlan(input); }
-    static Problem ProblemOf(const Error& e, const Input& input) { return valtrin::ProblemOf(e, input); }
-};
+using PlanTraits = DocumentTraits<PlanTexts, PlanInput, PlanResult, PlanError, &ReadPlan, &ComputePlan>;
 } // namespace valtrin::plan
 
 class TPlanForm : public valtrin::plan::Document<valtrin::plan::PlanTraits> {

@@ -1,19 +1,13 @@
 // A document window's one recompute loop: its texts read as an input, computed, and either the
 // result shown or the problems marked at their controls while the last good result stays, greyed.
-// What the document is comes from a small traits type:
-//
-//   struct Traits {
-//       using Texts, Input, Result, Problem, Error;
-//       static Reading Read(const Texts&, const Separators&); // .input (optional), .problems
-//       static Result Compute(const Input&);                  // throws Error
-//       static Problem ProblemOf(const Error&, const Input&);
-//   };
+// What the document is comes from a small traits type, DocumentTraits below.
 #pragma once
 
 #include "cells/planwidgets.h"
 #include "shell/documentshell.h"
 
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -37,6 +31,22 @@ public:
 private:
     Texts texts_{};
     std::shared_ptr<const Value> value_;
+};
+
+// A document of the core: its texts read by `read` (a reading with an optional input and its
+// problems), the input computed by `compute` (throwing Error), the error placed by the core's
+// ProblemOf.
+template <class TextsT, class InputT, class ResultT, class ErrorT, auto read, auto compute>
+struct DocumentTraits {
+    using Texts = TextsT;
+    using Input = InputT;
+    using Result = ResultT;
+    using Error = ErrorT;
+    using Reading = std::invoke_result_t<decltype(read), const Texts&, const Separators&>;
+    using Problem = typename decltype(Reading::problems)::value_type;
+    static Reading Read(const Texts& texts, const Separators& seps) { return read(texts, seps); }
+    static Result Compute(const Input& input) { return compute(input); }
+    static Problem ProblemOf(const Error& e, const Input& input) { return valtrin::ProblemOf(e, input); }
 };
 
 template <class Traits> class Document : public DocumentShell {

@@ -489,7 +489,7 @@ private slots:
         QVERIFY(w);
         const QSize screen(1024 - 16, 768 - 48);
         w->resize(screen);
-        QVERIFY(w->OpenFile(QStringLiteral(VALTRIN_PLAN_FIXTURES "/longest.valtrin.json")));
+        QVERIFY(w->Open(QStringLiteral(VALTRIN_PLAN_FIXTURES "/longest.valtrin.json")));
         QCOMPARE(w->finGap->text(), QStringLiteral("Finanzierungslücke 9.999.999,99 €"));
         QVERIFY(w->finVerdict->text().startsWith(QStringLiteral("Nicht tragbar")));
         for (QWidget* tab : {static_cast<QWidget*>(w->finBurdenChart), static_cast<QWidget*>(w->finYearTable),

@@ -1163,7 +1163,7 @@ void TestPlanWindow::screenshots() {
 void TestPlanWindow::datedPlanSavedWhole() {
     TPlanForm* w = PlanFixture::Open();
     const QString dated = QStringLiteral(VALTRIN_CLI_FIXTURES "/dated-tranches.json");
-    QVERIFY(w->OpenFile(dated));
+    QVERIFY(w->Open(dated));
     Type(Edit(w, "planInterest"), QStringLiteral("3,6"));
     const QString path = Scratch(fx, QStringLiteral("dated.json"));
     QVERIFY(w->SaveFile(path));
