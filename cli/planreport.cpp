@@ -1,6 +1,7 @@
 #include "cli/planreport.h"
 
 #include "core/plantables.h"
+#include "core/shown.h"
 
 #include <nlohmann/json.hpp>
 
@@ -39,12 +40,7 @@ std::string Money(Cents c) {
 }
 
 std::string Printable(const std::string& s) {
-    std::string out = s;
-    for (char& c : out) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = ' ';
-    }
-    return out;
+    return Shown(s);
 }
 
 std::string AlignedLines(const std::vector<std::pair<std::string, std::string>>& lines) {

@@ -29,7 +29,7 @@ std::string Money(Cents c);
 // "label: value" lines with the values in one column.
 std::string AlignedLines(const std::vector<std::pair<std::string, std::string>>& lines);
 
-// A name from a file goes to a terminal: no control characters.
+// A name from a file goes to a terminal: shown escaped.
 std::string Printable(const std::string& s);
 
 } // namespace valtrin
