@@ -5,11 +5,8 @@
 
 namespace valtrin {
 
-namespace {
-
-// The length of the well-formed UTF-8 character at text[i] (RFC 3629: no overlong forms, no
-// surrogates, nothing above U+10FFFF), or 0 where the byte starts none.
-std::size_t CharLength(std::string_view text, std::size_t i) {
+// RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF.
+std::size_t Utf8CharLength(std::string_view text, std::size_t i) {
     const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char c = at(i);
     if (c < 0x80)
@@ -42,6 +39,8 @@ std::size_t CharLength(std::string_view text, std::size_t i) {
     return n;
 }
 
+namespace {
+
 void Append(std::string& out, std::string_view text, bool keepLines) {
     // Most texts need nothing done.
     if (std::all_of(text.begin(), text.end(), [](char c) {
@@ -55,7 +54,7 @@ void Append(std::string& out, std::string_view text, bool keepLines) {
     char code[8];
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t n = CharLength(text, i);
+        const std::size_t n = Utf8CharLength(text, i);
         if (n == 0) {
             std::snprintf(code, sizeof code, "\\x%02x", c);
             out += code;
@@ -104,7 +103,7 @@ std::string QuotedShown(std::string_view text, std::string_view open, std::strin
     for (std::size_t i = 0; i < text.size(); ++chars) {
         if (chars == kQuoteMaxChars)
             cut = i;
-        i += std::max<std::size_t>(CharLength(text, i), 1);
+        i += std::max<std::size_t>(Utf8CharLength(text, i), 1);
     }
     std::string out(open);
     if (chars <= kQuoteMaxChars) {

@@ -16,6 +16,9 @@ void AppendShown(std::string& out, std::string_view text);
 // The same, but a line feed stays: a message's own line breaks.
 std::string ShownKeepingLines(std::string_view text);
 
+// The length of the well-formed UTF-8 character that starts at text[i], or 0 where none does.
+std::size_t Utf8CharLength(std::string_view text, std::size_t i);
+
 // The longest quotation a message holds, in characters.
 inline constexpr std::size_t kQuoteMaxChars = 200;
 
