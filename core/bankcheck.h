@@ -1,11 +1,5 @@
-// A bank's repayment plan, pasted from a PDF or a spreadsheet or read from a CSV file, checked
-// against our own computation of it.
-//
-// The paste: one line per month, a month number or a date ("01.2027", "31.01.2027", "Jan 2027",
-// "11 - 2027", "2027-01-31") and three to six amounts in German or English notation, with or without
-// thousands separators and "€". Cells are separated by TAB, ";", "," or blanks; any other line (a
-// header, a sum, a page footer) is skipped and reported. Which amount is which is found from the
-// arithmetic of the rows, not from header words.
+// A bank's repayment plan (read as bankpaste.h says) checked against our own computation of it.
+// Which amount is which is found from the arithmetic of the rows, not from header words.
 //
 // The check recomputes the plan from the plan's principal and rate with the bank's own payment in
 // every row, under each usual convention (interest rounded half up, half to even or cut off at the
@@ -13,6 +7,7 @@
 // convention gives the bank's rows, or the first row where the bank's figure differs.
 #pragma once
 
+#include "core/bankpaste.h"
 #include "core/plan.h"
 
 #include <array>
@@ -85,55 +80,6 @@ const char* BankColumnKey(BankColumn column);
 // "Zinsen", "Tilgung", "Rate", "Sondertilgung", "Restschuld", "Restschuld vorher",
 // "Tilgung mit Sondertilgung".
 const char* BankColumnName(BankColumn column);
-
-// A paste that cannot be checked. The message is German, meant for the user, and ends with a full stop.
-class BankPasteError : public std::runtime_error {
-public:
-    BankPasteError(const std::string& message, int line = 0) : std::runtime_error(message), line_(line) {}
-    // The line of the paste (from 1) the message is about, else 0.
-    int Line() const { return line_; }
-
-private:
-    int line_;
-};
-
-inline constexpr std::size_t kBankPasteMaxBytes = 4 * 1024 * 1024;
-
-struct CivilDate {
-    int year = 0;
-    int month = 1;
-    int day = 1;
-
-    friend constexpr bool operator==(CivilDate, CivilDate) = default;
-};
-
-// One month row of the paste, as read.
-struct BankRow {
-    int line = 0;                   // line of the paste, from 1
-    std::string label;              // the row's own month or date text
-    std::optional<int> number;      // its month number, when it has one
-    std::optional<YearMonth> month; // its calendar month, when it has a date
-    int day = 0;                    // the date's day, 0 when the date names only a month
-    std::vector<Cents> amounts;     // in the order of the columns
-};
-
-struct SkippedLine {
-    int line = 0;
-    std::string text;
-};
-
-struct BankPaste {
-    std::vector<BankRow> rows;
-    std::vector<SkippedLine> skipped; // non-blank lines that are no month rows
-    char decimalPoint = ',';          // the notation of the amounts
-    char separator = '\t';            // '\t', ';', ',' or ' ' (blanks)
-};
-
-// Reads a paste (UTF-8, or Windows-1252 as spreadsheets save CSV) into month rows. Throws
-// BankPasteError for a paste without numbers, without month rows or with only one, rows with a
-// different number of amounts, months out of sequence, mixed notations, more than kPlanMaxMonths rows
-// or more than kBankPasteMaxBytes.
-BankPaste ParseBankPaste(std::string_view text);
 
 struct BankDifference {
     int month = 0;     // the row's position, 1 for the first month row

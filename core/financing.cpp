@@ -249,22 +249,32 @@ std::string PartTitle(const FinancingInput& input, int index) {
 }
 
 Cents FlatLivingCosts(int adults, int children) {
-    return 70'000 + 30'000 * std::max(adults - 1, 0) + 20'000 * static_cast<Cents>(std::max(children, 0));
+    const FlatLivingRates& r = kFlatLivingRates;
+    return r.firstAdult + r.furtherAdult * std::max(adults - 1, 0) +
+           r.child * static_cast<Cents>(std::max(children, 0));
+}
+
+std::string FlatLivingCostsText() {
+    const FlatLivingRates& r = kFlatLivingRates;
+    auto euros = [](Cents c) { return ScaledText(c / 100, 0, ',', ".") + " €"; };
+    return euros(r.firstAdult) + " für den ersten Erwachsenen, " + euros(r.furtherAdult) +
+           " für jeden weiteren, " + euros(r.child) + " je Kind";
 }
 
 std::string FinancingRangeMessage(FinancingField field) {
-    const char* amount = " zwischen 0 und 10.000.000.000 liegen.";
+    const std::string amount = " zwischen 0 und " + MaxAmountText() + " liegen.";
+    auto percent = [](Rate max) { return " zwischen 0 und " + RateText(max, ',') + " % liegen."; };
     switch (field) {
     case FinancingField::Price:
-        return std::string("Der Kaufpreis muss") + amount;
+        return "Der Kaufpreis muss" + amount;
     case FinancingField::State:
         return "Unbekanntes Bundesland; erlaubt sind " + StateList() + ".";
     case FinancingField::TransferTax:
-        return "Die Grunderwerbsteuer muss zwischen 0 und 20 % liegen.";
+        return "Die Grunderwerbsteuer muss" + percent(kMaxTransferTax);
     case FinancingField::Notary:
-        return "Notar und Grundbuch müssen zwischen 0 und 10 % liegen.";
+        return "Notar und Grundbuch müssen" + percent(kMaxFeePercent);
     case FinancingField::Agent:
-        return "Die Maklerprovision muss zwischen 0 und 10 % liegen.";
+        return "Die Maklerprovision muss" + percent(kMaxFeePercent);
     case FinancingField::OtherCosts:
         return std::string("Die weiteren Kosten müssen") + amount;
     case FinancingField::Equity:
@@ -276,7 +286,7 @@ std::string FinancingRangeMessage(FinancingField field) {
     case FinancingField::Part:
         break;
     case FinancingField::NetIncome:
-        return "Das Nettoeinkommen muss größer als 0 und höchstens 10.000.000.000 sein.";
+        return "Das Nettoeinkommen muss größer als 0 und höchstens " + MaxAmountText() + " sein.";
     case FinancingField::Adults:
         return "Die Zahl der Erwachsenen muss zwischen 1 und " + std::to_string(kMaxAdults) + " liegen.";
     case FinancingField::Children:
@@ -305,15 +315,15 @@ void ValidateFinancing(const FinancingInput& in) {
     CheckPercent(p.agent, kMaxFeePercent, FinancingField::Agent);
     CheckAmount(p.otherCosts, FinancingField::OtherCosts);
     CheckAmount(p.equity, FinancingField::Equity);
-    if (in.firstPayment && (in.firstPayment->year < kPlanFirstYear || in.firstPayment->year > kPlanLastYear ||
-                            in.firstPayment->month < 1 || in.firstPayment->month > 12))
+    if (in.firstPayment && !FirstPaymentInRange(*in.firstPayment))
         Fail(FinancingField::FirstPayment, FinancingRangeMessage(FinancingField::FirstPayment));
     if (in.parts.size() > std::size_t(kFinancingMaxParts))
         Fail(FinancingField::Parts, FinancingRangeMessage(FinancingField::Parts));
     for (std::size_t k = 0; k < in.parts.size(); ++k) {
         const int index = static_cast<int>(k);
         if (in.parts[k].plan.firstPayment) {
-            const PlanError e(PlanField::FirstPayment, "Die erste Rate gilt für die ganze Finanzierung.");
+            const PlanError e(PlanField::FirstPayment, PlanReason::OwnFirstPayment,
+                              "Die erste Rate gilt für die ganze Finanzierung.");
             throw FinancingError(index, e, PartTitle(in, index) + ": " + e.what());
         }
     }

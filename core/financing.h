@@ -91,6 +91,9 @@ struct FinancingInput {
     std::optional<YearMonth> firstPayment;
     std::vector<FinancingPart> parts;
     std::optional<Budget> budget;
+    // A budget switched off: kept (in the file too) so that it comes back, counted nowhere.
+    // Never beside `budget`.
+    std::optional<Budget> keptBudget;
 
     friend bool operator==(const FinancingInput&, const FinancingInput&) = default;
 };
@@ -122,10 +125,11 @@ public:
         : std::runtime_error(message), field_(field) {}
     FinancingError(int part, const PlanError& e, const std::string& message)
         : std::runtime_error(message), field_(FinancingField::Part), part_(part), planField_(e.Field()),
-          specialIndex_(e.SpecialIndex()), planMessage_(e.what()) {}
+          planReason_(e.Reason()), specialIndex_(e.SpecialIndex()), planMessage_(e.what()) {}
     FinancingField Field() const { return field_; }
     int Part() const { return part_; } // index into parts, or −1
     valtrin::PlanField PartField() const { return planField_; }
+    PlanReason PartReason() const { return planReason_; }
     int SpecialIndex() const { return specialIndex_; }
     // The plan's own message, without the part in front.
     const std::string& PlanMessage() const { return planMessage_; }
@@ -134,6 +138,7 @@ private:
     FinancingField field_;
     int part_ = -1;
     valtrin::PlanField planField_ = valtrin::PlanField::Principal;
+    PlanReason planReason_ = PlanReason::OutOfRange;
     int specialIndex_ = -1;
     std::string planMessage_;
 };
@@ -144,9 +149,17 @@ std::string FinancingRangeMessage(FinancingField field);
 // "Darlehen 2 „KfW 124“", or "Darlehen 2" without a name; index from 0.
 std::string PartTitle(const FinancingInput& input, int index);
 
-// The flat rate of a bank for living costs: 700 € for the first adult, 300 € for each further
-// one, 200 € per child.
+// The flat rate of a bank for living costs, by the members of the household.
+struct FlatLivingRates {
+    Cents firstAdult;
+    Cents furtherAdult; // each
+    Cents child;        // each
+};
+inline constexpr FlatLivingRates kFlatLivingRates{70'000, 30'000, 20'000};
+
 Cents FlatLivingCosts(int adults, int children);
+// The rates in words: "700 € für den ersten Erwachsenen, 300 € für jeden weiteren, 200 € je Kind".
+std::string FlatLivingCostsText();
 
 struct FinancingCosts {
     Rate transferTaxRate;

@@ -12,7 +12,7 @@ namespace valtrin {
 namespace {
 
 [[noreturn]] void Fail(PlanField field, int special = -1) {
-    throw PlanError(field, PlanRangeMessage(field), special);
+    throw PlanError(field, PlanReason::OutOfRange, PlanRangeMessage(field), special);
 }
 
 bool InRange(Rate r, Rate lo, Rate hi) {
@@ -84,39 +84,57 @@ bool RepaysWithin(Cents balance, Rate rate, Cents payment, int months) {
     return false;
 }
 
+// Which of the payments first to first + 3 pay off `balance` within `months` months (bit k for
+// first + k): one pass over the months for all four side by side, as each month waits on the one
+// before (four plain variables: in an array the compiler keeps them in memory). Until the highest
+// payment repays or the lowest fails, all four repay part (more payment, less debt, less
+// interest); each finishes alone from there.
+constexpr int kTried = 4;
+unsigned RepaysEachWithin(Cents balance, Rate rate, Cents first, int months) {
+    Cents b0 = balance, b1 = balance, b2 = balance, b3 = balance;
+    int k = 0;
+    for (; k < months; ++k) {
+        const Cents z0 = MonthInterest(b0, rate), z1 = MonthInterest(b1, rate);
+        const Cents z2 = MonthInterest(b2, rate), z3 = MonthInterest(b3, rate);
+        if (first + 3 >= b3 + z3 || first <= z0)
+            break;
+        b0 -= first - z0;
+        b1 -= first + 1 - z1;
+        b2 -= first + 2 - z2;
+        b3 -= first + 3 - z3;
+    }
+    const int rest = months - k;
+    return unsigned(RepaysWithin(b0, rate, first, rest)) |
+           unsigned(RepaysWithin(b1, rate, first + 1, rest)) << 1 |
+           unsigned(RepaysWithin(b2, rate, first + 2, rest)) << 2 |
+           unsigned(RepaysWithin(b3, rate, first + 3, rest)) << 3;
+}
+
 } // namespace
 
-// The annuity formula only guesses where to start; the search over cents decides, exactly, with
-// the month rules of the plan. RepaysWithin is monotone in the payment.
+// The smallest payment differs from the annuity formula's by at most half a cent either way: each
+// month's interest is rounded by at most half a cent, and those roundings weigh on the payment as
+// the months do. So it is one of the two cents below the formula's payment rounded up, that cent or
+// the one above, all tried in one pass (a cent to spare for the formula's own rounding); where that
+// pass cannot decide, the search over cents does, exactly, by the month rules of the plan.
+// Repaying is monotone in the payment.
 Cents MinimalPayment(Cents balance, Rate rate, int months) {
     Cents lo = MonthInterest(balance, rate); // never enough: nothing repaid
     Cents hi = balance + lo;                 // always enough: paid off at once
-    const long double i = static_cast<long double>(rate.millionths) / (1200.0L * Rate::kScale);
-    long double estimate = i == 0 ? static_cast<long double>(balance) / months
-                                  : balance * i / (1 - std::pow(1 + i, -static_cast<long double>(months)));
-    Cents guess = std::isfinite(estimate) ? static_cast<Cents>(std::ceil(estimate)) : hi;
-    guess = std::clamp(guess, lo + 1, hi);
-
-    // Widen from the guess until the answer is bracketed, then halve.
-    if (RepaysWithin(balance, rate, guess, months)) {
-        hi = guess;
-        for (Cents step = 1; hi - step > lo; step *= 2) {
-            if (!RepaysWithin(balance, rate, hi - step, months)) {
-                lo = hi - step;
-                break;
-            }
-            hi -= step;
-        }
-    } else {
-        lo = guess;
-        for (Cents step = 1; lo + step < hi; step *= 2) {
-            if (RepaysWithin(balance, rate, lo + step, months)) {
-                hi = lo + step;
-                break;
-            }
-            lo += step;
-        }
-    }
+    const double i = static_cast<double>(rate.millionths) / (1200.0 * Rate::kScale);
+    const double estimate =
+        i == 0 ? static_cast<double>(balance) / months : balance * i / -std::expm1(-months * std::log1p(i));
+    const Cents guess = std::isfinite(estimate) && estimate < static_cast<double>(hi)
+                            ? static_cast<Cents>(std::ceil(estimate))
+                            : hi;
+    const Cents first = std::clamp(guess - 2, lo + 1, std::max(lo + 1, hi - (kTried - 1)));
+    const unsigned repays = RepaysEachWithin(balance, rate, first, months);
+    if (repays & 1)
+        hi = first;
+    else if (repays)
+        return first + __builtin_ctz(repays);
+    else
+        lo = first + kTried - 1;
     while (hi - lo > 1) {
         const Cents mid = lo + (hi - lo) / 2;
         (RepaysWithin(balance, rate, mid, months) ? hi : lo) = mid;
@@ -128,6 +146,10 @@ namespace {
 
 std::string Euro(Cents c) {
     return AmountText(c, ',', ".") + " €";
+}
+
+std::string MaxMonths() {
+    return std::to_string(kPlanMaxMonths);
 }
 
 // The months of one plan. Rows are kept only when asked for, or else each month's flow for the
@@ -241,7 +263,7 @@ bool EndsInTime(const PlanInput& in, const RunSetup& s) {
 // repayment the payment after the fixed period decides; else the one payment of the whole plan.
 PlanError TooLongError(const PlanInput& in, RunSetup s, PlanField field) {
     s.due = nullptr;
-    std::string message = kPlanTooLong;
+    std::string message = "Der Plan hätte mehr als " + MaxMonths() + " Monate.";
     if (field == PlanField::FollowRepayment) {
         // The run that was too long, its rows kept: the debt at the end of the fixed period.
         std::vector<PlanRow> rows;
@@ -251,9 +273,9 @@ PlanError TooLongError(const PlanInput& in, RunSetup s, PlanField field) {
             const Cents needed =
                 MinimalPayment(rows[s.fixedEnd - 1].balance, s.followRate, kPlanMaxMonths - s.fixedEnd);
             message += " Mit einer Rate von mindestens " + Euro(needed) +
-                       " nach der Zinsbindung endet er spätestens nach 1200 Monaten.";
+                       " nach der Zinsbindung endet er spätestens nach " + MaxMonths() + " Monaten.";
         }
-        return PlanError(field, message);
+        return PlanError(field, PlanReason::TooLong, message);
     }
     // More payment never makes a plan longer: the smallest one that ends in time, by halving.
     const Rate highest = std::max(in.interest, s.followRate);
@@ -264,10 +286,14 @@ PlanError TooLongError(const PlanInput& in, RunSetup s, PlanField field) {
             s.payment = lo + (hi - lo) / 2;
             (EndsInTime(in, s) ? hi : lo) = s.payment;
         }
-        message += " Mit einer Rate von mindestens " + Euro(hi) + " endet er spätestens nach 1200 Monaten.";
+        message += " Mit einer Rate von mindestens " + Euro(hi) + " endet er spätestens nach " + MaxMonths() +
+                   " Monaten.";
     }
-    return PlanError(field, message);
+    return PlanError(field, PlanReason::TooLong, message);
 }
+
+// What a lowered payment that the follow-up rate outruns can do instead.
+constexpr const char* kOtherWay = "eine Anschlusstilgung angeben oder die Wirkung „kürzere Laufzeit“ wählen.";
 
 // RunMonths, and the error of a run that does not end.
 RunTotals Run(const PlanInput& in, const RunSetup& s, std::vector<PlanRow>* rows,
@@ -277,24 +303,22 @@ RunTotals Run(const PlanInput& in, const RunSetup& s, std::vector<PlanRow>* rows
     case Ending::Paid:
         return t;
     case Ending::LoweredTooLow:
-        throw PlanError(PlanField::Effect, std::string(kPlanLoweredTooLow) + " deckt die gesenkte Rate (" +
-                                               Euro(t.payment) +
-                                               ") die Zinsen zum Anschlusszins nicht; eine "
-                                               "Anschlusstilgung angeben oder die Wirkung "
-                                               "„kürzere Laufzeit“ wählen.");
+        throw PlanError(PlanField::Effect, PlanReason::LoweredTooLow,
+                        "Nach der Zinsbindung deckt die gesenkte Rate (" + Euro(t.payment) +
+                            ") die Zinsen zum Anschlusszins nicht; " + kOtherWay);
     case Ending::RepaysNothing:
-        throw PlanError(PaymentCause(in, s, t.months),
-                        std::string(kPlanRepaysNothing) +
+        throw PlanError(PaymentCause(in, s, t.months), PlanReason::RepaysNothing,
+                        std::string("Die Rate muss mehr als die Zinsen des ersten") +
                             (in.interestOnlyMonths > 0 ? " Tilgungsmonats (" : " Monats (") +
                             Euro(t.failedInterest) + ") betragen.");
     case Ending::TooLow:
-        throw PlanError(PaymentCause(in, s, t.months), kPlanPaymentTooLow);
+        throw PlanError(PaymentCause(in, s, t.months), PlanReason::PaymentTooLow,
+                        "Die Rate deckt die Zinsen nicht.");
     case Ending::LoweredTooLong:
-        throw PlanError(PlanField::Effect, std::string(kPlanLoweredTooLow) + " reicht die gesenkte Rate (" +
-                                               Euro(t.payment) +
-                                               ") zum Anschlusszins nicht, um in 1200 Monaten zu enden; "
-                                               "eine Anschlusstilgung angeben oder die Wirkung „kürzere "
-                                               "Laufzeit“ wählen.");
+        throw PlanError(PlanField::Effect, PlanReason::LoweredTooLong,
+                        "Nach der Zinsbindung reicht die gesenkte Rate (" + Euro(t.payment) +
+                            ") zum Anschlusszins nicht, um in " + MaxMonths() + " Monaten zu enden; " +
+                            kOtherWay);
     case Ending::TooLong:
         break;
     }
@@ -368,47 +392,72 @@ YearMonth PaymentMonth(YearMonth first, int payment) {
     return {index / 12, index % 12 + 1};
 }
 
+namespace {
+
+// "Der Sollzins muss zwischen 0 und 100 liegen."
+std::string Between(std::string_view subject, const std::string& lo, const std::string& hi,
+                    std::string_view unit = {}) {
+    return std::string(subject) + " zwischen " + lo + " und " + hi + std::string(unit) + " liegen.";
+}
+
+} // namespace
+
+std::string MaxAmountText() {
+    return ScaledText(kPlanMaxAmount / 100, 0, ',', ".");
+}
+
 std::string PlanRangeMessage(PlanField field) {
+    const std::string cent = AmountText(1, ','), amount = MaxAmountText();
+    const std::string rate = RateText(kPlanMaxRate, ','), months = MaxMonths();
     switch (field) {
     case PlanField::Principal:
-        return "Der Darlehensbetrag muss zwischen 0,01 und 10.000.000.000 liegen.";
+        return Between("Der Darlehensbetrag muss", cent, amount);
     case PlanField::Interest:
-        return "Der Sollzins muss zwischen 0 und 100 liegen.";
+        return Between("Der Sollzins muss", "0", rate);
     case PlanField::Repayment:
-        return "Die anfängliche Tilgung muss zwischen 0 und 100 liegen.";
+        return Between("Die anfängliche Tilgung muss", "0", rate);
     case PlanField::Payment:
-        return "Die Rate muss zwischen 0,01 und 10.000.000.000 liegen.";
+        return Between("Die Rate muss", cent, amount);
     case PlanField::FirstPayment:
         return "Die erste Rate muss in einem Monat der Jahre " + std::to_string(kPlanFirstYear) + " bis " +
                std::to_string(kPlanLastYear) + " liegen.";
     case PlanField::FixedYears:
-        return "Die Zinsbindung muss zwischen 1 und 50 Jahren liegen.";
+        return Between("Die Zinsbindung muss", "1", std::to_string(kPlanMaxFixedYears), " Jahren");
     case PlanField::FollowInterest:
-        return "Der Anschlusszins muss zwischen 0 und 100 liegen.";
+        return Between("Der Anschlusszins muss", "0", rate);
     case PlanField::FollowRepayment:
-        return "Die Anschlusstilgung muss zwischen 0 und 100 liegen.";
+        return Between("Die Anschlusstilgung muss", "0", rate);
     case PlanField::InterestOnlyMonths:
-        return "Die tilgungsfreien Monate müssen zwischen 0 und 1200 liegen.";
+        return Between("Die tilgungsfreien Monate müssen", "0", months);
     case PlanField::SpecialAmount:
-        return "Der Betrag einer Sondertilgung muss zwischen 0,01 und 10.000.000.000 liegen.";
+        return Between("Der Betrag einer Sondertilgung muss", cent, amount);
     case PlanField::SpecialPercent:
-        return "Der Anteil einer Sondertilgung muss größer als 0 und höchstens 100 sein.";
+        return "Der Anteil einer Sondertilgung muss größer als 0 und höchstens " + rate + " sein.";
     case PlanField::SpecialMonth:
-        return "Der Monat einer Sondertilgung muss zwischen 1 und 1200 liegen.";
+        return Between("Der Monat einer Sondertilgung muss", "1", months);
     case PlanField::SpecialEvery:
-        return "Der Abstand einer Sondertilgung muss zwischen 1 und 1200 Monaten liegen.";
+        return Between("Der Abstand einer Sondertilgung muss", "1", months, " Monaten");
     case PlanField::SpecialCount:
-        return "Die Anzahl einer Sondertilgung muss zwischen 1 und 1200 liegen.";
+        return Between("Die Anzahl einer Sondertilgung muss", "1", months);
     case PlanField::Effect:
         return "Die Wirkung der Sondertilgungen ist unbekannt.";
     case PlanField::Fees:
-        return "Die Bearbeitungsgebühr muss zwischen 0 und 10.000.000.000 liegen.";
+        return Between("Die Bearbeitungsgebühr muss", "0", amount);
     case PlanField::Disagio:
-        return "Das Disagio muss zwischen 0 und 100 liegen.";
+        return Between("Das Disagio muss", "0", rate);
     case PlanField::TermYears:
-        return "Die Laufzeit muss zwischen 1 und 100 Jahren liegen.";
+        return Between("Die Laufzeit muss", "1", std::to_string(kPlanMaxTermYears), " Jahren");
     }
     return "Ungültige Eingabe.";
+}
+
+bool FirstPaymentInRange(YearMonth m) {
+    return m.year >= kPlanFirstYear && m.year <= kPlanLastYear && m.month >= 1 && m.month <= 12;
+}
+
+Cents TermPayment(const PlanInput& in) {
+    // The interest-only months count within the term.
+    return MinimalPayment(in.principal, in.interest, 12 * in.termYears.value_or(0) - in.interestOnlyMonths);
 }
 
 void ValidatePlan(const PlanInput& in) {
@@ -417,7 +466,7 @@ void ValidatePlan(const PlanInput& in) {
     if (!InRange(in.interest, kZeroRate, kPlanMaxRate))
         Fail(PlanField::Interest);
     if (in.repayment.has_value() + in.payment.has_value() + in.termYears.has_value() != 1)
-        throw PlanError(in.termYears ? PlanField::TermYears : PlanField::Repayment,
+        throw PlanError(in.termYears ? PlanField::TermYears : PlanField::Repayment, PlanReason::NotOneWay,
                         "Genau eine der Angaben anfängliche Tilgung, Rate oder Laufzeit angeben.");
     if (in.repayment && !InRange(*in.repayment, kZeroRate, kPlanMaxRate))
         Fail(PlanField::Repayment);
@@ -425,15 +474,16 @@ void ValidatePlan(const PlanInput& in) {
         Fail(PlanField::Payment);
     if (in.termYears && (*in.termYears < 1 || *in.termYears > kPlanMaxTermYears))
         Fail(PlanField::TermYears);
-    if (in.firstPayment && (in.firstPayment->year < kPlanFirstYear || in.firstPayment->year > kPlanLastYear ||
-                            in.firstPayment->month < 1 || in.firstPayment->month > 12))
+    if (in.firstPayment && !FirstPaymentInRange(*in.firstPayment))
         Fail(PlanField::FirstPayment);
     if (in.fixedYears < 0 || in.fixedYears > kPlanMaxFixedYears)
         Fail(PlanField::FixedYears);
     if (in.fixedYears == 0 && in.followInterest)
-        throw PlanError(PlanField::FollowInterest, "Ein Anschlusszins gilt nur mit einer Zinsbindung.");
+        throw PlanError(PlanField::FollowInterest, PlanReason::FollowAlone,
+                        "Ein Anschlusszins gilt nur mit einer Zinsbindung.");
     if (in.fixedYears == 0 && in.followRepayment)
-        throw PlanError(PlanField::FollowRepayment, "Eine Anschlusstilgung gilt nur mit einer Zinsbindung.");
+        throw PlanError(PlanField::FollowRepayment, PlanReason::FollowAlone,
+                        "Eine Anschlusstilgung gilt nur mit einer Zinsbindung.");
     if (in.followInterest && !InRange(*in.followInterest, kZeroRate, kPlanMaxRate))
         Fail(PlanField::FollowInterest);
     if (in.followRepayment && !InRange(*in.followRepayment, kZeroRate, kPlanMaxRate))
@@ -441,7 +491,8 @@ void ValidatePlan(const PlanInput& in) {
     if (in.interestOnlyMonths < 0 || in.interestOnlyMonths > kPlanMaxMonths)
         Fail(PlanField::InterestOnlyMonths);
     if (in.termYears && 12 * *in.termYears <= in.interestOnlyMonths)
-        throw PlanError(PlanField::TermYears, "Die Laufzeit muss länger als die tilgungsfreien Monate sein.");
+        throw PlanError(PlanField::TermYears, PlanReason::TermTooShort,
+                        "Die Laufzeit muss länger als die tilgungsfreien Monate sein.");
     for (std::size_t k = 0; k < in.specials.size(); ++k) {
         const SpecialRepayment& sp = in.specials[k];
         const int index = static_cast<int>(k);
@@ -465,7 +516,7 @@ void ValidatePlan(const PlanInput& in) {
     // A payout below half the loan is no loan offer; the effective rate would say little.
     if (2 * (in.fees + PercentOf(in.principal, in.disagio)) > in.principal)
         throw PlanError(
-            in.fees > 0 ? PlanField::Fees : PlanField::Disagio,
+            in.fees > 0 ? PlanField::Fees : PlanField::Disagio, PlanReason::CostsTooHigh,
             "Gebühren und Disagio dürfen zusammen höchstens die Hälfte des Darlehensbetrags sein.");
 }
 
@@ -481,8 +532,8 @@ PlanResult Compute(const PlanInput& in, bool tables) {
                                         : PlanField::Repayment;
     if (in.payment)
         setup.payment = *in.payment;
-    else if (in.termYears) // the interest-only months count within the term
-        setup.payment = MinimalPayment(in.principal, in.interest, 12 * *in.termYears - in.interestOnlyMonths);
+    else if (in.termYears)
+        setup.payment = TermPayment(in);
     else
         setup.payment = ApplyRate(in.principal, Rate{in.interest.millionths + in.repayment->millionths}, 12);
     setup.fixedEnd = 12 * in.fixedYears;

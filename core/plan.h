@@ -98,28 +98,36 @@ enum class PlanField {
     TermYears,
 };
 
+// Why a plan cannot be computed.
+enum class PlanReason {
+    OutOfRange,      // a value outside its field's range: the message is PlanRangeMessage's
+    NotOneWay,       // not exactly one of repayment, payment and term
+    FollowAlone,     // a follow-up rate or repayment without a fixed-rate period
+    TermTooShort,    // a term not longer than the interest-only months
+    CostsTooHigh,    // fees and disagio above half the principal
+    PaymentTooLow,   // a month's payment does not cover its interest
+    RepaysNothing,   // the first month that repays gets exactly its interest
+    TooLong,         // the plan would run past kPlanMaxMonths
+    LoweredTooLow,   // a lowered payment below the follow-up rate's interest
+    LoweredTooLong,  // a lowered payment that does not end in time at the follow-up rate
+    OwnFirstPayment, // a loan of a financing with a first payment of its own
+};
+
 // A plan that cannot be computed; the message is German and meant for the user.
 class PlanError : public std::runtime_error {
 public:
-    PlanError(PlanField field, const std::string& message, int specialIndex = -1)
-        : std::runtime_error(message), field_(field), specialIndex_(specialIndex) {}
+    PlanError(PlanField field, PlanReason reason, const std::string& message, int specialIndex = -1)
+        : std::runtime_error(message), field_(field), reason_(reason), specialIndex_(specialIndex) {}
     PlanField Field() const { return field_; }
+    PlanReason Reason() const { return reason_; }
     // The entry of PlanInput::specials, for errors of one special repayment; else −1.
     int SpecialIndex() const { return specialIndex_; }
 
 private:
     PlanField field_;
+    PlanReason reason_;
     int specialIndex_;
 };
-
-inline constexpr const char* kPlanPaymentTooLow = "Die Rate deckt die Zinsen nicht.";
-// The start of the message; it goes on with the smallest payment that ends within 1200 months.
-inline constexpr const char* kPlanTooLong = "Der Plan hätte mehr als 1200 Monate.";
-// The start of the message for a payment that pays exactly the interest: it goes on with the amount.
-inline constexpr const char* kPlanRepaysNothing = "Die Rate muss mehr als die Zinsen des ersten";
-// The start of the message, field Effect, for a payment lowered in the fixed-rate period that the
-// follow-up rate outruns.
-inline constexpr const char* kPlanLoweredTooLow = "Nach der Zinsbindung";
 
 struct PlanRow {
     int month = 0; // payment number, from 1
@@ -200,6 +208,16 @@ struct PlanResult {
 
 // Throws PlanError for an input out of its range (in the order of the fields above).
 void ValidatePlan(const PlanInput& input);
+
+// A first payment month a plan (and a financing) accepts: kPlanFirstYear to kPlanLastYear.
+bool FirstPaymentInRange(YearMonth month);
+
+// The payment a plan given by its term starts with: the smallest that ends within the term.
+// For an input ValidatePlan accepts.
+Cents TermPayment(const PlanInput& input);
+
+// The largest amount, in whole euros as messages name it: "10.000.000.000".
+std::string MaxAmountText();
 
 // ValidatePlan, then the plan; throws PlanError also for a plan that never ends.
 PlanResult ComputePlan(const PlanInput& input);

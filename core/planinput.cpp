@@ -1,5 +1,7 @@
 #include "core/planinput.h"
 
+#include "core/plantables.h"
+
 #include <limits>
 
 namespace valtrin {
@@ -311,6 +313,59 @@ const PlanTextRule& PlanTextRuleOf(PlanInputField field) {
 
 PlanReading ReadPlan(const PlanTexts& texts, const Separators& seps) {
     return Reader(texts, seps).Read();
+}
+
+PlanTexts TextsOf(const PlanInput& in, const Separators& seps) {
+    using F = PlanInputField;
+    PlanTexts t;
+    auto amount = [&seps](Cents c) { return FormatCell(c, CellUnit::Amount, seps); };
+    auto rate = [&seps](Rate r) {
+        std::string text;
+        for (char c : RateText(r, '.'))
+            text += c == '.' ? seps.decimal : std::string(1, c);
+        return text;
+    };
+    auto optionalRate = [&](F field, const std::optional<Rate>& r) {
+        if (r)
+            t[field] = rate(*r);
+    };
+    auto whole = [&t](F field, int v) {
+        if (v)
+            t[field] = std::to_string(v);
+    };
+    t[F::Name] = in.name;
+    t[F::Principal] = amount(in.principal);
+    t[F::Interest] = rate(in.interest);
+    optionalRate(F::Repayment, in.repayment);
+    const std::optional<Cents> payment = in.termYears ? TermPayment(in) : in.payment;
+    if (payment)
+        t[F::Payment] = amount(*payment);
+    if (in.firstPayment) {
+        const YearMonth m = *in.firstPayment;
+        t[F::FirstPayment] = {static_cast<char>('0' + m.month / 10), static_cast<char>('0' + m.month % 10),
+                              '/'};
+        t[F::FirstPayment] += std::to_string(m.year);
+    }
+    whole(F::InterestOnlyMonths, in.interestOnlyMonths);
+    whole(F::FixedYears, in.fixedYears);
+    optionalRate(F::FollowInterest, in.followInterest);
+    optionalRate(F::FollowRepayment, in.followRepayment);
+    if (in.fees)
+        t[F::Fees] = amount(in.fees);
+    if (in.disagio.millionths)
+        t[F::Disagio] = rate(in.disagio);
+    t.byPayment = payment.has_value();
+    t.effect = in.effect;
+    for (const SpecialRepayment& s : in.specials) {
+        SpecialTexts row;
+        row.kind = s.kind;
+        row.value = s.kind == SpecialKind::Amount ? amount(s.amount) : rate(s.percent);
+        row.month = std::to_string(s.month);
+        row.every = s.count > 1 || s.every > 0 ? s.every : 0;
+        row.count = std::to_string(s.count);
+        t.specials.push_back(row);
+    }
+    return t;
 }
 
 PlanProblem ProblemOf(const PlanError& error, const PlanInput& input) {

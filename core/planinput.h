@@ -83,6 +83,10 @@ struct PlanReading {
 // Every field and cell read; the range checks and the plan itself are ComputePlan's.
 PlanReading ReadPlan(const PlanTexts& texts, const Separators& seps);
 
+// The inverse: the texts a window shows for a plan input, which ReadPlan reads back into it. There
+// is no term field: a plan given by its term shows the payment that term sets (TermPayment).
+PlanTexts TextsOf(const PlanInput& input, const Separators& seps);
+
 // Where a plan that cannot be computed is wrong, with the entry named for a special repayment.
 PlanProblem ProblemOf(const PlanError& error, const PlanInput& input);
 

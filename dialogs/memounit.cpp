@@ -4,8 +4,14 @@
 #include "ui/placement.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocumentFragment>
 
 using namespace valtrin;
@@ -14,6 +20,36 @@ namespace {
 
 QString Underline(int count) {
     return QString(count, QLatin1Char('='));
+}
+
+QString& ManualPathOverride() {
+    static QString path;
+    return path;
+}
+
+// A heading's anchor as the manual's own table of contents writes it: lower case, blanks as
+// hyphens, punctuation other than hyphens dropped.
+QString Anchor(const QString& heading) {
+    QString a = heading.toLower();
+    a.replace(QLatin1Char(' '), QLatin1Char('-'));
+    static const QRegularExpression drop(QStringLiteral("[^\\w-]"),
+                                         QRegularExpression::UseUnicodePropertiesOption);
+    a.remove(drop);
+    return a;
+}
+
+// Scrolls the manual to the heading a link of its contents names.
+void GoToHeading(QTextBrowser* view, const QString& fragment) {
+    for (QTextBlock b = view->document()->begin(); b.isValid(); b = b.next()) {
+        if (b.blockFormat().headingLevel() > 0 && Anchor(b.text()) == fragment) {
+            QTextCursor c(b);
+            view->setTextCursor(c);
+            // The heading at the top of the view, not merely somewhere on it.
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+            view->ensureCursorVisible();
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -139,6 +175,12 @@ void TMemoForm::BuildControls() {
     NameControl(Bearbeiten1, "Bearbeiten1");
     Kopieren1 = Bearbeiten1->addAction(QStringLiteral("Kopieren"));
     Kopieren1->setObjectName(QStringLiteral("Kopieren1"));
+    Handbuch1 = MainMenu2->addMenu(QStringLiteral("&Handbuch"));
+    NameControl(Handbuch1, "Handbuch1");
+    HandbuchZeigen1 = Handbuch1->addAction(QStringLiteral("Handbuch &anzeigen"));
+    HandbuchZeigen1->setObjectName(QStringLiteral("HandbuchZeigen1"));
+    connect(HandbuchZeigen1, &QAction::triggered, this,
+            [this] { RunHandler([this] { HandbuchZeigen1Click(); }); });
     connect(Beenden1, &QAction::triggered, this, [this] { RunHandler([this] { Beenden1Click(); }); });
     connect(Kopieren1, &QAction::triggered, this, [this] { RunHandler([this] { Kopieren1Click(); }); });
 
@@ -189,6 +231,11 @@ void TMemoForm::setVisible(bool visible) {
 }
 
 bool TMemoForm::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == manual_ && e->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+        manual_->close();
+        return true;
+    }
     if (watched == Memo1 && e->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(e);
         const char16_t key =
@@ -223,4 +270,44 @@ void TMemoForm::Kopieren1Click() {
     cursor.setPosition(cursor.selectionStart());
     Memo1->setTextCursor(cursor);
     Memo1->ensureCursorVisible();
+}
+
+QString TMemoForm::ManualPath() {
+    if (!ManualPathOverride().isEmpty())
+        return ManualPathOverride();
+    return QDir(QCoreApplication::applicationDirPath())
+        .absoluteFilePath(QStringLiteral("../share/doc/valtrin/manual.md"));
+}
+
+void TMemoForm::SetManualPath(const QString& path) {
+    ManualPathOverride() = path;
+}
+
+void TMemoForm::HandbuchZeigen1Click() {
+    if (!manual_) {
+        manual_ = new QTextBrowser(this);
+        manual_->setWindowFlag(Qt::Window);
+        manual_->setAttribute(Qt::WA_DeleteOnClose);
+        manual_->setObjectName(QStringLiteral("ManualView"));
+        manual_->setAccessibleName(QStringLiteral("Handbuch"));
+        manual_->setWindowTitle(QStringLiteral("Valtrin - Handbuch"));
+        manual_->setOpenLinks(false);
+        connect(manual_, &QTextBrowser::anchorClicked, manual_, [view = manual_.data()](const QUrl& url) {
+            if (url.scheme().isEmpty() && url.path().isEmpty())
+                GoToHeading(view, url.fragment());
+        });
+        manual_->installEventFilter(this);
+        QFile file(ManualPath());
+        if (file.open(QIODevice::ReadOnly))
+            manual_->setMarkdown(QString::fromUtf8(file.readAll()));
+        else
+            manual_->setPlainText(
+                QStringLiteral("Das Handbuch ist nicht installiert: %1").arg(file.fileName()));
+        // Fits 1024 x 768 with its frame.
+        manual_->resize(720, 600);
+        CentreFrame(manual_, DesktopArea(this), this);
+    }
+    manual_->show();
+    manual_->raise();
+    manual_->activateWindow();
 }

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStringList>
+#include <QTextBrowser>
 
 class TMemoForm : public QMainWindow, public valtrin::LazyControls {
     Q_OBJECT
@@ -23,9 +24,19 @@ public:
     valtrin::Control<QAction> Beenden1{this};
     valtrin::Control<QMenu> Bearbeiten1{this};
     valtrin::Control<QAction> Kopieren1{this};
+    valtrin::Control<QMenu> Handbuch1{this};
+    valtrin::Control<QAction> HandbuchZeigen1{this};
 
     void Beenden1Click();
     void Kopieren1Click();
+    // Shows the user's manual (docs/manual.md as installed) in a window of its own.
+    void HandbuchZeigen1Click();
+    // The manual's window once shown, else null.
+    QTextBrowser* ManualView() const { return manual_; }
+    // Where the manual is looked for: beside the program as installed (../share/doc/valtrin/),
+    // which the build tree mirrors; tests point it elsewhere.
+    static QString ManualPath();
+    static void SetManualPath(const QString& path);
     // Sees the keys typed into the window before its text does.
     void FormKeyPress(char16_t key);
 
@@ -42,4 +53,5 @@ protected:
 private:
     QPointer<const QWidget> over_;
     bool placed_ = false;
+    QPointer<QTextBrowser> manual_;
 };

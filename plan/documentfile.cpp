@@ -5,6 +5,8 @@
 #include "ui/handler.h"
 #include "ui/windowplace.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 
 #include <stdexcept>
@@ -55,6 +57,8 @@ void DocumentFile::OpenClick() {
 
 bool DocumentFile::Open(const QString& path) {
     std::function<void()> show;
+    // Taken before reading: a change in between is taken for one made afterwards, and asked about.
+    const std::optional<Stamp> stamp = StampOf(path);
     try {
         show = hooks_.read(LocalPath(path));
     } catch (const std::runtime_error& e) {
@@ -63,6 +67,7 @@ bool DocumentFile::Open(const QString& path) {
         return false;
     }
     path_ = QFileInfo(path).absoluteFilePath();
+    stamp_ = stamp;
     show();
     hooks_.setBaseline();
     Remember(path_);
@@ -85,8 +90,40 @@ bool DocumentFile::SaveAsClick() {
     return !path.isEmpty() && Save(path);
 }
 
+std::optional<DocumentFile::Stamp> DocumentFile::StampOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return std::nullopt;
+    return Stamp{file.size(), hash.result()};
+}
+
+bool DocumentFile::OverwriteChecked(const QString& path) {
+    if (!stamp_ || path_.isEmpty() || QFileInfo(path).absoluteFilePath() != path_)
+        return true;
+    const std::optional<Stamp> now = StampOf(path_);
+    // Gone or unreadable: writing it anew loses nothing. Only touched (the same bytes): nothing
+    // of another program's is overwritten.
+    if (!now || (now->size == stamp_->size && now->hash == stamp_->hash))
+        return true;
+    switch (AskChangedOnDisk(window_, QFileInfo(path_).fileName())) {
+    case ChangedChoice::Overwrite:
+        return true;
+    case ChangedChoice::Reload:
+        Open(path_);
+        return false;
+    case ChangedChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
 bool DocumentFile::Save(const QString& path) {
     if (!hooks_.canWrite(QStringLiteral("Nicht gespeichert")))
+        return false;
+    if (!OverwriteChecked(path))
         return false;
     try {
         hooks_.write(LocalPath(path));
@@ -94,6 +131,7 @@ bool DocumentFile::Save(const QString& path) {
         ShowError(Text(e.what()));
         return false;
     }
+    stamp_ = StampOf(path);
     path_ = QFileInfo(path).absoluteFilePath();
     hooks_.setBaseline();
     Remember(path_);

@@ -7,6 +7,7 @@
 #include "plan/planparts.h"
 #include "platform/plansettings.h"
 
+#include <QByteArray>
 #include <QMenu>
 #include <QString>
 #include <QStringList>
@@ -65,7 +66,10 @@ public:
     // The open file's absolute path; empty for a new document.
     QString Path() const { return path_; }
     // The document on screen is no longer the file's.
-    void Forget() { path_.clear(); }
+    void Forget() {
+        path_.clear();
+        stamp_.reset();
+    }
     // The window's title: the caption, the file's name, the mark of changes ("[*]").
     QString Title(const QString& caption) const;
 
@@ -87,6 +91,16 @@ public:
     void SavePlace();
 
 private:
+    // What the file on disk was when it was last read or written here.
+    struct Stamp {
+        qint64 size = 0;
+        QByteArray hash;
+    };
+    static std::optional<Stamp> StampOf(const QString& path);
+    // Before writing over the open file: whether another program wrote it meanwhile, and if so
+    // what the user wants; false when nothing is to be written.
+    bool OverwriteChecked(const QString& path);
+
     PlanSettingsFile Settings() const;
     void Remember(const QString& path);
     void UpdateRecentMenu();
@@ -96,6 +110,7 @@ private:
     QString iniPath_;
     Hooks hooks_;
     QString path_;
+    std::optional<Stamp> stamp_;
     QMenu* recentMenu_ = nullptr;
 };
 

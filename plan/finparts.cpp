@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QPalette>
 
+#include <algorithm>
 #include <utility>
 
 namespace valtrin::plan {
@@ -61,9 +62,9 @@ FinancingTexts FinancingTextsOf(const FinancingInput& in, const Separators& seps
     amount(F::Equity, p.equity);
     if (in.firstPayment)
         set(F::FirstPayment, MonthYearText(*in.firstPayment));
-    if (in.budget) {
-        const Budget& b = *in.budget;
-        t.budget = true;
+    if (in.budget || in.keptBudget) {
+        const Budget& b = in.budget ? *in.budget : *in.keptBudget;
+        t.budget = in.budget.has_value();
         set(F::NetIncome, AmountField(b.netIncome, seps));
         set(F::Adults, QString::number(b.adults));
         if (b.children)
@@ -112,6 +113,9 @@ QString PartsModel::WayText(PartWay way) {
 void PartsModel::SetParts(std::vector<PartTexts> rows) {
     beginResetModel();
     rows_ = std::move(rows);
+    ids_.clear();
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        ids_.push_back(nextId_++);
     marks_.clear();
     results_.clear();
     endResetModel();
@@ -121,7 +125,24 @@ void PartsModel::Add(const PartTexts& row) {
     const int at = rowCount();
     beginInsertRows(QModelIndex(), at, at);
     rows_.push_back(row);
+    ids_.push_back(nextId_++);
     endInsertRows();
+}
+
+void PartsModel::Insert(int row, const PartTexts& part, int id) {
+    row = std::clamp(row, 0, rowCount());
+    beginInsertRows(QModelIndex(), row, row);
+    rows_.insert(rows_.begin() + row, part);
+    ids_.insert(ids_.begin() + row, id);
+    // The results stay with their rows until the next computation.
+    if (row <= static_cast<int>(results_.size()))
+        results_.insert(results_.begin() + row, {});
+    endInsertRows();
+}
+
+int PartsModel::RowOf(int id) const {
+    const auto it = std::find(ids_.begin(), ids_.end(), id);
+    return it == ids_.end() ? -1 : static_cast<int>(it - ids_.begin());
 }
 
 void PartsModel::Remove(int row) {
@@ -129,6 +150,9 @@ void PartsModel::Remove(int row) {
         return;
     beginRemoveRows(QModelIndex(), row, row);
     rows_.erase(rows_.begin() + row);
+    ids_.erase(ids_.begin() + row);
+    if (row < static_cast<int>(results_.size()))
+        results_.erase(results_.begin() + row);
     endRemoveRows();
 }
 

@@ -36,6 +36,11 @@ public:
     void Add(const PartTexts& row);
     void Remove(int row);
     void SetPart(int row, const PartTexts& part);
+    // Each loan's own number, kept while rows around it come and go; never used twice.
+    int Id(int row) const { return ids_.at(row); }
+    int RowOf(int id) const;
+    // A loan put back where it was, with its number.
+    void Insert(int row, const PartTexts& part, int id);
 
     // The computed payment and end of each loan (empty: none yet); greyed while stale.
     void SetResults(std::vector<std::pair<QString, QString>> results, bool stale);
@@ -56,6 +61,8 @@ public:
 
 private:
     std::vector<PartTexts> rows_;
+    std::vector<int> ids_;
+    int nextId_ = 1;
     std::vector<std::pair<QString, QString>> results_;
     bool stale_ = false;
     std::map<std::pair<int, int>, QString> marks_;

@@ -5,6 +5,7 @@
 #include "plan/chartslot.h"
 #include "plan/findocument.h"
 #include "plan/finparts.h"
+#include "plan/planbox.h"
 #include "plan/planfields.h"
 #include "plan/planmodels.h"
 #include "plan/planparts.h"
@@ -244,8 +245,8 @@ QGroupBox* TFinancingForm::CreateBudget() {
             InputEdit(f), 0);
     // The flat rate shows as the field's hint.
     InputEdit(F::LivingCosts)
-        ->setToolTip(QStringLiteral("Leer: die Pauschale einer Bank, 700 € für den ersten "
-                                    "Erwachsenen, 300 € für jeden weiteren, 200 € je Kind"));
+        ->setToolTip(QStringLiteral("Leer: die Pauschale einer Bank, ") +
+                     QString::fromStdString(FlatLivingCostsText()));
     finAvailable = ResultField("finAvailable", results_);
     finLimit = ResultField("finLimit", results_);
     finReserve = ResultField("finReserve", results_);
@@ -310,9 +311,10 @@ QGroupBox* TFinancingForm::CreateLoans() {
     finParts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     finPartAdd = HandlerButton(this, "finPartAdd", QStringLiteral("Hinzu&fügen"),
                                QStringLiteral("Ein Darlehen hinzufügen"), &TFinancingForm::PartAddClick);
-    finPartRemove = HandlerButton(this, "finPartRemove", QStringLiteral("Entfernen"),
-                                  QStringLiteral("Das gewählte Darlehen entfernen (Entf)"),
-                                  &TFinancingForm::PartRemoveClick);
+    finPartRemove =
+        HandlerButton(this, "finPartRemove", QStringLiteral("Entfernen"),
+                      QStringLiteral("Das gewählte Darlehen entfernen (Entf); Strg+Z holt es zurück"),
+                      &TFinancingForm::PartRemoveClick);
     finPartEdit = HandlerButton(this, "finPartEdit", QStringLiteral("Im Plan bearbeiten..."),
                                 QStringLiteral("Das gewählte Darlehen mit allen Angaben (Anschluss, "
                                                "Sondertilgungen, Kosten) im Finanzierungsplan bearbeiten"),
@@ -469,6 +471,14 @@ void TFinancingForm::CreateMenus() {
     finClose->setShortcut(QKeySequence(QStringLiteral("Ctrl+W")));
     connect(finClose, &QAction::triggered, this, &QWidget::close);
     file_->SetRecentMenu(finRecentMenu);
+    // The window's access keys are all taken: the one step back is in the file menu.
+    finUndo = new QAction(QStringLiteral("&Rückgängig"), this);
+    finFileMenu->insertAction(finExport, finUndo);
+    finFileMenu->insertSeparator(finExport);
+    finUndo->setObjectName(QStringLiteral("finUndo"));
+    finUndo->setShortcut(QKeySequence::Undo);
+    connect(finUndo, &QAction::triggered, this, [this] { RunHandler([this] { UndoClick(); }); });
+    UpdateUndo();
 }
 
 void TFinancingForm::Connect() {
@@ -513,6 +523,9 @@ void TFinancingForm::Restore(const FinancingTexts& t) {
     finState->setCurrentIndex(std::max(0, finState->findData(QString::fromStdString(t.state))));
     finBudget->setChecked(t.budget);
     parts_->SetParts(t.parts);
+    // Another financing: a loan removed from the last one does not come back into it.
+    removed_.clear();
+    UpdateUndo();
     filling_ = false;
     UpdateStateRate();
     UpdateLivingHint();
@@ -730,10 +743,39 @@ void TFinancingForm::PartRemoveClick() {
     const QModelIndex current = finParts->currentIndex();
     if (!current.isValid())
         return;
-    parts_->Remove(current.row());
+    const int row = current.row();
+    const QString title = input_ && row < static_cast<int>(input_->parts.size())
+                              ? QString::fromStdString(PartTitle(*input_, row))
+                              : QStringLiteral("Darlehen %1").arg(row + 1);
+    removed_.push_back({row, parts_->Parts()[row], parts_->Id(row), title});
+    parts_->Remove(row);
     if (parts_->rowCount() > 0)
-        finParts->setCurrentIndex(
-            parts_->index(std::min(current.row(), parts_->rowCount() - 1), current.column()));
+        finParts->setCurrentIndex(parts_->index(std::min(row, parts_->rowCount() - 1), current.column()));
+    UpdateUndo();
+    // Said where the problems are said, until the next change.
+    if (Problem().isEmpty())
+        Show(finMessage, QStringLiteral("%1 entfernt; Strg+Z stellt es wieder her.").arg(title));
+}
+
+void TFinancingForm::UndoClick() {
+    if (removed_.empty())
+        return;
+    if (parts_->rowCount() >= kFinancingMaxParts) {
+        ShowError(Text(FinancingRangeMessage(FinancingField::Parts)));
+        return;
+    }
+    const Removed r = removed_.back();
+    removed_.pop_back();
+    parts_->Insert(r.row, r.texts, r.id);
+    finParts->setCurrentIndex(parts_->index(std::min(r.row, parts_->rowCount() - 1), PartsModel::Name));
+    UpdateUndo();
+}
+
+void TFinancingForm::UpdateUndo() {
+    finUndo->setEnabled(!removed_.empty());
+    finUndo->setText(removed_.empty()
+                         ? QStringLiteral("&Rückgängig")
+                         : QStringLiteral("&Rückgängig: %1 entfernen").arg(removed_.back().title));
 }
 
 void TFinancingForm::FillGapClick() {
@@ -770,31 +812,41 @@ void TFinancingForm::PartEditClick() {
     const int row = current.row();
     PlanInput plan = input_->parts[row].plan;
     plan.firstPayment = input_->firstPayment;
-    host_.editInPlanWindow(plan, QString::fromStdString(PartTitle(*input_, row)),
-                           [this, row, guard = QPointer<TFinancingForm>(this)](const PlanInput& changed) {
+    const QString title = QString::fromStdString(PartTitle(*input_, row));
+    // The loan is found again by its own number, not its row: rows may come and go meanwhile.
+    auto part = std::make_shared<EditedPart>(EditedPart{parts_->Id(row), input_->parts[row].kind, title});
+    host_.editInPlanWindow(plan, title,
+                           [part, guard = QPointer<TFinancingForm>(this)](const PlanInput& changed) {
                                if (guard)
-                                   ApplyPart(row, changed);
+                                   guard->ApplyPart(*part, changed);
                            });
 }
 
-void TFinancingForm::ApplyPart(int row, const PlanInput& changed) {
-    if (row < 0 || row >= parts_->rowCount())
-        throw std::runtime_error("Das Darlehen gibt es in der Finanzierung nicht mehr.");
-    PartTexts texts = parts_->Parts()[row];
+void TFinancingForm::ApplyPart(EditedPart& part, const PlanInput& changed) {
+    int row = parts_->RowOf(part.id);
+    FinancingInput one;
     PlanInput plan = changed;
     plan.firstPayment.reset();
-    // The plan window has no term: a payment that is still the term's keeps the term.
-    if (input_ && row < static_cast<int>(input_->parts.size())) {
-        const PlanInput& before = input_->parts[row].plan;
-        if (before.termYears && plan.payment && row < static_cast<int>(financing_->parts.size()) &&
-            *plan.payment == financing_->parts[row].payment) {
-            plan.payment.reset();
-            plan.termYears = before.termYears;
+    one.parts.push_back({row >= 0 ? parts_->Parts()[row].kind : part.kind, plan});
+    PartTexts texts = FinancingTextsOf(one, Seps()).parts.front();
+    if (row < 0) {
+        const QString named =
+            changed.name.empty() ? part.title : QStringLiteral("Darlehen „%1“").arg(Text(changed.name));
+        if (!AskYesNo(this, QStringLiteral("PlanGoneQuestion"),
+                      QStringLiteral("Das %1 ist nicht mehr in der Finanzierung; als neues Darlehen "
+                                     "übernehmen?")
+                          .arg(named)))
+            return;
+        if (parts_->rowCount() >= kFinancingMaxParts) {
+            ShowError(Text(FinancingRangeMessage(FinancingField::Parts)));
+            return;
         }
+        parts_->Add(texts);
+        row = parts_->rowCount() - 1;
+        part.id = parts_->Id(row);
+        finParts->setCurrentIndex(parts_->index(row, PartsModel::Name));
+        return;
     }
-    FinancingInput one;
-    one.parts.push_back({texts.kind, plan});
-    texts = FinancingTextsOf(one, Seps()).parts.front();
     parts_->SetPart(row, texts);
     Recompute();
 }

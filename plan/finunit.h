@@ -78,6 +78,7 @@ public:
     QAction* finPrint = nullptr;
     QAction* finPrintPreview = nullptr;
     QAction* finClose = nullptr;
+    QAction* finUndo = nullptr;
 
     // The last good reading (null while an input is bad) and its figures.
     const valtrin::FinancingInput* Input() const { return input_.get(); }
@@ -90,6 +91,8 @@ public:
     // Handlers.
     void PartAddClick();
     void PartRemoveClick();
+    // Puts the last loan removed back where it was.
+    void UndoClick();
     void PartEditClick();
     void PartFromPlanClick();
     void FillGapClick();
@@ -138,7 +141,14 @@ private:
     void UpdateLivingHint();
     void SetBaseline();
     bool RequireGood(const QString& what);
-    void ApplyPart(int row, const valtrin::PlanInput& plan);
+    // The loan being edited in the plan window: its number in the table, kind and title then.
+    struct EditedPart {
+        int id;
+        valtrin::PartKind kind;
+        QString title;
+    };
+    void ApplyPart(EditedPart& part, const valtrin::PlanInput& plan);
+    void UpdateUndo();
     QWidget* Place(const valtrin::FinancingProblem& p) const;
     valtrin::Separators Seps() const;
 
@@ -159,4 +169,11 @@ private:
     std::unique_ptr<valtrin::plan::DocumentFile> file_;
     valtrin::plan::Baseline<valtrin::FinancingTexts, valtrin::FinancingInput> baseline_;
     bool filling_ = false;
+    struct Removed {
+        int row;
+        valtrin::PartTexts texts;
+        int id;
+        QString title;
+    };
+    std::vector<Removed> removed_;
 };

@@ -28,4 +28,47 @@ SaveChoice AskSaveChanges(QWidget* parent, const QString& detail) {
     return SaveChoice::Cancel;
 }
 
+bool AskYesNo(QWidget* parent, const QString& name, const QString& question) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Valtrin"), QString(), QMessageBox::NoButton,
+                    parent);
+    box.setObjectName(name);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(question);
+    QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+    yes->setObjectName(name + QStringLiteral("Yes"));
+    no->setObjectName(name + QStringLiteral("No"));
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+ChangedChoice AskChangedOnDisk(QWidget* parent, const QString& fileName) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Valtrin"), QString(), QMessageBox::NoButton,
+                    parent);
+    box.setObjectName(QStringLiteral("PlanChangedQuestion"));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QStringLiteral("Die Datei wurde inzwischen geändert.\n\n„%1“ wurde seit dem Öffnen oder "
+                               "Speichern hier von einem anderen Programm geschrieben. Überschreiben, "
+                               "was dort steht, die Datei neu laden (die Änderungen hier gehen verloren) "
+                               "oder abbrechen?")
+                    .arg(fileName));
+    QPushButton* overwrite = box.addButton(QStringLiteral("Ü&berschreiben"), QMessageBox::AcceptRole);
+    QPushButton* reload = box.addButton(QStringLiteral("&Neu laden"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("&Abbrechen"), QMessageBox::RejectRole);
+    overwrite->setObjectName(QStringLiteral("PlanChangedQuestionOverwrite"));
+    reload->setObjectName(QStringLiteral("PlanChangedQuestionReload"));
+    cancel->setObjectName(QStringLiteral("PlanChangedQuestionCancel"));
+    // Nothing is written by a stray Return.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == overwrite)
+        return ChangedChoice::Overwrite;
+    if (box.clickedButton() == reload)
+        return ChangedChoice::Reload;
+    return ChangedChoice::Cancel;
+}
+
 } // namespace valtrin::plan

@@ -161,50 +161,6 @@ void PlanFieldSet::UpdateChoice() {
     Edit(PlanInputField::Payment)->setEnabled(payment);
 }
 
-PlanTexts TextsOf(const PlanInput& in, const Separators& seps) {
-    using F = PlanInputField;
-    PlanTexts t;
-    auto set = [&t](F field, const QString& text) { t[field] = text.toStdString(); };
-    auto rate = [&](F field, const std::optional<Rate>& r) {
-        if (r)
-            set(field, RateField(*r, seps));
-    };
-    auto whole = [&](F field, int v) {
-        if (v)
-            set(field, QString::number(v));
-    };
-    t[F::Name] = in.name;
-    set(F::Principal, AmountField(in.principal, seps));
-    set(F::Interest, RateField(in.interest, seps));
-    rate(F::Repayment, in.repayment);
-    // The window has no term field: a plan given by its term shows the payment that term sets.
-    const std::optional<Cents> payment = in.termYears ? ComputePlan(in).payment : in.payment;
-    if (payment)
-        set(F::Payment, AmountField(*payment, seps));
-    if (in.firstPayment)
-        set(F::FirstPayment, MonthYearText(*in.firstPayment));
-    whole(F::InterestOnlyMonths, in.interestOnlyMonths);
-    whole(F::FixedYears, in.fixedYears);
-    rate(F::FollowInterest, in.followInterest);
-    rate(F::FollowRepayment, in.followRepayment);
-    if (in.fees)
-        set(F::Fees, AmountField(in.fees, seps));
-    rate(F::Disagio, in.disagio.millionths ? std::optional<Rate>(in.disagio) : std::nullopt);
-    t.byPayment = payment.has_value();
-    t.effect = in.effect;
-    for (const SpecialRepayment& s : in.specials) {
-        SpecialTexts row;
-        row.kind = s.kind;
-        row.value = (s.kind == SpecialKind::Amount ? AmountField(s.amount, seps) : RateField(s.percent, seps))
-                        .toStdString();
-        row.month = std::to_string(s.month);
-        row.every = s.count > 1 || s.every > 0 ? s.every : 0;
-        row.count = std::to_string(s.count);
-        t.specials.push_back(row);
-    }
-    return t;
-}
-
 SpecialTexts ToCore(const SpecialText& t) {
     return {t.kind, t.value.toStdString(), t.month.toStdString(), t.every, t.count.toStdString()};
 }

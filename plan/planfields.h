@@ -30,8 +30,6 @@ QString RateField(Rate rate, const Separators& seps);
 // With the percent sign, for the results: "2,97 %".
 QString EffectiveRateField(const PlanResult& plan, const Separators& seps);
 
-// The texts the window shows for a plan input.
-PlanTexts TextsOf(const PlanInput& input, const Separators& seps);
 // A text that reads as an amount or a rate in the window's way, else the text as it came, trimmed.
 QString ShownAmount(const Separators& seps, const QString& text);
 QString ShownRate(const Separators& seps, const QString& text);

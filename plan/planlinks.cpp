@@ -47,12 +47,29 @@ bool TPlanForm::EditPart(const PlanInput& plan, const QString& title,
     // The loan is the financing's, not a plan file's: saving asks for a name.
     file_->Forget();
     applyPart_ = std::move(apply);
+    partTitle_ = title;
+    partTerm_ = plan.termYears;
     planApplyPart->setToolTip(QStringLiteral("Den Plan als %1 in die Finanzierung übernehmen").arg(title));
     planApplyPart->show();
+    QLineEdit* payment = InputEdit(PlanInputField::Payment);
+    payment->setReadOnly(partTerm_.has_value());
+    payment->setToolTip(partTerm_ ? QStringLiteral("Aus der Laufzeit von %1 Jahren berechnet; mit „Tilgung“ "
+                                                   "ist die Laufzeit aufgegeben")
+                                        .arg(*partTerm_)
+                                  : QString());
     Fill(plan);
     SetBaseline();
     InputEdit(PlanInputField::Principal)->setFocus();
     return true;
+}
+
+void TPlanForm::EndPartEdit() {
+    applyPart_ = nullptr;
+    partTitle_.clear();
+    partTerm_.reset();
+    planApplyPart->hide();
+    InputEdit(PlanInputField::Payment)->setReadOnly(false);
+    InputEdit(PlanInputField::Payment)->setToolTip(QString());
 }
 
 void TPlanForm::ApplyPartClick() {

@@ -63,8 +63,7 @@ void TPlanForm::CreateFile() {
         const PlanInput in = ReadPlanFile(path);
         return [this, in] {
             // A plan file opened here ends the editing of a financing's loan.
-            applyPart_ = nullptr;
-            planApplyPart->hide();
+            EndPartEdit();
             Fill(in);
         };
     };
@@ -345,6 +344,12 @@ void TPlanForm::Recompute() {
         return;
     PlanReading reading = ReadPlan(Snapshot(), Seps());
     std::shared_ptr<const PlanResult> plan;
+    // A loan of the financing given by its term keeps it: its payment is the term's, whatever
+    // else changes here. Choosing the repayment gives the term up.
+    if (reading.input && partTerm_ && reading.input->payment) {
+        reading.input->payment.reset();
+        reading.input->termYears = partTerm_;
+    }
     if (reading.input) {
         try {
             plan = std::make_shared<const PlanResult>(ComputePlan(*reading.input));
@@ -358,6 +363,15 @@ void TPlanForm::Recompute() {
     if (plan) {
         input_ = std::move(reading.input);
         plan_ = std::move(plan);
+        if (input_->termYears) {
+            QLineEdit* payment = InputEdit(PlanInputField::Payment);
+            const QString text = AmountField(plan_->payment, Seps());
+            if (payment->text() != text) {
+                filling_ = true;
+                payment->setText(text);
+                filling_ = false;
+            }
+        }
         ShowResults();
         SetStale(false);
     } else {
@@ -399,7 +413,8 @@ void TPlanForm::SetBaseline() {
 }
 
 void TPlanForm::UpdateCaption() {
-    setWindowTitle(file_->Title(kCaption));
+    setWindowTitle(
+        file_->Title(partTitle_.isEmpty() ? kCaption : kCaption + QStringLiteral(" – ") + partTitle_));
     // Every call sets the title on the window system again, also with the mark as it is.
     if (const bool modified = Modified(); modified != isWindowModified())
         setWindowModified(modified);

@@ -110,6 +110,8 @@ public:
     bool EditPart(const valtrin::PlanInput& plan, const QString& title,
                   std::function<void(const valtrin::PlanInput&)> apply);
     void ApplyPartClick();
+    // Editing a financing's loan ends (a plan file opened here).
+    void EndPartEdit();
     TBankCheckDialog* CheckDialog() const { return checkDialog_; }
 
     // Without a dialog: what the menu items do once a name is chosen.
@@ -170,4 +172,7 @@ private:
     bool filling_ = false;
     TBankCheckDialog* checkDialog_ = nullptr;
     std::function<void(const valtrin::PlanInput&)> applyPart_;
+    // The financing's loan edited here: its title, and the term that sets its payment, if any.
+    QString partTitle_;
+    std::optional<int> partTerm_;
 };

@@ -34,7 +34,7 @@ public:
     std::optional<std::string> tooManyIn;
 
     bool null() { return Scalar(Kind::Null, {}); }
-    bool boolean(bool) { return Scalar(Kind::Bool, {}); }
+    bool boolean(bool b) { return Scalar(Kind::Bool, b ? "true" : "false"); }
     bool number_integer(Json::number_integer_t v) { return Scalar(Kind::Number, std::to_string(v)); }
     bool number_unsigned(Json::number_unsigned_t v) { return Scalar(Kind::Number, std::to_string(v)); }
     bool number_float(Json::number_float_t, const Json::string_t& text) { return Scalar(Kind::Number, text); }
@@ -213,7 +213,17 @@ bool IsName(const std::string& key, const char* k) {
 
 } // namespace
 
+namespace {
+KnownKeysObserver knownKeysObserver = nullptr;
+} // namespace
+
+void ObserveKnownKeys(KnownKeysObserver observer) {
+    knownKeysObserver = observer;
+}
+
 void Members::Check(const std::vector<const char*>& known) const {
+    if (knownKeysObserver)
+        knownKeysObserver(prefix_ + where_, known);
     for (std::size_t i = 0; i < members_.size(); ++i) {
         for (std::size_t j = 0; j < i; ++j) {
             if (members_[j].key == members_[i].key)

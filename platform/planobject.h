@@ -40,6 +40,11 @@ void CheckFormat(const JsonTree& tree, const char* format, const char* fileKind)
 
 // Reads the members of one object: each known key at most once, no other key. Keys are named
 // with the prefix in messages; `where` names an entry of a list instead.
+// Told the keys an object may hold each time a reader checks one (prefix and place as in the
+// messages), so that a test can hold them against the manual; none is told by default.
+using KnownKeysObserver = void (*)(const std::string& where, const std::vector<const char*>& known);
+void ObserveKnownKeys(KnownKeysObserver observer);
+
 class Members {
 public:
     Members(const std::vector<Member>& members, std::string where, std::initializer_list<const char*> known,

@@ -133,6 +133,8 @@ void TestFinancing::reference() {
 
     QVERIFY(f.budget);
     QCOMPARE(Amount(f.budget->livingCosts), "1200.00");
+    QCOMPARE(FlatLivingCostsText(),
+             "700 € für den ersten Erwachsenen, 300 € für jeden weiteren, 200 € je Kind");
     QCOMPARE(Amount(f.budget->available), "3650.00");
     QCOMPARE(Amount(f.budget->limit), "1820.00");
     QCOMPARE(Amount(f.budget->reserve), "122.59");

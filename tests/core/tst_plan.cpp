@@ -238,6 +238,7 @@ private slots:
     void errors_data();
     void errors();
     void loweredPaymentIsSmallest();
+    void minimalPaymentMatchesSearch();
     void paymentEffectWords_data();
     void paymentEffectWords();
     void tooLongNamesTheSmallestPayment_data();
@@ -514,113 +515,138 @@ void TestPlan::errors_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("special");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<PlanReason>("reason");
     const Plan ok = Plan("100000", "5").Payment("500");
-    const QString low = kPlanPaymentTooLow;
-    const QString tooLong = kPlanTooLong;
+    const QString low = "Die Rate deckt die Zinsen nicht.";
+    const QString tooLong = "Der Plan hätte mehr als 1200 Monate.";
 
     QTest::newRow("no principal") << PlanInput(Plan("0", "5").Payment("500")) << "principal" << -1
-                                  << "Der Darlehensbetrag muss zwischen 0,01 und 10.000.000.000 liegen.";
+                                  << "Der Darlehensbetrag muss zwischen 0,01 und 10.000.000.000 liegen."
+                                  << PlanReason::OutOfRange;
     QTest::newRow("principal above 10^10")
         << PlanInput(Plan("10000000000.01", "5").Payment("500")) << "principal" << -1
-        << "Der Darlehensbetrag muss zwischen 0,01 und 10.000.000.000 liegen.";
-    QTest::newRow("interest above 100") << PlanInput(Plan("100000", "100.000001").Payment("500"))
-                                        << "interest" << -1 << "Der Sollzins muss zwischen 0 und 100 liegen.";
-    QTest::newRow("negative interest") << PlanInput(Plan("100000", "-1").Payment("500")) << "interest" << -1
-                                       << "Der Sollzins muss zwischen 0 und 100 liegen.";
+        << "Der Darlehensbetrag muss zwischen 0,01 und 10.000.000.000 liegen." << PlanReason::OutOfRange;
+    QTest::newRow("interest above 100")
+        << PlanInput(Plan("100000", "100.000001").Payment("500")) << "interest" << -1
+        << "Der Sollzins muss zwischen 0 und 100 liegen." << PlanReason::OutOfRange;
+    QTest::newRow("negative interest")
+        << PlanInput(Plan("100000", "-1").Payment("500")) << "interest" << -1
+        << "Der Sollzins muss zwischen 0 und 100 liegen." << PlanReason::OutOfRange;
     const QString oneOf = "Genau eine der Angaben anfängliche Tilgung, Rate oder Laufzeit angeben.";
     QTest::newRow("payment and repayment")
-        << PlanInput(Plan(ok).Repayment("1")) << "repayment" << -1 << oneOf;
-    QTest::newRow("neither") << PlanInput(Plan("100000", "5")) << "repayment" << -1 << oneOf;
-    QTest::newRow("payment and term") << PlanInput(Plan(ok).Term(10)) << "term" << -1 << oneOf;
+        << PlanInput(Plan(ok).Repayment("1")) << "repayment" << -1 << oneOf << PlanReason::NotOneWay;
+    QTest::newRow("neither") << PlanInput(Plan("100000", "5")) << "repayment" << -1 << oneOf
+                             << PlanReason::NotOneWay;
+    QTest::newRow("payment and term")
+        << PlanInput(Plan(ok).Term(10)) << "term" << -1 << oneOf << PlanReason::NotOneWay;
     QTest::newRow("term 0") << PlanInput(Plan("100000", "5").Term(0)) << "term" << -1
-                            << "Die Laufzeit muss zwischen 1 und 100 Jahren liegen.";
+                            << "Die Laufzeit muss zwischen 1 und 100 Jahren liegen."
+                            << PlanReason::OutOfRange;
     QTest::newRow("term 101") << PlanInput(Plan("100000", "5").Term(101)) << "term" << -1
-                              << "Die Laufzeit muss zwischen 1 und 100 Jahren liegen.";
+                              << "Die Laufzeit muss zwischen 1 und 100 Jahren liegen."
+                              << PlanReason::OutOfRange;
     QTest::newRow("term not longer than the interest-only months")
         << PlanInput(Plan("100000", "5").Term(3).InterestOnly(36)) << "term" << -1
-        << "Die Laufzeit muss länger als die tilgungsfreien Monate sein.";
+        << "Die Laufzeit muss länger als die tilgungsfreien Monate sein." << PlanReason::TermTooShort;
     QTest::newRow("payment 0") << PlanInput(Plan("100000", "5").Payment("0")) << "payment" << -1
-                               << "Die Rate muss zwischen 0,01 und 10.000.000.000 liegen.";
+                               << "Die Rate muss zwischen 0,01 und 10.000.000.000 liegen."
+                               << PlanReason::OutOfRange;
     QTest::newRow("first payment 1899")
         << PlanInput(Plan(ok).First(1899, 12)) << "first" << -1
-        << "Die erste Rate muss in einem Monat der Jahre 1900 bis 2499 liegen.";
+        << "Die erste Rate muss in einem Monat der Jahre 1900 bis 2499 liegen." << PlanReason::OutOfRange;
     QTest::newRow("first payment month 13")
         << PlanInput(Plan(ok).First(2027, 13)) << "first" << -1
-        << "Die erste Rate muss in einem Monat der Jahre 1900 bis 2499 liegen.";
+        << "Die erste Rate muss in einem Monat der Jahre 1900 bis 2499 liegen." << PlanReason::OutOfRange;
     QTest::newRow("fixed 51 years") << PlanInput(Plan(ok).Fixed(51)) << "fixed" << -1
-                                    << "Die Zinsbindung muss zwischen 1 und 50 Jahren liegen.";
+                                    << "Die Zinsbindung muss zwischen 1 und 50 Jahren liegen."
+                                    << PlanReason::OutOfRange;
     QTest::newRow("follow-up rate without fixed period")
         << PlanInput(Plan(ok).FollowInterest("4")) << "followInterest" << -1
-        << "Ein Anschlusszins gilt nur mit einer Zinsbindung.";
+        << "Ein Anschlusszins gilt nur mit einer Zinsbindung." << PlanReason::FollowAlone;
     QTest::newRow("follow-up repayment above 100")
         << PlanInput(Plan(ok).Fixed(5).FollowRepayment("101")) << "followRepayment" << -1
-        << "Die Anschlusstilgung muss zwischen 0 und 100 liegen.";
+        << "Die Anschlusstilgung muss zwischen 0 und 100 liegen." << PlanReason::OutOfRange;
     QTest::newRow("1201 interest-only months")
         << PlanInput(Plan(ok).InterestOnly(1201)) << "interestOnly" << -1
-        << "Die tilgungsfreien Monate müssen zwischen 0 und 1200 liegen.";
+        << "Die tilgungsfreien Monate müssen zwischen 0 und 1200 liegen." << PlanReason::OutOfRange;
     QTest::newRow("special amount 0")
         << PlanInput(Plan(ok).Special("100", 1).Special("0", 2)) << "special.amount" << 1
-        << "Der Betrag einer Sondertilgung muss zwischen 0,01 und 10.000.000.000 liegen.";
+        << "Der Betrag einer Sondertilgung muss zwischen 0,01 und 10.000.000.000 liegen."
+        << PlanReason::OutOfRange;
     QTest::newRow("special percent 0")
         << PlanInput(Plan(ok).SpecialPercent("0", 2)) << "special.percent" << 0
-        << "Der Anteil einer Sondertilgung muss größer als 0 und höchstens 100 sein.";
+        << "Der Anteil einer Sondertilgung muss größer als 0 und höchstens 100 sein."
+        << PlanReason::OutOfRange;
     QTest::newRow("special month 0") << PlanInput(Plan(ok).Special("100", 0)) << "special.month" << 0
-                                     << "Der Monat einer Sondertilgung muss zwischen 1 und 1200 liegen.";
-    QTest::newRow("special month 1201") << PlanInput(Plan(ok).Special("100", 1201)) << "special.month" << 0
-                                        << "Der Monat einer Sondertilgung muss zwischen 1 und 1200 liegen.";
+                                     << "Der Monat einer Sondertilgung muss zwischen 1 und 1200 liegen."
+                                     << PlanReason::OutOfRange;
+    QTest::newRow("special month 1201")
+        << PlanInput(Plan(ok).Special("100", 1201)) << "special.month" << 0
+        << "Der Monat einer Sondertilgung muss zwischen 1 und 1200 liegen." << PlanReason::OutOfRange;
     QTest::newRow("repeat without interval")
         << PlanInput(Plan(ok).Special("100", 1, 0, 3)) << "special.every" << 0
-        << "Der Abstand einer Sondertilgung muss zwischen 1 und 1200 Monaten liegen.";
+        << "Der Abstand einer Sondertilgung muss zwischen 1 und 1200 Monaten liegen."
+        << PlanReason::OutOfRange;
     QTest::newRow("count 0") << PlanInput(Plan(ok).Special("100", 1, 12, 0)) << "special.count" << 0
-                             << "Die Anzahl einer Sondertilgung muss zwischen 1 und 1200 liegen.";
+                             << "Die Anzahl einer Sondertilgung muss zwischen 1 und 1200 liegen."
+                             << PlanReason::OutOfRange;
     QTest::newRow("fees and disagio above half")
         << PlanInput(Plan(ok).Fees("25000").Disagio("25.00001")) << "fees" << -1
-        << "Gebühren und Disagio dürfen zusammen höchstens die Hälfte des Darlehensbetrags sein.";
+        << "Gebühren und Disagio dürfen zusammen höchstens die Hälfte des Darlehensbetrags sein."
+        << PlanReason::CostsTooHigh;
     QTest::newRow("disagio alone above half")
         << PlanInput(Plan(ok).Disagio("51")) << "disagio" << -1
-        << "Gebühren und Disagio dürfen zusammen höchstens die Hälfte des Darlehensbetrags sein.";
+        << "Gebühren und Disagio dürfen zusammen höchstens die Hälfte des Darlehensbetrags sein."
+        << PlanReason::CostsTooHigh;
 
-    QTest::newRow("payment a cent below the interest")
-        << PlanInput(Plan("100000", "5").Payment("416.66")) << "payment" << -1 << low;
+    QTest::newRow("payment a cent below the interest") << PlanInput(Plan("100000", "5").Payment("416.66"))
+                                                       << "payment" << -1 << low << PlanReason::PaymentTooLow;
     const QString nothing = "Die Rate muss mehr als die Zinsen des ersten Monats (416,67 €) betragen.";
-    QTest::newRow("payment equal to the interest")
-        << PlanInput(Plan("100000", "5").Payment("416.67")) << "payment" << -1 << nothing;
-    QTest::newRow("no repayment rate")
-        << PlanInput(Plan("100000", "5").Repayment("0")) << "repayment" << -1 << nothing;
-    QTest::newRow("repayment rounds to nothing")
-        << PlanInput(Plan("100000", "5").Repayment("0.00001")) << "repayment" << -1 << nothing;
+    QTest::newRow("payment equal to the interest") << PlanInput(Plan("100000", "5").Payment("416.67"))
+                                                   << "payment" << -1 << nothing << PlanReason::RepaysNothing;
+    QTest::newRow("no repayment rate") << PlanInput(Plan("100000", "5").Repayment("0")) << "repayment" << -1
+                                       << nothing << PlanReason::RepaysNothing;
+    QTest::newRow("repayment rounds to nothing") << PlanInput(Plan("100000", "5").Repayment("0.00001"))
+                                                 << "repayment" << -1 << nothing << PlanReason::RepaysNothing;
     QTest::newRow("payment rounds to 0,00")
         << PlanInput(Plan("0.10", "5").Repayment("0.001")) << "repayment" << -1
-        << "Die Rate muss mehr als die Zinsen des ersten Monats (0,00 €) betragen.";
+        << "Die Rate muss mehr als die Zinsen des ersten Monats (0,00 €) betragen."
+        << PlanReason::RepaysNothing;
     QTest::newRow("interest only, then nothing repaid")
         << PlanInput(Plan("100000", "5").Payment("416.67").InterestOnly(3)) << "payment" << -1
-        << "Die Rate muss mehr als die Zinsen des ersten Tilgungsmonats (416,67 €) betragen.";
+        << "Die Rate muss mehr als die Zinsen des ersten Tilgungsmonats (416,67 €) betragen."
+        << PlanReason::RepaysNothing;
     const QString until1200 = tooLong +
                               " Mit einer Rate von mindestens 83,34 € endet er spätestens nach 1200 "
                               "Monaten.";
     QTest::newRow("1201 months") << PlanInput(Plan("100000", "0").Payment("83.33")) << "payment" << -1
-                                 << until1200;
+                                 << until1200 << PlanReason::TooLong;
     QTest::newRow("1201 months from a repayment rate")
-        << PlanInput(Plan("100000", "0").Repayment("0.9999")) << "repayment" << -1 << until1200;
+        << PlanInput(Plan("100000", "0").Repayment("0.9999")) << "repayment" << -1 << until1200
+        << PlanReason::TooLong;
     QTest::newRow("comparison plan without specials too long")
-        << PlanInput(Plan("100000", "0").Payment("50").Special("50000", 1)) << "payment" << -1 << until1200;
+        << PlanInput(Plan("100000", "0").Payment("50").Special("50000", 1)) << "payment" << -1 << until1200
+        << PlanReason::TooLong;
     // The amounts named are checked against the reference plan in tooLongNamesTheSmallestPayment.
     QTest::newRow("too long at the follow-up rate")
         << PlanInput(Plan("100000", "1").Payment("300").Fixed(10).FollowInterest("4.9")) << "followInterest"
-        << -1 << tooLong + " Mit einer Rate von mindestens 300,27 € endet er spätestens nach 1200 Monaten.";
+        << -1 << tooLong + " Mit einer Rate von mindestens 300,27 € endet er spätestens nach 1200 Monaten."
+        << PlanReason::TooLong;
     QTest::newRow("too long with the follow-up repayment")
         << PlanInput(Plan("100000", "3").Payment("500").Fixed(10).FollowInterest("6").FollowRepayment("0.01"))
         << "followRepayment" << -1
         << tooLong + " Mit einer Rate von mindestens 326,82 € nach der Zinsbindung endet er spätestens nach "
-                     "1200 Monaten.";
+                     "1200 Monaten."
+        << PlanReason::TooLong;
     QTest::newRow("too long whatever the payment")
-        << PlanInput(Plan("100000", "5").Payment("500").InterestOnly(1200)) << "payment" << -1 << tooLong;
+        << PlanInput(Plan("100000", "5").Payment("500").InterestOnly(1200)) << "payment" << -1 << tooLong
+        << PlanReason::TooLong;
     QTest::newRow("follow-up rate above the payment")
         << PlanInput(Plan("100000", "1").Payment("100").Fixed(1).FollowInterest("5")) << "followInterest"
-        << -1 << low;
+        << -1 << low << PlanReason::PaymentTooLow;
     QTest::newRow("follow-up repayment 0")
         << PlanInput(Plan("100000", "1").Payment("500").Fixed(1).FollowRepayment("0")) << "followRepayment"
-        << -1 << low;
+        << -1 << low << PlanReason::PaymentTooLow;
     // Lowered at 1 % to end in the planned month; the follow-up rate of 30 % then outruns it
     // (with the payment kept, the plan ends).
     QTest::newRow("lowered payment after a rate rise")
@@ -632,7 +658,8 @@ void TestPlan::errors_data() {
                          .LowerPayment())
         << "effect" << -1
         << "Nach der Zinsbindung deckt die gesenkte Rate (295,27 €) die Zinsen zum Anschlusszins nicht; eine "
-           "Anschlusstilgung angeben oder die Wirkung „kürzere Laufzeit“ wählen.";
+           "Anschlusstilgung angeben oder die Wirkung „kürzere Laufzeit“ wählen."
+        << PlanReason::LoweredTooLow;
     QTest::newRow("lowered payment too low to end in time")
         << PlanInput(Plan("100000", "2")
                          .Repayment("3")
@@ -643,7 +670,8 @@ void TestPlan::errors_data() {
         << "effect" << -1
         << "Nach der Zinsbindung reicht die gesenkte Rate (291,49 €) zum Anschlusszins nicht, um in 1200 "
            "Monaten "
-           "zu enden; eine Anschlusstilgung angeben oder die Wirkung „kürzere Laufzeit“ wählen.";
+           "zu enden; eine Anschlusstilgung angeben oder die Wirkung „kürzere Laufzeit“ wählen."
+        << PlanReason::LoweredTooLong;
     // 505 payments without the special repayment; lowered to 258,85 at 2 %, 5 % after year 5 outruns it.
     QTest::newRow("lowered payment below the follow-up interest")
         << PlanInput(Plan("100000", "2")
@@ -654,7 +682,8 @@ void TestPlan::errors_data() {
                          .LowerPayment())
         << "effect" << -1
         << "Nach der Zinsbindung deckt die gesenkte Rate (258,85 €) die Zinsen zum Anschlusszins nicht; eine "
-           "Anschlusstilgung angeben oder die Wirkung „kürzere Laufzeit“ wählen.";
+           "Anschlusstilgung angeben oder die Wirkung „kürzere Laufzeit“ wählen."
+        << PlanReason::LoweredTooLow;
 }
 
 void TestPlan::errors() {
@@ -662,11 +691,13 @@ void TestPlan::errors() {
     QFETCH(QString, field);
     QFETCH(int, special);
     QFETCH(QString, message);
+    QFETCH(PlanReason, reason);
     try {
         ComputePlan(plan);
         QFAIL("no error");
     } catch (const PlanError& e) {
         QCOMPARE(QString::fromUtf8(e.what()), message);
+        QCOMPARE(e.Reason(), reason);
         QCOMPARE(FieldName(e.Field()), field);
         QCOMPARE(e.SpecialIndex(), special);
     }
@@ -694,6 +725,46 @@ void TestPlan::loweredPaymentIsSmallest() {
         QVERIFY(ComputePlan(rest).months > planned - m);
         rest.payment = lowered;
         QVERIFY(ComputePlan(rest).months <= planned - m);
+    }
+}
+
+// MinimalPayment against a plain search over every cent from the month's interest up to paying
+// off at once, with its own month loop: random balances, rates and terms, and the corners (no
+// interest, one month, the longest plan, the largest amounts and rates).
+void TestPlan::minimalPaymentMatchesSearch() {
+    auto repays = [](Cents balance, Rate rate, Cents payment, int months) {
+        for (int k = 0; k < months; ++k) {
+            const Cents z = MonthInterest(balance, rate);
+            if (payment >= balance + z)
+                return true;
+            if (payment <= z)
+                return false;
+            balance -= payment - z;
+        }
+        return false;
+    };
+    auto searched = [&](Cents balance, Rate rate, int months) {
+        Cents lo = MonthInterest(balance, rate), hi = balance + lo;
+        while (hi - lo > 1) {
+            const Cents mid = lo + (hi - lo) / 2;
+            (repays(balance, rate, mid, months) ? hi : lo) = mid;
+        }
+        return hi;
+    };
+    std::mt19937_64 rng(20270104);
+    auto pick = [&rng](std::int64_t lo, std::int64_t hi) {
+        return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng);
+    };
+    const Cents balances[] = {1, 2, 99, 100'000'00, 2 * kPlanMaxAmount};
+    const std::int64_t rates[] = {0, 1, 3'600'000, kPlanMaxRate.millionths + 6 * Rate::kScale};
+    const int terms[] = {1, 2, 360, kPlanMaxMonths};
+    for (int n = 0; n < 4000; ++n) {
+        const Cents balance =
+            n % 8 == 0 ? balances[pick(0, 4)] : pick(1, n % 3 ? 100'000'000 : kPlanMaxAmount);
+        const Rate rate{n % 7 == 0 ? rates[pick(0, 3)]
+                                   : pick(0, n % 5 ? 12'000'000 : kPlanMaxRate.millionths)};
+        const int months = n % 6 == 0 ? terms[pick(0, 3)] : int(pick(1, n % 2 ? 480 : kPlanMaxMonths));
+        QCOMPARE(MinimalPayment(balance, rate, months), searched(balance, rate, months));
     }
 }
 
@@ -791,8 +862,8 @@ void TestPlan::tooLongNamesTheSmallestPayment() {
         QFAIL("no error");
     } catch (const PlanError& e) {
         message = QString::fromUtf8(e.what());
+        QCOMPARE(e.Reason(), PlanReason::TooLong);
     }
-    QVERIFY2(message.startsWith(kPlanTooLong), qPrintable(message));
     QString amount = message.section("mindestens ", 1).section(" €", 0, 0);
     QVERIFY2(!amount.isEmpty(), qPrintable(message));
     const Cents named = plantest::Euro(amount.remove('.').replace(',', '.').toLatin1().constData());
@@ -1011,10 +1082,12 @@ void TestPlan::randomPlansAddUp() {
         try {
             p = ComputePlan(in);
         } catch (const PlanError& e) {
-            const QString m = e.what();
-            QVERIFY2(m == kPlanPaymentTooLow || m.startsWith(kPlanTooLong) ||
-                         m.startsWith(kPlanRepaysNothing) || m.startsWith(kPlanLoweredTooLow),
-                     qPrintable(m));
+            // Random inputs in range: only a plan that does not end can fail.
+            const PlanReason r = e.Reason();
+            QVERIFY2(r == PlanReason::PaymentTooLow || r == PlanReason::TooLong ||
+                         r == PlanReason::RepaysNothing || r == PlanReason::LoweredTooLow ||
+                         r == PlanReason::LoweredTooLong,
+                     e.what());
             continue;
         }
         ++computed;

@@ -51,6 +51,7 @@ private slots:
     void specialProblems();
     void everyFieldRead();
     void everyProblemAtOnce();
+    void textsReadBack();
     void planErrorsPointAtTheirField_data();
     void planErrorsPointAtTheirField();
 };
@@ -296,6 +297,47 @@ void TestPlanInput::everyFieldRead() {
     QCOMPARE(*r.input, want);
 }
 
+// TextsOf writes what ReadPlan reads back, in the window's way; a term shows the payment it sets,
+// without a plan computed (a term whose plan could not end still shows its texts).
+void TestPlanInput::textsReadBack() {
+    PlanInput in;
+    in.name = "Angebot A";
+    in.principal = 32000000;
+    in.interest = Rate{3650000};
+    in.payment = 150000;
+    in.firstPayment = YearMonth{2027, 3};
+    in.interestOnlyMonths = 6;
+    in.fixedYears = 15;
+    in.followInterest = Rate{4500000};
+    in.fees = 100000;
+    in.disagio = Rate{500000};
+    in.effect = SpecialEffect::Payment;
+    in.specials = {{SpecialKind::Amount, 1000000, Rate{}, 31, 0, 1},
+                   {SpecialKind::Percent, 0, Rate{5000000}, 12, 12, 10}};
+    for (const Separators& seps : {kGerman, kEnglish, Separators{"\xC2\xB7", "\xC2\xA0"}}) {
+        const PlanReading r = ReadPlan(TextsOf(in, seps), seps);
+        QVERIFY2(r.input, qPrintable(Problems(r)));
+        QCOMPARE(*r.input, in);
+    }
+    const PlanTexts t = TextsOf(in, kGerman);
+    QCOMPARE(t[F::Principal], "320.000,00");
+    QCOMPARE(t[F::Interest], "3,65");
+    QCOMPARE(t[F::FirstPayment], "03/2027");
+    QCOMPARE(t[F::FollowRepayment], "");
+    QCOMPARE(t.specials[1].value, "5");
+
+    PlanInput term;
+    term.principal = 10000000;
+    term.interest = Rate{2000000};
+    term.termYears = 20;
+    term.fixedYears = 10;
+    term.followInterest = Rate{40000000}; // the payment does not cover the follow-up interest
+    const PlanTexts byTerm = TextsOf(term, kGerman);
+    QVERIFY(byTerm.byPayment);
+    QCOMPARE(byTerm[F::Payment], "505,89");
+    QCOMPARE(byTerm[F::Repayment], "");
+}
+
 // Every bad field and cell is named, in reading order, not only the first.
 void TestPlanInput::everyProblemAtOnce() {
     PlanTexts t = Reference();
@@ -352,7 +394,8 @@ void TestPlanInput::planErrorsPointAtTheirField() {
         in.payment = 50000;
     else
         in.repayment = Rate{1000000};
-    const PlanProblem p = ProblemOf(PlanError(static_cast<PlanField>(fieldOfError), "Grund.", special), in);
+    const PlanProblem p = ProblemOf(
+        PlanError(static_cast<PlanField>(fieldOfError), PlanReason::OutOfRange, "Grund.", special), in);
     QCOMPARE(p.field, field);
     QCOMPARE(p.special, special);
     QCOMPARE(p.cell, cell);

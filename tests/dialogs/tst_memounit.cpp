@@ -63,6 +63,7 @@ private slots:
     void mainShortcutsWhileActive();
     void closeKeepsPlace_data();
     void closeKeepsPlace();
+    void manualBesideTheHelp();
 };
 
 void TestMemoForm::textLayout() {
@@ -196,6 +197,36 @@ void TestMemoForm::closeKeepsPlace() {
     QCOMPARE(MemoForm->size(), size);
     QCOMPARE(Scroll()->value(), scroll);
     QCOMPARE(MemoForm->focusWidget(), MemoForm->Memo1);
+}
+
+// The manual in its own window, its contents' links going to their headings; a manual that is not
+// there says where it was looked for.
+void TestMemoForm::manualBesideTheHelp() {
+    OpenHelp(MainForm);
+    TMemoForm::SetManualPath(QStringLiteral(VALTRIN_SOURCE_DIR "/docs/manual.md"));
+    MemoForm->HandbuchZeigen1->trigger();
+    QTextBrowser* view = MemoForm->ManualView();
+    QVERIFY(view && view->isVisible());
+    QCOMPARE(view->windowTitle(), QStringLiteral("Valtrin - Handbuch"));
+    QVERIFY(QTest::qWaitForWindowActive(view));
+    QVERIFY(view->width() <= 1024 && view->height() <= 768);
+    QVERIFY(view->toPlainText().contains(QStringLiteral("Finanzierungsdatei")));
+    for (const char* anchor : {"#dateien", "#bankplan-prüfen", "#zahlen-und-regionaleinstellungen"}) {
+        const QUrl url(QString::fromUtf8(anchor));
+        emit view->anchorClicked(url);
+        const QTextBlock at = view->textCursor().block();
+        QVERIFY2(at.blockFormat().headingLevel() > 0, anchor);
+        QCOMPARE(at.text().toLower().replace(' ', '-'), url.fragment());
+    }
+    QTest::keyClick(view, Qt::Key_Escape);
+    QTRY_VERIFY(!MemoForm->ManualView());
+
+    TMemoForm::SetManualPath(QStringLiteral("/nonexistent/manual.md"));
+    MemoForm->HandbuchZeigen1->trigger();
+    QVERIFY(MemoForm->ManualView()->toPlainText().contains(
+        QStringLiteral("nicht installiert: /nonexistent/manual.md")));
+    MemoForm->ManualView()->close();
+    TMemoForm::SetManualPath(QString());
 }
 
 QTEST_MAIN(TestMemoForm)

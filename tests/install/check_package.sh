@@ -90,6 +90,7 @@ for f in /usr/bin/valtrin /usr/bin/valtrin-plan /usr/share/applications/$id.desk
     /usr/share/icons/hicolor/scalable/apps/$id.svg /usr/share/mime/packages/$id.xml \
     /usr/share/man/man1/valtrin.1.gz /usr/share/man/man1/valtrin-plan.1.gz \
     /usr/share/bash-completion/completions/valtrin-plan $docs/copyright $docs/changelog.gz \
+    $docs/manual.md $docs/hacking.md $docs/packaging.md $docs/benchmarks.md \
     $docs/examples/baufinanzierung.valtrin.json; do
     [ -s "$f" ] || problem "not installed: $f"
 done

@@ -181,6 +181,7 @@ private slots:
     void unsavedChangesQuestion_data();
     void unsavedChangesQuestion();
     void programEndAsksToo();
+    void fileChangedOnDiskIsAskedAbout();
     void csvEqualsValtrinPlan_data();
     void csvEqualsValtrinPlan();
     void exportThroughTheDialog();
@@ -649,6 +650,25 @@ void TestPlanWindow::unsavedChangesQuestion() {
         PlanFixture::Open();
     QCOMPARE(Field(w, "planInterest"), shownAfter);
     QCOMPARE(w->FilePath(), path);
+}
+
+// A plan file written by another program since it was saved here: Abbrechen keeps that file,
+// Überschreiben writes this window's plan.
+void TestPlanWindow::fileChangedOnDiskIsAskedAbout() {
+    TPlanForm* w = OpenWithReferenceLoan();
+    const QString path = Scratch(fx, QStringLiteral("plan.json"));
+    QVERIFY(w->SaveFile(path));
+    PlanInput outside = ReadPlanFile(path.toStdString());
+    outside.interest = Rate{7'250'000};
+    WritePlanFile(path.toStdString(), outside);
+    Type(Edit(w, "planInterest"), QStringLiteral("4,5"));
+    for (const char* button : {"PlanChangedQuestionCancel", "PlanChangedQuestionOverwrite"}) {
+        const auto question = AnswerNextBox(QString::fromLatin1(button));
+        w->SaveClick();
+        QVERIFY2(question->startsWith(QStringLiteral("Die Datei wurde inzwischen geändert.")),
+                 qPrintable(*question));
+    }
+    QCOMPARE(plan::RateField(ReadPlanFile(path.toStdString()).interest, kGerman), QStringLiteral("4,5"));
 }
 
 // Ending the program with a changed plan asks the same; Abbrechen keeps the program running.
