@@ -108,7 +108,7 @@ bool DocumentFile::OverwriteChecked(const QString& path) {
     // of another program's is overwritten.
     if (!now || (now->size == stamp_->size && now->hash == stamp_->hash))
         return true;
-    switch (AskChangedOnDisk(window_, QFileInfo(path_).fileName())) {
+    switch (AskChangedOnDisk(window_, EscapedFileName(path_))) {
     case ChangedChoice::Overwrite:
         return true;
     case ChangedChoice::Reload:
