@@ -44,10 +44,18 @@ std::string Printable(const std::string& s) {
 }
 
 std::string AlignedLines(const std::vector<std::pair<std::string, std::string>>& lines) {
-    std::size_t width = 0;
-    for (const auto& [label, value] : lines)
-        width = std::max(width, Width(label));
     std::string out;
+    AppendAlignedLines(out, lines);
+    return out;
+}
+
+void AppendAlignedLines(std::string& out, const std::vector<std::pair<std::string, std::string>>& lines) {
+    std::size_t width = 0, size = 0;
+    for (const auto& [label, value] : lines) {
+        width = std::max(width, Width(label));
+        size += label.size() + value.size() + 4;
+    }
+    out.reserve(out.size() + size + lines.size() * width);
     for (const auto& [label, value] : lines) {
         out += label;
         out += ':';
@@ -55,7 +63,6 @@ std::string AlignedLines(const std::vector<std::pair<std::string, std::string>>&
         out += value;
         out += '\n';
     }
-    return out;
 }
 
 std::string PlanSummaryText(const PlanInput& in, const PlanResult& plan) {

@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include <limits>
 #include <random>
 
 using namespace valtrin;
@@ -297,28 +298,36 @@ void TestPlan::parseScaled() {
 
 void TestPlan::scaledText_data() {
     QTest::addColumn<qint64>("value");
+    QTest::addColumn<int>("decimals");
     QTest::addColumn<QString>("plain");
     QTest::addColumn<QString>("german");
-    QTest::newRow("fixed-end balance") << 15401895LL << "154018.95"
+    QTest::newRow("fixed-end balance") << 15401895LL << 2 << "154018.95"
                                        << "154.018,95";
-    QTest::newRow("cent") << 1LL << "0.01"
+    QTest::newRow("cent") << 1LL << 2 << "0.01"
                           << "0,01";
-    QTest::newRow("zero") << 0LL << "0.00"
+    QTest::newRow("zero") << 0LL << 2 << "0.00"
                           << "0,00";
-    QTest::newRow("three digits") << 99999LL << "999.99"
+    QTest::newRow("three digits") << 99999LL << 2 << "999.99"
                                   << "999,99";
-    QTest::newRow("billions") << 1000000000000LL << "10000000000.00"
+    QTest::newRow("billions") << 1000000000000LL << 2 << "10000000000.00"
                               << "10.000.000.000,00";
-    QTest::newRow("negative") << -123456LL << "-1234.56"
+    QTest::newRow("negative") << -123456LL << 2 << "-1234.56"
                               << "-1.234,56";
+    QTest::newRow("whole") << -1234567LL << 0 << "-1234567"
+                           << "-1.234.567";
+    QTest::newRow("millionth") << 1LL << 6 << "0.000001"
+                               << "0,000001";
+    QTest::newRow("most negative") << std::numeric_limits<qint64>::min() << 2 << "-92233720368547758.08"
+                                   << "-92.233.720.368.547.758,08";
 }
 
 void TestPlan::scaledText() {
     QFETCH(qint64, value);
+    QFETCH(int, decimals);
     QFETCH(QString, plain);
     QFETCH(QString, german);
-    QCOMPARE(QString::fromStdString(AmountText(value, '.')), plain);
-    QCOMPARE(QString::fromStdString(AmountText(value, ',', ".")), german);
+    QCOMPARE(QString::fromStdString(ScaledText(value, decimals, '.')), plain);
+    QCOMPARE(QString::fromStdString(ScaledText(value, decimals, ',', ".")), german);
 }
 
 void TestPlan::rounding_data() {
