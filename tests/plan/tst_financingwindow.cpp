@@ -1,15 +1,15 @@
 // The financing window through its widgets: the reference financing typed in gives the core's
 // figures, "Rest auffüllen" closes a gap, a loan edited in the plan window comes back, a bad input
 // is marked, and the file, the CSV and the PDF say what valtrin-plan says.
+#include "cells/financingmodels.h"
+#include "cells/planmodels.h"
 #include "core/financingtest.h"
-#include "plan/chartslot.h"
-#include "plan/finchart.h"
-#include "plan/finparts.h"
-#include "plan/finunit.h"
-#include "plan/planmodels.h"
+#include "financing/financingwindow.h"
+#include "paper/financingchart.h"
 #include "plan/plantest.h"
 #include "plan/windowcheck.h"
 #include "platform/financingfile.h"
+#include "shell/chartslot.h"
 
 #include <QComboBox>
 #include <QMessageBox>

@@ -3,12 +3,12 @@
 // the tables, the chart, the keyboard and the window's place in valtrin.ini.
 #include "plantest.h"
 
+#include "cells/planfields.h"
 #include "core/plan.h"
-#include "plan/chartslot.h"
-#include "plan/planchart.h"
-#include "plan/plandocument.h"
-#include "plan/planfields.h"
+#include "paper/planchart.h"
+#include "paper/plandocument.h"
 #include "platform/planfile.h"
+#include "shell/chartslot.h"
 
 #include <QAccessible>
 #include <QBarSet>
