@@ -298,6 +298,8 @@ void TPlanForm::Restore(const PlanTexts& t) {
 }
 
 void TPlanForm::Fill(const PlanInput& in) {
+    // Not editable here: kept as the file had it, so that saving loses none of it.
+    dated_ = in.dated;
     Restore(TextsOf(in, Seps()));
 }
 
@@ -351,6 +353,7 @@ void TPlanForm::Recompute() {
         reading.input->termYears = partTerm_;
     }
     if (reading.input) {
+        reading.input->dated = dated_;
         try {
             plan = std::make_shared<const PlanResult>(ComputePlan(*reading.input));
         } catch (const PlanError& e) {

@@ -169,6 +169,7 @@ private:
 
     std::unique_ptr<valtrin::plan::DocumentFile> file_;
     valtrin::plan::Baseline<valtrin::PlanTexts, valtrin::PlanInput> baseline_;
+    valtrin::PayoutInput dated_; // a dated plan's payouts, as read
     bool filling_ = false;
     TBankCheckDialog* checkDialog_ = nullptr;
     std::function<void(const valtrin::PlanInput&)> applyPart_;

@@ -2,6 +2,7 @@
 
 #include "core/shown.h"
 #include "platform/atomicfile.h"
+#include "platform/datedfile.h"
 #include "platform/inputfile.h"
 #include "platform/planobject.h"
 
@@ -516,6 +517,8 @@ PlanInput PlanObjectOf(const std::vector<Member>& members, const std::string& pr
                                       "fees",
                                       "disagio_percent"};
     known.insert(known.end(), extraKeys.begin(), extraKeys.end());
+    if (!part)
+        known.insert(known.end(), std::begin(kDatedKeys), std::end(kDatedKeys));
     const Members m(members, "", known, prefix);
     PlanInput in;
     in.principal = Amount(m.Need("principal"), At(m, "principal"), PlanField::Principal);
@@ -574,6 +577,8 @@ PlanInput PlanObjectOf(const std::vector<Member>& members, const std::string& pr
         in.disagio = RateOf(*di, At(m, "disagio_percent"), PlanField::Disagio);
     if (const Member* na = m.Find("name"))
         in.name = TextAt(*na, At(m, "name"));
+    if (!part)
+        ReadDatedMembers(m, prefix, in);
     return in;
 }
 
@@ -649,6 +654,14 @@ std::string PlanFileKey(PlanField field, int specialIndex, const std::string& pr
     case PlanField::SpecialCount:
         key = "count";
         break;
+    case PlanField::Payouts:
+    case PlanField::PayoutDate:
+    case PlanField::PayoutAmount:
+    case PlanField::PayoutPercent:
+    case PlanField::ContractDate:
+    case PlanField::CommitmentPercent:
+    case PlanField::CommitmentFreeMonths:
+        return DatedFileKey(field, specialIndex, prefix);
     }
     if (specialIndex < 0)
         return Quoted("special_repayments");
@@ -758,6 +771,7 @@ std::vector<std::pair<std::string, std::string>> planobject::PlanMembers(const P
         line("fees", NumberText(in.fees, 2));
     if (in.disagio.millionths > 0)
         line("disagio_percent", NumberText(in.disagio.millionths, Rate::kDecimals));
+    AppendDatedMembers(in, indent, out);
     return out;
 }
 
