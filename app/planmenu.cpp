@@ -181,6 +181,16 @@ bool ClosePlanWindow() {
     return true;
 }
 
+void SavePlanWindowPlaces() {
+    for (DocumentWindow* w : {gWindow, gFinancing}) {
+        if (w && w->isVisible())
+            w->SavePlace();
+    }
+    // Closing it asks nothing.
+    if (gCompare && gCompare->isVisible())
+        gCompare->close();
+}
+
 void DestroyPlanWindow() {
     // The compare window asks the plan window for its plan: it goes first.
     delete gCompare;

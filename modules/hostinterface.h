@@ -23,6 +23,8 @@ public:
     using QMainWindow::QMainWindow;
     // Reads the file into the window; false when it refused it (it has said why) and stays as it was.
     virtual bool Open(const QString& path) = 0;
+    // The window's place into valtrin.ini, as closing writes it; for an end without closing.
+    virtual void SavePlace() = 0;
 };
 
 // The main window's fields as the plan window takes them over: texts as the user sees them,

@@ -130,6 +130,10 @@ bool DocumentShell::Open(const QString& path) {
     return file_->Open(path);
 }
 
+void DocumentShell::SavePlace() {
+    file_->SavePlace();
+}
+
 bool DocumentShell::SaveClick() {
     return file_->SaveClick();
 }

@@ -47,6 +47,7 @@ public:
     QAction* closeAction = nullptr;
 
     bool Open(const QString& path) override;
+    void SavePlace() override;
     // Without a dialog: what the menu items do once a name is chosen.
     bool SaveFile(const QString& path);
     bool ExportFile(const QString& path, ExportKind kind);
