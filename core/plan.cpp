@@ -1,5 +1,6 @@
 #include "core/plan.h"
 
+#include "core/construction.h"
 #include "core/effrate.h"
 
 #include <algorithm>
@@ -457,6 +458,14 @@ std::string PlanRangeMessage(PlanField field) {
         return Between("Das Disagio muss", "0", rate);
     case PlanField::TermYears:
         return Between("Die Laufzeit muss", "1", std::to_string(kPlanMaxTermYears), " Jahren");
+    case PlanField::Payouts:
+    case PlanField::PayoutDate:
+    case PlanField::PayoutAmount:
+    case PlanField::PayoutPercent:
+    case PlanField::ContractDate:
+    case PlanField::CommitmentPercent:
+    case PlanField::CommitmentFreeMonths:
+        return DatedRangeMessage(field);
     }
     return "Ungültige Eingabe.";
 }
@@ -528,6 +537,7 @@ void ValidatePlan(const PlanInput& in) {
         throw PlanError(
             in.fees > 0 ? PlanField::Fees : PlanField::Disagio, PlanReason::CostsTooHigh,
             "Gebühren und Disagio dürfen zusammen höchstens die Hälfte des Darlehensbetrags sein.");
+    ValidateDated(in);
 }
 
 namespace {
@@ -589,6 +599,8 @@ PlanResult Compute(const PlanInput& in, bool tables) {
     if (tables)
         plan.years = YearsOf(plan.rows, plan.firstPayment);
     EffectiveRateOf(in, plan, tables ? nullptr : flows.data());
+    if (IsDated(in))
+        plan.construction = ComputeConstruction(in, plan);
     return plan;
 }
 

@@ -100,6 +100,8 @@ QString FieldName(PlanField f) {
         return "disagio";
     case PlanField::TermYears:
         return "term";
+    default: // a dated plan's fields have their own tests
+        break;
     }
     return "?";
 }

@@ -3,12 +3,12 @@
 // the tables, the chart, the keyboard and the window's place in valtrin.ini.
 #include "plantest.h"
 
+#include "cells/planfields.h"
 #include "core/plan.h"
-#include "plan/chartslot.h"
-#include "plan/planchart.h"
-#include "plan/plandocument.h"
-#include "plan/planfields.h"
+#include "paper/planchart.h"
+#include "paper/plandocument.h"
 #include "platform/planfile.h"
+#include "shell/chartslot.h"
 
 #include <QAccessible>
 #include <QBarSet>
@@ -168,6 +168,7 @@ private slots:
 
     void takesOverTheMainWindow_data();
     void takesOverTheMainWindow();
+    void datedPlanSavedWhole();
     void specialRepaymentTypedIntoTheTable();
     void loweredPaymentInWords();
     void badInputMarksItsField_data();
@@ -1156,6 +1157,17 @@ void TestPlanWindow::screenshots() {
     Paste(Edit(w, "planInterest"), QStringLiteral("2,7x"));
     QTest::qWait(50);
     w->grab().save(dir + QStringLiteral("/plan-bad-input.png"));
+}
+
+// A plan with payout dates, edited here and saved: its payouts stay as the file had them.
+void TestPlanWindow::datedPlanSavedWhole() {
+    TPlanForm* w = PlanFixture::Open();
+    const QString dated = QStringLiteral(VALTRIN_CLI_FIXTURES "/dated-tranches.json");
+    QVERIFY(w->OpenFile(dated));
+    Type(Edit(w, "planInterest"), QStringLiteral("3,6"));
+    const QString path = Scratch(fx, QStringLiteral("dated.json"));
+    QVERIFY(w->SaveFile(path));
+    QCOMPARE(ReadAll(path), ReadAll(dated).replace("\"interest\": 3.5", "\"interest\": 3.6"));
 }
 
 QTEST_MAIN(TestPlanWindow)
