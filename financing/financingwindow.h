@@ -65,6 +65,9 @@ public:
     QLineEdit* finInterestTotal = nullptr;
     QLineEdit* finPaidTotal = nullptr;
     QLabel* finMessage = nullptr;
+    // What the figures warn of, in words: the loans above the price, equity below the costs,
+    // a loan past its 40th year.
+    QLabel* finNotes = nullptr;
     QTabWidget* finTabs = nullptr;
     valtrin::plan::ChartSlot* finBurdenChart = nullptr;
     valtrin::plan::PlanTableView* finYearTable = nullptr;
@@ -72,6 +75,7 @@ public:
 
     QMenu* finFileMenu = nullptr;
     QMenu* finRecentMenu = nullptr;
+    QAction* finNew = nullptr;
     QAction* finOpen = nullptr;
     QAction* finSave = nullptr;
     QAction* finSaveAs = nullptr;
@@ -97,6 +101,8 @@ public:
     void PartEditClick();
     void PartFromPlanClick();
     void FillGapClick();
+    // An empty financing, with the unsaved changes asked about first.
+    void NewClick();
     void OpenClick();
     bool SaveClick();
     bool SaveAsClick();
@@ -129,12 +135,14 @@ private:
     void CreateMenus();
     void Connect();
     void SetTabOrder();
+    static valtrin::FinancingTexts NewTexts();
     void FitStressColumns();
     valtrin::FinancingTexts Snapshot() const;
     void Restore(const valtrin::FinancingTexts& texts);
     void Mark(const std::vector<valtrin::FinancingProblem>& problems);
     void ShowResults();
     void ShowBudget();
+    void ShowNotes();
     void SetStale(bool stale);
     void UpdateCaption();
     void UpdateStateRate();
@@ -176,4 +184,6 @@ private:
         QString title;
     };
     std::vector<Removed> removed_;
+    // The own transfer tax rate typed, while a state's rate is shown instead.
+    QString ownTax_;
 };
