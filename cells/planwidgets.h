@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ui/handler.h"
+#include "ui/shown.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -21,7 +22,7 @@ inline QString Text(const std::string& s) {
 }
 
 inline std::string LocalPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return FileNameBytes(path).toStdString();
 }
 
 // Return and Enter press the focused button, as Space does: a window is no dialog with a
