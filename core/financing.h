@@ -243,7 +243,8 @@ Financing ComputeFinancing(const FinancingInput& input);
 
 // The smallest whole-cent amount of part `part` for which the loans cover the need (gap 0 or
 // less), the other parts as they are; with the fee table the need grows with the land charge.
-// May be 0 or less when the others cover it already.
+// May be 0 or less when the others cover it already. With part −1, the amount of a further loan
+// beside all of them.
 Cents FillingPrincipal(const FinancingInput& input, int part);
 
 } // namespace valtrin

@@ -195,9 +195,20 @@ void TestFinancing::purchaseAndBudgetCases_data() {
 
     FinancingInput broke = ref;
     broke.budget->obligations = Euro("4000");
-    // The equity alone still buys something.
-    QTest::newRow("nothing left: no loan at all")
+    QTest::newRow("nothing left: the price the equity pays")
         << broke << QStringList{"limit=-350.00", "maxLoan=0.00", "maxPrice=71383.00"};
+    FinancingInput zero = ref;
+    zero.budget->obligations = Euro("3650");
+    QTest::newRow("limit zero: the same price") << zero << QStringList{"limit=0.00", "maxPrice=71383.00"};
+
+    // The first loan cheap, the budget too small for the loans as they are: the mix, not the
+    // first loan, sets the largest price.
+    FinancingInput cheapFirst = ref;
+    cheapFirst.parts[0].plan.interest = Pct("1");
+    cheapFirst.parts[0].plan.repayment = Pct("1");
+    cheapFirst.budget->obligations = Euro("2850");
+    QTest::newRow("not affordable: the largest price from the whole mix, below the price")
+        << cheapFirst << QStringList{"limit=800.00", "affordable=no", "maxPrice=365918.00"};
 
     FinancingInput none = ref;
     none.parts.clear();
