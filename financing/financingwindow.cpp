@@ -435,8 +435,7 @@ void TFinancingForm::SetTabOrder() {
     order << finParts << finPartAdd << finPartRemove << finPartEdit << finPartFromPlan << finFillGap
           << InputEdit(F::FirstPayment);
     order << finTabs << finBurdenChart << finYearTable << finStressTable;
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    DocumentShell::SetTabOrder(order);
 }
 
 void TFinancingForm::CreateMenus() {

@@ -378,17 +378,19 @@ private slots:
         QTest::mouseClick(w->finPartEdit, Qt::LeftButton);
         auto* p = qobject_cast<TPlanForm*>(PlanWindow());
         QVERIFY(p);
-        QCOMPARE(p->planPaymentResult->text(), QStringLiteral("481,77"));
-        QCOMPARE(p->planLastPayment->text().isEmpty(), false);
-        QCOMPARE(p->planTermResult->text(), QStringLiteral("300 Raten (25 Jahre), bis 12/2050"));
+        QCOMPARE(p->Result(valtrin::plan::PlanFigure::Payment)->text(), QStringLiteral("481,77"));
+        QCOMPARE(p->Result(valtrin::plan::PlanFigure::LastPayment)->text().isEmpty(), false);
+        QCOMPARE(p->Result(valtrin::plan::PlanFigure::Term)->text(),
+                 QStringLiteral("300 Raten (25 Jahre), bis 12/2050"));
         QTest::mouseClick(p->planApplyPart, Qt::LeftButton);
         QCOMPARE(w->Input()->parts[0].plan.termYears, std::optional<int>(25));
         QCOMPARE(ResultCells(w->Parts()), before);
         // Its rate changed there: the plan window's payment follows the term, and the financing
         // takes that payment and end.
         Type(p->InputEdit(PlanInputField::Interest), QStringLiteral("2,5"));
-        QCOMPARE(p->planTermResult->text(), QStringLiteral("300 Raten (25 Jahre), bis 12/2050"));
-        const QString payment = p->planPaymentResult->text();
+        QCOMPARE(p->Result(valtrin::plan::PlanFigure::Term)->text(),
+                 QStringLiteral("300 Raten (25 Jahre), bis 12/2050"));
+        const QString payment = p->Result(valtrin::plan::PlanFigure::Payment)->text();
         QVERIFY(payment != QStringLiteral("481,77"));
         QTest::mouseClick(p->planApplyPart, Qt::LeftButton);
         QCOMPARE(w->Input()->parts[0].plan.termYears, std::optional<int>(25));
