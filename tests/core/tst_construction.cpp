@@ -1,5 +1,6 @@
 // Dated payouts: the construction months, commitment interest, the exit ten years after the full
 // payout and the effective rate of the real flows; the regular plan stays what it was.
+#include "core/compare.h"
 #include "core/construction.h"
 #include "core/plan.h"
 #include "plantest.h"
@@ -106,6 +107,7 @@ private slots:
     void badInput();
     void randomPlans();
     void lastDayPayoutMatchesLender();
+    void compareFreeMonths();
 };
 
 void TestConstruction::references_data() {
@@ -363,6 +365,37 @@ void TestConstruction::lastDayPayoutMatchesLender() {
     QCOMPARE(Rate2(plan.effectiveRate), QString("3.35"));
     QCOMPARE(Rate2(plan.construction->effectiveRate), QString("3.35"));
     QVERIFY(std::abs(plan.effectiveRateRoot - plan.construction->effectiveRateRoot) < 0.01);
+}
+
+// A house that takes a year: twelve commitment-free months beat three; undated offers get no such rows.
+void TestConstruction::compareFreeMonths() {
+    PlanInput three = PlanA(), twelve = PlanA();
+    three.dated.commitmentFreeMonths = 3;
+    twelve.dated.commitmentFreeMonths = 12;
+    const Comparison cmp = CompareOffers({three, twelve});
+    auto row = [&cmp](CompareRowKind kind) -> const CompareRow* {
+        for (const CompareRow& r : cmp.rows)
+            if (r.kind == kind)
+                return &r;
+        return nullptr;
+    };
+    const CompareRow* cost = row(CompareRowKind::ConstructionCost);
+    QVERIFY(cost);
+    QCOMPARE(cost->label, std::string("Bauzeitzinsen und Bereitstellungszinsen"));
+    // From 15.04.2027 on 210 000 €: 280,00 (16 days of April), 525,00, 413,00 (June: 14 days at
+    // 210 000, 16 at 126 000), then as in A from July: 2 492,50 € and the interest 5 818,75 €.
+    QCOMPARE(cost->cells[0].text, std::string("8.311,25 €"));
+    QCOMPARE(cost->cells[1].text, std::string("5.818,75 €"));
+    QVERIFY(!cost->cells[0].best && cost->cells[1].best);
+    const CompareRow* rate = row(CompareRowKind::EffectiveRateWithConstruction);
+    QVERIFY(rate && rate->cells[1].best);
+
+    PlanInput undated = PlanA();
+    undated.dated = {};
+    const Comparison plain = CompareOffers({undated, undated});
+    for (const CompareRow& r : plain.rows)
+        QVERIFY(r.kind != CompareRowKind::ConstructionCost &&
+                r.kind != CompareRowKind::EffectiveRateWithConstruction);
 }
 
 QTEST_APPLESS_MAIN(TestConstruction)
