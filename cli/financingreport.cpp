@@ -1,6 +1,8 @@
 #include "cli/financingreport.h"
 
 #include "cli/planreport.h"
+#include "core/construction.h"
+#include "core/constructiontables.h"
 #include "core/plancsv.h"
 #include "platform/financingfile.h"
 #include "platform/planfile.h"
@@ -97,6 +99,29 @@ Lines ResultLines(const Financing& f) {
     return lines;
 }
 
+// The parts' construction months together, and each dated part's exit right.
+Lines ConstructionLines(const FinancingInput& in, const Financing& f) {
+    const Construction& c = *f.construction;
+    Lines lines;
+    lines.emplace_back("Monate", ConstructionMonthsText(c));
+    lines.emplace_back("Bauzeitzinsen", Euro(c.interest));
+    if (c.withCommitment)
+        lines.emplace_back("Bereitstellungszinsen", Euro(c.commitment));
+    lines.emplace_back("Zahlungen in der Bauphase", Euro(c.paid));
+    lines.emplace_back("Summe Zinsen mit Bauphase", Euro(c.interestTotal));
+    lines.emplace_back("Effektivzins mit Bauphase (gesamt)",
+                       c.effectiveRate ? ScaledText(*c.effectiveRate, 2, ',') + " %" : "nicht bestimmbar");
+    for (std::size_t k = 0; k < f.parts.size(); ++k) {
+        if (!f.parts[k].construction || !f.parts[k].construction->exitRight)
+            continue;
+        const ExitRight& e = *f.parts[k].construction->exitRight;
+        lines.emplace_back(Printable(PartTitle(in, static_cast<int>(k))) + ", " + kExitRightLabel,
+                           "Kündigung ab " + DateText(e.noticeFrom) + ", Ende frühestens " +
+                               DateText(e.ends) + ", Restschuld dann " + Euro(e.balance));
+    }
+    return lines;
+}
+
 Lines BudgetLines(const FinancingInput& in, const Financing& f) {
     const BudgetResult& b = *f.budget;
     Lines lines;
@@ -166,6 +191,8 @@ std::string FinancingSummaryText(const FinancingInput& in, const Financing& f) {
     if (!burden.empty())
         AppendSection(out, "Monatliche Belastung", burden);
     AppendSection(out, "Ergebnis", ResultLines(f));
+    if (f.construction)
+        AppendSection(out, "Bauphase (vor der ersten Rate)", ConstructionLines(in, f));
     if (f.budget)
         AppendSection(out, "Haushalt", BudgetLines(in, f));
 
@@ -209,6 +236,8 @@ std::string FinancingJson(const FinancingInput&, const Financing& f) {
         burden.push_back({{"from", s.from}, {"to", s.to}, {"payment", Money(s.payment)}});
     j["burden"] = std::move(burden);
     j["effective_rate"] = c.effectiveRate ? Json(ScaledText(*c.effectiveRate, 2, '.')) : Json(nullptr);
+    if (f.construction)
+        AddConstructionJson(j, *f.construction);
     j["years"] = std::move(combined["years"]);
     j["rows"] = std::move(combined["rows"]);
     j["budget"] = BudgetJson(f);

@@ -28,6 +28,15 @@ std::string MonthText(int year, int month) {
 
 } // namespace
 
+std::string ConstructionMonthsText(const Construction& c) {
+    if (c.rows.empty())
+        return "keine Monate";
+    const std::size_t n = c.rows.size();
+    return MonthText(c.rows.front().year, c.rows.front().month) + " bis " +
+           MonthText(c.rows.back().year, c.rows.back().month) + " (" + std::to_string(n) +
+           (n == 1 ? " Monat)" : " Monate)");
+}
+
 std::string ConstructionMonthLabel(const ConstructionRow& row) {
     return MonthText(row.year, row.month) + " (Bauphase)";
 }
@@ -37,11 +46,7 @@ std::vector<ConstructionFigure> ConstructionFigures(const PlanResult& plan) {
     if (!plan.construction)
         return out;
     const Construction& c = *plan.construction;
-    std::string months = DurationText(static_cast<int>(c.rows.size()));
-    if (!c.rows.empty())
-        months += ", " + MonthText(c.rows.front().year, c.rows.front().month) + " bis " +
-                  MonthText(c.rows.back().year, c.rows.back().month);
-    out.push_back({"Bauphase", {Text(months)}});
+    out.push_back({"Bauphase", {Text(ConstructionMonthsText(c))}});
     std::string payouts = std::to_string(c.tranches.size()) + ", ";
     payouts += c.tranches.size() == 1
                    ? "am " + DateText(c.tranches.front().date)

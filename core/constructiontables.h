@@ -21,6 +21,9 @@ std::vector<ConstructionFigure> ConstructionFigures(const PlanResult& plan);
 // "Kündigung ab 20.12.2037, Ende frühestens 20.06.2038, Restschuld dann 225.434,57 €" as cells.
 inline constexpr const char* kExitRightLabel = "Kündigungsrecht (§ 489 BGB)";
 
+// "03/2027 bis 01/2028 (11 Monate)".
+std::string ConstructionMonthsText(const Construction& construction);
+
 // A construction month's label: "03/2027 (Bauphase)".
 std::string ConstructionMonthLabel(const ConstructionRow& row);
 
