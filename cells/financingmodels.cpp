@@ -289,6 +289,12 @@ QVariant PartsModel::data(const QModelIndex& index, int role) const {
             return QApplication::palette().brush(QPalette::Window);
         return {};
     case Qt::ToolTipRole:
+        // A name or payment cut off at its column's edge is read whole in the tip.
+        if (const QString problem = Problem(index.row(), column); !problem.isEmpty())
+            return problem;
+        if (column == Name || column == Payment)
+            return data(index, Qt::DisplayRole);
+        return {};
     case Qt::AccessibleDescriptionRole:
         return Problem(index.row(), column);
     default:
@@ -514,13 +520,37 @@ QVariant StressModel::data(const QModelIndex& index, int role) const {
             return f;
         }
         return {};
+    case Qt::ToolTipRole:
+        // The loan's name and the verdict may be cut where the table is narrow.
+        if (index.column() == Part || index.column() == Verdict)
+            return Cell(index.row(), index.column());
+        return {};
     default:
         return {};
     }
 }
 
 QVariant StressModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::ToolTipRole) {
+        switch (section) {
+        case Rate:
+            return QStringLiteral("Der angenommene Sollzins nach dem Ende der Zinsbindung: der Anschlusszins "
+                                  "des Darlehens (ohne ihn sein Sollzins), 2 und 4 Prozentpunkte darüber");
+        case PartPayment:
+            return QStringLiteral(
+                "Die Monatsrate des Darlehens ab dem Monat nach der Zinsbindung zum "
+                "Anschlusszins links davon: die Restschuld in der übrigen Laufzeit getilgt");
+        case Total:
+            return QStringLiteral("Alle Monatsraten der Finanzierung in diesem Monat zusammen");
+        case Verdict:
+            return QStringLiteral("Die Gesamtrate gegen die Grenze für Raten des Haushalts");
+        default:
+            return {};
+        }
+    }
+    if (role != Qt::DisplayRole)
         return {};
     static const char* const heads[kColumns] = {"Darlehen",      "Ende Zinsbindung", "Restschuld (€)",
                                                 "Anschlusszins", "Rate danach (€)",  "Gesamtrate (€)",

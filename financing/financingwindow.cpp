@@ -305,8 +305,8 @@ QGroupBox* TFinancingForm::CreateLoans() {
                 c, std::max(head, fm.horizontalAdvance(widest[c]) + (list ? 34 : 14)));
         }
     }
-    // Three loans in view, more by scrolling.
-    finParts->setFixedHeight(finParts->verticalHeader()->defaultSectionSize() * 3 +
+    // Four loans in view, more by scrolling.
+    finParts->setFixedHeight(finParts->verticalHeader()->defaultSectionSize() * 4 +
                              finParts->horizontalHeader()->sizeHint().height() + 2 * finParts->frameWidth());
     finParts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     finPartAdd = HandlerButton(this, "finPartAdd", QStringLiteral("Hinzu&fügen"),
@@ -327,7 +327,7 @@ QGroupBox* TFinancingForm::CreateLoans() {
                                QStringLiteral("Den Betrag des gewählten Darlehens so setzen, dass der "
                                               "Bedarf gedeckt ist"),
                                &TFinancingForm::FillGapClick);
-    finGap = new QLabel;
+    finGap = new ElidedLabel;
     Name(finGap, "finGap");
     finGap->setTextFormat(Qt::PlainText);
     auto* grid = new QGridLayout(loansGroup_);
@@ -400,9 +400,10 @@ QTabWidget* TFinancingForm::CreateTabs() {
     // Its columns fitted to their contents when it is shown and when its figures change on
     // screen: the header's own fitting measures them on every keystroke, also while hidden.
     finStressTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    finStressTable->viewport()->installEventFilter(this);
     const auto fit = [this] {
         if (finStressTable->isVisible())
-            finStressTable->resizeColumnsToContents();
+            FitStressColumns();
     };
     connect(stress_, &QAbstractItemModel::dataChanged, this, fit);
     connect(stress_, &QAbstractItemModel::modelReset, this, fit);
@@ -411,9 +412,23 @@ QTabWidget* TFinancingForm::CreateTabs() {
     finTabs->addTab(finStressTable, QStringLiteral("Ans&chlussrisiko"));
     connect(finTabs, &QTabWidget::currentChanged, this, [this] {
         if (finTabs->currentWidget() == finStressTable)
-            finStressTable->resizeColumnsToContents();
+            FitStressColumns();
     });
     return finTabs;
+}
+
+void TFinancingForm::FitStressColumns() {
+    finStressTable->resizeColumnsToContents();
+    // Too wide for the window: the loans' names give way (cut, whole in their tips), so that the
+    // figures and the verdict stay in view.
+    QHeaderView* head = finStressTable->horizontalHeader();
+    const int over = head->length() - finStressTable->viewport()->width();
+    if (over > 0) {
+        const int least =
+            finStressTable->fontMetrics().horizontalAdvance(QStringLiteral("Darlehen 1 „Hausbank“"));
+        const int part = head->sectionSize(StressModel::Part);
+        head->resizeSection(StressModel::Part, std::max(least, part - over));
+    }
 }
 
 void TFinancingForm::SetTabOrder() {
@@ -616,7 +631,7 @@ void TFinancingForm::ShowResults() {
     const QString gap = f.gap == 0  ? QStringLiteral("Bedarf gedeckt")
                         : f.gap > 0 ? QStringLiteral("Finanzierungslücke %1 €").arg(Euro(f.gap, seps))
                                     : QStringLiteral("Überdeckung %1 €").arg(Euro(-f.gap, seps));
-    Show(finGap, gap);
+    finGap->SetText(gap);
     SetStyle(finGap, f.gap == 0 ? QStringLiteral("color: #1e7b34; font-weight: bold")
                                 : QStringLiteral("color: #b01c1c; font-weight: bold"));
     const bool loans = !f.parts.empty();
@@ -953,6 +968,8 @@ void TFinancingForm::closeEvent(QCloseEvent* e) {
 }
 
 bool TFinancingForm::eventFilter(QObject* watched, QEvent* e) {
+    if (finStressTable && watched == finStressTable->viewport() && e->type() == QEvent::Resize)
+        FitStressColumns();
     // The group's access key leads to the table of loans.
     if (watched == loansGroup_ && e->type() == QEvent::Shortcut) {
         finParts->setFocus(Qt::ShortcutFocusReason);

@@ -23,6 +23,7 @@
 
 namespace valtrin::plan {
 class ChartSlot;
+class ElidedLabel;
 class PartsModel;
 class PlanTableView;
 class StressModel;
@@ -51,7 +52,7 @@ public:
     QLineEdit* finCostAgent = nullptr;
     QLineEdit* finCosts = nullptr;
     QLineEdit* finNeed = nullptr;
-    QLabel* finGap = nullptr;
+    valtrin::plan::ElidedLabel* finGap = nullptr;
     QLineEdit* finLtv = nullptr;
     QLineEdit* finAvailable = nullptr;
     QLineEdit* finLimit = nullptr;
@@ -128,6 +129,7 @@ private:
     void CreateMenus();
     void Connect();
     void SetTabOrder();
+    void FitStressColumns();
     valtrin::FinancingTexts Snapshot() const;
     void Restore(const valtrin::FinancingTexts& texts);
     void Mark(const std::vector<valtrin::FinancingProblem>& problems);

@@ -1,6 +1,7 @@
 #include "shell/windowparts.h"
 
 #include "cells/planwidgets.h"
+#include "core/financingtables.h"
 #include "core/plancsv.h"
 #include "paper/chartmodule.h"
 #include "platform/atomicfile.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPainter>
 #include <QStyle>
 #include <QTextDocument>
 
@@ -88,6 +90,26 @@ PlanTableView* NewResultTable(const char* name, QAbstractItemModel* model, const
                      });
     view->FitFirstColumn();
     return view;
+}
+
+void ElidedLabel::SetText(const QString& text) {
+    if (text == this->text())
+        return;
+    setText(text);
+    setToolTip(text);
+}
+
+QSize ElidedLabel::minimumSizeHint() const {
+    QSize s = QLabel::minimumSizeHint();
+    s.setWidth(fontMetrics().horizontalAdvance(QStringLiteral("Wort…")));
+    return s;
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect room = contentsRect();
+    style()->drawItemText(&painter, room, static_cast<int>(alignment()), palette(), isEnabled(),
+                          fontMetrics().elidedText(text(), Qt::ElideRight, room.width()), foregroundRole());
 }
 
 QLabel* NewNoteLabel(const char* name, QColor colour) {

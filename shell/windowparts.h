@@ -24,6 +24,19 @@ PlanTableView* NewResultTable(const char* name, QAbstractItemModel* model, const
 // A line of text under the results; without a colour in the greyed text's colour.
 QLabel* NewNoteLabel(const char* name, QColor colour = QColor());
 
+// A one-line label that never widens its window: cut with "…" where its room ends, the whole
+// text as its tip.
+class ElidedLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    void SetText(const QString& text);
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+};
+
 struct FileChoice {
     QString title;
     bool save = false;

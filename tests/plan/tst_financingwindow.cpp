@@ -12,10 +12,12 @@
 #include "shell/chartslot.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 
 #include <functional>
 
@@ -480,6 +482,59 @@ private slots:
         QCOMPARE(ReadFinancingFile(local).purchase.otherCosts, plantest::Euro("444"));
     }
 
+    // On a 1024 x 768 screen with the longest texts a financing can produce: the window keeps
+    // its width, nothing of it is cut off at its right edge, the loans table shows four rows.
+    void longestTextsFitTheScreen() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        const QSize screen(1024 - 16, 768 - 48);
+        w->resize(screen);
+        QVERIFY(w->OpenFile(QStringLiteral(VALTRIN_PLAN_FIXTURES "/longest.valtrin.json")));
+        QCOMPARE(w->finGap->text(), QStringLiteral("Finanzierungslücke 9.999.999,99 €"));
+        QVERIFY(w->finVerdict->text().startsWith(QStringLiteral("Nicht tragbar")));
+        for (QWidget* tab : {static_cast<QWidget*>(w->finBurdenChart), static_cast<QWidget*>(w->finYearTable),
+                             static_cast<QWidget*>(w->finStressTable)}) {
+            w->finTabs->setCurrentWidget(tab);
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
+            QVERIFY2(w->minimumSizeHint().width() <= screen.width(),
+                     qPrintable(QString::number(w->minimumSizeHint().width())));
+            QVERIFY2(w->minimumSizeHint().height() <= screen.height(),
+                     qPrintable(QString::number(w->minimumSizeHint().height())));
+            QCOMPARE(w->size(), screen);
+            const QRect inside = w->centralWidget()->rect();
+            QStringList cut;
+            for (QWidget* c : w->centralWidget()->findChildren<QWidget*>()) {
+                if (!c->isVisible() || c->window() != w || qobject_cast<QScrollBar*>(c))
+                    continue;
+                const QRect at(c->mapTo(w->centralWidget(), QPoint(0, 0)), c->size());
+                if (!inside.contains(at) && !c->parentWidget()->inherits("QAbstractScrollArea") &&
+                    !c->parentWidget()->inherits("QHeaderView"))
+                    cut << c->objectName() + QLatin1Char(' ') + c->metaObject()->className();
+            }
+            QCOMPARE(cut.join(QLatin1Char(',')), QString());
+        }
+        // Four loans in view, the rest by scrolling; every column whole.
+        QVERIFY2(w->finParts->viewport()->height() >= 4 * w->finParts->rowHeight(0),
+                 qPrintable(QString::number(w->finParts->viewport()->height())));
+        const QHeaderView* head = w->finParts->horizontalHeader();
+        QVERIFY2(head->sectionViewportPosition(PartsModel::End) + head->sectionSize(PartsModel::End) <=
+                     w->finParts->viewport()->width(),
+                 qPrintable(QString::number(head->length())));
+        // A long text is shown whole as its tip.
+        QCOMPARE(w->finGap->toolTip(), w->finGap->text());
+        QCOMPARE(w->Parts()->index(1, PartsModel::Name).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("KfW Wohneigentumsprogramm 124 Foerderung"));
+        w->finTabs->setCurrentWidget(w->finStressTable);
+        QApplication::processEvents();
+        const QHeaderView* stressHead = w->finStressTable->horizontalHeader();
+        const int last = w->finStressTable->model()->columnCount() - 1;
+        QVERIFY(stressHead->sectionViewportPosition(last) + stressHead->sectionSize(last) <=
+                w->finStressTable->viewport()->width());
+        QCOMPARE(w->finStressTable->model()->index(0, 0).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Darlehen 1 „Stadtsparkasse Musterstadt Annuitaet Nr1“"));
+    }
+
     // An edit changes the chart on screen in place and the loans' result cells it names: the
     // window shows them as they would be drawn afresh, whether a series, a mark, nothing of the
     // chart or its shape changes.
@@ -532,14 +587,16 @@ private slots:
     }
 
     // The follow-up risk's columns fit their texts, changed while the table was hidden and then
-    // shown, or changed on screen.
+    // shown, or changed on screen; where the table is too narrow, only the loans' names give way.
     void stressColumnsFitTheirTexts() {
         TFinancingForm* w = OpenFinancing();
         QVERIFY(w);
         TypeReference(w);
         const auto fits = [w, table = static_cast<QAbstractItemView*>(w->finStressTable)] {
+            const bool full = w->finStressTable->horizontalHeader()->length() <= table->viewport()->width();
             for (int c = 0; c < table->model()->columnCount(); ++c)
-                if (w->finStressTable->columnWidth(c) < table->sizeHintForColumn(c))
+                if (w->finStressTable->columnWidth(c) < table->sizeHintForColumn(c) &&
+                    (c != plan::StressModel::Part || !full))
                     return false;
             return true;
         };
