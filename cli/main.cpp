@@ -3,6 +3,7 @@
 #include "cli/financingreport.h"
 #include "cli/planreport.h"
 #include "core/plancsv.h"
+#include "core/shown.h"
 #include "platform/atomicfile.h"
 #include "platform/inputfile.h"
 #include "platform/planfile.h"
@@ -53,8 +54,9 @@ constexpr const char* kHelp =
     "                       ohne Zinsbindung die kürzeste Laufzeit in ganzen Jahren)\n"
     "  --check              den Tilgungsplan einer Bank (Text oder CSV, eine Zeile je Monat)\n"
     "                       gegen den Plan nachrechnen; mit --json als Objekt\n"
-    "  --help               diese Hilfe\n"
+    "  -h, --help           diese Hilfe\n"
     "  --version            die Version\n"
+    "  --                   alles danach ist ein Dateiname\n"
     "\n"
     "Exit-Status: 0 bei Erfolg, 2 bei fehlerhafter Eingabe, 1 bei jedem anderen Fehler.\n";
 
@@ -121,7 +123,8 @@ Options ParseArguments(int argc, char** argv) {
             const ScaledValue years = ParseScaled(v, 0);
             if (years.status != DecimalStatus::Ok || years.value < 1 || years.value > kCompareMaxHorizonYears)
                 throw BadInput{"--horizon erwartet eine ganze Zahl von 1 bis " +
-                               std::to_string(kCompareMaxHorizonYears) + " (Jahre), nicht '" + v + "'"};
+                               std::to_string(kCompareMaxHorizonYears) + " (Jahre), nicht " +
+                               QuotedShown(v, "'", "'")};
             o.horizon = static_cast<int>(years.value);
         } else if (arg == "--json") {
             SetOutput(o, Output::Json, arg);
@@ -132,7 +135,7 @@ Options ParseArguments(int argc, char** argv) {
         } else if (is("--decimal-point")) {
             const std::string v = value("--decimal-point");
             if (v != "," && v != ".")
-                throw BadInput{"--decimal-point erwartet ',' oder '.', nicht '" + v + "'"};
+                throw BadInput{"--decimal-point erwartet ',' oder '.', nicht " + QuotedShown(v, "'", "'")};
             o.decimalPoint = v[0];
         } else if (arg == "-o" || is("--output")) {
             o.file = value(arg == "-o" ? "-o" : "--output");
@@ -171,7 +174,7 @@ Options ParseArguments(int argc, char** argv) {
 // Every message goes out through here: a file name or a file's text may hold control characters,
 // which must neither cut the message nor reach the terminal raw.
 void Complain(const std::string& message) {
-    std::fprintf(stderr, "valtrin-plan: %s\n", EscapedForMessage(message).c_str());
+    std::fprintf(stderr, "valtrin-plan: %s\n", Shown(message).c_str());
 }
 
 // Before each summary of several: "== PATH ==", after a blank line from the one before.
@@ -179,7 +182,7 @@ void AppendHeading(std::string& text, const std::string& path) {
     if (!text.empty())
         text += '\n';
     text += "== ";
-    AppendEscapedForMessage(text, path);
+    AppendShown(text, path);
     text += " ==\n";
 }
 
