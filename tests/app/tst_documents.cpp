@@ -238,7 +238,7 @@ private slots:
     void saveSuggestsPlanSuffix() {
         TPlanForm* w = PlanFixture::Open();
         QVERIFY(w);
-        QVERIFY(w->OpenFile(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json")));
+        QVERIFY(w->Open(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json")));
         QFETCH(QString, typed);
         auto filters = std::make_shared<QStringList>();
         auto proposed = std::make_shared<QString>();
