@@ -77,7 +77,7 @@ std::vector<ConstructionFigure> FinancingConstructionFigures(const FinancingInpu
     if (!f.construction)
         return out;
     const Construction& c = *f.construction;
-    out.push_back({"Monate", {Text(ConstructionMonthsText(c))}});
+    out.push_back({"Bauphase", {Text(ConstructionMonthsText(c))}});
     out.push_back({"Bauzeitzinsen", {Euro(c.interest)}});
     if (c.withCommitment)
         out.push_back({"Bereitstellungszinsen", {Euro(c.commitment)}});
