@@ -859,15 +859,25 @@ void TFinancingForm::ExportClick() {
         return;
     const QString years = QStringLiteral("Jahresübersicht als CSV (*.csv)");
     const QString months = QStringLiteral("Monatsplan als CSV (*.csv)");
+    // UTF-8 with a byte-order mark, which spreadsheet programs need to read "Köln" right.
+    const QString yearsBom =
+        QStringLiteral("Jahresübersicht als CSV für Tabellenkalkulation (mit BOM) (*.csv)");
+    const QString monthsBom = QStringLiteral("Monatsplan als CSV für Tabellenkalkulation (mit BOM) (*.csv)");
     const QString pdf = QStringLiteral("PDF-Dokument (*.pdf)");
     QString filter;
-    const QString path = file_->Choose(
-        {QStringLiteral("Exportieren"), true, {pdf, years, months}, QString(), QString()}, &filter);
+    const QString path = file_->Choose({QStringLiteral("Exportieren"),
+                                        true,
+                                        {pdf, years, months, yearsBom, monthsBom},
+                                        QString(),
+                                        QString()},
+                                       &filter);
     if (path.isEmpty())
         return;
-    ExportFile(path, filter == years    ? QStringLiteral("years")
-                     : filter == months ? QStringLiteral("months")
-                                        : QStringLiteral("pdf"));
+    ExportFile(path, filter == years       ? QStringLiteral("years")
+                     : filter == months    ? QStringLiteral("months")
+                     : filter == yearsBom  ? QStringLiteral("years-bom")
+                     : filter == monthsBom ? QStringLiteral("months-bom")
+                                           : QStringLiteral("pdf"));
 }
 
 bool TFinancingForm::ExportFile(const QString& path, const QString& kind) {

@@ -129,14 +129,30 @@ QString ChooseFile(QWidget* parent, const FileChoice& choice, QString* chosenFil
     return dialog.selectedFiles().front();
 }
 
-bool ExportPlan(const QString& path, const QString& kind, const PlanPrint& print) {
+namespace {
+
+// "years-bom" is the year table for a spreadsheet: the bytes of valtrin-plan --bom.
+bool ForSpreadsheet(QString& kind) {
+    if (!kind.endsWith(QLatin1String("-bom")))
+        return false;
+    kind.chop(4);
+    return true;
+}
+
+constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
+
+} // namespace
+
+bool ExportPlan(const QString& path, const QString& chosen, const PlanPrint& print) {
     // The tables with the program's decimal point, as valtrin-plan --decimal-point writes them.
     const char point = print.seps.decimal == "." ? '.' : ',';
+    QString kind = chosen;
+    const std::string start = ForSpreadsheet(kind) ? kByteOrderMark : "";
     std::string bytes;
     if (kind == QLatin1String("years")) {
-        bytes = YearTableCsv(*print.plan, point);
+        bytes = start + YearTableCsv(*print.plan, point);
     } else if (kind == QLatin1String("months")) {
-        bytes = MonthTableCsv(*print.plan, point);
+        bytes = start + MonthTableCsv(*print.plan, point);
     } else {
         const QByteArray pdf = Charts().PlanPdf(print);
         bytes.assign(pdf.constData(), static_cast<std::size_t>(pdf.size()));
@@ -144,13 +160,15 @@ bool ExportPlan(const QString& path, const QString& kind, const PlanPrint& print
     return WriteExport(path, bytes);
 }
 
-bool ExportFinancing(const QString& path, const QString& kind, const FinancingPrint& print) {
+bool ExportFinancing(const QString& path, const QString& chosen, const FinancingPrint& print) {
     const char point = print.seps.decimal == "." ? '.' : ',';
+    QString kind = chosen;
+    const std::string start = ForSpreadsheet(kind) ? kByteOrderMark : "";
     std::string bytes;
     if (kind == QLatin1String("years")) {
-        bytes = YearTableCsv(print.financing->combined, point);
+        bytes = start + YearTableCsv(print.financing->combined, point);
     } else if (kind == QLatin1String("months")) {
-        bytes = FinancingMonthTableCsv(*print.input, *print.financing, point);
+        bytes = start + FinancingMonthTableCsv(*print.input, *print.financing, point);
     } else {
         const QByteArray pdf = Charts().FinancingPdf(print);
         bytes.assign(pdf.constData(), static_cast<std::size_t>(pdf.size()));
