@@ -3,7 +3,7 @@
 // their module the first time each is opened and kept to the end of the program.
 #pragma once
 
-#include "plan/planmodule.h"
+#include "modules/hostinterface.h"
 
 #include <QString>
 

@@ -28,8 +28,11 @@ std::string Months(const PlanResult& plan, int from, int to) {
     return text;
 }
 
-std::string Section(const std::string& title, const Lines& lines) {
-    return "\n" + title + "\n" + AlignedLines(lines);
+void AppendSection(std::string& out, const char* title, const Lines& lines) {
+    out += '\n';
+    out += title;
+    out += '\n';
+    AppendAlignedLines(out, lines);
 }
 
 std::string GapText(Cents gap) {
@@ -142,24 +145,29 @@ Json StressJson(const Financing& f) {
 
 std::string FinancingSummaryText(const FinancingInput& in, const Financing& f) {
     std::string out;
-    if (!in.name.empty())
-        out += "Finanzierung: " + Printable(in.name) + "\n\n";
-    out += AlignedLines(PurchaseLines(in, f));
+    // About 2 500 bytes for a financing of two loans.
+    out.reserve(4096);
+    if (!in.name.empty()) {
+        out += "Finanzierung: ";
+        out += Printable(in.name);
+        out += "\n\n";
+    }
+    AppendAlignedLines(out, PurchaseLines(in, f));
 
     Lines parts;
     for (std::size_t k = 0; k < in.parts.size(); ++k)
         parts.emplace_back(Printable(PartTitle(in, static_cast<int>(k))), PartLine(in, f, k));
     if (!parts.empty())
-        out += Section("Darlehen", parts);
+        AppendSection(out, "Darlehen", parts);
 
     Lines burden;
     for (const BurdenSegment& s : f.burden)
         burden.emplace_back(Months(f.combined, s.from, s.to), Euro(s.payment));
     if (!burden.empty())
-        out += Section("Monatliche Belastung", burden);
-    out += Section("Ergebnis", ResultLines(f));
+        AppendSection(out, "Monatliche Belastung", burden);
+    AppendSection(out, "Ergebnis", ResultLines(f));
     if (f.budget)
-        out += Section("Haushalt", BudgetLines(in, f));
+        AppendSection(out, "Haushalt", BudgetLines(in, f));
 
     Lines stress;
     for (const StressPart& s : f.stress) {
@@ -170,7 +178,7 @@ std::string FinancingSummaryText(const FinancingInput& in, const Financing& f) {
         stress.emplace_back(Printable(PartTitle(in, s.part)), line);
     }
     if (!stress.empty())
-        out += Section("Anschlussrisiko (Rate nach der Zinsbindung)", stress);
+        AppendSection(out, "Anschlussrisiko (Rate nach der Zinsbindung)", stress);
     out += std::string("\n") + kPlanMethodNote + "\n";
     return out;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <malloc.h>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -322,9 +323,12 @@ int Run(int argc, char** argv) {
     if (o.plans.size() > 1) {
         int status = kOk;
         std::string text;
-        // About 800 bytes a summary: grown a few times, not a hundred.
+        // About 800 bytes a plan's summary, 2 500 a financing's: room for the rest from what the first
+        // took, so that megabytes are not copied and touched anew each time the text grows.
         text.reserve(1024 * o.plans.size());
         for (const std::string& path : o.plans) {
+            if (&path == &o.plans[1] && text.size() * o.plans.size() > text.capacity())
+                text.reserve(text.size() * o.plans.size() * 5 / 4);
             try {
                 OtherFile other;
                 if (const auto fin = RunFinancingFile(path, FinancingOutput::Summary, ',', other)) {
@@ -399,6 +403,9 @@ int Run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Each file's plans take and give back a few hundred kilobytes; returned to the system each
+    // time, they come back as fresh pages, each a fault.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     try {
         return Run(argc, argv);
     } catch (const std::exception& e) {

@@ -1,11 +1,14 @@
 #include "cli/planreport.h"
 
+#include "core/construction.h"
+#include "core/constructiontables.h"
 #include "core/plantables.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <span>
 #include <utility>
 #include <vector>
@@ -48,10 +51,18 @@ std::string Printable(const std::string& s) {
 }
 
 std::string AlignedLines(const std::vector<std::pair<std::string, std::string>>& lines) {
-    std::size_t width = 0;
-    for (const auto& [label, value] : lines)
-        width = std::max(width, Width(label));
     std::string out;
+    AppendAlignedLines(out, lines);
+    return out;
+}
+
+void AppendAlignedLines(std::string& out, const std::vector<std::pair<std::string, std::string>>& lines) {
+    std::size_t width = 0, size = 0;
+    for (const auto& [label, value] : lines) {
+        width = std::max(width, Width(label));
+        size += label.size() + value.size() + 4;
+    }
+    out.reserve(out.size() + size + lines.size() * width);
     for (const auto& [label, value] : lines) {
         out += label;
         out += ':';
@@ -59,7 +70,6 @@ std::string AlignedLines(const std::vector<std::pair<std::string, std::string>>&
         out += value;
         out += '\n';
     }
-    return out;
 }
 
 std::string PlanSummaryText(const PlanInput& in, const PlanResult& plan) {
@@ -119,11 +129,55 @@ void AppendPlanSummary(std::string& out, const PlanInput& in, const PlanResult& 
         *p++ = '\n';
     }
     out += '\n';
+    AppendConstructionSummary(out, plan);
     out += PlanNotesText(in, plan);
+}
+
+void AppendConstructionSummary(std::string& out, const PlanResult& plan) {
+    const std::vector<ConstructionFigure> figures = ConstructionFigures(plan);
+    if (figures.empty())
+        return;
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (const ConstructionFigure& f : figures)
+        lines.emplace_back(f.label, FormatCells(f.cells, Separators{}));
+    out += AlignedLines(lines);
+    out += '\n';
 }
 
 std::string PlanJson(const PlanResult& plan) {
     return PlanJsonObject(plan).dump(2) + "\n";
+}
+
+void AddConstructionJson(nlohmann::ordered_json& j, const Construction& c) {
+    Json rows = Json::array();
+    for (const ConstructionRow& r : c.rows) {
+        char month[16];
+        std::snprintf(month, sizeof month, "%04d-%02d", r.year, r.month);
+        rows.push_back({{"month", month},
+                        {"interest", Money(r.interest)},
+                        {"commitment", Money(r.commitment)},
+                        {"paid", Money(r.paid)},
+                        {"paid_out", Money(r.paidOut)}});
+    }
+    j["construction"] = {{"months", c.rows.size()},
+                         {"interest", Money(c.interest)},
+                         {"commitment", Money(c.commitment)},
+                         {"paid", Money(c.paid)},
+                         {"rows", std::move(rows)}};
+    j["interest_total_with_construction"] = Money(c.interestTotal);
+    j["paid_total_with_construction"] = Money(c.paidTotal);
+    j["effective_rate_with_construction"] =
+        c.effectiveRate ? Json(ScaledText(*c.effectiveRate, 2, '.')) : Json(nullptr);
+    if (c.exitRight) {
+        auto iso = [](CalendarDay d) {
+            char text[24];
+            std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+            return std::string(text);
+        };
+        j["exit_489"] = {{"notice_from", iso(c.exitRight->noticeFrom)},
+                         {"ends", iso(c.exitRight->ends)},
+                         {"balance", Money(c.exitRight->balance)}};
+    }
 }
 
 nlohmann::ordered_json PlanJsonObject(const PlanResult& plan) {
@@ -143,6 +197,8 @@ nlohmann::ordered_json PlanJsonObject(const PlanResult& plan) {
     }
     if (plan.saving)
         j["saving"] = {{"interest", Money(plan.saving->interest)}, {"months", plan.saving->months}};
+    if (plan.construction)
+        AddConstructionJson(j, *plan.construction);
     // Amounts as decimal strings with a point; the year as a number, the month as its number and label.
     const Separators point{".", {}};
     auto object = [&point](const std::vector<Column>& columns, const std::vector<Cell>& cells, Json o) {

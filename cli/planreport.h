@@ -16,6 +16,12 @@ std::string PlanSummaryText(const PlanInput& input, const PlanResult& plan);
 // The same appended to `out`.
 void AppendPlanSummary(std::string& out, const PlanInput& input, const PlanResult& plan);
 
+// A dated plan's "Bauphase" block with the exit right's line, ended by a blank line; nothing for
+// a plan paid out at once.
+void AppendConstructionSummary(std::string& out, const PlanResult& plan);
+// A dated plan's keys: construction, the totals and effective rate with it, exit_489.
+void AddConstructionJson(nlohmann::ordered_json& j, const Construction& c);
+
 // Key figures, years and every month; amounts as decimal strings ("154018.95"), the effective
 // rate as "2.78" (null above 10 000 %). Keys that do not apply are left out.
 std::string PlanJson(const PlanResult& plan);
@@ -28,6 +34,7 @@ std::string Money(Cents c);
 
 // "label: value" lines with the values in one column.
 std::string AlignedLines(const std::vector<std::pair<std::string, std::string>>& lines);
+void AppendAlignedLines(std::string& out, const std::vector<std::pair<std::string, std::string>>& lines);
 
 // A name from a file goes to a terminal: no control characters.
 std::string Printable(const std::string& s);

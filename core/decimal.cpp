@@ -1,5 +1,6 @@
 #include "core/decimal.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace valtrin {
@@ -93,22 +94,38 @@ ScaledValue ParseScaled(std::string_view text, int decimals, char decimalPoint, 
 std::string ScaledText(std::int64_t value, int decimals, char decimalPoint, std::string_view thousands) {
     const bool negative = value < 0;
     unsigned long long mag = negative ? 0ULL - static_cast<unsigned long long>(value) : value;
-    std::string digits = std::to_string(mag);
-    if (digits.size() <= static_cast<std::size_t>(decimals))
-        digits.insert(0, decimals + 1 - digits.size(), '0');
-    const std::size_t intLen = digits.size() - decimals;
+    char buffer[20];
+    char* const end = buffer + sizeof buffer;
+    char* first = end;
+    do {
+        *--first = static_cast<char>('0' + mag % 10);
+        mag /= 10;
+    } while (mag > 0);
+    const std::size_t count = end - first;
+    const std::size_t places = decimals > 0 ? static_cast<std::size_t>(decimals) : 0;
+    // Digits with the zeros before them: at least one before the point.
+    const std::size_t total = std::max(count, places + 1), zeros = total - count;
+    auto digit = [&](std::size_t i) { return i < zeros ? '0' : first[i - zeros]; };
+    const std::size_t intLen = total - places;
+    const std::size_t groups = thousands.empty() ? 0 : (intLen - 1) / 3;
 
+    // Made in place at its size, with room for a unit after it (" €", " %").
     std::string out;
+    const std::size_t size = negative + intLen + groups * thousands.size() + (places > 0 ? places + 1 : 0);
+    out.reserve(size + 4);
+    out.resize(size);
+    char* p = out.data();
     if (negative)
-        out += '-';
+        *p++ = '-';
     for (std::size_t i = 0; i < intLen; ++i) {
-        if (i > 0 && (intLen - i) % 3 == 0)
-            out += thousands;
-        out += digits[i];
+        if (groups > 0 && i > 0 && (intLen - i) % 3 == 0)
+            p = std::copy(thousands.begin(), thousands.end(), p);
+        *p++ = digit(i);
     }
-    if (decimals > 0) {
-        out += decimalPoint;
-        out.append(digits, intLen);
+    if (places > 0) {
+        *p++ = decimalPoint;
+        for (std::size_t i = intLen; i < total; ++i)
+            *p++ = digit(i);
     }
     return out;
 }

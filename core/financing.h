@@ -91,6 +91,9 @@ struct FinancingInput {
     std::optional<YearMonth> firstPayment;
     std::vector<FinancingPart> parts;
     std::optional<Budget> budget;
+    // A budget switched off: kept (in the file too) so that it comes back, counted nowhere.
+    // Never beside `budget`.
+    std::optional<Budget> keptBudget;
 
     friend bool operator==(const FinancingInput&, const FinancingInput&) = default;
 };

@@ -102,7 +102,7 @@ FinancingReading Reader::Read() {
             first.clear();
         }
     }
-    if (texts_.budget) {
+    const auto budget = [this] {
         Budget b;
         b.netIncome = Number(F::NetIncome).value_or(0);
         b.adults = static_cast<int>(Number(F::Adults).value_or(1));
@@ -110,7 +110,18 @@ FinancingReading Reader::Read() {
         b.livingCosts = Number(F::LivingCosts);
         b.obligations = Number(F::Obligations).value_or(0);
         b.runningCosts = Number(F::RunningCosts).value_or(0);
-        in.budget = b;
+        return b;
+    };
+    if (texts_.budget) {
+        in.budget = budget();
+    } else if (!texts_[F::NetIncome].empty() || !texts_[F::LivingCosts].empty() ||
+               !texts_[F::Obligations].empty() || !texts_[F::RunningCosts].empty()) {
+        // Switched off, the budget is kept as far as it reads; its problems are no problems then.
+        const std::size_t problems = out_.problems.size();
+        const Budget b = budget();
+        if (out_.problems.size() == problems)
+            in.keptBudget = b;
+        out_.problems.resize(problems);
     }
     if (texts_.parts.size() > std::size_t(kFinancingMaxParts))
         Problem(F::Parts, FinancingRangeMessage(FinancingField::Parts));

@@ -1,5 +1,6 @@
 #include "core/plan.h"
 
+#include "core/construction.h"
 #include "core/effrate.h"
 
 #include <algorithm>
@@ -84,39 +85,57 @@ bool RepaysWithin(Cents balance, Rate rate, Cents payment, int months) {
     return false;
 }
 
+// Which of the payments first to first + 3 pay off `balance` within `months` months (bit k for
+// first + k): one pass over the months for all four side by side, as each month waits on the one
+// before (four plain variables: in an array the compiler keeps them in memory). Until the highest
+// payment repays or the lowest fails, all four repay part (more payment, less debt, less
+// interest); each finishes alone from there.
+constexpr int kTried = 4;
+unsigned RepaysEachWithin(Cents balance, Rate rate, Cents first, int months) {
+    Cents b0 = balance, b1 = balance, b2 = balance, b3 = balance;
+    int k = 0;
+    for (; k < months; ++k) {
+        const Cents z0 = MonthInterest(b0, rate), z1 = MonthInterest(b1, rate);
+        const Cents z2 = MonthInterest(b2, rate), z3 = MonthInterest(b3, rate);
+        if (first + 3 >= b3 + z3 || first <= z0)
+            break;
+        b0 -= first - z0;
+        b1 -= first + 1 - z1;
+        b2 -= first + 2 - z2;
+        b3 -= first + 3 - z3;
+    }
+    const int rest = months - k;
+    return unsigned(RepaysWithin(b0, rate, first, rest)) |
+           unsigned(RepaysWithin(b1, rate, first + 1, rest)) << 1 |
+           unsigned(RepaysWithin(b2, rate, first + 2, rest)) << 2 |
+           unsigned(RepaysWithin(b3, rate, first + 3, rest)) << 3;
+}
+
 } // namespace
 
-// The annuity formula only guesses where to start; the search over cents decides, exactly, with
-// the month rules of the plan. RepaysWithin is monotone in the payment.
+// The smallest payment differs from the annuity formula's by at most half a cent either way: each
+// month's interest is rounded by at most half a cent, and those roundings weigh on the payment as
+// the months do. So it is one of the two cents below the formula's payment rounded up, that cent or
+// the one above, all tried in one pass (a cent to spare for the formula's own rounding); where that
+// pass cannot decide, the search over cents does, exactly, by the month rules of the plan.
+// Repaying is monotone in the payment.
 Cents MinimalPayment(Cents balance, Rate rate, int months) {
     Cents lo = MonthInterest(balance, rate); // never enough: nothing repaid
     Cents hi = balance + lo;                 // always enough: paid off at once
-    const long double i = static_cast<long double>(rate.millionths) / (1200.0L * Rate::kScale);
-    long double estimate = i == 0 ? static_cast<long double>(balance) / months
-                                  : balance * i / (1 - std::pow(1 + i, -static_cast<long double>(months)));
-    Cents guess = std::isfinite(estimate) ? static_cast<Cents>(std::ceil(estimate)) : hi;
-    guess = std::clamp(guess, lo + 1, hi);
-
-    // Widen from the guess until the answer is bracketed, then halve.
-    if (RepaysWithin(balance, rate, guess, months)) {
-        hi = guess;
-        for (Cents step = 1; hi - step > lo; step *= 2) {
-            if (!RepaysWithin(balance, rate, hi - step, months)) {
-                lo = hi - step;
-                break;
-            }
-            hi -= step;
-        }
-    } else {
-        lo = guess;
-        for (Cents step = 1; lo + step < hi; step *= 2) {
-            if (RepaysWithin(balance, rate, lo + step, months)) {
-                hi = lo + step;
-                break;
-            }
-            lo += step;
-        }
-    }
+    const double i = static_cast<double>(rate.millionths) / (1200.0 * Rate::kScale);
+    const double estimate =
+        i == 0 ? static_cast<double>(balance) / months : balance * i / -std::expm1(-months * std::log1p(i));
+    const Cents guess = std::isfinite(estimate) && estimate < static_cast<double>(hi)
+                            ? static_cast<Cents>(std::ceil(estimate))
+                            : hi;
+    const Cents first = std::clamp(guess - 2, lo + 1, std::max(lo + 1, hi - (kTried - 1)));
+    const unsigned repays = RepaysEachWithin(balance, rate, first, months);
+    if (repays & 1)
+        hi = first;
+    else if (repays)
+        return first + __builtin_ctz(repays);
+    else
+        lo = first + kTried - 1;
     while (hi - lo > 1) {
         const Cents mid = lo + (hi - lo) / 2;
         (RepaysWithin(balance, rate, mid, months) ? hi : lo) = mid;
@@ -429,6 +448,14 @@ std::string PlanRangeMessage(PlanField field) {
         return Between("Das Disagio muss", "0", rate);
     case PlanField::TermYears:
         return Between("Die Laufzeit muss", "1", std::to_string(kPlanMaxTermYears), " Jahren");
+    case PlanField::Payouts:
+    case PlanField::PayoutDate:
+    case PlanField::PayoutAmount:
+    case PlanField::PayoutPercent:
+    case PlanField::ContractDate:
+    case PlanField::CommitmentPercent:
+    case PlanField::CommitmentFreeMonths:
+        return DatedRangeMessage(field);
     }
     return "Ungültige Eingabe.";
 }
@@ -500,6 +527,7 @@ void ValidatePlan(const PlanInput& in) {
         throw PlanError(
             in.fees > 0 ? PlanField::Fees : PlanField::Disagio, PlanReason::CostsTooHigh,
             "Gebühren und Disagio dürfen zusammen höchstens die Hälfte des Darlehensbetrags sein.");
+    ValidateDated(in);
 }
 
 namespace {
@@ -561,6 +589,8 @@ PlanResult Compute(const PlanInput& in, bool tables) {
     if (tables)
         plan.years = YearsOf(plan.rows, plan.firstPayment);
     EffectiveRateOf(in, plan, tables ? nullptr : flows.data());
+    if (IsDated(in))
+        plan.construction = ComputeConstruction(in, plan);
     return plan;
 }
 

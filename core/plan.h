@@ -3,6 +3,7 @@
 // start, special repayments and the effective annual rate.
 #pragma once
 
+#include "core/dated.h"
 #include "core/decimal.h"
 
 #include <optional>
@@ -71,6 +72,7 @@ struct PlanInput {
     Cents fees = 0;
     Rate disagio; // percent of the principal
     std::string name;
+    PayoutInput dated; // empty: paid out at once, a month before the first payment
 
     friend bool operator==(const PlanInput&, const PlanInput&) = default;
 };
@@ -96,6 +98,14 @@ enum class PlanField {
     Fees,
     Disagio,
     TermYears,
+    // A dated plan (PlanError::SpecialIndex gives the payout for the entries' fields).
+    Payouts,
+    PayoutDate,
+    PayoutAmount,
+    PayoutPercent,
+    ContractDate,
+    CommitmentPercent,
+    CommitmentFreeMonths,
 };
 
 // Why a plan cannot be computed.
@@ -111,6 +121,17 @@ enum class PlanReason {
     LoweredTooLow,   // a lowered payment below the follow-up rate's interest
     LoweredTooLong,  // a lowered payment that does not end in time at the follow-up rate
     OwnFirstPayment, // a loan of a financing with a first payment of its own
+    // A dated plan's payouts:
+    PayoutsBoth,         // a list and one payout date
+    PayoutsMixed,        // amounts and percents in one list
+    PayoutsSum,          // amounts that do not add up to the principal
+    PayoutsPercentSum,   // percents that do not add up to 100
+    PayoutOrder,         // a date before the one before it
+    PayoutTooLate,       // in or after the first payment's month
+    DatedNoFirstPayment, // payout dates without the first payment's month
+    ContractAfterPayout, // the contract date after the first payout
+    NeedsContract,       // commitment interest or free months without a contract date
+    NeedsPayouts,        // a contract date or commitment without payout dates
 };
 
 // A plan that cannot be computed; the message is German and meant for the user.
@@ -204,6 +225,8 @@ struct PlanResult {
     std::optional<YearMonth> firstPayment;
     std::vector<PlanRow> rows;
     std::vector<PlanYear> years;
+    // A dated plan's months before the first payment, and what they change.
+    std::optional<Construction> construction;
 };
 
 // Throws PlanError for an input out of its range (in the order of the fields above).

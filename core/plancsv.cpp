@@ -1,5 +1,6 @@
 #include "core/plancsv.h"
 
+#include "core/constructiontables.h"
 #include "core/plantables.h"
 
 namespace valtrin {
@@ -37,6 +38,8 @@ std::string YearTableCsv(const PlanResult& plan, char decimalPoint) {
 }
 
 std::string MonthTableCsv(const PlanResult& plan, char decimalPoint) {
+    if (plan.construction)
+        return Csv(DatedMonthColumns(plan), DatedMonthRowCount(plan), DatedMonthRow, plan, decimalPoint);
     return Csv(MonthColumns(), plan.rows.size(), MonthRow, plan, decimalPoint);
 }
 

@@ -51,12 +51,20 @@ FinancingPart PartOf(const Member& e, std::size_t index) {
     Refuse("Schlüssel " + key + " fehlt.");
 }
 
-Budget BudgetOf(const Member& b) {
+// The budget, and whether it counts ("active", true when not given).
+Budget BudgetOf(const Member& b, bool& active) {
     if (b.kind != Kind::Object)
         Refuse("\"budget\": Objekt erwartet.");
-    const Members m(b.children, "",
-                    {"net_income", "adults", "children", "living_costs", "obligations", "running_costs"},
-                    "budget.");
+    const Members m(
+        b.children, "",
+        {"active", "net_income", "adults", "children", "living_costs", "obligations", "running_costs"},
+        "budget.");
+    active = true;
+    if (const Member* a = m.Find("active")) {
+        if (a->kind != Kind::Bool)
+            Refuse(m.Where("active") + ": true oder false erwartet.");
+        active = a->text == "true";
+    }
     Budget budget;
     m.Need("net_income");
     Optional(m, "net_income", FinancingField::NetIncome, budget.netIncome);
@@ -95,8 +103,11 @@ FinancingInput Interpret(const JsonTree& tree) {
         for (std::size_t k = 0; k < parts->children.size(); ++k)
             in.parts.push_back(PartOf(parts->children[k], k));
     }
-    if (const Member* b = m.Find("budget"))
-        in.budget = BudgetOf(*b);
+    if (const Member* b = m.Find("budget")) {
+        bool active = true;
+        Budget budget = BudgetOf(*b, active);
+        (active ? in.budget : in.keptBudget) = budget;
+    }
     return in;
 }
 
@@ -219,12 +230,14 @@ std::string FinancingFileText(const FinancingInput& in) {
     }
     parts += in.parts.empty() ? "]" : "\n  ]";
     add("parts", parts);
-    if (in.budget) {
-        const Budget& b = *in.budget;
-        std::vector<std::pair<std::string, std::string>> members = {
-            {"net_income", NumberText(b.netIncome, 2)},
-            {"adults", std::to_string(b.adults)},
-            {"children", std::to_string(b.children)}};
+    if (in.budget || in.keptBudget) {
+        const Budget& b = in.budget ? *in.budget : *in.keptBudget;
+        std::vector<std::pair<std::string, std::string>> members;
+        if (!in.budget)
+            members.emplace_back("active", "false");
+        members.insert(members.end(), {{"net_income", NumberText(b.netIncome, 2)},
+                                       {"adults", std::to_string(b.adults)},
+                                       {"children", std::to_string(b.children)}});
         if (b.livingCosts)
             members.emplace_back("living_costs", NumberText(*b.livingCosts, 2));
         if (b.obligations > 0)

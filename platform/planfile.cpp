@@ -1,6 +1,7 @@
 #include "platform/planfile.h"
 
 #include "platform/atomicfile.h"
+#include "platform/datedfile.h"
 #include "platform/inputfile.h"
 #include "platform/planobject.h"
 
@@ -33,7 +34,7 @@ public:
     std::optional<std::string> tooManyIn;
 
     bool null() { return Scalar(Kind::Null, {}); }
-    bool boolean(bool) { return Scalar(Kind::Bool, {}); }
+    bool boolean(bool b) { return Scalar(Kind::Bool, b ? "true" : "false"); }
     bool number_integer(Json::number_integer_t v) { return Scalar(Kind::Number, std::to_string(v)); }
     bool number_unsigned(Json::number_unsigned_t v) { return Scalar(Kind::Number, std::to_string(v)); }
     bool number_float(Json::number_float_t, const Json::string_t& text) { return Scalar(Kind::Number, text); }
@@ -514,6 +515,8 @@ PlanInput PlanObjectOf(const std::vector<Member>& members, const std::string& pr
                                       "fees",
                                       "disagio_percent"};
     known.insert(known.end(), extraKeys.begin(), extraKeys.end());
+    if (!part)
+        known.insert(known.end(), std::begin(kDatedKeys), std::end(kDatedKeys));
     const Members m(members, "", known, prefix);
     PlanInput in;
     in.principal = Amount(m.Need("principal"), At(m, "principal"), PlanField::Principal);
@@ -572,6 +575,8 @@ PlanInput PlanObjectOf(const std::vector<Member>& members, const std::string& pr
         in.disagio = RateOf(*di, At(m, "disagio_percent"), PlanField::Disagio);
     if (const Member* na = m.Find("name"))
         in.name = TextAt(*na, At(m, "name"));
+    if (!part)
+        ReadDatedMembers(m, prefix, in);
     return in;
 }
 
@@ -647,6 +652,14 @@ std::string PlanFileKey(PlanField field, int specialIndex, const std::string& pr
     case PlanField::SpecialCount:
         key = "count";
         break;
+    case PlanField::Payouts:
+    case PlanField::PayoutDate:
+    case PlanField::PayoutAmount:
+    case PlanField::PayoutPercent:
+    case PlanField::ContractDate:
+    case PlanField::CommitmentPercent:
+    case PlanField::CommitmentFreeMonths:
+        return DatedFileKey(field, specialIndex, prefix);
     }
     if (specialIndex < 0)
         return Quoted("special_repayments");
@@ -756,6 +769,7 @@ std::vector<std::pair<std::string, std::string>> planobject::PlanMembers(const P
         line("fees", NumberText(in.fees, 2));
     if (in.disagio.millionths > 0)
         line("disagio_percent", NumberText(in.disagio.millionths, Rate::kDecimals));
+    AppendDatedMembers(in, indent, out);
     return out;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include <limits>
 #include <random>
 
 using namespace valtrin;
@@ -99,6 +100,8 @@ QString FieldName(PlanField f) {
         return "disagio";
     case PlanField::TermYears:
         return "term";
+    default: // a dated plan's fields have their own tests
+        break;
     }
     return "?";
 }
@@ -238,6 +241,7 @@ private slots:
     void errors_data();
     void errors();
     void loweredPaymentIsSmallest();
+    void minimalPaymentMatchesSearch();
     void paymentEffectWords_data();
     void paymentEffectWords();
     void tooLongNamesTheSmallestPayment_data();
@@ -296,28 +300,36 @@ void TestPlan::parseScaled() {
 
 void TestPlan::scaledText_data() {
     QTest::addColumn<qint64>("value");
+    QTest::addColumn<int>("decimals");
     QTest::addColumn<QString>("plain");
     QTest::addColumn<QString>("german");
-    QTest::newRow("fixed-end balance") << 15401895LL << "154018.95"
+    QTest::newRow("fixed-end balance") << 15401895LL << 2 << "154018.95"
                                        << "154.018,95";
-    QTest::newRow("cent") << 1LL << "0.01"
+    QTest::newRow("cent") << 1LL << 2 << "0.01"
                           << "0,01";
-    QTest::newRow("zero") << 0LL << "0.00"
+    QTest::newRow("zero") << 0LL << 2 << "0.00"
                           << "0,00";
-    QTest::newRow("three digits") << 99999LL << "999.99"
+    QTest::newRow("three digits") << 99999LL << 2 << "999.99"
                                   << "999,99";
-    QTest::newRow("billions") << 1000000000000LL << "10000000000.00"
+    QTest::newRow("billions") << 1000000000000LL << 2 << "10000000000.00"
                               << "10.000.000.000,00";
-    QTest::newRow("negative") << -123456LL << "-1234.56"
+    QTest::newRow("negative") << -123456LL << 2 << "-1234.56"
                               << "-1.234,56";
+    QTest::newRow("whole") << -1234567LL << 0 << "-1234567"
+                           << "-1.234.567";
+    QTest::newRow("millionth") << 1LL << 6 << "0.000001"
+                               << "0,000001";
+    QTest::newRow("most negative") << std::numeric_limits<qint64>::min() << 2 << "-92233720368547758.08"
+                                   << "-92.233.720.368.547.758,08";
 }
 
 void TestPlan::scaledText() {
     QFETCH(qint64, value);
+    QFETCH(int, decimals);
     QFETCH(QString, plain);
     QFETCH(QString, german);
-    QCOMPARE(QString::fromStdString(AmountText(value, '.')), plain);
-    QCOMPARE(QString::fromStdString(AmountText(value, ',', ".")), german);
+    QCOMPARE(QString::fromStdString(ScaledText(value, decimals, '.')), plain);
+    QCOMPARE(QString::fromStdString(ScaledText(value, decimals, ',', ".")), german);
 }
 
 void TestPlan::rounding_data() {
@@ -724,6 +736,46 @@ void TestPlan::loweredPaymentIsSmallest() {
         QVERIFY(ComputePlan(rest).months > planned - m);
         rest.payment = lowered;
         QVERIFY(ComputePlan(rest).months <= planned - m);
+    }
+}
+
+// MinimalPayment against a plain search over every cent from the month's interest up to paying
+// off at once, with its own month loop: random balances, rates and terms, and the corners (no
+// interest, one month, the longest plan, the largest amounts and rates).
+void TestPlan::minimalPaymentMatchesSearch() {
+    auto repays = [](Cents balance, Rate rate, Cents payment, int months) {
+        for (int k = 0; k < months; ++k) {
+            const Cents z = MonthInterest(balance, rate);
+            if (payment >= balance + z)
+                return true;
+            if (payment <= z)
+                return false;
+            balance -= payment - z;
+        }
+        return false;
+    };
+    auto searched = [&](Cents balance, Rate rate, int months) {
+        Cents lo = MonthInterest(balance, rate), hi = balance + lo;
+        while (hi - lo > 1) {
+            const Cents mid = lo + (hi - lo) / 2;
+            (repays(balance, rate, mid, months) ? hi : lo) = mid;
+        }
+        return hi;
+    };
+    std::mt19937_64 rng(20270104);
+    auto pick = [&rng](std::int64_t lo, std::int64_t hi) {
+        return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng);
+    };
+    const Cents balances[] = {1, 2, 99, 100'000'00, 2 * kPlanMaxAmount};
+    const std::int64_t rates[] = {0, 1, 3'600'000, kPlanMaxRate.millionths + 6 * Rate::kScale};
+    const int terms[] = {1, 2, 360, kPlanMaxMonths};
+    for (int n = 0; n < 4000; ++n) {
+        const Cents balance =
+            n % 8 == 0 ? balances[pick(0, 4)] : pick(1, n % 3 ? 100'000'000 : kPlanMaxAmount);
+        const Rate rate{n % 7 == 0 ? rates[pick(0, 3)]
+                                   : pick(0, n % 5 ? 12'000'000 : kPlanMaxRate.millionths)};
+        const int months = n % 6 == 0 ? terms[pick(0, 3)] : int(pick(1, n % 2 ? 480 : kPlanMaxMonths));
+        QCOMPARE(MinimalPayment(balance, rate, months), searched(balance, rate, months));
     }
 }
 

@@ -21,20 +21,39 @@ declare -A layer=(
     [valtrin_core]=0
     [valtrin_platform]=1 [valtrin_platform_qt]=1
     [valtrin_widgets]=2
-    [valtrin_schedule]=3 [valtrin_dialogs]=3 [valtrin_plan]=3
-    [valtrin_app]=4
+    [valtrin_schedule]=3 [valtrin_dialogs]=3 [valtrin_cells]=3 [valtrin_pages]=3 [valtrin_modules]=3
+    [valtrin_print]=4
+    [valtrin_paper]=5
+    [valtrin_shell]=6
+    [valtrin_planwindow]=7 [valtrin_compare]=7 [valtrin_financing]=7
+    [valtrin_family]=8
+    [valtrin_windows]=9
+    [valtrin_app]=10
 )
-# Folders each folder's sources may include from.
+# Folders each folder's sources may include from. The windows include the paper's interface and
+# print types (paper/chartmodule.h), never link its library: the module is loaded on first use.
 declare -A uses=(
     [core]="core"
     [platform]="core platform"
     [ui]="core platform ui"
     [schedule]="core platform ui schedule"
     [dialogs]="core platform ui dialogs"
-    [plan]="core platform ui plan"
-    [app]="core platform ui schedule dialogs plan app"
+    [cells]="core platform ui cells"
+    [pages]="pages"
+    [modules]="core platform modules"
+    [print]="core platform ui modules print"
+    [paper]="core platform ui cells pages modules paper"
+    [shell]="core platform ui cells modules paper shell"
+    [planwindow]="core platform ui cells modules paper shell planwindow"
+    [compare]="core platform ui cells pages modules shell compare"
+    [financing]="core platform ui cells modules paper shell financing"
+    [family]="core modules compare financing family"
+    [windows]="core modules planwindow windows"
+    [app]="core platform ui schedule dialogs modules app"
     [cli]="core platform cli"
 )
+# Every folder above, for telling a folder's include from another "x/..." one.
+known=" ${!uses[*]} "
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -65,8 +84,7 @@ reach() {
 
 for lib in "${!layer[@]}"; do
     if ! grep -q "label = \"$lib\"" "$scratch/layers.dot"; then
-        # valtrin_plan comes with the plan windows; every other library must be there.
-        [ "$lib" = valtrin_plan ] || problem "$lib is not in the graph"
+        problem "$lib is not in the graph"
         continue
     fi
     for dep in $(reach "$lib"); do
@@ -89,7 +107,7 @@ for dir in "${!uses[@]}"; do
             *" $folder "*) ;;
             *) problem "${file#"$src"/}:$line includes from $folder/, which $dir/ may not use" ;;
             esac
-        done < <(awk -v known=" core platform ui schedule dialogs plan app cli " '
+        done < <(awk -v known="$known" '
             match($0, /^[ \t]*#[ \t]*include[ \t]*"[a-z_]+\//) {
                 folder = substr($0, RSTART, RLENGTH)
                 sub(/^[^"]*"/, "", folder)

@@ -5,11 +5,11 @@
 
 #include "app/planmenu.h"
 #include "common/guitest.h"
+#include "compare/comparewindow.h"
 #include "dialogs/modal.h"
-#include "plan/compareunit.h"
-#include "plan/planunit.h"
-#include "plan/planwindows.h"
+#include "planwindow/planwindow.h"
 #include "schedule/scheduletest.h"
+#include "windows/planwindows.h"
 
 #include <QAction>
 #include <QMenu>

@@ -77,9 +77,30 @@ if command -v pdftoppm >/dev/null && command -v pdftotext >/dev/null; then
     pdftoppm -r 100 -f 1 -l 1 -singlefile -png "$work/haus.pdf" "$shots/financing-pdf" || fail "pdftoppm"
     echo "ok: exported as PDF; its first page: $shots/financing-pdf.png"
 fi
+# The longest texts a financing produces (six loans with names of 40 characters, a gap of
+# 9.999.999,99 €, "Nicht tragbar") widen the window by not a pixel; every tab is shown.
 focus "$fin"
+eval "$(xdotool getwindowgeometry --shell "$fin")"
+before="${WIDTH}x$HEIGHT"
+cp "$(dirname "${BASH_SOURCE[0]}")/fixtures/longest.valtrin.json" "$work/lang.valtrin.json"
+keys ctrl+o
+window "Öffnen" >/dev/null || true
+sleep 0.5
+xdotool type --delay 10 "$work/lang.valtrin.json"
+keys Return
+fin=$(window "Valtrin - Finanzierung – lang.valtrin.json") || fail "the longest texts did not open"
+focus "$fin"
+for tab in alt+e alt+j alt+c; do
+    keys $tab
+    sleep 0.3
+    eval "$(xdotool getwindowgeometry --shell "$fin")"
+    [ "${WIDTH}x$HEIGHT" = "$before" ] || fail "the longest texts ($tab) resized the window from $before to ${WIDTH}x$HEIGHT"
+    fits "$fin" "the financing window with the longest texts ($tab)"
+done
+shot financing-longest "$fin"
+echo "ok: the longest texts keep the window at $before"
 keys Escape
-gone "Valtrin - Finanzierung – haus.valtrin.json"
+gone "Valtrin - Finanzierung – lang.valtrin.json"
 echo "ok: Esc closes the unchanged financing"
 
 # The plan window's Extras > Gesamtfinanzierung... opens it again.
@@ -89,7 +110,7 @@ plan=$(window "Valtrin - Finanzierungsplan") || fail "no plan window"
 focus "$plan"
 sleep 0.3
 keys alt+x g
-window "Valtrin - Finanzierung – haus.valtrin.json" >/dev/null || fail "not opened from the plan window"
+window "Valtrin - Finanzierung – lang.valtrin.json" >/dev/null || fail "not opened from the plan window"
 echo "ok: opened from the plan window's menu"
 end_program "$main"
 echo "screenshots (scale $scale): $shots"

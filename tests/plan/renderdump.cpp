@@ -1,11 +1,11 @@
 // Writes what the plan window renders for each plan file: the cells and heads of its year and
 // month tables, its key figures, the PDF, and one comparison of the plans as a PDF, so two builds
 // can be compared byte for byte. renderdump OUTDIR PLAN.json...
+#include "cells/planmodels.h"
+#include "cells/planreport.h"
+#include "compare/comparewindow.h"
 #include "core/compare.h"
-#include "plan/compareunit.h"
-#include "plan/plandocument.h"
-#include "plan/planmodels.h"
-#include "plan/planreport.h"
+#include "paper/plandocument.h"
 #include "platform/planfile.h"
 
 #include <QApplication>

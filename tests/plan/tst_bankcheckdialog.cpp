@@ -7,7 +7,7 @@
 
 #include "core/bankcheck.h"
 #include "core/plancsv.h"
-#include "plan/checkunit.h"
+#include "planwindow/checkwindow.h"
 #include "platform/planfile.h"
 
 #include <QClipboard>

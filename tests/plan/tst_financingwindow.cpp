@@ -1,21 +1,23 @@
 // The financing window through its widgets: the reference financing typed in gives the core's
 // figures, "Rest auffüllen" closes a gap, a loan edited in the plan window comes back, a bad input
 // is marked, and the file, the CSV and the PDF say what valtrin-plan says.
+#include "cells/financingmodels.h"
+#include "cells/planmodels.h"
 #include "core/financingtest.h"
-#include "plan/chartslot.h"
-#include "plan/finchart.h"
-#include "plan/finparts.h"
-#include "plan/finunit.h"
-#include "plan/planmodels.h"
+#include "financing/financingwindow.h"
+#include "paper/financingchart.h"
 #include "plan/plantest.h"
 #include "plan/windowcheck.h"
 #include "platform/financingfile.h"
+#include "shell/chartslot.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 
 #include <functional>
 
@@ -298,6 +300,241 @@ private slots:
         QCOMPARE(w->Input()->parts[2].plan.principal, 10'000'000);
     }
 
+    // The loan handed back reaches the loan it came from, wherever that is in the table now;
+    // one that is gone is offered as a new loan.
+    void handedBackLoanFindsItsOwn() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        TypeReference(w);
+        auto editInPlan = [w](int row) {
+            w->finParts->setCurrentIndex(w->Parts()->index(row, PartsModel::Name));
+            QTest::mouseClick(w->finPartEdit, Qt::LeftButton);
+            return qobject_cast<TPlanForm*>(PlanWindow());
+        };
+        TPlanForm* p = editInPlan(1);
+        QVERIFY(p);
+        Type(p->InputEdit(PlanInputField::Interest), QStringLiteral("3,35"));
+        // The loan before it removed (Entf), one added after it.
+        w->finParts->setFocus();
+        w->finParts->setCurrentIndex(w->Parts()->index(0, PartsModel::Name));
+        QTest::keyClick(w->finParts, Qt::Key_Delete);
+        AddPart(w, {QStringLiteral("Sonstiges"), QStringLiteral("Eltern"), QStringLiteral("20000"),
+                    QStringLiteral("0"), QStringLiteral("Rate (€)"), QStringLiteral("200")});
+        QTest::mouseClick(p->planApplyPart, Qt::LeftButton);
+        QCOMPARE(ColumnTexts(w->Parts(), PartsModel::Name), (QStringList{"KfW 124", "Eltern"}));
+        QCOMPARE(ColumnTexts(w->Parts(), PartsModel::Interest), (QStringList{"3,35", "0"}));
+        // Its own loan removed: asked, and "Nein" changes nothing, "Ja" adds it.
+        p = editInPlan(0);
+        Type(p->InputEdit(PlanInputField::Interest), QStringLiteral("3,4"));
+        w->finParts->setCurrentIndex(w->Parts()->index(0, PartsModel::Name));
+        QTest::mouseClick(w->finPartRemove, Qt::LeftButton);
+        for (const char* answer : {"PlanGoneQuestionNo", "PlanGoneQuestionYes"}) {
+            auto asked = std::make_shared<QString>();
+            GuiFixture::WhenModal([asked, answer](QWidget* modal) {
+                *asked = static_cast<QMessageBox*>(modal)->text();
+                modal->findChild<QPushButton*>(QString::fromLatin1(answer))->click();
+            });
+            QTest::mouseClick(p->planApplyPart, Qt::LeftButton);
+            QCOMPARE(*asked, QStringLiteral("Das Darlehen „KfW 124“ ist nicht mehr in der Finanzierung; "
+                                            "als neues Darlehen übernehmen?"));
+        }
+        QCOMPARE(ColumnTexts(w->Parts(), PartsModel::Name), (QStringList{"Eltern", "KfW 124"}));
+        QCOMPARE(ColumnTexts(w->Parts(), PartsModel::Interest), (QStringList{"0", "3,4"}));
+        // Handed back once more, it reaches the row it was added as.
+        Type(p->InputEdit(PlanInputField::Interest), QStringLiteral("3,45"));
+        QTest::mouseClick(p->planApplyPart, Qt::LeftButton);
+        QCOMPARE(ColumnTexts(w->Parts(), PartsModel::Interest), (QStringList{"0", "3,45"}));
+        // Entf said how to take it back; Ctrl+Z puts the loan back where it was, as itself.
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->finParts->setFocus();
+        w->finParts->setCurrentIndex(w->Parts()->index(1, PartsModel::Amount));
+        QTest::keyClick(w->finParts, Qt::Key_Delete);
+        QCOMPARE(ColumnTexts(w->Parts(), PartsModel::Name), QStringList{"Eltern"});
+        QCOMPARE(w->finMessage->text(),
+                 QStringLiteral("Darlehen 2 „KfW 124“ entfernt; Strg+Z stellt es wieder her."));
+        QTest::keyClick(w->finParts, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(ColumnTexts(w->Parts(), PartsModel::Name), (QStringList{"Eltern", "KfW 124"}));
+        Type(p->InputEdit(PlanInputField::Interest), QStringLiteral("3,5"));
+        QTest::mouseClick(p->planApplyPart, Qt::LeftButton);
+        QCOMPARE(ColumnTexts(w->Parts(), PartsModel::Interest), (QStringList{"0", "3,5"}));
+    }
+
+    // A loan given by its term shows in the plan window with the financing's figures, and comes
+    // back with its term and those figures.
+    void termLoanShowsAndKeepsItsTerm() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        Type(w->InputEdit(F::Price), QStringLiteral("0"));
+        Type(w->InputEdit(F::FirstPayment), QStringLiteral("01/2026"));
+        AddPart(w, {QStringLiteral("KfW-Darlehen"), QStringLiteral("KfW"), QStringLiteral("100000"),
+                    QStringLiteral("2,6"), QStringLiteral("Laufzeit (J.)"), QStringLiteral("25"),
+                    QStringLiteral("10"), QStringLiteral("24")});
+        QVERIFY2(w->Problem().isEmpty(), qPrintable(w->Problem()));
+        const QStringList before = ResultCells(w->Parts());
+        QCOMPARE(ColumnTexts(w->Parts(), PartsModel::Payment), QStringList{"216,67, ab 25: 481,77"});
+        QCOMPARE(ColumnTexts(w->Parts(), PartsModel::End), QStringList{"12/2050"});
+        w->finParts->setCurrentIndex(w->Parts()->index(0, PartsModel::Name));
+        QTest::mouseClick(w->finPartEdit, Qt::LeftButton);
+        auto* p = qobject_cast<TPlanForm*>(PlanWindow());
+        QVERIFY(p);
+        QCOMPARE(p->planPaymentResult->text(), QStringLiteral("481,77"));
+        QCOMPARE(p->planLastPayment->text().isEmpty(), false);
+        QCOMPARE(p->planTermResult->text(), QStringLiteral("300 Raten (25 Jahre), bis 12/2050"));
+        QTest::mouseClick(p->planApplyPart, Qt::LeftButton);
+        QCOMPARE(w->Input()->parts[0].plan.termYears, std::optional<int>(25));
+        QCOMPARE(ResultCells(w->Parts()), before);
+        // Its rate changed there: the plan window's payment follows the term, and the financing
+        // takes that payment and end.
+        Type(p->InputEdit(PlanInputField::Interest), QStringLiteral("2,5"));
+        QCOMPARE(p->planTermResult->text(), QStringLiteral("300 Raten (25 Jahre), bis 12/2050"));
+        const QString payment = p->planPaymentResult->text();
+        QVERIFY(payment != QStringLiteral("481,77"));
+        QTest::mouseClick(p->planApplyPart, Qt::LeftButton);
+        QCOMPARE(w->Input()->parts[0].plan.termYears, std::optional<int>(25));
+        QCOMPARE(ColumnTexts(w->Parts(), PartsModel::Payment), QStringList{"208,33, ab 25: " + payment});
+        QCOMPARE(ColumnTexts(w->Parts(), PartsModel::End), QStringList{"12/2050"});
+        // Given by its repayment there, it comes back so.
+        QTest::mouseClick(p->planByRepayment, Qt::LeftButton);
+        Type(p->InputEdit(PlanInputField::Repayment), QStringLiteral("3"));
+        QTest::mouseClick(p->planApplyPart, Qt::LeftButton);
+        QVERIFY(!w->Input()->parts[0].plan.termYears);
+        QCOMPARE(w->Parts()->index(0, PartsModel::Way).data().toString(), QStringLiteral("Tilgung (%)"));
+    }
+
+    // The budget switched off is kept in the file and comes back when switched on again.
+    void switchedOffBudgetIsKept() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        TypeReference(w);
+        w->finBudget->setChecked(false);
+        QVERIFY(w->Modified());
+        QVERIFY(!w->Result()->budget);
+        const QString file = Scratch(fx, QStringLiteral("ohne.valtrin.json"));
+        QVERIFY(w->SaveFile(file));
+        const QString text = QString::fromUtf8(ReadAll(file));
+        QVERIFY2(
+            text.contains(QStringLiteral("\"budget\": {\n    \"active\": false,\n    \"net_income\": 5200,")),
+            qPrintable(text));
+        w->finBudget->setChecked(true);
+        QVERIFY(w->OpenFile(file));
+        QVERIFY(!w->finBudget->isChecked());
+        QCOMPARE(w->InputEdit(F::NetIncome)->text(), QStringLiteral("5.200,00"));
+        QCOMPARE(w->finVerdict->text(), QString());
+        w->finBudget->setChecked(true);
+        QCOMPARE(w->finReserve->text(), QStringLiteral("122,59"));
+        QCOMPARE(*w->Input(), plantest::Reference());
+    }
+
+    // Another program wrote the file since it was opened or saved here: asked before it is
+    // overwritten, and each answer does what it says.
+    void fileChangedOnDiskIsAskedAbout() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        TypeReference(w);
+        const QString file = Scratch(fx, QStringLiteral("zwei.valtrin.json"));
+        QVERIFY(w->SaveFile(file));
+        const std::string local = QFile::encodeName(file).toStdString();
+        FinancingInput outside = plantest::Reference();
+        auto writeOutside = [&](const char* equity) {
+            outside.purchase.equity = plantest::Euro(equity);
+            WriteFinancingFile(local, outside);
+        };
+        auto asked = std::make_shared<QString>();
+        auto save = [w, asked](const char* answer) {
+            asked->clear();
+            if (answer)
+                GuiFixture::WhenModal([asked, answer](QWidget* modal) {
+                    *asked = static_cast<QMessageBox*>(modal)->text();
+                    modal->findChild<QPushButton*>(QString::fromLatin1(answer))->click();
+                });
+            return w->SaveClick();
+        };
+        const QString question = QStringLiteral("Die Datei wurde inzwischen geändert.");
+        Type(w->InputEdit(F::OtherCosts), QStringLiteral("111"));
+        writeOutside("90000");
+        QVERIFY(!save("PlanChangedQuestionCancel"));
+        QVERIFY2(asked->startsWith(question), qPrintable(*asked));
+        QCOMPARE(ReadFinancingFile(local).purchase.equity, plantest::Euro("90000"));
+        QVERIFY(!save("PlanChangedQuestionReload"));
+        QVERIFY(asked->startsWith(question));
+        QCOMPARE(w->InputEdit(F::Equity)->text(), QStringLiteral("90.000,00"));
+        QCOMPARE(w->InputEdit(F::OtherCosts)->text(), QString());
+        QVERIFY(!w->Modified());
+        Type(w->InputEdit(F::OtherCosts), QStringLiteral("222"));
+        writeOutside("95000");
+        QVERIFY(save("PlanChangedQuestionOverwrite"));
+        QVERIFY(asked->startsWith(question));
+        QCOMPARE(ReadFinancingFile(local).purchase.otherCosts, plantest::Euro("222"));
+        QCOMPARE(ReadFinancingFile(local).purchase.equity, plantest::Euro("90000"));
+        // Written by this window alone, or only touched: saved without a question.
+        Type(w->InputEdit(F::OtherCosts), QStringLiteral("333"));
+        QVERIFY(save(nullptr));
+        QCOMPARE(*asked, QString());
+        QFile touched(file);
+        QVERIFY(touched.open(QIODevice::ReadWrite));
+        QVERIFY(
+            touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        touched.close();
+        Type(w->InputEdit(F::OtherCosts), QStringLiteral("444"));
+        QVERIFY(save(nullptr));
+        QCOMPARE(*asked, QString());
+        QCOMPARE(ReadFinancingFile(local).purchase.otherCosts, plantest::Euro("444"));
+    }
+
+    // On a 1024 x 768 screen with the longest texts a financing can produce: the window keeps
+    // its width, nothing of it is cut off at its right edge, the loans table shows four rows.
+    void longestTextsFitTheScreen() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        const QSize screen(1024 - 16, 768 - 48);
+        w->resize(screen);
+        QVERIFY(w->OpenFile(QStringLiteral(VALTRIN_PLAN_FIXTURES "/longest.valtrin.json")));
+        QCOMPARE(w->finGap->text(), QStringLiteral("Finanzierungslücke 9.999.999,99 €"));
+        QVERIFY(w->finVerdict->text().startsWith(QStringLiteral("Nicht tragbar")));
+        for (QWidget* tab : {static_cast<QWidget*>(w->finBurdenChart), static_cast<QWidget*>(w->finYearTable),
+                             static_cast<QWidget*>(w->finStressTable)}) {
+            w->finTabs->setCurrentWidget(tab);
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
+            QVERIFY2(w->minimumSizeHint().width() <= screen.width(),
+                     qPrintable(QString::number(w->minimumSizeHint().width())));
+            QVERIFY2(w->minimumSizeHint().height() <= screen.height(),
+                     qPrintable(QString::number(w->minimumSizeHint().height())));
+            QCOMPARE(w->size(), screen);
+            const QRect inside = w->centralWidget()->rect();
+            QStringList cut;
+            for (QWidget* c : w->centralWidget()->findChildren<QWidget*>()) {
+                if (!c->isVisible() || c->window() != w || qobject_cast<QScrollBar*>(c))
+                    continue;
+                const QRect at(c->mapTo(w->centralWidget(), QPoint(0, 0)), c->size());
+                if (!inside.contains(at) && !c->parentWidget()->inherits("QAbstractScrollArea") &&
+                    !c->parentWidget()->inherits("QHeaderView"))
+                    cut << c->objectName() + QLatin1Char(' ') + c->metaObject()->className();
+            }
+            QCOMPARE(cut.join(QLatin1Char(',')), QString());
+        }
+        // Four loans in view, the rest by scrolling; every column whole.
+        QVERIFY2(w->finParts->viewport()->height() >= 4 * w->finParts->rowHeight(0),
+                 qPrintable(QString::number(w->finParts->viewport()->height())));
+        const QHeaderView* head = w->finParts->horizontalHeader();
+        QVERIFY2(head->sectionViewportPosition(PartsModel::End) + head->sectionSize(PartsModel::End) <=
+                     w->finParts->viewport()->width(),
+                 qPrintable(QString::number(head->length())));
+        // A long text is shown whole as its tip.
+        QCOMPARE(w->finGap->toolTip(), w->finGap->text());
+        QCOMPARE(w->Parts()->index(1, PartsModel::Name).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("KfW Wohneigentumsprogramm 124 Foerderung"));
+        w->finTabs->setCurrentWidget(w->finStressTable);
+        QApplication::processEvents();
+        const QHeaderView* stressHead = w->finStressTable->horizontalHeader();
+        const int last = w->finStressTable->model()->columnCount() - 1;
+        QVERIFY(stressHead->sectionViewportPosition(last) + stressHead->sectionSize(last) <=
+                w->finStressTable->viewport()->width());
+        QCOMPARE(w->finStressTable->model()->index(0, 0).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Darlehen 1 „Stadtsparkasse Musterstadt Annuitaet Nr1“"));
+    }
+
     // An edit changes the chart on screen in place and the loans' result cells it names: the
     // window shows them as they would be drawn afresh, whether a series, a mark, nothing of the
     // chart or its shape changes.
@@ -350,14 +587,16 @@ private slots:
     }
 
     // The follow-up risk's columns fit their texts, changed while the table was hidden and then
-    // shown, or changed on screen.
+    // shown, or changed on screen; where the table is too narrow, only the loans' names give way.
     void stressColumnsFitTheirTexts() {
         TFinancingForm* w = OpenFinancing();
         QVERIFY(w);
         TypeReference(w);
         const auto fits = [w, table = static_cast<QAbstractItemView*>(w->finStressTable)] {
+            const bool full = w->finStressTable->horizontalHeader()->length() <= table->viewport()->width();
             for (int c = 0; c < table->model()->columnCount(); ++c)
-                if (w->finStressTable->columnWidth(c) < table->sizeHintForColumn(c))
+                if (w->finStressTable->columnWidth(c) < table->sizeHintForColumn(c) &&
+                    (c != plan::StressModel::Part || !full))
                     return false;
             return true;
         };

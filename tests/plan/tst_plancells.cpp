@@ -1,7 +1,7 @@
 // The year and month tables' cells drawn by their own delegate look as the style draws them,
 // pixel for pixel: texts of figures (laid out from the glyphs shaped once) and other texts, in
 // every state a cell can be in, in the table's fonts.
-#include "plan/planmodels.h"
+#include "cells/planmodels.h"
 
 #include <QApplication>
 #include <QPainter>

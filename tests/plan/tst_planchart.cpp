@@ -2,7 +2,7 @@
 // afresh from the new plan shows, pixel for pixel and in its hover texts; a chart not on screen
 // is not touched until it is shown.
 #include "core/plantest.h"
-#include "plan/planchart.h"
+#include "paper/planchart.h"
 
 #include <QApplication>
 #include <QBarSet>

@@ -3,12 +3,12 @@
 // the tables, the chart, the keyboard and the window's place in valtrin.ini.
 #include "plantest.h"
 
+#include "cells/planfields.h"
 #include "core/plan.h"
-#include "plan/chartslot.h"
-#include "plan/planchart.h"
-#include "plan/plandocument.h"
-#include "plan/planfields.h"
+#include "paper/planchart.h"
+#include "paper/plandocument.h"
 #include "platform/planfile.h"
+#include "shell/chartslot.h"
 
 #include <QAccessible>
 #include <QBarSet>
@@ -168,6 +168,7 @@ private slots:
 
     void takesOverTheMainWindow_data();
     void takesOverTheMainWindow();
+    void datedPlanSavedWhole();
     void specialRepaymentTypedIntoTheTable();
     void loweredPaymentInWords();
     void badInputMarksItsField_data();
@@ -181,6 +182,7 @@ private slots:
     void unsavedChangesQuestion_data();
     void unsavedChangesQuestion();
     void programEndAsksToo();
+    void fileChangedOnDiskIsAskedAbout();
     void csvEqualsValtrinPlan_data();
     void csvEqualsValtrinPlan();
     void exportThroughTheDialog();
@@ -649,6 +651,25 @@ void TestPlanWindow::unsavedChangesQuestion() {
         PlanFixture::Open();
     QCOMPARE(Field(w, "planInterest"), shownAfter);
     QCOMPARE(w->FilePath(), path);
+}
+
+// A plan file written by another program since it was saved here: Abbrechen keeps that file,
+// Überschreiben writes this window's plan.
+void TestPlanWindow::fileChangedOnDiskIsAskedAbout() {
+    TPlanForm* w = OpenWithReferenceLoan();
+    const QString path = Scratch(fx, QStringLiteral("plan.json"));
+    QVERIFY(w->SaveFile(path));
+    PlanInput outside = ReadPlanFile(path.toStdString());
+    outside.interest = Rate{7'250'000};
+    WritePlanFile(path.toStdString(), outside);
+    Type(Edit(w, "planInterest"), QStringLiteral("4,5"));
+    for (const char* button : {"PlanChangedQuestionCancel", "PlanChangedQuestionOverwrite"}) {
+        const auto question = AnswerNextBox(QString::fromLatin1(button));
+        w->SaveClick();
+        QVERIFY2(question->startsWith(QStringLiteral("Die Datei wurde inzwischen geändert.")),
+                 qPrintable(*question));
+    }
+    QCOMPARE(plan::RateField(ReadPlanFile(path.toStdString()).interest, kGerman), QStringLiteral("4,5"));
 }
 
 // Ending the program with a changed plan asks the same; Abbrechen keeps the program running.
@@ -1148,6 +1169,17 @@ void TestPlanWindow::screenshots() {
     Paste(Edit(w, "planInterest"), QStringLiteral("2,7x"));
     QTest::qWait(50);
     w->grab().save(dir + QStringLiteral("/plan-bad-input.png"));
+}
+
+// A plan with payout dates, edited here and saved: its payouts stay as the file had them.
+void TestPlanWindow::datedPlanSavedWhole() {
+    TPlanForm* w = PlanFixture::Open();
+    const QString dated = QStringLiteral(VALTRIN_CLI_FIXTURES "/dated-tranches.json");
+    QVERIFY(w->OpenFile(dated));
+    Type(Edit(w, "planInterest"), QStringLiteral("3,6"));
+    const QString path = Scratch(fx, QStringLiteral("dated.json"));
+    QVERIFY(w->SaveFile(path));
+    QCOMPARE(ReadAll(path), ReadAll(dated).replace("\"interest\": 3.5", "\"interest\": 3.6"));
 }
 
 QTEST_MAIN(TestPlanWindow)

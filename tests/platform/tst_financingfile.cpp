@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <utility>
+
 using namespace valtrin;
 using namespace plantest;
 
@@ -79,7 +81,10 @@ void TestFinancingFile::roundTrip() {
     all.parts.push_back({PartKind::Other, other.in});
     all.budget->livingCosts = Euro("1500");
     all.budget->obligations = Euro("99.99");
-    for (const FinancingInput& in : {all, FinancingInput{}}) {
+    // A budget switched off stays in the file.
+    FinancingInput off = all;
+    off.keptBudget = std::exchange(off.budget, std::nullopt);
+    for (const FinancingInput& in : {all, off, FinancingInput{}}) {
         const std::string text = FinancingFileText(in);
         try {
             QVERIFY(ParseFinancingText(text) == in);
@@ -170,6 +175,9 @@ void TestFinancingFile::refuses_data() {
     QTest::newRow("budget with 1.5 children")
         << File(kBase + R"(, "budget": {"net_income": 3000, "children": 1.5})")
         << "\"budget.children\": ganze Zahl erwartet.";
+    QTest::newRow("budget active not a boolean")
+        << File(kBase + R"(, "budget": {"active": "nein", "net_income": 3000})")
+        << "\"budget.active\": true oder false erwartet.";
     QTest::newRow("budget unknown key") << File(kBase + R"(, "budget": {"net_income": 3000, "kids": 1})")
                                         << "Unbekannter Schlüssel \"budget.kids\".";
     QTest::newRow("budget net income 0") << File(kBase + R"(, "budget": {"net_income": 0})")

@@ -1,0 +1,561 @@
+#include "cells/financingmodels.h"
+
+#include "cells/planfields.h"
+#include "cells/planwidgets.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPalette>
+
+#include <algorithm>
+#include <utility>
+
+namespace valtrin::plan {
+
+namespace {
+
+const Qt::Alignment kNumber = Qt::AlignRight | Qt::AlignVCenter;
+const QList<int> kMarkRoles{Qt::BackgroundRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole};
+
+QVariantList Choices(std::initializer_list<std::pair<QString, int>> items) {
+    QVariantList out;
+    for (const auto& [text, value] : items)
+        out << QVariant(QVariantList{text, value});
+    return out;
+}
+
+// The text of the way the loan's payment is given.
+template <class Part> auto& WayValue(Part& p) {
+    return p.way == PartWay::Term      ? p.termYears
+           : p.way == PartWay::Payment ? p.plan[PlanInputField::Payment]
+                                       : p.plan[PlanInputField::Repayment];
+}
+
+QBrush Greyed() {
+    return QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+}
+
+} // namespace
+
+FinancingTexts FinancingTextsOf(const FinancingInput& in, const Separators& seps) {
+    using F = FinancingInputField;
+    FinancingTexts t;
+    auto set = [&t](F f, const QString& text) { t[f] = text.toStdString(); };
+    auto amount = [&](F f, Cents c) {
+        if (c)
+            set(f, AmountField(c, seps));
+    };
+    const Purchase& p = in.purchase;
+    t[F::Name] = in.name;
+    set(F::Price, AmountField(p.price, seps));
+    t.state = p.state;
+    if (p.transferTax) {
+        // An own rate wins over the state's: the window shows it so.
+        t.state.clear();
+        set(F::TransferTax, RateField(*p.transferTax, seps));
+    }
+    if (p.notary != Purchase{}.notary)
+        set(F::Notary, RateField(p.notary, seps));
+    if (p.agent.millionths)
+        set(F::Agent, RateField(p.agent, seps));
+    amount(F::OtherCosts, p.otherCosts);
+    amount(F::Equity, p.equity);
+    if (in.firstPayment)
+        set(F::FirstPayment, MonthYearText(*in.firstPayment));
+    if (in.budget || in.keptBudget) {
+        const Budget& b = in.budget ? *in.budget : *in.keptBudget;
+        t.budget = in.budget.has_value();
+        set(F::NetIncome, AmountField(b.netIncome, seps));
+        set(F::Adults, QString::number(b.adults));
+        if (b.children)
+            set(F::Children, QString::number(b.children));
+        if (b.livingCosts)
+            set(F::LivingCosts, AmountField(*b.livingCosts, seps));
+        amount(F::Obligations, b.obligations);
+        amount(F::RunningCosts, b.runningCosts);
+    }
+    for (const FinancingPart& part : in.parts) {
+        PartTexts row;
+        row.kind = part.kind;
+        PlanInput plan = part.plan;
+        plan.firstPayment.reset();
+        if (plan.termYears) {
+            row.way = PartWay::Term;
+            row.termYears = std::to_string(*plan.termYears);
+            plan.termYears.reset();
+            plan.repayment = Rate{}; // TextsOf shows no payment for it then
+        }
+        row.plan = TextsOf(plan, seps);
+        if (row.way == PartWay::Term)
+            row.plan[PlanInputField::Repayment].clear();
+        else
+            row.way = part.plan.payment ? PartWay::Payment : PartWay::Repayment;
+        t.parts.push_back(std::move(row));
+    }
+    return t;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loans
+
+QString PartsModel::WayText(PartWay way) {
+    switch (way) {
+    case PartWay::Payment:
+        return QStringLiteral("Rate (€)");
+    case PartWay::Term:
+        return QStringLiteral("Laufzeit (J.)");
+    case PartWay::Repayment:
+        break;
+    }
+    return QStringLiteral("Tilgung (%)");
+}
+
+void PartsModel::SetParts(std::vector<PartTexts> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    ids_.clear();
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        ids_.push_back(nextId_++);
+    marks_.clear();
+    results_.clear();
+    endResetModel();
+}
+
+void PartsModel::Add(const PartTexts& row) {
+    const int at = rowCount();
+    beginInsertRows(QModelIndex(), at, at);
+    rows_.push_back(row);
+    ids_.push_back(nextId_++);
+    endInsertRows();
+}
+
+void PartsModel::Insert(int row, const PartTexts& part, int id) {
+    row = std::clamp(row, 0, rowCount());
+    beginInsertRows(QModelIndex(), row, row);
+    rows_.insert(rows_.begin() + row, part);
+    ids_.insert(ids_.begin() + row, id);
+    // The results stay with their rows until the next computation.
+    if (row <= static_cast<int>(results_.size()))
+        results_.insert(results_.begin() + row, {});
+    endInsertRows();
+}
+
+int PartsModel::RowOf(int id) const {
+    const auto it = std::find(ids_.begin(), ids_.end(), id);
+    return it == ids_.end() ? -1 : static_cast<int>(it - ids_.begin());
+}
+
+void PartsModel::Remove(int row) {
+    if (row < 0 || row >= rowCount())
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    rows_.erase(rows_.begin() + row);
+    ids_.erase(ids_.begin() + row);
+    if (row < static_cast<int>(results_.size()))
+        results_.erase(results_.begin() + row);
+    endRemoveRows();
+}
+
+void PartsModel::SetPart(int row, const PartTexts& part) {
+    if (row < 0 || row >= rowCount() || rows_[row] == part)
+        return;
+    rows_[row] = part;
+    emit dataChanged(index(row, 0), index(row, kColumns - 1), {Qt::DisplayRole, Qt::EditRole});
+}
+
+void PartsModel::SetResults(std::vector<std::pair<QString, QString>> results, bool stale) {
+    // Only the result cells that differ are drawn anew: a keystroke changes one loan's, if any.
+    const auto old = std::exchange(results_, std::move(results));
+    const bool greyed = std::exchange(stale_, stale) != stale;
+    for (int r = 0; r < rowCount(); ++r) {
+        const auto at = [r](const std::vector<std::pair<QString, QString>>& v) {
+            return r < static_cast<int>(v.size()) ? v[r] : std::pair<QString, QString>();
+        };
+        const auto before = at(old), after = at(results_);
+        const int from = greyed || before.first != after.first ? Payment : End;
+        const int to = greyed || before.second != after.second ? End : Payment;
+        if (from <= to)
+            emit dataChanged(index(r, from), index(r, to), {Qt::DisplayRole, Qt::ForegroundRole});
+    }
+}
+
+int PartsModel::ColumnOf(const FinancingProblem& p) {
+    if (p.termYears)
+        return Value;
+    switch (p.plan.field) {
+    case PlanInputField::Principal:
+        return Amount;
+    case PlanInputField::Interest:
+        return Interest;
+    case PlanInputField::Repayment:
+    case PlanInputField::Payment:
+        return Value;
+    case PlanInputField::FixedYears:
+        return Fixed;
+    case PlanInputField::InterestOnlyMonths:
+        return Free;
+    default:
+        // An input the plan window edits: the loan's name stands for it.
+        return Name;
+    }
+}
+
+void PartsModel::SetMarks(const std::vector<FinancingProblem>& problems) {
+    std::map<std::pair<int, int>, QString> marks;
+    for (const FinancingProblem& p : problems)
+        if (p.field == FinancingInputField::Parts && p.part >= 0 && p.part < rowCount())
+            marks.emplace(std::pair(p.part, ColumnOf(p)), Text(p.message));
+    if (marks == marks_)
+        return;
+    auto old = std::move(marks_);
+    marks_ = std::move(marks);
+    for (const auto* m : {&old, &marks_})
+        for (const auto& [cell, message] : *m)
+            emit dataChanged(index(cell.first, cell.second), index(cell.first, cell.second), kMarkRoles);
+}
+
+QString PartsModel::Problem(int row, int column) const {
+    const auto it = marks_.find({row, column});
+    return it == marks_.end() ? QString() : it->second;
+}
+
+int PartsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int PartsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant PartsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const PartTexts& p = rows_[index.row()];
+    const int column = index.column();
+    auto text = [&p](PlanInputField f) { return QString::fromStdString(p.plan[f]); };
+    const bool result = column == Payment || column == End;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        switch (column) {
+        case Kind:
+            return role == Qt::EditRole ? QVariant(static_cast<int>(p.kind))
+                                        : QVariant(Text(PartKindText(p.kind)));
+        case Name:
+            return text(PlanInputField::Name);
+        case Amount:
+            return text(PlanInputField::Principal);
+        case Interest:
+            return text(PlanInputField::Interest);
+        case Way:
+            return role == Qt::EditRole ? QVariant(static_cast<int>(p.way)) : QVariant(WayText(p.way));
+        case Value:
+            return QString::fromStdString(WayValue(p));
+        case Fixed:
+            return text(PlanInputField::FixedYears);
+        case Free:
+            return text(PlanInputField::InterestOnlyMonths);
+        case Payment:
+        case End:
+            if (index.row() < static_cast<int>(results_.size()))
+                return column == Payment ? results_[index.row()].first : results_[index.row()].second;
+            return {};
+        default:
+            return {};
+        }
+    case ChoicesRole:
+        if (column == Kind)
+            return Choices({{Text(PartKindText(PartKind::Bank)), static_cast<int>(PartKind::Bank)},
+                            {Text(PartKindText(PartKind::Kfw)), static_cast<int>(PartKind::Kfw)},
+                            {Text(PartKindText(PartKind::Bauspar)), static_cast<int>(PartKind::Bauspar)},
+                            {Text(PartKindText(PartKind::Other)), static_cast<int>(PartKind::Other)}});
+        if (column == Way)
+            return Choices({{WayText(PartWay::Repayment), static_cast<int>(PartWay::Repayment)},
+                            {WayText(PartWay::Payment), static_cast<int>(PartWay::Payment)},
+                            {WayText(PartWay::Term), static_cast<int>(PartWay::Term)}});
+        return {};
+    case Qt::TextAlignmentRole:
+        if (column >= Amount && column != Way)
+            return QVariant::fromValue(kNumber);
+        return {};
+    case Qt::ForegroundRole:
+        if (result && stale_)
+            return Greyed();
+        return {};
+    case Qt::BackgroundRole:
+        if (marks_.count({index.row(), column}))
+            return QColor(255, 214, 214);
+        if (result)
+            return QApplication::palette().brush(QPalette::Window);
+        return {};
+    case Qt::ToolTipRole:
+        // A name or payment cut off at its column's edge is read whole in the tip.
+        if (const QString problem = Problem(index.row(), column); !problem.isEmpty())
+            return problem;
+        if (column == Name || column == Payment)
+            return data(index, Qt::DisplayRole);
+        return {};
+    case Qt::AccessibleDescriptionRole:
+        return Problem(index.row(), column);
+    default:
+        return {};
+    }
+}
+
+bool PartsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid() || index.row() >= rowCount())
+        return false;
+    PartTexts& p = rows_[index.row()];
+    const PartTexts before = p;
+    const std::string text = value.toString().toStdString();
+    switch (index.column()) {
+    case Kind:
+        p.kind = static_cast<PartKind>(std::clamp(value.toInt(), 0, 3));
+        break;
+    case Name:
+        p.plan[PlanInputField::Name] = text;
+        break;
+    case Amount:
+        p.plan[PlanInputField::Principal] = text;
+        break;
+    case Interest:
+        p.plan[PlanInputField::Interest] = text;
+        break;
+    case Way:
+        p.way = static_cast<PartWay>(std::clamp(value.toInt(), 0, 2));
+        break;
+    case Value:
+        WayValue(p) = text;
+        break;
+    case Fixed:
+        p.plan[PlanInputField::FixedYears] = text;
+        break;
+    case Free:
+        p.plan[PlanInputField::InterestOnlyMonths] = text;
+        break;
+    default:
+        return false;
+    }
+    if (p == before)
+        return true;
+    // A typed text shows in its own cell only; a kind or a way changes the row's texts.
+    const bool row = index.column() == Kind || index.column() == Way;
+    emit dataChanged(row ? index.siblingAtColumn(0) : index,
+                     row ? index.siblingAtColumn(kColumns - 1) : index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
+QVariant PartsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    static const char* const heads[kColumns] = {"Art",      "Bezeichnung", "Betrag (€)", "Zins %",
+                                                "Rate aus", "Wert",        "Bindung J.", "tilgungsfrei M.",
+                                                "Rate (€)", "Ende"};
+    return section >= 0 && section < kColumns ? QString::fromUtf8(heads[section]) : QVariant();
+}
+
+Qt::ItemFlags PartsModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() != Payment && index.column() != End)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QWidget* ChoiceDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) const {
+    const QVariantList choices = index.data(PartsModel::ChoicesRole).toList();
+    if (choices.isEmpty())
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QStringLiteral("finChoiceEditor"));
+    for (const QVariant& c : choices)
+        box->addItem(c.toList().value(0).toString(), c.toList().value(1));
+    connect(box, &QComboBox::activated, this,
+            [this, box] { emit const_cast<ChoiceDelegate*>(this)->commitData(box); });
+    return box;
+}
+
+void ChoiceDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        box->setCurrentIndex(std::max(0, box->findData(index.data(Qt::EditRole))));
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void ChoiceDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                  const QModelIndex& index) const {
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        model->setData(index, box->currentData(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+template <class Base> void PartsView::WithFocusRepaint(Base base) {
+    // The handlers mark the whole view and its viewport; their marks are kept off, and only the
+    // current cell is marked (the style draws the frame alike with and without the focus).
+    const QModelIndex before = currentIndex();
+    const bool off = testAttribute(Qt::WA_UpdatesDisabled),
+               viewportOff = viewport()->testAttribute(Qt::WA_UpdatesDisabled);
+    setAttribute(Qt::WA_UpdatesDisabled, true);
+    viewport()->setAttribute(Qt::WA_UpdatesDisabled, true);
+    base();
+    setAttribute(Qt::WA_UpdatesDisabled, off);
+    viewport()->setAttribute(Qt::WA_UpdatesDisabled, viewportOff);
+    for (const QModelIndex& i : {before, currentIndex()})
+        if (i.isValid())
+            viewport()->update(visualRect(i));
+}
+
+void PartsView::focusInEvent(QFocusEvent* e) {
+    WithFocusRepaint([this, e] { PlanTableView::focusInEvent(e); });
+}
+
+void PartsView::focusOutEvent(QFocusEvent* e) {
+    WithFocusRepaint([this, e] { PlanTableView::focusOutEvent(e); });
+}
+
+void ChoiceDelegate::destroyEditor(QWidget* editor, const QModelIndex&) const {
+    // Taken out of the table now, so that the table is drawn without it in the frame that shows
+    // the entered text, not once more when the editor is deleted later.
+    editor->setParent(nullptr);
+    editor->deleteLater();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Follow-up risk
+
+void StressModel::SetFinancing(std::shared_ptr<const FinancingInput> input,
+                               std::shared_ptr<const Financing> f, const Separators& seps) {
+    const int before = rowCount();
+    const int after = f ? static_cast<int>(f->stress.size()) * 3 : 0;
+    if (before != after)
+        beginResetModel();
+    input_ = std::move(input);
+    f_ = std::move(f);
+    seps_ = seps;
+    stale_ = false;
+    if (before != after)
+        endResetModel();
+    else if (after > 0)
+        emit dataChanged(index(0, 0), index(after - 1, kColumns - 1));
+}
+
+void StressModel::SetStale(bool stale) {
+    stale_ = stale;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, kColumns - 1), {Qt::ForegroundRole});
+}
+
+bool StressModel::AboveLimit(int row) const {
+    const StressScenario& s = f_->stress[row / 3].scenarios[row % 3];
+    return f_->budget && s.totalPayment > f_->budget->limit;
+}
+
+QString StressModel::Cell(int row, int column) const {
+    if (!f_ || row < 0 || row >= rowCount())
+        return QString();
+    const StressPart& part = f_->stress[row / 3];
+    const StressScenario& s = part.scenarios[row % 3];
+    const bool first = row % 3 == 0;
+    auto euro = [this](Cents c) { return AmountField(c, seps_); };
+    switch (column) {
+    case Part:
+        return first ? Text(PartTitle(*input_, part.part)) : QString();
+    case FixedEnd:
+        if (!first)
+            return QString();
+        return input_->firstPayment ? MonthYearText(PaymentMonth(*input_->firstPayment, part.fixedEndMonth))
+                                    : QStringLiteral("Monat %1").arg(part.fixedEndMonth);
+    case Balance:
+        return first ? euro(part.balance) : QString();
+    case Rate:
+        return RateField(s.interest, seps_) + QStringLiteral(" %");
+    case PartPayment:
+        return euro(s.payment);
+    case Total:
+        return euro(s.totalPayment);
+    case Verdict:
+        if (!f_->budget)
+            return QString();
+        return AboveLimit(row)
+                   ? QStringLiteral("über der Grenze um %1 €").arg(euro(s.totalPayment - f_->budget->limit))
+                   : QStringLiteral("im Rahmen");
+    default:
+        return QString();
+    }
+}
+
+int StressModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || !f_ ? 0 : static_cast<int>(f_->stress.size()) * 3;
+}
+
+int StressModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant StressModel::data(const QModelIndex& index, int role) const {
+    if (!f_ || !index.isValid() || index.row() >= rowCount())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return Cell(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        if (index.column() >= Balance && index.column() <= Total)
+            return QVariant::fromValue(kNumber);
+        return {};
+    case Qt::ForegroundRole:
+        if (stale_)
+            return Greyed();
+        if (index.column() == Verdict && f_->budget)
+            return AboveLimit(index.row()) ? QColor(0xB0, 0x1C, 0x1C) : QColor(0x1E, 0x7B, 0x34);
+        return {};
+    case Qt::FontRole:
+        if (index.column() == Verdict && f_->budget && AboveLimit(index.row())) {
+            QFont f = QApplication::font();
+            f.setBold(true);
+            return f;
+        }
+        return {};
+    case Qt::ToolTipRole:
+        // The loan's name and the verdict may be cut where the table is narrow.
+        if (index.column() == Part || index.column() == Verdict)
+            return Cell(index.row(), index.column());
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant StressModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::ToolTipRole) {
+        switch (section) {
+        case Rate:
+            return QStringLiteral("Der angenommene Sollzins nach dem Ende der Zinsbindung: der Anschlusszins "
+                                  "des Darlehens (ohne ihn sein Sollzins), 2 und 4 Prozentpunkte darüber");
+        case PartPayment:
+            return QStringLiteral(
+                "Die Monatsrate des Darlehens ab dem Monat nach der Zinsbindung zum "
+                "Anschlusszins links davon: die Restschuld in der übrigen Laufzeit getilgt");
+        case Total:
+            return QStringLiteral("Alle Monatsraten der Finanzierung in diesem Monat zusammen");
+        case Verdict:
+            return QStringLiteral("Die Gesamtrate gegen die Grenze für Raten des Haushalts");
+        default:
+            return {};
+        }
+    }
+    if (role != Qt::DisplayRole)
+        return {};
+    static const char* const heads[kColumns] = {"Darlehen",      "Ende Zinsbindung", "Restschuld (€)",
+                                                "Anschlusszins", "Rate danach (€)",  "Gesamtrate (€)",
+                                                "Haushalt"};
+    return section >= 0 && section < kColumns ? QString::fromUtf8(heads[section]) : QVariant();
+}
+
+} // namespace valtrin::plan

@@ -1,0 +1,643 @@
+#include "cells/planmodels.h"
+
+#include "cells/planfields.h"
+
+#include "core/plantables.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFont>
+#include <QGlyphRun>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace valtrin::plan {
+
+namespace {
+
+const Qt::Alignment kNumber = Qt::AlignRight | Qt::AlignVCenter;
+
+// What a mark changes: not the special repayments themselves.
+const QList<int> kMarkRoles{Qt::BackgroundRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole};
+
+// The colour of a field or cell that holds a bad input.
+QColor InvalidColour() {
+    return QColor(255, 214, 214);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Year and month tables
+
+void PlanTableModel::SetPlan(std::shared_ptr<const PlanResult> plan, const Separators& seps) {
+    const int before = rowCount();
+    const int after = plan ? Rows(*plan) : 0;
+    if (after < before) {
+        beginRemoveRows(QModelIndex(), after, before - 1);
+        plan_ = std::move(plan);
+        seps_ = seps;
+        endRemoveRows();
+    } else if (after > before) {
+        beginInsertRows(QModelIndex(), before, after - 1);
+        plan_ = std::move(plan);
+        seps_ = seps;
+        endInsertRows();
+    } else {
+        plan_ = std::move(plan);
+        seps_ = seps;
+    }
+    stale_ = false;
+    const int shared = std::min(before, after);
+    if (shared > 0)
+        emit dataChanged(index(0, 0), index(shared - 1, columnCount() - 1));
+}
+
+void PlanTableModel::SetStale(bool stale) {
+    if (stale == stale_)
+        return;
+    stale_ = stale;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole});
+}
+
+int PlanTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || !plan_ ? 0 : Rows(*plan_);
+}
+
+QString PlanTableModel::CellText(const std::vector<valtrin::Cell>& cells, int column) const {
+    if (column < 0 || column >= static_cast<int>(cells.size()))
+        return QString();
+    return QString::fromStdString(FormatCell(cells[column], seps_));
+}
+
+QVariant PlanTableModel::data(const QModelIndex& index, int role) const {
+    if (!plan_ || !index.isValid() || index.row() >= Rows(*plan_))
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return Cell(*plan_, index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(kNumber);
+    case Qt::FontRole:
+        if (Bold(index.row())) {
+            QFont f = QApplication::font();
+            f.setBold(true);
+            return f;
+        }
+        return {};
+    case Qt::ForegroundRole:
+        // The last good plan while the inputs are bad: greyed, as the result fields are.
+        if (stale_)
+            return QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+        return {};
+    default:
+        return {};
+    }
+}
+
+namespace {
+
+QVariant Head(const std::vector<Column>& columns, int section) {
+    if (section < 0 || section >= static_cast<int>(columns.size()))
+        return QString();
+    const std::string_view head = columns[section].shortHead;
+    return QString::fromUtf8(head.data(), static_cast<qsizetype>(head.size()));
+}
+
+} // namespace
+
+int YearTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(YearColumns().size());
+}
+
+int YearTableModel::Rows(const PlanResult& plan) const {
+    return static_cast<int>(plan.years.size()) + 1;
+}
+
+bool YearTableModel::Bold(int row) const {
+    return Plan() && row == static_cast<int>(Plan()->years.size());
+}
+
+QString YearTableModel::Cell(const PlanResult& plan, int row, int column) const {
+    return CellText(YearRow(plan, static_cast<std::size_t>(row)), column);
+}
+
+QVariant YearTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return Head(YearColumns(), section);
+}
+
+int MonthTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(MonthColumns().size());
+}
+
+int MonthTableModel::Rows(const PlanResult& plan) const {
+    return static_cast<int>(plan.rows.size());
+}
+
+QString MonthTableModel::Cell(const PlanResult& plan, int row, int column) const {
+    return CellText(MonthRow(plan, static_cast<std::size_t>(row)), column);
+}
+
+QVariant MonthTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return Head(MonthColumns(), section);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Special repayments
+
+QString SpecialsModel::KindText(SpecialKind kind) {
+    return kind == SpecialKind::Amount ? QStringLiteral("Betrag") : QStringLiteral("Prozent");
+}
+
+QString SpecialsModel::RepeatText(int every) {
+    if (every == 0)
+        return QStringLiteral("einmalig");
+    if (every == 12)
+        return QStringLiteral("jährlich");
+    return every == 1 ? QStringLiteral("jeden Monat") : QStringLiteral("alle %1 Monate").arg(every);
+}
+
+void SpecialsModel::SetSpecials(std::vector<SpecialText> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    marks_.clear();
+    endResetModel();
+}
+
+void SpecialsModel::Add(const SpecialText& row) {
+    const int at = static_cast<int>(rows_.size());
+    beginInsertRows(QModelIndex(), at, at);
+    rows_.push_back(row);
+    endInsertRows();
+}
+
+void SpecialsModel::Remove(int row) {
+    if (row < 0 || row >= static_cast<int>(rows_.size()))
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    rows_.erase(rows_.begin() + row);
+    marks_.clear();
+    endRemoveRows();
+}
+
+void SpecialsModel::MarkInvalid(int row, int column, const QString& message) {
+    marks_.push_back({row, column, message});
+    if (row >= 0 && row < rowCount())
+        emit dataChanged(index(row, column), index(row, column), kMarkRoles);
+}
+
+void SpecialsModel::ClearMarks() {
+    std::vector<Mark> old;
+    old.swap(marks_);
+    for (const Mark& m : old)
+        if (m.row >= 0 && m.row < rowCount())
+            emit dataChanged(index(m.row, m.column), index(m.row, m.column), kMarkRoles);
+}
+
+bool SpecialsModel::Invalid(int row, int column) const {
+    return std::any_of(marks_.begin(), marks_.end(),
+                       [&](const Mark& m) { return m.row == row && m.column == column; });
+}
+
+QString SpecialsModel::Problem(int row, int column) const {
+    for (const Mark& m : marks_)
+        if (m.row == row && m.column == column)
+            return m.message;
+    return QString();
+}
+
+int SpecialsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int SpecialsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant SpecialsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const SpecialText& s = rows_[index.row()];
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        switch (column) {
+        case Kind:
+            return role == Qt::EditRole ? QVariant(static_cast<int>(s.kind)) : QVariant(KindText(s.kind));
+        case Value:
+            return s.value;
+        case Month:
+            return s.month;
+        case Repeat:
+            return role == Qt::EditRole ? QVariant(s.every) : QVariant(RepeatText(s.every));
+        case Count:
+            return s.every == 0 ? QStringLiteral("1") : s.count;
+        default:
+            return {};
+        }
+    case Qt::TextAlignmentRole:
+        if (column == Value || column == Month || column == Count)
+            return QVariant::fromValue(kNumber);
+        return {};
+    case Qt::BackgroundRole:
+        if (Invalid(index.row(), column))
+            return InvalidColour();
+        return {};
+    case Qt::ToolTipRole:
+        if (Invalid(index.row(), column))
+            return Problem(index.row(), column);
+        if (column == Kind)
+            return QStringLiteral("Ein Betrag in Euro oder Prozent des Darlehensbetrags");
+        if (column == Month)
+            return QStringLiteral("Nummer der Rate (1 = erste Rate) oder Monat und Jahr als MM/JJJJ");
+        return {};
+    case Qt::AccessibleDescriptionRole:
+        return Problem(index.row(), column);
+    default:
+        return {};
+    }
+}
+
+bool SpecialsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid() || index.row() >= rowCount())
+        return false;
+    SpecialText& s = rows_[index.row()];
+    const SpecialText before = s;
+    switch (index.column()) {
+    case Kind:
+        s.kind = value.toInt() == static_cast<int>(SpecialKind::Percent) ? SpecialKind::Percent
+                                                                         : SpecialKind::Amount;
+        break;
+    case Value:
+        s.value = value.toString();
+        break;
+    case Month:
+        s.month = value.toString();
+        break;
+    case Repeat:
+        s.every = std::max(0, value.toInt());
+        break;
+    case Count:
+        s.count = value.toString();
+        break;
+    default:
+        return false;
+    }
+    if (s == before)
+        return true;
+    // The count of a single payment is 1 and cannot be edited; the whole row may show otherwise.
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), kColumns - 1));
+    return true;
+}
+
+QVariant SpecialsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return section + 1;
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    static const char* const heads[] = {"Art", "Betrag / %", "ab Monat", "Wiederholung", "Anzahl"};
+    return section >= 0 && section < kColumns ? QString::fromUtf8(heads[section]) : QString();
+}
+
+Qt::ItemFlags SpecialsModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (!index.isValid())
+        return f;
+    if (index.column() == Count && index.row() < rowCount() && rows_[index.row()].every == 0)
+        return f;
+    return f | Qt::ItemIsEditable;
+}
+
+QWidget* SpecialsDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const {
+    if (index.column() != SpecialsModel::Kind && index.column() != SpecialsModel::Repeat)
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    auto* box = new QComboBox(parent);
+    box->setObjectName(index.column() == SpecialsModel::Kind ? QStringLiteral("planSpecialKindEditor")
+                                                             : QStringLiteral("planSpecialRepeatEditor"));
+    if (index.column() == SpecialsModel::Kind) {
+        box->addItem(SpecialsModel::KindText(SpecialKind::Amount), static_cast<int>(SpecialKind::Amount));
+        box->addItem(SpecialsModel::KindText(SpecialKind::Percent), static_cast<int>(SpecialKind::Percent));
+    } else {
+        box->addItem(SpecialsModel::RepeatText(0), 0);
+        box->addItem(SpecialsModel::RepeatText(12), 12);
+        // An interval from a plan file stays a choice, so opening and saving keeps it.
+        const int every = index.data(Qt::EditRole).toInt();
+        if (every != 0 && every != 12)
+            box->addItem(SpecialsModel::RepeatText(every), every);
+    }
+    // A pick is taken at once, not only when the editor closes.
+    connect(box, &QComboBox::activated, this,
+            [this, box] { emit const_cast<SpecialsDelegate*>(this)->commitData(box); });
+    return box;
+}
+
+void SpecialsDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        const int at = box->findData(index.data(Qt::EditRole));
+        box->setCurrentIndex(std::max(0, at));
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void SpecialsDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                    const QModelIndex& index) const {
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        model->setData(index, box->currentData(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cells
+
+namespace {
+
+// What a plan's figures are written with, besides '€'.
+constexpr char16_t kNumberCharacters[] = u"0123456789.,-+/ %";
+constexpr char16_t kEuro = u'\u20AC';
+
+// The text's one glyph run as the font's shaping lays it out; none when it needs more than one
+// font.
+std::optional<QGlyphRun> Shaped(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() != 1)
+        return std::nullopt;
+    return runs.front();
+}
+
+} // namespace
+
+NumberGlyphs::NumberGlyphs(const QFont& font) : font_(font) {
+    QString alphabet = QString::fromUtf16(kNumberCharacters);
+    alphabet += QChar(kEuro);
+    // Every pair of the characters in one text, shaped by the font in one run.
+    QString pairs;
+    for (const QChar a : alphabet)
+        for (const QChar b : alphabet)
+            pairs.append(a).append(b);
+    const std::optional<QGlyphRun> run = Shaped(pairs, font);
+    if (!run || !run->rawFont().isValid())
+        return;
+    raw_ = run->rawFont();
+    // Each character's glyph, and its advance as a text of it alone is measured.
+    const QList<quint32> indexes = raw_.glyphIndexesForString(alphabet);
+    if (indexes.size() != alphabet.size())
+        return;
+    const QFontMetricsF fm(font);
+    for (qsizetype i = 0; i < alphabet.size(); ++i) {
+        const QChar c = alphabet[i];
+        if (indexes[i] == 0)
+            return;
+        const qreal advance = fm.horizontalAdvance(QString(c));
+        if (c == QChar(kEuro)) {
+            euroGlyph_ = indexes[i];
+            euroAdvance_ = advance;
+        } else {
+            glyph_[c.unicode()] = indexes[i];
+            advance_[c.unicode()] = advance;
+        }
+    }
+    // The shaped pairs: the same glyphs, each at the sum of the advances before it, on one
+    // baseline, and as wide as the sum. Then no kerning, ligature or substitution changes a
+    // text of them.
+    std::vector<quint32> glyphs;
+    std::vector<QPointF> positions;
+    qreal width = 0;
+    usable_ = true;
+    if (!Lay(pairs, glyphs, positions, width) ||
+        run->glyphIndexes().size() != static_cast<qsizetype>(glyphs.size()) ||
+        fm.horizontalAdvance(pairs) != width) {
+        usable_ = false;
+        return;
+    }
+    const QList<QPointF> shaped = run->positions();
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const auto at = static_cast<qsizetype>(i);
+        if (run->glyphIndexes()[at] != glyphs[i] || shaped[at] - shaped.front() != positions[i]) {
+            usable_ = false;
+            return;
+        }
+    }
+}
+
+bool NumberGlyphs::Lay(const QString& text, std::vector<quint32>& glyphs, std::vector<QPointF>& positions,
+                       qreal& width) const {
+    if (!usable_)
+        return false;
+    glyphs.clear();
+    positions.clear();
+    qreal x = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        quint32 glyph = 0;
+        qreal advance = 0;
+        if (u == kEuro) {
+            glyph = euroGlyph_;
+            advance = euroAdvance_;
+        } else if (u < glyph_.size() && (glyph = glyph_[u]) != 0) {
+            advance = advance_[u];
+        } else {
+            return false;
+        }
+        glyphs.push_back(glyph);
+        positions.emplace_back(x, 0);
+        x += advance;
+    }
+    width = x;
+    return true;
+}
+
+PlanCellDelegate::PlanCellDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+PlanCellDelegate::~PlanCellDelegate() = default;
+
+QRect PlanCellDelegate::TextRect(const QStyleOptionViewItem& opt, const QStyle* style) const {
+    // The style puts a text by the cell's size and what else the cell shows, not by the text.
+    if (style != style_) {
+        places_.clear();
+        style_ = style;
+    }
+    for (const Place& p : places_)
+        if (p.cell == opt.rect.size() && p.features == opt.features)
+            return opt.rect.marginsRemoved(p.text);
+    const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+    const QRect& cell = opt.rect;
+    // A few sizes: one a column, and the last row's.
+    if (places_.size() >= 32)
+        places_.clear();
+    places_.push_back({cell.size(), opt.features,
+                       QMargins(text.left() - cell.left(), text.top() - cell.top(),
+                                cell.right() - text.right(), cell.bottom() - text.bottom())});
+    return text;
+}
+
+const NumberGlyphs& PlanCellDelegate::GlyphsOf(const QFont& font) const {
+    for (const auto& g : glyphs_)
+        if (g->Font() == font)
+            return *g;
+    // The table's font and its bold sum row; others only when the fonts change.
+    if (glyphs_.size() >= 8)
+        glyphs_.clear();
+    glyphs_.push_back(std::make_unique<NumberGlyphs>(font));
+    return *glyphs_.back();
+}
+
+void PlanCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QString text = opt.text;
+    const QRect textRect = TextRect(opt, style).adjusted(margin, 0, -margin, 0);
+    thread_local std::vector<quint32> glyphs;
+    thread_local std::vector<QPointF> positions;
+    qreal width = 0;
+    const NumberGlyphs& numbers = GlyphsOf(opt.font);
+    const bool laid = !text.isEmpty() && numbers.Lay(text, glyphs, positions, width);
+    const QFontMetricsF fm(opt.font);
+    if (!laid)
+        width = text.isEmpty() ? 0 : fm.horizontalAdvance(text);
+    // No icon, check box or editor; a text on one line.
+    const auto kinds =
+        QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::Alternate | QStyleOptionViewItem::WrapText;
+    // The focus frame is drawn over the text: that one cell as the style draws it.
+    const bool plain = !(opt.features & ~kinds) &&
+                       !(opt.state & (QStyle::State_Editing | QStyle::State_HasFocus)) &&
+                       opt.direction == Qt::LeftToRight &&
+                       (opt.displayAlignment & Qt::AlignHorizontal_Mask) == Qt::AlignRight &&
+                       (opt.displayAlignment & Qt::AlignVertical_Mask) == Qt::AlignVCenter &&
+                       width <= textRect.width() && text.indexOf(QLatin1Char('\n')) < 0;
+    if (!plain) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    painter->save();
+    painter->setClipRect(opt.rect);
+    // What the style's item draws for a cell of only a text, without laying the cell out three
+    // times to find that it has no check box and no icon.
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    if (!text.isEmpty()) {
+        // The text where its layout would put it: right-aligned, the line's height centred.
+        QPalette::ColorGroup group =
+            opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        painter->setPen(opt.palette.color(
+            group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        const int lineHeight = static_cast<int>(std::ceil(fm.ascent() + fm.descent()));
+        const int top = textRect.top() + (textRect.height() - lineHeight) / 2;
+        const QPointF origin(textRect.left() + textRect.width() - width, top + fm.ascent());
+        if (laid) {
+            QGlyphRun run;
+            run.setRawFont(numbers.Raw());
+            run.setRawData(glyphs.data(), positions.data(), static_cast<int>(glyphs.size()));
+            painter->drawGlyphRun(origin, run);
+        } else {
+            painter->setFont(opt.font);
+            painter->drawText(origin, text);
+        }
+    }
+    painter->restore();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copy
+
+QString PlanTableView::SelectionText() const {
+    const QModelIndexList cells = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+    if (cells.isEmpty())
+        return QString();
+    int top = cells.front().row(), bottom = top, left = cells.front().column(), right = left;
+    for (const QModelIndex& i : cells) {
+        top = std::min(top, i.row());
+        bottom = std::max(bottom, i.row());
+        left = std::min(left, i.column());
+        right = std::max(right, i.column());
+    }
+    const QItemSelectionModel* sel = selectionModel();
+    QString out;
+    for (int r = top; r <= bottom; ++r) {
+        for (int c = left; c <= right; ++c) {
+            if (c > left)
+                out += QLatin1Char('\t');
+            const QModelIndex i = model()->index(r, c);
+            if (sel->isSelected(i))
+                out += i.data().toString();
+        }
+        out += QStringLiteral("\r\n");
+    }
+    return out;
+}
+
+int PlanTableView::CellWidth(int row) {
+    const QModelIndex i = model()->index(row, 0);
+    if (!i.isValid())
+        return 0;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    // As QTableView sizes a column to its contents: the delegate's hint and the grid line.
+    return itemDelegateForIndex(i)->sizeHint(option, i).width() + (showGrid() ? 1 : 0);
+}
+
+void PlanTableView::FitFirstColumn() {
+    if (!model() || model()->columnCount() == 0)
+        return;
+    // Measured again only when one of the two texts changes (the last month's label as the
+    // term changes, not the amounts on every keystroke).
+    const int rows = model()->rowCount();
+    const QString first = rows > 0 ? model()->index(0, 0).data().toString() : QString();
+    const QString last = rows > 0 ? model()->index(rows - 1, 0).data().toString() : QString();
+    if (fitted_ && first == fittedFirst_ && last == fittedLast_)
+        return;
+    QHeaderView* head = horizontalHeader();
+    int width = head->sectionSizeHint(0);
+    if (rows > 0)
+        width = std::max({width, CellWidth(0), CellWidth(rows - 1)});
+    if (head->sectionSize(0) != width)
+        head->resizeSection(0, width);
+    fitted_ = true;
+    fittedFirst_ = first;
+    fittedLast_ = last;
+}
+
+void PlanTableView::changeEvent(QEvent* e) {
+    QTableView::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+        fitted_ = false;
+        FitFirstColumn();
+    }
+}
+
+void PlanTableView::keyPressEvent(QKeyEvent* e) {
+    if (e->matches(QKeySequence::Copy)) {
+        const QString text = SelectionText();
+        if (!text.isEmpty())
+            QGuiApplication::clipboard()->setText(text);
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+} // namespace valtrin::plan

@@ -1,0 +1,159 @@
+#include "cells/planreport.h"
+
+#include "cells/planfields.h"
+
+#include "core/plantables.h"
+
+namespace valtrin::plan {
+
+namespace {
+
+QString Euro(Cents c, const Separators& seps) {
+    return AmountField(c, seps) + QStringLiteral(" €");
+}
+
+QString Percent(Rate r, const Separators& seps) {
+    return RateField(r, seps) + QStringLiteral(" %");
+}
+
+QString Duration(int months) {
+    return QString::fromStdString(DurationText(months));
+}
+
+// A payment number, with its calendar month when the plan has dates.
+QString MonthRef(const PlanResult* plan, int month) {
+    if (plan && plan->firstPayment)
+        return QString::fromStdString(MonthLabel(*plan, month));
+    return QStringLiteral("Monat %1").arg(month);
+}
+
+} // namespace
+
+KeyFigures MakeKeyFigures(const PlanInput& in, const PlanResult& plan, const Separators& seps) {
+    KeyFigures k;
+    for (const FigureRow& row : KeyFigureRows(in, plan)) {
+        if (!row.key)
+            continue;
+        // The window's fields name the unit in their captions: a lone amount stands without " €".
+        const QString text = row.cells.size() == 1 && row.cells[0].unit == CellUnit::Euro
+                                 ? AmountField(row.cells[0].value, seps)
+                                 : QString::fromStdString(FormatCells(row.cells, seps));
+        switch (row.figure) {
+        case Figure::Payment:
+            k.payment = text;
+            break;
+        case Figure::InterestOnlyPayment:
+            k.interestOnlyPayment = text;
+            break;
+        case Figure::Term:
+            k.term = text;
+            break;
+        case Figure::LastPayment:
+            k.lastPayment = text;
+            break;
+        case Figure::InterestTotal:
+            k.interestTotal = text;
+            break;
+        case Figure::PaidTotal:
+            k.paidTotal = text;
+            break;
+        case Figure::FixedEndBalance:
+            k.fixedEndBalance = text;
+            break;
+        case Figure::FixedEndInterest:
+            k.fixedEndInterest = text;
+            break;
+        case Figure::Saving:
+            k.savingInterest = AmountField(row.cells[0].value, seps);
+            k.savingMonths = Duration(plan.saving->months);
+            break;
+        case Figure::EffectiveRate:
+            k.effectiveRate = text;
+            break;
+        default:
+            break;
+        }
+    }
+    if (plan.saving) {
+        const SavingWords w = SavingWordsOf(plan);
+        k.savingInterest = AmountField(w.interest, seps);
+        k.savingMonths = Duration(w.months);
+        k.savingInterestLabel = QString::fromStdString(w.interestLabel);
+        k.savingMonthsLabel = QString::fromStdString(w.monthsLabel);
+    }
+    k.notes = QString::fromStdString(PlanNotesText(in, plan)).trimmed();
+    return k;
+}
+
+QString SpecialDescription(const SpecialRepayment& s, const PlanResult* plan, const Separators& seps) {
+    QString text = s.kind == SpecialKind::Amount
+                       ? Euro(s.amount, seps)
+                       : RateField(s.percent, seps) + QStringLiteral(" % des Darlehens");
+    text += plan && plan->firstPayment ? QStringLiteral(" ab ") + MonthRef(plan, s.month)
+                                       : QStringLiteral(" ab Monat %1").arg(s.month);
+    if (s.count > 1 || s.every > 0) {
+        text += s.every == 12  ? QStringLiteral(", jährlich")
+                : s.every == 1 ? QStringLiteral(", monatlich")
+                               : QStringLiteral(", alle %1 Monate").arg(s.every);
+        text += QStringLiteral(", %1-mal").arg(s.count);
+    }
+    return text;
+}
+
+TextRows InputRows(const PlanInput& in, const Separators& seps) {
+    TextRows rows;
+    rows.emplace_back(QStringLiteral("Darlehensbetrag"), Euro(in.principal, seps));
+    rows.emplace_back(QStringLiteral("Sollzins"), Percent(in.interest, seps) + QStringLiteral(" p.a."));
+    if (in.repayment)
+        rows.emplace_back(QStringLiteral("Anfängliche Tilgung"),
+                          Percent(*in.repayment, seps) + QStringLiteral(" p.a."));
+    if (in.payment)
+        rows.emplace_back(QStringLiteral("Rate"), Euro(*in.payment, seps));
+    if (in.firstPayment)
+        rows.emplace_back(QStringLiteral("Erste Rate"), MonthYearText(*in.firstPayment));
+    if (in.fixedYears > 0)
+        rows.emplace_back(QStringLiteral("Zinsbindung"), Duration(12 * in.fixedYears));
+    if (in.followInterest)
+        rows.emplace_back(QStringLiteral("Anschlusszins (Annahme)"),
+                          Percent(*in.followInterest, seps) + QStringLiteral(" p.a."));
+    if (in.followRepayment)
+        rows.emplace_back(QStringLiteral("Anschlusstilgung"),
+                          Percent(*in.followRepayment, seps) + QStringLiteral(" p.a."));
+    if (in.interestOnlyMonths > 0)
+        rows.emplace_back(QStringLiteral("Tilgungsfreie Monate"), QString::number(in.interestOnlyMonths));
+    for (std::size_t i = 0; i < in.specials.size(); ++i)
+        rows.emplace_back(in.specials.size() == 1 ? QStringLiteral("Sondertilgung")
+                                                  : QStringLiteral("Sondertilgung %1").arg(i + 1),
+                          SpecialDescription(in.specials[i], nullptr, seps));
+    if (!in.specials.empty())
+        rows.emplace_back(QStringLiteral("Wirkung der Sondertilgungen"),
+                          in.effect == SpecialEffect::Term ? QStringLiteral("Laufzeit verkürzen")
+                                                           : QStringLiteral("Rate senken"));
+    if (in.fees > 0)
+        rows.emplace_back(QStringLiteral("Bearbeitungsgebühr"), Euro(in.fees, seps));
+    if (in.disagio.millionths > 0)
+        rows.emplace_back(QStringLiteral("Disagio"), Percent(in.disagio, seps) + QStringLiteral(" = ") +
+                                                         Euro(PercentOf(in.principal, in.disagio), seps));
+    return rows;
+}
+
+TextRows KeyFigureRows(const PlanInput& in, const PlanResult& plan, const Separators& seps) {
+    // In the order of the window's result fields.
+    static constexpr Figure kOrder[] = {
+        Figure::Payment,         Figure::InterestOnlyPayment, Figure::Term,
+        Figure::LastPayment,     Figure::InterestTotal,       Figure::PaidTotal,
+        Figure::FixedEndBalance, Figure::FixedEndInterest,    Figure::Saving,
+        Figure::EffectiveRate};
+    const std::vector<FigureRow> figures = valtrin::KeyFigureRows(in, plan);
+    TextRows rows;
+    for (Figure f : kOrder) {
+        for (const FigureRow& row : figures) {
+            if (row.key && row.figure == f)
+                rows.emplace_back(QString::fromStdString(row.label),
+                                  QString::fromStdString(FormatCells(row.cells, seps)));
+        }
+    }
+    return rows;
+}
+
+} // namespace valtrin::plan

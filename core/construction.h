@@ -1,0 +1,48 @@
+// A plan paid out in tranches: the construction months before the first regular payment (days
+// by the German 30/360 method), commitment interest, the statutory exit ten years after the full
+// payout, and the effective rate of the real cash flows, timed by calendar days.
+#pragma once
+
+#include "core/bankpaste.h"
+#include "core/dated.h"
+#include "core/plan.h"
+
+#include <string>
+
+namespace valtrin {
+
+inline constexpr int kMaxPayouts = 60;
+inline constexpr int kMaxCommitmentFreeMonths = 60;
+inline constexpr Rate kMaxCommitment{1 * Rate::kScale}; // percent a month
+
+// Whether the plan has payout dates.
+bool IsDated(const PlanInput& input);
+
+// DaysInMonth is bankpaste's.
+bool IsValidDate(CalendarDay date);
+// `months` later (or earlier), the day number kept where the month has it, else its last day.
+CalendarDay AddMonths(CalendarDay date, int months);
+// Days since a fixed day; differences are calendar days.
+std::int64_t DayNumber(CalendarDay date);
+CalendarDay MonthEnd(YearMonth month);
+// "15.03.2027".
+std::string DateText(CalendarDay date);
+
+// The time from `from` to `to` in years as the consumer-credit directive counts it: whole months
+// counted back from the later date (same day number, clipped), the days left over divided by the
+// days of the year counted back from the day reached. Negative when `to` lies before `from`.
+double DirectiveYears(CalendarDay from, CalendarDay to);
+
+// The checks of a dated plan's own inputs (ValidatePlan calls it); PlanError.
+void ValidateDated(const PlanInput& input);
+// The message for a value of a dated field outside its range.
+std::string DatedRangeMessage(PlanField field);
+
+// The tranches in euros: percent shares half up to the cent, the last one the rest.
+std::vector<Tranche> TranchesOf(const PlanInput& input);
+
+// The construction phase of a valid dated plan, from its regular plan as ComputePlan gives it
+// (the month rows are computed again when `regular` has none).
+Construction ComputeConstruction(const PlanInput& input, const PlanResult& regular);
+
+} // namespace valtrin

@@ -1,0 +1,101 @@
+#include "core/constructiontables.h"
+
+#include "core/construction.h"
+
+#include <cstdio>
+
+namespace valtrin {
+
+namespace {
+
+Cell Euro(Cents c) {
+    return {CellUnit::Euro, c, {}};
+}
+
+Cell Amount(Cents c) {
+    return {CellUnit::Amount, c, {}};
+}
+
+Cell Text(std::string t) {
+    return {CellUnit::Text, 0, std::move(t)};
+}
+
+std::string MonthText(int year, int month) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d/%04d", month, year);
+    return text;
+}
+
+} // namespace
+
+std::string ConstructionMonthLabel(const ConstructionRow& row) {
+    return MonthText(row.year, row.month) + " (Bauphase)";
+}
+
+std::vector<ConstructionFigure> ConstructionFigures(const PlanResult& plan) {
+    std::vector<ConstructionFigure> out;
+    if (!plan.construction)
+        return out;
+    const Construction& c = *plan.construction;
+    std::string months = DurationText(static_cast<int>(c.rows.size()));
+    if (!c.rows.empty())
+        months += ", " + MonthText(c.rows.front().year, c.rows.front().month) + " bis " +
+                  MonthText(c.rows.back().year, c.rows.back().month);
+    out.push_back({"Bauphase", {Text(months)}});
+    std::string payouts = std::to_string(c.tranches.size()) + ", ";
+    payouts += c.tranches.size() == 1
+                   ? "am " + DateText(c.tranches.front().date)
+                   : DateText(c.tranches.front().date) + " bis " + DateText(c.tranches.back().date);
+    out.push_back({"Auszahlungen", {Text(payouts)}});
+    out.push_back({"Bauzeitzinsen", {Euro(c.interest)}});
+    if (c.withCommitment)
+        out.push_back({"Bereitstellungszinsen", {Euro(c.commitment)}});
+    out.push_back({"Zahlungen in der Bauphase", {Euro(c.paid)}});
+    out.push_back({"Summe Zinsen mit Bauphase", {Euro(c.interestTotal)}});
+    out.push_back({"Summe aller Zahlungen mit Bauphase", {Euro(c.paidTotal)}});
+    out.push_back(
+        {"Effektivzins mit Bauphase",
+         {c.effectiveRate ? Cell{CellUnit::Rate2, *c.effectiveRate, {}} : Text("nicht bestimmbar")}});
+    if (c.exitRight) {
+        const ExitRight& e = *c.exitRight;
+        out.push_back({kExitRightLabel,
+                       {Text("Kündigung ab " + DateText(e.noticeFrom) + ", Ende frühestens " +
+                             DateText(e.ends) + ", Restschuld dann "),
+                        Euro(e.balance)}});
+    }
+    return out;
+}
+
+const std::vector<Column>& DatedMonthColumns(const PlanResult& plan) {
+    static const std::vector<Column> withCommitment = [] {
+        std::vector<Column> columns = MonthColumns();
+        columns.insert(columns.begin() + 4,
+                       {"commitment", "Bereitstellungszinsen", "Bereit-\nstellungszinsen"});
+        return columns;
+    }();
+    return plan.construction && plan.construction->withCommitment ? withCommitment : MonthColumns();
+}
+
+std::size_t DatedMonthRowCount(const PlanResult& plan) {
+    return (plan.construction ? plan.construction->rows.size() : 0) + plan.rows.size();
+}
+
+std::vector<Cell> DatedMonthRow(const PlanResult& plan, std::size_t row) {
+    const std::size_t early = plan.construction ? plan.construction->rows.size() : 0;
+    const bool commitment = plan.construction && plan.construction->withCommitment;
+    if (row >= early) {
+        std::vector<Cell> cells = MonthRow(plan, row - early);
+        if (commitment)
+            cells.insert(cells.begin() + 4, Amount(0));
+        return cells;
+    }
+    const ConstructionRow& r = plan.construction->rows[row];
+    std::vector<Cell> cells{Text(ConstructionMonthLabel(r)), Amount(r.paidOutBefore), Amount(r.paid),
+                            Amount(r.interest)};
+    if (commitment)
+        cells.push_back(Amount(r.commitment));
+    cells.insert(cells.end(), {Amount(0), Amount(0), Amount(r.paidOut)});
+    return cells;
+}
+
+} // namespace valtrin

@@ -1,0 +1,33 @@
+// A dated plan's construction phase as labelled cells, for every rendering: the figures of the
+// "Bauphase" block and the month rows that come before the regular ones.
+#pragma once
+
+#include "core/plan.h"
+#include "core/plantables.h"
+
+#include <string>
+#include <vector>
+
+namespace valtrin {
+
+struct ConstructionFigure {
+    std::string label;
+    std::vector<Cell> cells;
+};
+
+// The block's figures in order; empty for a plan that is not dated.
+std::vector<ConstructionFigure> ConstructionFigures(const PlanResult& plan);
+
+// "Kündigung ab 20.12.2037, Ende frühestens 20.06.2038, Restschuld dann 225.434,57 €" as cells.
+inline constexpr const char* kExitRightLabel = "Kündigungsrecht (§ 489 BGB)";
+
+// A construction month's label: "03/2027 (Bauphase)".
+std::string ConstructionMonthLabel(const ConstructionRow& row);
+
+// The month table of a dated plan: the construction months first, then the regular ones; with a
+// commitment rate a column "Bereitstellungszinsen" after "Zinsen".
+const std::vector<Column>& DatedMonthColumns(const PlanResult& plan);
+std::size_t DatedMonthRowCount(const PlanResult& plan);
+std::vector<Cell> DatedMonthRow(const PlanResult& plan, std::size_t row);
+
+} // namespace valtrin

@@ -1,0 +1,1003 @@
+#include "financing/financingwindow.h"
+
+#include "cells/financingmodels.h"
+#include "cells/planfields.h"
+#include "cells/planmodels.h"
+#include "cells/planwidgets.h"
+#include "core/plancsv.h"
+#include "paper/chartmodule.h"
+#include "paper/financingdocument.h"
+#include "platform/financingfile.h"
+#include "shell/chartslot.h"
+#include "shell/savequestion.h"
+#include "shell/windowparts.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+using namespace valtrin;
+using namespace valtrin::plan;
+
+namespace {
+
+const char* const kSection = "Finanzierung";
+const QString kCaption = QStringLiteral("Valtrin - Finanzierung");
+
+using F = FinancingInputField;
+enum class Group { Purchase, Budget, Loans };
+
+// One input field of the window, in reading order within its group.
+struct FieldRow {
+    F field;
+    const char* name;
+    const char* caption; // with its access key
+    const char* hint;    // shown while empty
+    Group group;
+};
+const FieldRow kFields[kFinancingTextFields] = {
+    {F::Name, "finName", "Be&zeichnung", "z. B. Haus in Köln", Group::Purchase},
+    {F::Price, "finPrice", "&Kaufpreis (€)", "0 ohne Kauf", Group::Purchase},
+    {F::TransferTax, "finTransferTax", "&Grunderwerbsteuer (%)", "", Group::Purchase},
+    {F::Notary, "finNotary", "&Notar und Grundbuch (%)", "2", Group::Purchase},
+    {F::Agent, "finAgent", "&Makler (%)", "üblich 3,57 %", Group::Purchase},
+    {F::OtherCosts, "finOther", "&Weitere Kosten (€)", "0", Group::Purchase},
+    {F::Equity, "finEquity", "Eigenka&pital (€)", "0", Group::Purchase},
+    {F::FirstPayment, "finStart", "Er&ste Rate (MM/JJJJ)", "z. B. 03/2027", Group::Loans},
+    {F::NetIncome, "finNetIncome", "Nett&oeinkommen (€/Monat)", "", Group::Budget},
+    {F::Adults, "finAdults", "E&rwachsene", "1", Group::Budget},
+    {F::Children, "finChildren", "K&inder", "0", Group::Budget},
+    {F::LivingCosts, "finLiving", "Lebenshal&tung (€/Monat)", "", Group::Budget},
+    {F::Obligations, "finObligations", "&Andere Kreditraten (€)", "0", Group::Budget},
+    {F::RunningCosts, "finRunning", "La&ufende Kosten (€)", "Hausgeld, Nebenkosten", Group::Budget},
+};
+
+const QString kOwnRate = QStringLiteral("eigener Satz");
+
+QLineEdit* ResultField(const char* name, QList<QLineEdit*>& all) {
+    auto* e = new QLineEdit;
+    Name(e, name);
+    e->setReadOnly(true);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    all << e;
+    return e;
+}
+
+QString Euro(Cents c, const Separators& seps) {
+    return AmountField(c, seps);
+}
+
+// A field, a label or a style set only where it differs: each set repaints, a style sheet also
+// polishes the widget anew, and most figures stay as they are on a keystroke.
+void Show(QLineEdit* e, const QString& text, bool enabled = true) {
+    if (e->text() != text) {
+        e->setText(text);
+        e->setCursorPosition(0);
+    }
+    e->setEnabled(enabled); // does nothing when it is so already
+}
+void Show(QLabel* label, const QString& text) {
+    if (label->text() != text)
+        label->setText(text);
+}
+void SetStyle(QWidget* w, const QString& sheet) {
+    if (w->styleSheet() != sheet)
+        w->setStyleSheet(sheet);
+}
+
+QString Percent(std::int64_t hundredths, const Separators& seps) {
+    return Text(ScaledText(hundredths, 2, seps.decimal.empty() ? ',' : seps.decimal.front())) +
+           QStringLiteral(" %");
+}
+
+} // namespace
+
+TFinancingForm::TFinancingForm(PlanHost host, QWidget* parent) : QMainWindow(parent), host_(std::move(host)) {
+    Name(this, "FinancingForm");
+    if (!host_.windowIcon.isNull())
+        setWindowIcon(host_.windowIcon);
+    CreateFile();
+    CreateControls();
+    CreateMenus();
+    Connect();
+    UpdateStateRate();
+    Recompute();
+    SetBaseline();
+    file_->RestorePlace(QSize(1010, 730));
+}
+
+TFinancingForm::~TFinancingForm() {
+    // An editor still open in the table commits when it goes; nothing is computed any more.
+    filling_ = true;
+}
+
+void TFinancingForm::CreateFile() {
+    DocumentFile::Hooks hooks;
+    hooks.read = [this](const std::string& path) -> std::function<void()> {
+        const FinancingInput in = ReadFinancingFile(path);
+        return [this, in] { Restore(FinancingTextsOf(in, Seps())); };
+    };
+    hooks.write = [this](const std::string& path) { WriteFinancingFile(path, *input_); };
+    hooks.canWrite = [this](const QString& what) { return RequireGood(what); };
+    hooks.modified = [this] { return Modified(); };
+    hooks.setBaseline = [this] { SetBaseline(); };
+    file_ = std::make_unique<DocumentFile>(
+        this,
+        DocumentFile::Kind{kSection,
+                           QStringLiteral("Die Finanzierung"),
+                           {QStringLiteral("Finanzierungen (*.json)"), QStringLiteral("Alle Dateien (*)")},
+                           QStringLiteral("Finanzierungen (*.valtrin.json)")},
+        host_.iniPath, std::move(hooks));
+}
+
+Separators TFinancingForm::Seps() const {
+    return host_.separators ? host_.separators() : Separators{};
+}
+
+QLineEdit* TFinancingForm::InputEdit(F field) const {
+    return edits_[static_cast<int>(field)];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Controls
+
+void TFinancingForm::CreateControls() {
+    auto* client = new QWidget;
+    Name(client, "FinancingClient");
+    setCentralWidget(client);
+    for (const FieldRow& row : kFields) {
+        auto* e = new QLineEdit;
+        Name(e, row.name);
+        e->setPlaceholderText(QString::fromUtf8(row.hint));
+        if (row.field != F::Name)
+            e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        edits_[static_cast<int>(row.field)] = e;
+    }
+    auto* right = new QVBoxLayout;
+    right->addWidget(CreateBudget());
+    right->addWidget(CreateResults());
+    right->addStretch(1);
+    auto* top = new QHBoxLayout;
+    top->addWidget(CreatePurchase(), 0);
+    top->addLayout(right, 1);
+    auto* rows = new QVBoxLayout(client);
+    rows->setContentsMargins(6, 4, 6, 6);
+    rows->setSpacing(4);
+    rows->addLayout(top);
+    rows->addWidget(CreateLoans());
+    rows->addWidget(CreateTabs(), 1);
+    SetTabOrder();
+}
+
+QGroupBox* TFinancingForm::CreatePurchase() {
+    auto* group = new QGroupBox(QStringLiteral("Kauf"));
+    Name(group, "finPurchase");
+    auto* grid = new QGridLayout(group);
+    auto add = [grid](QWidget* caption, QWidget* input, QWidget* result = nullptr) {
+        const int r = grid->rowCount();
+        grid->addWidget(caption, r, 0);
+        grid->addWidget(input, r, 1);
+        if (result)
+            grid->addWidget(result, r, 2);
+    };
+    auto caption = [this](F f) {
+        return PlanFieldSet::Caption(QString::fromUtf8(kFields[static_cast<int>(f)].caption), InputEdit(f));
+    };
+    finState = new QComboBox;
+    Name(finState, "finState");
+    for (const StateTax& s : kStateTaxes)
+        finState->addItem(QString::fromUtf8(s.name), QString::fromLatin1(s.code));
+    finState->addItem(kOwnRate, QString());
+    finState->setCurrentIndex(finState->findData(QStringLiteral("NW")));
+    finState->setToolTip(QStringLiteral("Grunderwerbsteuer nach Bundesland, Stand %1")
+                             .arg(QDate::fromString(QString::fromLatin1(kTransferTaxSince), Qt::ISODate)
+                                      .toString(QStringLiteral("dd.MM.yyyy"))));
+    finCostTax = ResultField("finCostTax", results_);
+    finCostNotary = ResultField("finCostNotary", results_);
+    finCostAgent = ResultField("finCostAgent", results_);
+    finCosts = ResultField("finCosts", results_);
+    finNeed = ResultField("finNeed", results_);
+    add(caption(F::Name), InputEdit(F::Name));
+    grid->addWidget(InputEdit(F::Name), grid->rowCount() - 1, 1, 1, 2);
+    add(caption(F::Price), InputEdit(F::Price));
+    add(PlanFieldSet::Caption(QStringLiteral("&Bundesland"), finState), finState);
+    grid->addWidget(finState, grid->rowCount() - 1, 1, 1, 2);
+    add(caption(F::TransferTax), InputEdit(F::TransferTax), finCostTax);
+    add(caption(F::Notary), InputEdit(F::Notary), finCostNotary);
+    add(caption(F::Agent), InputEdit(F::Agent), finCostAgent);
+    add(PlanFieldSet::Caption(QStringLiteral("Kaufnebenkosten (€)"), finCosts), new QWidget, finCosts);
+    add(caption(F::OtherCosts), InputEdit(F::OtherCosts));
+    add(caption(F::Equity), InputEdit(F::Equity));
+    add(PlanFieldSet::Caption(QStringLiteral("Finanzierungsbedarf (€)"), finNeed), new QWidget, finNeed);
+    const int width = fontMetrics().horizontalAdvance(QStringLiteral("1.000.000,00")) + 16;
+    for (int c : {1, 2})
+        grid->setColumnMinimumWidth(c, width);
+    for (QLineEdit* e : {InputEdit(F::Price), InputEdit(F::TransferTax), InputEdit(F::Notary),
+                         InputEdit(F::Agent), InputEdit(F::OtherCosts), InputEdit(F::Equity), finCostTax,
+                         finCostNotary, finCostAgent, finCosts, finNeed})
+        e->setFixedWidth(width);
+    grid->setVerticalSpacing(3);
+    return group;
+}
+
+QGroupBox* TFinancingForm::CreateBudget() {
+    finBudget = new QGroupBox(QStringLiteral("&Haushalt (optional)"));
+    Name(finBudget, "finBudget");
+    finBudget->setCheckable(true);
+    finBudget->setChecked(false);
+    auto* grid = new QGridLayout(finBudget);
+    grid->setVerticalSpacing(3);
+    const int width = fontMetrics().horizontalAdvance(QStringLiteral("1.000.000,00")) + 16;
+    int row = 0;
+    auto add = [&](QWidget* caption, QWidget* field, int column) {
+        grid->addWidget(caption, row, column);
+        grid->addWidget(field, row++, column + 1);
+        field->setFixedWidth(width);
+    };
+    for (F f : {F::NetIncome, F::Adults, F::Children, F::LivingCosts, F::Obligations, F::RunningCosts})
+        add(PlanFieldSet::Caption(QString::fromUtf8(kFields[static_cast<int>(f)].caption), InputEdit(f)),
+            InputEdit(f), 0);
+    // The flat rate shows as the field's hint.
+    InputEdit(F::LivingCosts)
+        ->setToolTip(QStringLiteral("Leer: die Pauschale einer Bank, ") +
+                     QString::fromStdString(FlatLivingCostsText()));
+    finAvailable = ResultField("finAvailable", results_);
+    finLimit = ResultField("finLimit", results_);
+    finReserve = ResultField("finReserve", results_);
+    finMaxPrice = ResultField("finMaxPrice", results_);
+    row = 0;
+    add(PlanFieldSet::Caption(QStringLiteral("Frei verfügbar (€)"), finAvailable), finAvailable, 3);
+    add(PlanFieldSet::Caption(QStringLiteral("Grenze für Raten (€)"), finLimit), finLimit, 3);
+    finLimit->setToolTip(QStringLiteral("Das Verfügbare, höchstens 35 % des Nettoeinkommens"));
+    add(PlanFieldSet::Caption(QStringLiteral("Reserve (€)"), finReserve), finReserve, 3);
+    add(PlanFieldSet::Caption(QStringLiteral("Höchster Kaufpreis (€)"), finMaxPrice), finMaxPrice, 3);
+    finVerdict = new QLabel;
+    Name(finVerdict, "finVerdict");
+    finVerdict->setWordWrap(true);
+    finVerdict->setTextFormat(Qt::PlainText);
+    finVerdict->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(finVerdict, row, 3, 2, 2);
+    grid->setColumnMinimumWidth(2, 12);
+    grid->setColumnStretch(2, 1);
+    return finBudget;
+}
+
+QGroupBox* TFinancingForm::CreateLoans() {
+    loansGroup_ = new QGroupBox(QStringLiteral("Dar&lehen"));
+    Name(loansGroup_, "finLoans");
+    loansGroup_->installEventFilter(this);
+    parts_ = new PartsModel(this);
+    finParts = new PartsView;
+    Name(finParts, "finParts");
+    finParts->setAccessibleName(QStringLiteral("Darlehen"));
+    finParts->setModel(parts_);
+    finParts->setItemDelegate(new ChoiceDelegate(finParts));
+    finParts->setSelectionBehavior(QAbstractItemView::SelectItems);
+    finParts->setSelectionMode(QAbstractItemView::SingleSelection);
+    finParts->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                              QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    finParts->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    finParts->horizontalHeader()->setStretchLastSection(true);
+    finParts->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    {
+        // Wide enough for what each column holds and for its heading.
+        const QFontMetrics fm = finParts->fontMetrics();
+        const QString widest[PartsModel::kColumns] = {QStringLiteral("Bauspardarlehen"),
+                                                      QStringLiteral("Hausbank"),
+                                                      QStringLiteral("1.000.000,00"),
+                                                      QStringLiteral("10,25"),
+                                                      QStringLiteral("Laufzeit (J.)"),
+                                                      QStringLiteral("1.000,00"),
+                                                      QStringLiteral("10"),
+                                                      QStringLiteral("36"),
+                                                      QStringLiteral("241,67, ab 37: 445,44"),
+                                                      QStringLiteral("12/2060")};
+        for (int c = 0; c < PartsModel::kColumns; ++c) {
+            const int head = fm.horizontalAdvance(parts_->headerData(c, Qt::Horizontal).toString()) + 16;
+            const bool list = c == PartsModel::Kind || c == PartsModel::Way;
+            finParts->horizontalHeader()->resizeSection(
+                c, std::max(head, fm.horizontalAdvance(widest[c]) + (list ? 34 : 14)));
+        }
+    }
+    // Four loans in view, more by scrolling.
+    finParts->setFixedHeight(finParts->verticalHeader()->defaultSectionSize() * 4 +
+                             finParts->horizontalHeader()->sizeHint().height() + 2 * finParts->frameWidth());
+    finParts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    finPartAdd = HandlerButton(this, "finPartAdd", QStringLiteral("Hinzu&fügen"),
+                               QStringLiteral("Ein Darlehen hinzufügen"), &TFinancingForm::PartAddClick);
+    finPartRemove =
+        HandlerButton(this, "finPartRemove", QStringLiteral("Entfernen"),
+                      QStringLiteral("Das gewählte Darlehen entfernen (Entf); Strg+Z holt es zurück"),
+                      &TFinancingForm::PartRemoveClick);
+    finPartEdit = HandlerButton(this, "finPartEdit", QStringLiteral("Im Plan bearbeiten..."),
+                                QStringLiteral("Das gewählte Darlehen mit allen Angaben (Anschluss, "
+                                               "Sondertilgungen, Kosten) im Finanzierungsplan bearbeiten"),
+                                &TFinancingForm::PartEditClick);
+    finPartFromPlan =
+        HandlerButton(this, "finPartFromPlan", QStringLiteral("&Vom Plan übernehmen"),
+                      QStringLiteral("Den Plan im Fenster Finanzierungsplan als Darlehen hinzufügen"),
+                      &TFinancingForm::PartFromPlanClick);
+    finFillGap = HandlerButton(this, "finFillGap", QStringLiteral("Rest auffüllen"),
+                               QStringLiteral("Den Betrag des gewählten Darlehens so setzen, dass der "
+                                              "Bedarf gedeckt ist"),
+                               &TFinancingForm::FillGapClick);
+    finGap = new ElidedLabel;
+    Name(finGap, "finGap");
+    finGap->setTextFormat(Qt::PlainText);
+    auto* grid = new QGridLayout(loansGroup_);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->addWidget(finParts, 0, 0);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {finPartAdd, finPartRemove, finPartEdit, finPartFromPlan, finFillGap})
+        buttons->addWidget(b);
+    buttons->addSpacing(12);
+    buttons->addWidget(PlanFieldSet::Caption(
+        QString::fromUtf8(kFields[static_cast<int>(F::FirstPayment)].caption), InputEdit(F::FirstPayment)));
+    buttons->addWidget(InputEdit(F::FirstPayment));
+    InputEdit(F::FirstPayment)
+        ->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("z. B. 03/2027")) + 16);
+    buttons->addStretch(1);
+    buttons->addWidget(finGap);
+    grid->addLayout(buttons, 1, 0);
+    return loansGroup_;
+}
+
+QGroupBox* TFinancingForm::CreateResults() {
+    auto* group = new QGroupBox(QStringLiteral("Ergebnis"));
+    Name(group, "finResults");
+    auto* grid = new QGridLayout(group);
+    finFirstPayment = ResultField("finFirstPayment", results_);
+    finMaxPayment = ResultField("finMaxPayment", results_);
+    finEffectiveRate = ResultField("finEffectiveRate", results_);
+    finInterestTotal = ResultField("finInterestTotal", results_);
+    finPaidTotal = ResultField("finPaidTotal", results_);
+    finLtv = ResultField("finLtv", results_);
+    const std::pair<QLineEdit*, const char*> cells[] = {
+        {finFirstPayment, "Erste Monatsrate (€)"},   {finMaxPayment, "Höchste Monatsrate (€)"},
+        {finEffectiveRate, "Effektivzins gesamt"},   {finInterestTotal, "Summe Zinsen (€)"},
+        {finPaidTotal, "Summe aller Zahlungen (€)"}, {finLtv, "Beleihungsauslauf"},
+    };
+    grid->setVerticalSpacing(3);
+    const int width = fontMetrics().horizontalAdvance(QStringLiteral("1.000.000,00")) + 16;
+    for (int i = 0; i < 6; ++i) {
+        // Two columns of figures with a gap between them.
+        cells[i].first->setFixedWidth(width);
+        const int row = i % 3, column = i < 3 ? 0 : 3;
+        grid->addWidget(PlanFieldSet::Caption(QString::fromUtf8(cells[i].second), cells[i].first), row,
+                        column);
+        grid->addWidget(cells[i].first, row, column + 1);
+    }
+    finMessage = NewNoteLabel("finMessage", QColor(0xB0, 0x00, 0x00));
+    finMessage->setTextFormat(Qt::PlainText);
+    finMessage->setWordWrap(true);
+    // Room for a line kept free, so the layout does not jump when a message comes and goes.
+    finMessage->setMinimumHeight(finMessage->fontMetrics().lineSpacing());
+    finMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(finMessage, 3, 0, 1, 6);
+    grid->setColumnMinimumWidth(2, 12);
+    grid->setColumnStretch(5, 1);
+    return group;
+}
+
+QTabWidget* TFinancingForm::CreateTabs() {
+    finTabs = new QTabWidget;
+    Name(finTabs, "finTabs");
+    finTabs->setAccessibleName(QStringLiteral("Belastung, Jahresübersicht und Anschlussrisiko"));
+    finBurdenChart = new ChartSlot(ChartSlot::Kind::Burden);
+    Name(finBurdenChart, "finBurdenChart");
+    finBurdenChart->setAccessibleName(QStringLiteral("Grafik: monatliche Belastung je Darlehen"));
+    finBurdenChart->setFocusPolicy(Qt::StrongFocus);
+    years_ = new YearTableModel(this);
+    finYearTable = NewResultTable("finYearTable", years_, QStringLiteral("Jahresübersicht"));
+    stress_ = new StressModel(this);
+    finStressTable = NewResultTable("finStressTable", stress_, QStringLiteral("Anschlussrisiko"));
+    // Its columns fitted to their contents when it is shown and when its figures change on
+    // screen: the header's own fitting measures them on every keystroke, also while hidden.
+    finStressTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    finStressTable->viewport()->installEventFilter(this);
+    const auto fit = [this] {
+        if (finStressTable->isVisible())
+            FitStressColumns();
+    };
+    connect(stress_, &QAbstractItemModel::dataChanged, this, fit);
+    connect(stress_, &QAbstractItemModel::modelReset, this, fit);
+    finTabs->addTab(finBurdenChart, QStringLiteral("B&elastung"));
+    finTabs->addTab(finYearTable, QStringLiteral("&Jahresübersicht"));
+    finTabs->addTab(finStressTable, QStringLiteral("Ans&chlussrisiko"));
+    connect(finTabs, &QTabWidget::currentChanged, this, [this] {
+        if (finTabs->currentWidget() == finStressTable)
+            FitStressColumns();
+    });
+    return finTabs;
+}
+
+void TFinancingForm::FitStressColumns() {
+    finStressTable->resizeColumnsToContents();
+    // Too wide for the window: the loans' names give way (cut, whole in their tips), so that the
+    // figures and the verdict stay in view.
+    QHeaderView* head = finStressTable->horizontalHeader();
+    const int over = head->length() - finStressTable->viewport()->width();
+    if (over > 0) {
+        const int least =
+            finStressTable->fontMetrics().horizontalAdvance(QStringLiteral("Darlehen 1 „Hausbank“"));
+        const int part = head->sectionSize(StressModel::Part);
+        head->resizeSection(StressModel::Part, std::max(least, part - over));
+    }
+}
+
+void TFinancingForm::SetTabOrder() {
+    QList<QWidget*> order;
+    for (F f : {F::Name, F::Price})
+        order << InputEdit(f);
+    order << finState;
+    for (F f : {F::TransferTax, F::Notary, F::Agent, F::OtherCosts, F::Equity})
+        order << InputEdit(f);
+    order << finCostTax << finCostNotary << finCostAgent << finCosts << finNeed;
+    order << finBudget;
+    for (F f : {F::NetIncome, F::Adults, F::Children, F::LivingCosts, F::Obligations, F::RunningCosts})
+        order << InputEdit(f);
+    order << finAvailable << finLimit << finReserve << finMaxPrice;
+    order << finFirstPayment << finMaxPayment << finEffectiveRate << finInterestTotal << finPaidTotal
+          << finLtv;
+    order << finParts << finPartAdd << finPartRemove << finPartEdit << finPartFromPlan << finFillGap
+          << InputEdit(F::FirstPayment);
+    order << finTabs << finBurdenChart << finYearTable << finStressTable;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void TFinancingForm::CreateMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("finMenuBar"));
+    finFileMenu = bar->addMenu(QStringLiteral("&Datei"));
+    finFileMenu->setObjectName(QStringLiteral("finFileMenu"));
+    auto item = [this](const char* name, const QString& caption, QKeySequence key, auto handler) {
+        auto* a = finFileMenu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        connect(a, &QAction::triggered, this,
+                [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+        return a;
+    };
+    finOpen = item("finOpen", QStringLiteral("Ö&ffnen..."), QKeySequence::Open, &TFinancingForm::OpenClick);
+    finRecentMenu = finFileMenu->addMenu(QStringLiteral("&Zuletzt geöffnet"));
+    finRecentMenu->setObjectName(QStringLiteral("finRecentMenu"));
+    finFileMenu->addSeparator();
+    finSave = item("finSave", QStringLiteral("&Speichern"), QKeySequence::Save, &TFinancingForm::SaveClick);
+    finSaveAs = item("finSaveAs", QStringLiteral("Speichern &unter..."),
+                     QKeySequence(QStringLiteral("Ctrl+Shift+S")), &TFinancingForm::SaveAsClick);
+    finFileMenu->addSeparator();
+    finExport =
+        item("finExport", QStringLiteral("&Exportieren..."), QKeySequence(), &TFinancingForm::ExportClick);
+    finPrintPreview = item("finPrintPreview", QStringLiteral("Druck&vorschau..."), QKeySequence(),
+                           &TFinancingForm::PrintPreviewClick);
+    finPrint =
+        item("finPrint", QStringLiteral("&Drucken..."), QKeySequence::Print, &TFinancingForm::PrintClick);
+    finFileMenu->addSeparator();
+    finClose = finFileMenu->addAction(QStringLiteral("Schl&ießen"));
+    finClose->setObjectName(QStringLiteral("finClose"));
+    finClose->setShortcut(QKeySequence(QStringLiteral("Ctrl+W")));
+    connect(finClose, &QAction::triggered, this, &QWidget::close);
+    file_->SetRecentMenu(finRecentMenu);
+    // The window's access keys are all taken: the one step back is in the file menu.
+    finUndo = new QAction(QStringLiteral("&Rückgängig"), this);
+    finFileMenu->insertAction(finExport, finUndo);
+    finFileMenu->insertSeparator(finExport);
+    finUndo->setObjectName(QStringLiteral("finUndo"));
+    finUndo->setShortcut(QKeySequence::Undo);
+    connect(finUndo, &QAction::triggered, this, [this] { RunHandler([this] { UndoClick(); }); });
+    UpdateUndo();
+}
+
+void TFinancingForm::Connect() {
+    auto changed = [this] { RunHandler([this] { Recompute(); }); };
+    for (QLineEdit* e : edits_)
+        connect(e, &QLineEdit::textChanged, this, changed);
+    connect(finState, &QComboBox::currentIndexChanged, this, [this, changed] {
+        UpdateStateRate();
+        changed();
+    });
+    connect(finBudget, &QGroupBox::toggled, this, changed);
+    for (F f : {F::Adults, F::Children})
+        connect(InputEdit(f), &QLineEdit::textChanged, this, [this] { UpdateLivingHint(); });
+    connect(parts_, &QAbstractItemModel::dataChanged, this,
+            [changed](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (roles.contains(Qt::EditRole))
+                    changed();
+            });
+    connect(parts_, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(parts_, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(parts_, &QAbstractItemModel::modelReset, this, changed);
+    finParts->installEventFilter(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading the inputs and showing the financing
+
+FinancingTexts TFinancingForm::Snapshot() const {
+    FinancingTexts t;
+    for (int i = 0; i < kFinancingTextFields; ++i)
+        t.fields[i] = edits_[i]->text().toStdString();
+    t.state = finState->currentData().toString().toStdString();
+    t.budget = finBudget->isChecked();
+    t.parts = parts_->Parts();
+    return t;
+}
+
+void TFinancingForm::Restore(const FinancingTexts& t) {
+    filling_ = true;
+    for (int i = 0; i < kFinancingTextFields; ++i)
+        edits_[i]->setText(QString::fromStdString(t.fields[i]));
+    finState->setCurrentIndex(std::max(0, finState->findData(QString::fromStdString(t.state))));
+    finBudget->setChecked(t.budget);
+    parts_->SetParts(t.parts);
+    // Another financing: a loan removed from the last one does not come back into it.
+    removed_.clear();
+    UpdateUndo();
+    filling_ = false;
+    UpdateStateRate();
+    UpdateLivingHint();
+    Recompute();
+}
+
+void TFinancingForm::UpdateStateRate() {
+    const StateTax* s = FindState(finState->currentData().toString().toStdString());
+    // The own rate only without a state; a state's rate is shown in its place, greyed.
+    InputEdit(F::TransferTax)->setEnabled(!s);
+    InputEdit(F::TransferTax)->setPlaceholderText(s ? RateField(s->percent, Seps()) : QString());
+}
+
+void TFinancingForm::UpdateLivingHint() {
+    const PlanNumber adults = ReadPlanWhole(InputEdit(F::Adults)->text().toStdString());
+    const PlanNumber children = ReadPlanWhole(InputEdit(F::Children)->text().toStdString());
+    const int a = adults.status == PlanTextStatus::Ok ? static_cast<int>(adults.value) : 1;
+    const int c = children.status == PlanTextStatus::Ok ? static_cast<int>(children.value) : 0;
+    InputEdit(F::LivingCosts)->setPlaceholderText(Euro(FlatLivingCosts(a, c), Seps()));
+}
+
+QWidget* TFinancingForm::Place(const FinancingProblem& p) const {
+    if (p.field == F::Parts)
+        return finParts;
+    if (p.field == F::State)
+        return finState;
+    return InputEdit(p.field);
+}
+
+void TFinancingForm::Mark(const std::vector<FinancingProblem>& problems) {
+    for (QWidget* w : marked_)
+        UnmarkField(w);
+    marked_.clear();
+    for (const FinancingProblem& p : problems) {
+        QWidget* w = Place(p);
+        if (marked_.contains(w))
+            continue;
+        // A loan's cell is marked in the table; the table itself only when no loan is meant.
+        if (w != finParts || p.part < 0)
+            MarkField(w, Text(p.message));
+        marked_ << w;
+    }
+    parts_->SetMarks(problems);
+}
+
+QString TFinancingForm::Problem() const {
+    return problems_.empty() ? QString() : Text(problems_.front().message);
+}
+
+void TFinancingForm::Recompute() {
+    if (filling_)
+        return;
+    FinancingReading reading = ReadFinancing(Snapshot(), Seps());
+    std::shared_ptr<const Financing> f;
+    if (reading.input) {
+        try {
+            f = std::make_shared<const Financing>(ComputeFinancing(*reading.input));
+        } catch (const FinancingError& e) {
+            reading.problems.push_back(ProblemOf(e, *reading.input));
+        }
+    }
+    Mark(reading.problems);
+    problems_ = std::move(reading.problems);
+    Show(finMessage, Problem());
+    if (f) {
+        input_ = std::make_shared<const FinancingInput>(std::move(*reading.input));
+        financing_ = std::move(f);
+        ShowResults();
+        SetStale(false);
+    } else {
+        input_.reset();
+        SetStale(financing_ != nullptr);
+    }
+    UpdateCaption();
+    emit financingChanged();
+}
+
+void TFinancingForm::ShowResults() {
+    const Separators seps = Seps();
+    const Financing& f = *financing_;
+    const bool purchase = input_->purchase.price > 0;
+    Show(finCostTax, Euro(f.costs.transferTax, seps), purchase);
+    Show(finCostNotary, Euro(f.costs.notary, seps), purchase);
+    Show(finCostAgent, Euro(f.costs.agent, seps), purchase);
+    Show(finCosts, Euro(f.costs.total, seps), purchase);
+    Show(finNeed, Euro(f.need, seps));
+    Show(finLtv, f.ltv ? Percent(*f.ltv, seps) : QString(), f.ltv.has_value());
+    const QString gap = f.gap == 0  ? QStringLiteral("Bedarf gedeckt")
+                        : f.gap > 0 ? QStringLiteral("Finanzierungslücke %1 €").arg(Euro(f.gap, seps))
+                                    : QStringLiteral("Überdeckung %1 €").arg(Euro(-f.gap, seps));
+    finGap->SetText(gap);
+    SetStyle(finGap, f.gap == 0 ? QStringLiteral("color: #1e7b34; font-weight: bold")
+                                : QStringLiteral("color: #b01c1c; font-weight: bold"));
+    const bool loans = !f.parts.empty();
+    Show(finFirstPayment, Euro(f.firstPaymentTotal, seps), loans);
+    Show(finMaxPayment, Euro(f.maxPayment, seps), loans);
+    Show(finEffectiveRate, loans ? EffectiveRateField(f.combined, seps) : QString(), loans);
+    Show(finInterestTotal, Euro(f.combined.interestTotal, seps), loans);
+    Show(finPaidTotal, Euro(f.combined.paidTotal, seps), loans);
+    ShowBudget();
+    std::vector<std::pair<QString, QString>> rows;
+    for (const PlanResult& part : f.parts) {
+        const Cents first = part.rows.empty() ? 0 : part.rows.front().paid;
+        QString payment = Euro(first, seps);
+        // A loan whose payment changes after interest-only months shows both.
+        for (const PlanRow& r : part.rows)
+            if (r.paid != first && &r != &part.rows.back()) {
+                payment += QStringLiteral(", ab %1: %2").arg(r.month).arg(Euro(r.paid, seps));
+                break;
+            }
+        const QString end = input_->firstPayment
+                                ? MonthYearText(PaymentMonth(*input_->firstPayment, part.months))
+                                : QStringLiteral("%1 Raten").arg(part.months);
+        rows.emplace_back(payment, end);
+    }
+    parts_->SetResults(std::move(rows), false);
+    combined_ = std::shared_ptr<const PlanResult>(financing_, &financing_->combined);
+    years_->SetPlan(combined_, seps);
+    stress_->SetFinancing(input_, financing_, seps);
+    finBurdenChart->SetFinancing(input_, financing_, seps);
+}
+
+void TFinancingForm::ShowBudget() {
+    const Separators seps = Seps();
+    const Financing& f = *financing_;
+    const std::optional<BudgetResult>& b = f.budget;
+    Show(finAvailable, b ? Euro(b->available, seps) : QString(), b.has_value());
+    Show(finLimit, b ? Euro(b->limit, seps) : QString(), b.has_value());
+    Show(finReserve, b ? Euro(b->reserve, seps) : QString(), b.has_value());
+    if (b) {
+        Show(finVerdict,
+             b->affordable
+                 ? QStringLiteral("Tragbar: die höchste Monatsrate liegt %1 € unter der "
+                                  "Grenze.")
+                       .arg(Euro(b->reserve, seps))
+                 : QStringLiteral("Nicht tragbar: %1 € über der Grenze.").arg(Euro(-b->reserve, seps)));
+        SetStyle(finVerdict, b->affordable ? QStringLiteral("color: #1e7b34; font-weight: bold")
+                                           : QStringLiteral("color: #b01c1c; font-weight: bold"));
+    } else {
+        Show(finVerdict, QString());
+    }
+    Show(finMaxPrice, f.maxPrice ? Euro(*f.maxPrice, seps) : QString(), f.maxPrice.has_value());
+    const QString tip =
+        f.maxPrice
+            ? QStringLiteral("Ein Darlehen zu %1 % Zins und Tilgung zusammen, wie das erste Darlehen")
+                  .arg(RateField(f.maxPriceRate, seps))
+            : QStringLiteral("Braucht den Haushalt, einen Kaufpreis und ein erstes Darlehen mit Tilgung");
+    if (finMaxPrice->toolTip() != tip) {
+        finMaxPrice->setToolTip(tip);
+        finMaxPrice->setAccessibleDescription(tip);
+    }
+}
+
+void TFinancingForm::SetStale(bool stale) {
+    if (stale) {
+        for (QLineEdit* e : results_)
+            e->setEnabled(false);
+        SetStyle(finGap, QStringLiteral("color: palette(mid)"));
+        SetStyle(finVerdict, QStringLiteral("color: palette(mid)"));
+    }
+    std::vector<std::pair<QString, QString>> rows;
+    for (int r = 0; r < parts_->rowCount(); ++r)
+        rows.emplace_back(parts_->index(r, PartsModel::Payment).data().toString(),
+                          parts_->index(r, PartsModel::End).data().toString());
+    if (stale)
+        parts_->SetResults(std::move(rows), true);
+    years_->SetStale(stale);
+    stress_->SetStale(stale);
+    finBurdenChart->SetStale(stale);
+}
+
+QString TFinancingForm::FilePath() const {
+    return file_->Path();
+}
+
+bool TFinancingForm::Modified() const {
+    return baseline_.Differs(input_ ? std::optional<FinancingInput>(*input_) : std::nullopt,
+                             [this] { return Snapshot(); });
+}
+
+void TFinancingForm::SetBaseline() {
+    baseline_.Set(Snapshot(), input_ ? std::optional<FinancingInput>(*input_) : std::nullopt);
+    UpdateCaption();
+}
+
+void TFinancingForm::UpdateCaption() {
+    // Each set goes to the window system, on every keystroke: only a change is set.
+    const QString title = file_->Title(kCaption);
+    if (windowTitle() != title)
+        setWindowTitle(title);
+    const bool modified = Modified();
+    if (isWindowModified() != modified)
+        setWindowModified(modified);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loans
+
+void TFinancingForm::PartAddClick() {
+    if (parts_->rowCount() >= kFinancingMaxParts) {
+        ShowError(Text(FinancingRangeMessage(FinancingField::Parts)));
+        return;
+    }
+    PartTexts row;
+    row.kind = parts_->rowCount() == 0 ? PartKind::Bank : PartKind::Kfw;
+    row.plan[PlanInputField::Interest] = "";
+    parts_->Add(row);
+    const QModelIndex amount = parts_->index(parts_->rowCount() - 1, PartsModel::Amount);
+    finParts->setFocus();
+    finParts->setCurrentIndex(amount);
+    finParts->edit(amount);
+}
+
+void TFinancingForm::PartRemoveClick() {
+    const QModelIndex current = finParts->currentIndex();
+    if (!current.isValid())
+        return;
+    const int row = current.row();
+    const QString title = input_ && row < static_cast<int>(input_->parts.size())
+                              ? QString::fromStdString(PartTitle(*input_, row))
+                              : QStringLiteral("Darlehen %1").arg(row + 1);
+    removed_.push_back({row, parts_->Parts()[row], parts_->Id(row), title});
+    parts_->Remove(row);
+    if (parts_->rowCount() > 0)
+        finParts->setCurrentIndex(parts_->index(std::min(row, parts_->rowCount() - 1), current.column()));
+    UpdateUndo();
+    // Said where the problems are said, until the next change.
+    if (Problem().isEmpty())
+        Show(finMessage, QStringLiteral("%1 entfernt; Strg+Z stellt es wieder her.").arg(title));
+}
+
+void TFinancingForm::UndoClick() {
+    if (removed_.empty())
+        return;
+    if (parts_->rowCount() >= kFinancingMaxParts) {
+        ShowError(Text(FinancingRangeMessage(FinancingField::Parts)));
+        return;
+    }
+    const Removed r = removed_.back();
+    removed_.pop_back();
+    parts_->Insert(r.row, r.texts, r.id);
+    finParts->setCurrentIndex(parts_->index(std::min(r.row, parts_->rowCount() - 1), PartsModel::Name));
+    UpdateUndo();
+}
+
+void TFinancingForm::UpdateUndo() {
+    finUndo->setEnabled(!removed_.empty());
+    finUndo->setText(removed_.empty()
+                         ? QStringLiteral("&Rückgängig")
+                         : QStringLiteral("&Rückgängig: %1 entfernen").arg(removed_.back().title));
+}
+
+void TFinancingForm::FillGapClick() {
+    const QModelIndex current = finParts->currentIndex();
+    if (!current.isValid()) {
+        ShowError(QStringLiteral("Erst das Darlehen wählen, das den Rest aufnimmt"));
+        return;
+    }
+    if (!input_ || !financing_) {
+        RequireGood(QStringLiteral("Rest nicht aufgefüllt"));
+        return;
+    }
+    const Cents amount = input_->parts[current.row()].plan.principal + financing_->gap;
+    if (amount <= 0) {
+        ShowError(
+            QStringLiteral("Die Überdeckung ist größer als das gewählte Darlehen; es bliebe kein Betrag"));
+        return;
+    }
+    parts_->setData(parts_->index(current.row(), PartsModel::Amount), AmountField(amount, Seps()));
+}
+
+void TFinancingForm::PartEditClick() {
+    const QModelIndex current = finParts->currentIndex();
+    if (!current.isValid()) {
+        ShowError(QStringLiteral("Erst das Darlehen wählen, das bearbeitet werden soll"));
+        return;
+    }
+    if (!input_) {
+        RequireGood(QStringLiteral("Nicht im Plan bearbeitet"));
+        return;
+    }
+    if (!host_.editInPlanWindow)
+        return;
+    const int row = current.row();
+    PlanInput plan = input_->parts[row].plan;
+    plan.firstPayment = input_->firstPayment;
+    const QString title = QString::fromStdString(PartTitle(*input_, row));
+    // The loan is found again by its own number, not its row: rows may come and go meanwhile.
+    auto part = std::make_shared<EditedPart>(EditedPart{parts_->Id(row), input_->parts[row].kind, title});
+    host_.editInPlanWindow(plan, title,
+                           [part, guard = QPointer<TFinancingForm>(this)](const PlanInput& changed) {
+                               if (guard)
+                                   guard->ApplyPart(*part, changed);
+                           });
+}
+
+void TFinancingForm::ApplyPart(EditedPart& part, const PlanInput& changed) {
+    int row = parts_->RowOf(part.id);
+    FinancingInput one;
+    PlanInput plan = changed;
+    plan.firstPayment.reset();
+    one.parts.push_back({row >= 0 ? parts_->Parts()[row].kind : part.kind, plan});
+    PartTexts texts = FinancingTextsOf(one, Seps()).parts.front();
+    if (row < 0) {
+        const QString named =
+            changed.name.empty() ? part.title : QStringLiteral("Darlehen „%1“").arg(Text(changed.name));
+        if (!AskYesNo(this, QStringLiteral("PlanGoneQuestion"),
+                      QStringLiteral("Das %1 ist nicht mehr in der Finanzierung; als neues Darlehen "
+                                     "übernehmen?")
+                          .arg(named)))
+            return;
+        if (parts_->rowCount() >= kFinancingMaxParts) {
+            ShowError(Text(FinancingRangeMessage(FinancingField::Parts)));
+            return;
+        }
+        parts_->Add(texts);
+        row = parts_->rowCount() - 1;
+        part.id = parts_->Id(row);
+        finParts->setCurrentIndex(parts_->index(row, PartsModel::Name));
+        return;
+    }
+    parts_->SetPart(row, texts);
+    Recompute();
+}
+
+void TFinancingForm::PartFromPlanClick() {
+    const CurrentPlanState current = host_.currentPlan ? host_.currentPlan() : CurrentPlanState{};
+    if (!current.open) {
+        ShowError(QStringLiteral("Kein Finanzierungsplan geöffnet: erst „Extras > Finanzierungsplan...“ im "
+                                 "Hauptfenster wählen"));
+        return;
+    }
+    if (!current.plan) {
+        ShowError(QStringLiteral("Der Finanzierungsplan ist nicht vollständig: ") + current.problem);
+        return;
+    }
+    if (parts_->rowCount() >= kFinancingMaxParts) {
+        ShowError(Text(FinancingRangeMessage(FinancingField::Parts)));
+        return;
+    }
+    FinancingInput one;
+    PlanInput plan = *current.plan;
+    plan.firstPayment.reset();
+    one.parts.push_back({parts_->rowCount() == 0 ? PartKind::Bank : PartKind::Other, plan});
+    parts_->Add(FinancingTextsOf(one, Seps()).parts.front());
+    finParts->setCurrentIndex(parts_->index(parts_->rowCount() - 1, PartsModel::Name));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+bool TFinancingForm::RequireGood(const QString& what) {
+    if (input_)
+        return true;
+    ShowError(what + QStringLiteral(": ") + Problem());
+    if (!problems_.empty())
+        Place(problems_.front())->setFocus();
+    return false;
+}
+
+void TFinancingForm::OpenClick() {
+    file_->OpenClick();
+}
+
+bool TFinancingForm::OpenFile(const QString& path) {
+    return file_->Open(path);
+}
+
+bool TFinancingForm::SaveClick() {
+    return file_->SaveClick();
+}
+
+bool TFinancingForm::SaveAsClick() {
+    return file_->SaveAsClick();
+}
+
+bool TFinancingForm::SaveFile(const QString& path) {
+    return file_->Save(path);
+}
+
+void TFinancingForm::ExportClick() {
+    if (!RequireGood(QStringLiteral("Nicht exportiert")))
+        return;
+    const QString years = QStringLiteral("Jahresübersicht als CSV (*.csv)");
+    const QString months = QStringLiteral("Monatsplan als CSV (*.csv)");
+    // UTF-8 with a byte-order mark, which spreadsheet programs need to read "Köln" right.
+    const QString yearsBom =
+        QStringLiteral("Jahresübersicht als CSV für Tabellenkalkulation (mit BOM) (*.csv)");
+    const QString monthsBom = QStringLiteral("Monatsplan als CSV für Tabellenkalkulation (mit BOM) (*.csv)");
+    const QString pdf = QStringLiteral("PDF-Dokument (*.pdf)");
+    QString filter;
+    const QString path = file_->Choose({QStringLiteral("Exportieren"),
+                                        true,
+                                        {pdf, years, months, yearsBom, monthsBom},
+                                        QString(),
+                                        QString()},
+                                       &filter);
+    if (path.isEmpty())
+        return;
+    ExportFile(path, filter == years       ? QStringLiteral("years")
+                     : filter == months    ? QStringLiteral("months")
+                     : filter == yearsBom  ? QStringLiteral("years-bom")
+                     : filter == monthsBom ? QStringLiteral("months-bom")
+                                           : QStringLiteral("pdf"));
+}
+
+bool TFinancingForm::ExportFile(const QString& path, const QString& kind) {
+    if (!RequireGood(QStringLiteral("Nicht exportiert")))
+        return false;
+    return ExportFinancing(path, kind, {input_, financing_, Seps(), QDate::currentDate()});
+}
+
+void TFinancingForm::PrintClick() {
+    if (RequireGood(QStringLiteral("Nicht gedruckt")))
+        Charts().PrintFinancing(this, {input_, financing_, Seps(), QDate::currentDate()});
+}
+
+void TFinancingForm::PrintPreviewClick() {
+    if (RequireGood(QStringLiteral("Keine Druckvorschau")))
+        Charts().PreviewFinancing(this, {input_, financing_, Seps(), QDate::currentDate()});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window
+
+void TFinancingForm::closeEvent(QCloseEvent* e) {
+    if (!file_->MaybeSave()) {
+        e->ignore();
+        return;
+    }
+    if (Modified())
+        Restore(baseline_.SavedTexts());
+    file_->SavePlace();
+    e->accept();
+}
+
+bool TFinancingForm::eventFilter(QObject* watched, QEvent* e) {
+    if (finStressTable && watched == finStressTable->viewport() && e->type() == QEvent::Resize)
+        FitStressColumns();
+    // The group's access key leads to the table of loans.
+    if (watched == loansGroup_ && e->type() == QEvent::Shortcut) {
+        finParts->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
+    // An open editor has the focus and keeps its Delete key.
+    if (watched == finParts && e->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
+        RunHandler([this] { PartRemoveClick(); });
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void TFinancingForm::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(e);
+}

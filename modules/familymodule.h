@@ -1,0 +1,42 @@
+// What the window module asks of the family module: the compare window and the financing window,
+// with the offers' and the financing's arithmetic and files. They live in valtrin-planfamily.so
+// beside the window module, loaded the first time either window is opened, so the plan window
+// alone does not map their code.
+#pragma once
+
+#include "core/plan.h"
+#include "modules/hostinterface.h"
+
+#include <QString>
+#include <QtPlugin>
+
+class QMainWindow;
+
+namespace valtrin::plan {
+
+class FamilyWindows {
+public:
+    virtual ~FamilyWindows() = default;
+    // A new, hidden window each; the caller owns it.
+    virtual QMainWindow* CreateCompareWindow(const CompareHost& host) = 0;
+    virtual QMainWindow* CreateFinancingWindow(const PlanHost& host) = 0;
+    // Adds `plan` to `compare` (a window made above) as an offer; `file` names an offer without
+    // a name.
+    virtual void AddPlan(QMainWindow* compare, const PlanInput& plan, const QString& file) = 0;
+};
+
+// The module's plugin entry: hands out its one FamilyWindows.
+class FamilyWindowsSource {
+public:
+    virtual ~FamilyWindowsSource() = default;
+    virtual FamilyWindows& Windows() = 0;
+};
+
+// The family module, loaded on first use and kept; as Charts().
+FamilyWindows& Family();
+
+} // namespace valtrin::plan
+
+// Raise the version with every change of the types above or of planmodule.h's.
+#define VALTRIN_FAMILY_MODULE_IID "io.github.valtrin.FamilyWindowsSource/1"
+Q_DECLARE_INTERFACE(valtrin::plan::FamilyWindowsSource, VALTRIN_FAMILY_MODULE_IID)

@@ -1,0 +1,85 @@
+#include "pages/pageframe.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QGuiApplication>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextDocument>
+
+namespace valtrin::plan {
+
+void SetPageMargins(QPagedPaintDevice* device) {
+    device->setPageMargins(QMarginsF(20, 15, 15, 12), QPageLayout::Millimeter);
+}
+
+void SetUpPdf(QPdfWriter& pdf, const QString& title) {
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    SetPageMargins(&pdf);
+    pdf.setResolution(300);
+    pdf.setTitle(title);
+    pdf.setCreator(QStringLiteral("Valtrin"));
+}
+
+PageFrame::PageFrame(const QPainter& painter) : paper(QRectF(painter.viewport())) {
+    // In the device's own pixels, so every font keeps its size in points.
+    const qreal mm = painter.device()->logicalDpiY() / 25.4;
+    footer = 8 * mm;
+}
+
+void PageFrame::PaintFooter(QPainter& painter, const QFont& base, const QString& title, const QString& date,
+                            int page, int pages) const {
+    QFont small = base;
+    small.setPointSizeF(7.5);
+    painter.setFont(small);
+    painter.setPen(QColor(0x50, 0x50, 0x50));
+    const QRectF line(0, paper.height() - footer * 0.7, paper.width(), footer * 0.7);
+    painter.drawLine(line.topLeft(), line.topRight());
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignBottom, title + QStringLiteral(" · erstellt am ") + date);
+    painter.drawText(line, Qt::AlignRight | Qt::AlignBottom,
+                     QStringLiteral("Seite %1 von %2").arg(page).arg(pages));
+}
+
+QFont PageFont() {
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(8.5);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+std::unique_ptr<QTextDocument> PageDocument(QPagedPaintDevice* device, const QFont& font, QSizeF body,
+                                            const QString& html) {
+    auto doc = std::make_unique<QTextDocument>();
+    doc->documentLayout()->setPaintDevice(device);
+    doc->setDefaultFont(font);
+    doc->setDocumentMargin(0);
+    doc->setPageSize(body);
+    doc->setHtml(html);
+    return doc;
+}
+
+void PaintPages(QPainter& painter, const PageFrame& frame, QPagedPaintDevice* device,
+                const std::vector<QTextDocument*>& parts, const QFont& font, const QString& title,
+                const QString& date) {
+    const QSizeF body = frame.Body();
+    int pages = 0;
+    for (const QTextDocument* doc : parts)
+        pages += doc->pageCount();
+    int number = 0;
+    for (QTextDocument* doc : parts) {
+        for (int page = 0; page < doc->pageCount(); ++page) {
+            if (number++ > 0)
+                device->newPage();
+            painter.save();
+            painter.setClipRect(QRectF(QPointF(0, 0), body));
+            painter.translate(0, -page * body.height());
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.clip = QRectF(QPointF(0, page * body.height()), body);
+            doc->documentLayout()->draw(&painter, context);
+            painter.restore();
+            frame.PaintFooter(painter, font, title, date, number, pages);
+        }
+    }
+}
+
+} // namespace valtrin::plan

@@ -1,0 +1,388 @@
+#include "paper/planchart.h"
+
+#include "cells/planfields.h"
+
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QCursor>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QStackedBarSeries>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+namespace valtrin::plan {
+
+namespace {
+
+// Grid lines: both euro axes have this many steps from 0, so they share the lines.
+constexpr int kSteps = kEuroSteps;
+
+// The right-hand axis's title, where the plot is tall enough for it.
+QString YearlyTitle() {
+    return QStringLiteral("Zahlungen im Jahr (€)");
+}
+
+// 1, 2, 2.5 or 5 times a power of ten: the smallest with `steps` steps reaching `max` euros.
+std::int64_t NiceStep(double max, int steps) {
+    const double raw = std::max(max, 1.0) / steps;
+    double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (;;) {
+        for (double f : {1.0, 2.0, 2.5, 5.0}) {
+            if (f * power >= raw)
+                return std::max<std::int64_t>(1, std::llround(f * power));
+        }
+        power *= 10;
+    }
+}
+
+} // namespace
+
+// Sizes in pixels, not points: the PDF lays the chart out like the screen and scales it onto a
+// page of 300 dots per inch, where a point size would be measured again.
+QFont ChartFont(int pixels, bool bold) {
+    QFont f = QGuiApplication::font();
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+void StyleAxis(QAbstractAxis* axis) {
+    axis->setLabelsFont(ChartFont(12));
+    axis->setTitleFont(ChartFont(12, true));
+}
+
+namespace {
+
+double Euros(Cents c) {
+    return static_cast<double>(c) / 100.0;
+}
+
+// Where on the year axis the fixed-rate period ends: through its last year, by months.
+double FixedEndPosition(const PlanResult& plan, int fixedEnd) {
+    for (std::size_t i = 0; i < plan.years.size(); ++i) {
+        const PlanYear& y = plan.years[i];
+        if (fixedEnd < y.firstMonth || fixedEnd > y.lastMonth)
+            continue;
+        const int monthOfYear = plan.firstPayment ? PaymentMonth(*plan.firstPayment, fixedEnd).month
+                                                  : fixedEnd - 12 * (y.year - 1);
+        return static_cast<double>(i) - 0.5 + monthOfYear / 12.0;
+    }
+    return -1;
+}
+
+} // namespace
+
+QString YearToolTip(const PlanResult& plan, int index, const Separators& seps) {
+    if (index < 0 || index >= static_cast<int>(plan.years.size()))
+        return QString();
+    const PlanYear& y = plan.years[index];
+    auto euro = [&seps](Cents c) { return AmountField(c, seps) + QStringLiteral(" €"); };
+    QString text = (plan.firstPayment ? QString::number(y.year) : QStringLiteral("Jahr %1").arg(y.year)) +
+                   QStringLiteral("\nZinsen: ") + euro(y.interest) + QStringLiteral("\nTilgung: ") +
+                   euro(y.repayment);
+    if (plan.specialTotal > 0)
+        text += QStringLiteral("\nSondertilgung: ") + euro(y.special);
+    text += QStringLiteral("\nRestschuld am Jahresende: ") + euro(y.balance);
+    return text;
+}
+
+// The chart's parts that a plan fills in.
+struct ChartParts {
+    QBarSet* interest = nullptr;
+    QBarSet* repayment = nullptr;
+    QBarSet* special = nullptr; // when the plan has special repayments
+    QLineSeries* balance = nullptr;
+    QLineSeries* mark = nullptr; // when the fixed-rate period ends within the plan
+    QCategoryAxis* years = nullptr;
+    QCategoryAxis* debt = nullptr;
+    QCategoryAxis* yearly = nullptr;
+};
+
+namespace {
+
+ChartShape ShapeOf(const PlanResult& plan, int fixedYears) {
+    return {plan.specialTotal > 0, fixedYears > 0 && 12 * fixedYears < plan.months &&
+                                       FixedEndPosition(plan, 12 * fixedYears) >= -0.5};
+}
+
+// The series, axes and legend of a chart of that shape, without figures.
+ChartParts Build(QChart* chart, ChartShape shape) {
+    ChartParts parts;
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setBackgroundRoundness(0);
+    // Little margin: on a 1024 x 768 screen the plot has barely the height its labels need.
+    chart->setMargins(QMargins(4, 4, 4, 0));
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->setFont(ChartFont(12));
+
+    auto* bars = new QStackedBarSeries;
+    bars->setBarWidth(0.7);
+    auto addSet = [bars](const QString& name, QColor colour) {
+        auto* set = new QBarSet(name);
+        set->setColor(colour);
+        set->setBorderColor(colour.darker(115));
+        bars->append(set);
+        return set;
+    };
+    parts.interest = addSet(QStringLiteral("Zinsen"), QColor(0xE0, 0x7A, 0x2F));
+    parts.repayment = addSet(QStringLiteral("Tilgung"), QColor(0x6C, 0xA6, 0xD9));
+    if (shape.special)
+        parts.special = addSet(QStringLiteral("Sondertilgung"), QColor(0x2B, 0x5C, 0x8A));
+    parts.balance = new QLineSeries;
+    parts.balance->setName(QStringLiteral("Restschuld"));
+    QPen pen(QColor(0x30, 0x30, 0x30));
+    pen.setWidthF(2.5);
+    parts.balance->setPen(pen);
+    chart->addSeries(bars);
+    chart->addSeries(parts.balance);
+
+    for (QCategoryAxis** axis : {&parts.years, &parts.debt, &parts.yearly}) {
+        *axis = new QCategoryAxis;
+        StyleAxis(*axis);
+        (*axis)->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        (*axis)->setStartValue(-1);
+    }
+    parts.years->setGridLineVisible(false);
+    parts.debt->setTitleText(QStringLiteral("Restschuld (€)"));
+    parts.yearly->setTitleText(YearlyTitle());
+    parts.yearly->setGridLineVisible(false);
+    chart->addAxis(parts.years, Qt::AlignBottom);
+    chart->addAxis(parts.debt, Qt::AlignLeft);
+    chart->addAxis(parts.yearly, Qt::AlignRight);
+    bars->attachAxis(parts.years);
+    bars->attachAxis(parts.yearly);
+    parts.balance->attachAxis(parts.years);
+    parts.balance->attachAxis(parts.debt);
+
+    if (shape.mark) {
+        parts.mark = new QLineSeries;
+        QPen dashed(QColor(0xC0, 0x39, 0x2B));
+        dashed.setWidthF(2);
+        dashed.setStyle(Qt::DashLine);
+        parts.mark->setPen(dashed);
+        chart->addSeries(parts.mark);
+        parts.mark->attachAxis(parts.years);
+        parts.mark->attachAxis(parts.debt);
+    }
+    return parts;
+}
+
+// An axis's categories and range, changed only where they differ: each change lays the chart
+// out anew.
+void SetCategories(QCategoryAxis* axis, const QList<std::pair<QString, double>>& categories, double min,
+                   double max) {
+    bool same = axis->count() == categories.size();
+    for (qsizetype i = 0; same && i < categories.size(); ++i)
+        same = axis->categoriesLabels().at(i) == categories[i].first &&
+               axis->endValue(categories[i].first) == categories[i].second;
+    if (!same) {
+        for (const QString& label : axis->categoriesLabels())
+            axis->remove(label);
+        for (const auto& [label, value] : categories)
+            axis->append(label, value);
+    }
+    if (axis->min() != min || axis->max() != max)
+        axis->setRange(min, max);
+}
+
+} // namespace
+
+// Kept from 0 in `steps` steps of a round amount reaching `max` euros.
+void SetEuroAxis(QCategoryAxis* axis, double max, const Separators& seps, int steps) {
+    const std::int64_t step = NiceStep(max, steps);
+    QList<std::pair<QString, double>> categories;
+    for (int k = 0; k <= steps; ++k)
+        categories.append({WholeEuroField(k * step, seps), static_cast<double>(k * step)});
+    SetCategories(axis, categories, 0, static_cast<double>(steps * step));
+}
+
+namespace {
+
+// Every year, or every 2nd, 5th, 10th … so that the labels do not crowd.
+void SetYearAxis(QCategoryAxis* axis, const PlanResult& plan) {
+    const int n = static_cast<int>(plan.years.size());
+    int every = 1;
+    for (int e : {1, 2, 5, 10, 20, 50, 100}) {
+        every = e;
+        if (n / e <= 12)
+            break;
+    }
+    QList<std::pair<QString, double>> categories;
+    for (int i = 0; i < n; ++i) {
+        // Calendar years are labelled where they divide evenly, loan years from the first.
+        const int year = plan.years[i].year;
+        const bool mark = plan.firstPayment ? year % every == 0 : (year - 1) % every == 0;
+        if (mark)
+            categories.append({QString::number(year), static_cast<double>(i)});
+    }
+    SetCategories(axis, categories, -0.5, n - 0.5);
+    const QString title = plan.firstPayment ? QStringLiteral("Jahr") : QStringLiteral("Jahr der Laufzeit");
+    if (axis->titleText() != title)
+        axis->setTitleText(title);
+}
+
+void SetValues(QBarSet* set, const QList<qreal>& values) {
+    bool same = set->count() == values.size();
+    for (qsizetype i = 0; same && i < values.size(); ++i)
+        same = set->at(i) == values[i];
+    if (same)
+        return;
+    set->remove(0, set->count());
+    set->append(values);
+}
+
+// The plan's figures into a chart of its shape: each series replaced in one call.
+void Fill(const ChartParts& parts, const PlanResult& plan, int fixedYears, const Separators& seps,
+          int steps = kSteps) {
+    QList<qreal> interest, repayment, special;
+    QList<QPointF> balance;
+    double yearlyMax = 0;
+    for (std::size_t i = 0; i < plan.years.size(); ++i) {
+        const PlanYear& y = plan.years[i];
+        interest.append(Euros(y.interest));
+        repayment.append(Euros(y.repayment));
+        special.append(Euros(y.special));
+        yearlyMax = std::max(yearlyMax, Euros(y.interest + y.repayment + y.special));
+        balance.append(QPointF(static_cast<double>(i), Euros(y.balance)));
+    }
+    SetValues(parts.interest, interest);
+    SetValues(parts.repayment, repayment);
+    if (parts.special)
+        SetValues(parts.special, special);
+    if (parts.balance->points() != balance)
+        parts.balance->replace(balance);
+
+    SetYearAxis(parts.years, plan);
+    const Cents principal = plan.rows.empty() ? 0 : plan.rows.front().balanceBefore;
+    SetEuroAxis(parts.debt, Euros(principal), seps, steps);
+    SetEuroAxis(parts.yearly, yearlyMax, seps, steps);
+
+    if (parts.mark) {
+        const int end = 12 * fixedYears;
+        const double x = FixedEndPosition(plan, end);
+        const QString when = plan.firstPayment ? MonthYearText(PaymentMonth(*plan.firstPayment, end))
+                                               : QStringLiteral("Monat %1").arg(end);
+        const QString name = QStringLiteral("Zinsbindung bis %1").arg(when);
+        if (parts.mark->name() != name)
+            parts.mark->setName(name);
+        const QList<QPointF> line{QPointF(x, 0), QPointF(x, parts.debt->max())};
+        if (parts.mark->points() != line)
+            parts.mark->replace(line);
+    }
+}
+
+} // namespace
+
+QChart* MakePlanChart(const PlanResult& plan, int fixedYears, const Separators& seps) {
+    auto* chart = new QChart;
+    Fill(Build(chart, ShapeOf(plan, fixedYears)), plan, fixedYears, seps);
+    return chart;
+}
+
+PlanChartView::PlanChartView(QWidget* parent) : QChartView(parent) {
+    // The view starts with an empty chart of its own; the first plan shown replaces it.
+    setRenderHint(QPainter::Antialiasing);
+    // What a new plan changes, the bars and the line, drawn again as one rectangle: clipped to
+    // a region of several, each of the chart's antialiased lines is drawn pixel by pixel.
+    setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
+}
+
+PlanChartView::~PlanChartView() = default;
+
+void PlanChartView::SetPlan(std::shared_ptr<const PlanResult> plan, int fixedYears, const Separators& seps) {
+    plan_ = std::move(plan);
+    fixedYears_ = fixedYears;
+    seps_ = seps;
+    stale_ = false;
+    // A keystroke while the chart is not on screen costs the chart nothing.
+    if (isVisible())
+        Update();
+    else
+        pending_ = true;
+}
+
+void PlanChartView::SetStale(bool stale) {
+    stale_ = stale;
+    const qreal opacity = stale ? 0.35 : 1.0;
+    if (chart()->opacity() != opacity)
+        chart()->setOpacity(opacity);
+}
+
+void PlanChartView::showEvent(QShowEvent* e) {
+    if (pending_)
+        Update();
+    QChartView::showEvent(e);
+}
+
+void PlanChartView::Update() {
+    pending_ = false;
+    if (plan_ && parts_ && ShapeOf(*plan_, fixedYears_) == shape_) {
+        Fill(*parts_, *plan_, fixedYears_, seps_, steps_);
+        SetStale(stale_);
+        return;
+    }
+    // Another shape (series come or go): a new chart.
+    auto* chart = new QChart;
+    std::unique_ptr<ChartParts> parts;
+    if (plan_) {
+        shape_ = ShapeOf(*plan_, fixedYears_);
+        parts = std::make_unique<ChartParts>(Build(chart, shape_));
+        Fill(*parts, *plan_, fixedYears_, seps_, steps_);
+        connect(chart, &QChart::plotAreaChanged, this, &PlanChartView::FitSteps);
+        for (QBarSet* set : {parts->interest, parts->repayment, parts->special}) {
+            if (!set)
+                continue;
+            connect(set, &QBarSet::hovered, this, [this](bool on, int index) {
+                if (on)
+                    ShowYear(index);
+                else
+                    QToolTip::hideText();
+            });
+        }
+        connect(parts->balance, &QLineSeries::hovered, this, [this](const QPointF& p, bool on) {
+            if (on)
+                ShowYear(static_cast<int>(std::lround(p.x())));
+            else
+                QToolTip::hideText();
+        });
+    }
+    chart->setOpacity(stale_ ? 0.35 : 1.0);
+    QChart* old = this->chart();
+    // The parts first: setting the chart lays it out, and its plot's size sets the steps.
+    parts_ = std::move(parts);
+    setChart(chart);
+    delete old;
+    FitSteps(chart->plotArea());
+}
+
+// As many euro steps as the plot has room for, and the long right-hand title where it fits:
+// Qt Charts cuts a label or title that lacks the room to "...", as on a 1024 x 768 screen with
+// the five steps and the title the paper shows.
+void PlanChartView::FitSteps(const QRectF& plot) {
+    if (!parts_ || !plan_ || plot.height() <= 0)
+        return;
+    QCategoryAxis* yearly = parts_->yearly;
+    const bool fits = QFontMetricsF(yearly->titleFont()).horizontalAdvance(YearlyTitle()) <= plot.height();
+    const QString title = fits ? YearlyTitle() : QStringLiteral("Pro Jahr (€)");
+    if (yearly->titleText() != title)
+        yearly->setTitleText(title);
+    const double row = QFontMetricsF(parts_->debt->labelsFont()).height() + 4;
+    const int steps = std::clamp(static_cast<int>(plot.height() / row) - 2, 2, kSteps);
+    if (steps == steps_)
+        return;
+    steps_ = steps;
+    Fill(*parts_, *plan_, fixedYears_, seps_, steps_);
+}
+
+void PlanChartView::ShowYear(int index) {
+    if (!plan_)
+        return;
+    QToolTip::showText(QCursor::pos(), YearToolTip(*plan_, index, seps_), this);
+}
+
+} // namespace valtrin::plan

@@ -1,0 +1,131 @@
+#include "planwindow/planresults.h"
+
+#include "cells/planfields.h"
+#include "cells/planwidgets.h"
+#include "shell/windowparts.h"
+
+#include <QGridLayout>
+
+namespace valtrin::plan {
+
+namespace {
+
+enum class Shown { Always, WithInterestOnly, WithFixedPeriod, WithSpecials };
+struct ResultRow {
+    PlanFigure figure;
+    const char* name;
+    const char* caption;
+    bool number;
+    QString KeyFigures::*text;
+    Shown shown;
+};
+using F = PlanFigure;
+const ResultRow kResults[kPlanFigures] = {
+    {F::Payment, "planPaymentResult", "Monatliche Rate (€)", true, &KeyFigures::payment, Shown::Always},
+    {F::InterestOnlyPayment, "planInterestOnlyResult", "Rate in der tilgungsfreien Zeit (€)", true,
+     &KeyFigures::interestOnlyPayment, Shown::WithInterestOnly},
+    {F::Term, "planTermResult", "Laufzeit", false, &KeyFigures::term, Shown::Always},
+    {F::LastPayment, "planLastPayment", "Letzte Rate (€)", true, &KeyFigures::lastPayment, Shown::Always},
+    {F::InterestTotal, "planInterestTotal", "Summe Zinsen (€)", true, &KeyFigures::interestTotal,
+     Shown::Always},
+    {F::PaidTotal, "planPaidTotal", "Summe aller Zahlungen (€)", true, &KeyFigures::paidTotal, Shown::Always},
+    {F::FixedEndBalance, "planFixedEndBalance", "Restschuld am Ende der Zinsbindung (€)", true,
+     &KeyFigures::fixedEndBalance, Shown::WithFixedPeriod},
+    {F::FixedEndInterest, "planFixedEndInterest", "Zinsen in der Zinsbindung (€)", true,
+     &KeyFigures::fixedEndInterest, Shown::WithFixedPeriod},
+    {F::SavingInterest, "planSavingInterest", "Zinsersparnis durch Sondertilgungen (€)", true,
+     &KeyFigures::savingInterest, Shown::WithSpecials},
+    {F::SavingMonths, "planSavingMonths", "Laufzeit kürzer um", true, &KeyFigures::savingMonths,
+     Shown::WithSpecials},
+    {F::EffectiveRate, "planEffectiveRate", "Effektiver Jahreszins", true, &KeyFigures::effectiveRate,
+     Shown::Always},
+};
+
+} // namespace
+
+PlanResultSet::PlanResultSet(int width) {
+    group = new QGroupBox(QStringLiteral("Ergebnisse"));
+    Name(group, "planResults");
+    auto* grid = new QGridLayout(group);
+    for (const ResultRow& row : kResults) {
+        auto* e = new QLineEdit;
+        Name(e, row.name);
+        e->setReadOnly(true);
+        if (row.number)
+            e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        e->setFixedWidth(width);
+        fields_[static_cast<int>(row.figure)] = e;
+        const int r = grid->rowCount();
+        QLabel* caption = PlanFieldSet::Caption(QString::fromUtf8(row.caption), e);
+        // The key figures' full names: on two lines where the window is narrow.
+        caption->setWordWrap(true);
+        captions_[static_cast<int>(row.figure)] = caption;
+        grid->addWidget(caption, r, 0);
+        grid->addWidget(e, r, 1);
+    }
+    Field(F::SavingMonths)
+        ->setToolTip(QStringLiteral("Um so viel endet der Plan durch die Sondertilgungen früher"));
+    methodNote = NewNoteLabel("planMethodNote");
+    methodNote->setText(QString::fromUtf8(kPlanMethodNote));
+    grid->setColumnStretch(2, 1);
+    message = NewNoteLabel("planMessage", QColor(0xB0, 0x00, 0x00));
+    message->setTextFormat(Qt::PlainText);
+    // Room for two lines kept free, so the layout does not jump when a message comes and goes.
+    message->setMinimumHeight(message->fontMetrics().lineSpacing() * 2);
+    message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(message, grid->rowCount(), 0, 1, 3);
+    grid->addWidget(methodNote, grid->rowCount(), 0, 1, 3);
+}
+
+QList<QWidget*> PlanResultSet::Fields() const {
+    QList<QWidget*> fields;
+    for (const ResultRow& row : kResults)
+        fields << Field(row.figure);
+    return fields;
+}
+
+void PlanResultSet::Show(const KeyFigures& k, bool fixed, bool saving) {
+    for (const ResultRow& row : kResults) {
+        QLineEdit* e = Field(row.figure);
+        // A field repaints on every setText, also with its own text; most figures stay as they are.
+        if (e->text() != k.*row.text) {
+            e->setText(k.*row.text);
+            e->setCursorPosition(0);
+        }
+        e->setEnabled(row.shown == Shown::WithInterestOnly  ? !k.interestOnlyPayment.isEmpty()
+                      : row.shown == Shown::WithFixedPeriod ? fixed
+                      : row.shown == Shown::WithSpecials    ? saving
+                                                            : true);
+    }
+    // A lowered payment can cost interest and time: the captions say which, the figures stay positive.
+    const bool longer = k.savingMonthsLabel.endsWith(QStringLiteral("länger um"));
+    SetCaption(F::SavingInterest,
+               (k.savingInterestLabel.isEmpty() ? QStringLiteral("Zinsersparnis durch Sondertilgungen")
+                                                : k.savingInterestLabel) +
+                   QStringLiteral(" (€)"));
+    SetCaption(F::SavingMonths, longer ? k.savingMonthsLabel : QStringLiteral("Laufzeit kürzer um"));
+    Field(F::SavingMonths)
+        ->setToolTip(longer ? QStringLiteral("Um so viel endet der Plan mit der gesenkten Rate später")
+                            : QStringLiteral("Um so viel endet der Plan durch die Sondertilgungen früher"));
+    methodNote->setText(k.notes);
+    FollowFields();
+}
+
+void PlanResultSet::SetCaption(PlanFigure f, const QString& text) {
+    captions_[static_cast<int>(f)]->setText(text);
+    Field(f)->setAccessibleName(text);
+}
+
+void PlanResultSet::Grey() {
+    for (QLineEdit* e : fields_)
+        e->setEnabled(false);
+    FollowFields();
+}
+
+void PlanResultSet::FollowFields() {
+    for (QLabel* l : group->findChildren<QLabel*>())
+        if (l->buddy())
+            l->setEnabled(l->buddy()->isEnabled());
+}
+
+} // namespace valtrin::plan

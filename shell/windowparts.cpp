@@ -1,0 +1,228 @@
+#include "shell/windowparts.h"
+
+#include "cells/planwidgets.h"
+#include "core/plancsv.h"
+#include "paper/chartmodule.h"
+#include "platform/atomicfile.h"
+#include "shell/savequestion.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPainter>
+#include <QStyle>
+#include <QTextDocument>
+
+namespace valtrin::plan {
+
+namespace {
+
+// Wide enough for what each column holds; the table sets the width of the inputs' column.
+void SizeSpecialsTable(PlanTableView* table) {
+    const QFontMetrics fm = table->fontMetrics();
+    const QString widest[] = {SpecialsModel::KindText(SpecialKind::Amount), QStringLiteral("100.000,00"),
+                              QStringLiteral("ab Monat"), QStringLiteral("Wiederholung"),
+                              QStringLiteral("Anzahl")};
+    int total = table->verticalHeader()->sizeHint().width() + 2 * table->frameWidth();
+    QHeaderView* head = table->horizontalHeader();
+    for (int c = 0; c < SpecialsModel::kColumns; ++c) {
+        // A list to pick from needs room for its arrow.
+        const int w = fm.horizontalAdvance(widest[c]) + (c == SpecialsModel::Kind ? 34 : 14);
+        head->resizeSection(c, w);
+        total += w;
+    }
+    head->setStretchLastSection(true);
+    // Room for the row numbers and for a scroll bar once the rows outgrow the table.
+    total += fm.horizontalAdvance(QStringLiteral("99")) + 12 +
+             table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+    table->setMinimumWidth(total);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setMinimumHeight(table->verticalHeader()->defaultSectionSize() * 3 +
+                            table->horizontalHeader()->sizeHint().height() + 4);
+}
+
+} // namespace
+
+PlanTableView* NewSpecialsTable(SpecialsModel* model) {
+    auto* table = new PlanTableView;
+    Name(table, "planSpecials");
+    table->setAccessibleName(QStringLiteral("Sondertilgungen"));
+    table->setModel(model);
+    table->setItemDelegate(new SpecialsDelegate(table));
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    table->setTabKeyNavigation(false);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 10);
+    SizeSpecialsTable(table);
+    return table;
+}
+
+PlanTableView* NewResultTable(const char* name, QAbstractItemModel* model, const QString& accessibleName) {
+    auto* view = new PlanTableView;
+    Name(view, name);
+    view->setAccessibleName(accessibleName);
+    view->setModel(model);
+    view->setItemDelegate(new PlanCellDelegate(view));
+    view->setSelectionBehavior(QAbstractItemView::SelectItems);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setAlternatingRowColors(true);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    view->horizontalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    view->setTabKeyNavigation(false);
+    const auto fit = [view] { view->FitFirstColumn(); };
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, view, fit);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, view, fit);
+    QObject::connect(model, &QAbstractItemModel::modelReset, view, fit);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, view, fit);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, view,
+                     [view](const QModelIndex& from, const QModelIndex&, const QList<int>& roles) {
+                         // Only the texts and fonts of the first column change its width.
+                         if (from.column() == 0 && (roles.isEmpty() || roles.contains(Qt::DisplayRole) ||
+                                                    roles.contains(Qt::FontRole)))
+                             view->FitFirstColumn();
+                     });
+    view->FitFirstColumn();
+    return view;
+}
+
+void ElidedLabel::SetText(const QString& text) {
+    if (text == this->text())
+        return;
+    setText(text);
+    setToolTip(text);
+}
+
+QSize ElidedLabel::minimumSizeHint() const {
+    QSize s = QLabel::minimumSizeHint();
+    s.setWidth(fontMetrics().horizontalAdvance(QStringLiteral("Wort…")));
+    return s;
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect room = contentsRect();
+    style()->drawItemText(&painter, room, static_cast<int>(alignment()), palette(), isEnabled(),
+                          fontMetrics().elidedText(text(), Qt::ElideRight, room.width()), foregroundRole());
+}
+
+QLabel* NewNoteLabel(const char* name, QColor colour) {
+    auto* l = new QLabel;
+    Name(l, name);
+    l->setWordWrap(true);
+    QPalette palette = l->palette();
+    palette.setColor(QPalette::WindowText,
+                     colour.isValid() ? colour : palette.color(QPalette::Disabled, QPalette::WindowText));
+    l->setPalette(palette);
+    return l;
+}
+
+QString ChooseFile(QWidget* parent, const FileChoice& choice, QString* chosenFilter) {
+    QFileDialog dialog(parent, choice.title);
+    dialog.setObjectName(QStringLiteral("planFileDialog"));
+    dialog.setAcceptMode(choice.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(choice.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters(choice.filters);
+    if (!choice.directory.isEmpty())
+        dialog.setDirectory(choice.directory);
+    if (choice.save) {
+        // The suffix follows the chosen kind of file.
+        auto suffix = [&dialog](const QString& filter) {
+            dialog.setDefaultSuffix(filter.contains(QStringLiteral("*.pdf")) ? QStringLiteral("pdf")
+                                    : filter.contains(QStringLiteral("*.csv"))
+                                        ? QStringLiteral("csv")
+                                        : QStringLiteral("valtrin.json"));
+        };
+        suffix(choice.filters.value(0));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, suffix);
+        if (!choice.name.isEmpty())
+            dialog.selectFile(choice.name);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    if (chosenFilter)
+        *chosenFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles().front();
+}
+
+namespace {
+
+// "years-bom" is the year table for a spreadsheet: the bytes of valtrin-plan --bom.
+bool ForSpreadsheet(QString& kind) {
+    if (!kind.endsWith(QLatin1String("-bom")))
+        return false;
+    kind.chop(4);
+    return true;
+}
+
+constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
+
+} // namespace
+
+bool ExportPlan(const QString& path, const QString& chosen, const PlanPrint& print) {
+    // The tables with the program's decimal point, as valtrin-plan --decimal-point writes them.
+    const char point = print.seps.decimal == "." ? '.' : ',';
+    QString kind = chosen;
+    const std::string start = ForSpreadsheet(kind) ? kByteOrderMark : "";
+    std::string bytes;
+    if (kind == QLatin1String("years")) {
+        bytes = start + YearTableCsv(*print.plan, point);
+    } else if (kind == QLatin1String("months")) {
+        bytes = start + MonthTableCsv(*print.plan, point);
+    } else {
+        const QByteArray pdf = Charts().PlanPdf(print);
+        bytes.assign(pdf.constData(), static_cast<std::size_t>(pdf.size()));
+    }
+    return WriteExport(path, bytes);
+}
+
+bool ExportFinancing(const QString& path, const QString& chosen, const FinancingPrint& print) {
+    const char point = print.seps.decimal == "." ? '.' : ',';
+    QString kind = chosen;
+    const std::string start = ForSpreadsheet(kind) ? kByteOrderMark : "";
+    std::string bytes;
+    if (kind == QLatin1String("years")) {
+        bytes = start + YearTableCsv(print.financing->combined, point);
+    } else if (kind == QLatin1String("months")) {
+        bytes = start + FinancingMonthTableCsv(*print.input, *print.financing, point);
+    } else {
+        const QByteArray pdf = Charts().FinancingPdf(print);
+        bytes.assign(pdf.constData(), static_cast<std::size_t>(pdf.size()));
+    }
+    return WriteExport(path, bytes);
+}
+
+bool WriteExport(const QString& path, const std::string& bytes) {
+    try {
+        WriteFileAtomically(LocalPath(path), bytes);
+    } catch (const FileWriteError& e) {
+        ShowError(Text(e.what()));
+        return false;
+    }
+    return true;
+}
+
+void FillRecentMenu(QMenu* menu, const QStringList& files, const std::function<void(const QString&)>& open) {
+    menu->clear();
+    for (int i = 0; i < files.size(); ++i) {
+        // "&1 name" in the menu, the whole path as its tip; '&' in a name is no access key.
+        QString name = QFileInfo(files[i]).fileName();
+        name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
+        a->setObjectName(QStringLiteral("planRecent%1").arg(i + 1));
+        // A tip would read a path with '<' in it as markup.
+        a->setToolTip(Qt::convertFromPlainText(files[i]));
+        a->setData(files[i]);
+        const QString path = files[i];
+        QObject::connect(a, &QAction::triggered, menu, [open, path] { RunHandler([&] { open(path); }); });
+    }
+    menu->setToolTipsVisible(true);
+    menu->setEnabled(!files.isEmpty());
+}
+
+} // namespace valtrin::plan
