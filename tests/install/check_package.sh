@@ -210,6 +210,11 @@ cp "$docs/examples/rate-senken.valtrin.json" "$tmp/docs/b.valtrin.json"
 window "Valtrin - Finanzierungsplan – a.valtrin.json" >/dev/null || fail "gio open showed no plan window"
 (cd "$tmp/docs" && gio open b.valtrin.json) >>"$work/app.log" 2>&1 || fail "gio open b.valtrin.json"
 plan=$(window "Valtrin - Finanzierungsplan – b.valtrin.json") || fail "the second file did not open"
+# The second start ends once the first took its file; give its exit a moment.
+for _ in $(seq 60); do
+    [ "$(running)" = 1 ] && break
+    sleep 0.05
+done
 [ "$(running)" = 1 ] || fail "$(running) programs run after two gio open"
 main=$(window Valtrin) || fail "no main window"
 focus "$main"
