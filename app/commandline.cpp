@@ -2,18 +2,22 @@
 
 #include "app/planmenu.h"
 #include "app/settingsdir.h"
+#include "core/shown.h"
 #include "core/xfloat.h"
 #include "platform/financingfile.h"
 #include "platform/inputfile.h"
 #include "ui/handler.h"
+#include "ui/shown.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace valtrin {
 
@@ -44,9 +48,37 @@ constexpr const char* kHelp =
     "\n"
     "Exit-Status: 0 nach dem Beenden, 2 bei einer unbekannten Option.\n";
 
-// A plan file is a few kilobytes; anything far larger is no file of ours, and its window
-// says so when it reads it.
-constexpr std::size_t kSniffLimit = std::size_t{1} << 20;
+// Qt's own options, which QApplication takes out of the arguments (its documentation's list):
+// those that take a value, as the next argument or after "=", and those that stand alone.
+constexpr std::string_view kQtValueOptions[] = {
+    "platform",        "platformpluginpath", "platformtheme", "plugin",
+    "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "session",
+    "display",         "geometry",           "name",          "style",
+    "stylesheet",      "qmljsdebugger"};
+constexpr std::string_view kQtFlagOptions[] = {"reverse", "widgetcount", "nograb",
+                                               "dograb",  "sync",        "testability"};
+
+// How many arguments a Qt option at argv[i] takes (1 or 2), or 0 when it is none of Qt's. Qt
+// takes each also with two dashes.
+int QtOptionLength(std::string_view arg) {
+    arg.remove_prefix(arg.starts_with("--") ? 2 : 1);
+    for (const std::string_view name : kQtFlagOptions) {
+        if (arg == name)
+            return 1;
+    }
+    for (const std::string_view name : kQtValueOptions) {
+        if (arg == name)
+            return 2;
+        if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=')
+            return 1;
+    }
+    return 0;
+}
+
+int RefuseOption(const QString& arg) {
+    std::fprintf(stderr, "valtrin: unbekannte Option %s\n%s", qPrintable(Escaped(arg)), kUsage);
+    return kExitBadOption;
+}
 
 } // namespace
 
@@ -65,7 +97,33 @@ std::optional<int> AnswerInfoOptions(int argc, char** argv) {
             return std::fflush(stdout) == 0 ? kExitOk : 1;
         }
     }
+    // Refused before Qt starts, which without a display would abort the program instead.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--")
+            break;
+        if (!arg.starts_with('-') || arg == "-")
+            continue;
+        // Ours, read with the files once Qt has started (a missing folder is refused there).
+        if (arg == "--new-instance" || arg == "--desktop-settings" || arg.starts_with("--settings-dir="))
+            continue;
+        if (arg == "--settings-dir") {
+            ++i;
+            continue;
+        }
+        const int length = QtOptionLength(arg);
+        if (length == 0)
+            return RefuseOption(FileNameFromBytes(QByteArray(argv[i])));
+        i += length - 1;
+    }
     return std::nullopt;
+}
+
+QStringList ArgumentsOf(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << FileNameFromBytes(QByteArray(argv[i]));
+    return arguments;
 }
 
 DocumentArguments ReadDocumentArguments(const QStringList& arguments) {
@@ -89,8 +147,7 @@ DocumentArguments ReadDocumentArguments(const QStringList& arguments) {
             }
             result.settingsDir = arguments[++i];
         } else if (!optionsEnded && arg.startsWith(QLatin1Char('-')) && arg != QLatin1String("-")) {
-            std::fprintf(stderr, "valtrin: unbekannte Option %s\n%s", qPrintable(arg), kUsage);
-            result.exitStatus = kExitBadOption;
+            result.exitStatus = RefuseOption(arg);
             return result;
         } else if (!arg.isEmpty()) {
             result.files << arg;
@@ -117,9 +174,10 @@ bool StyleChosenExplicitly(int argc, char** argv) {
 DocumentKind DocumentKindOf(const QString& path) {
     // Read without blocking: the file checked a moment ago may since have become a FIFO. What
     // cannot be read is left to the plan window, which says why.
+    // As much as the file readers take: a financing they read is told for one.
     std::string start;
     try {
-        start = ReadInputFileStart(QFile::encodeName(path).toStdString(), kSniffLimit);
+        start = ReadInputFileStart(FileNameBytes(path).toStdString(), PlanFileMaxBytes());
     } catch (const InputFileError&) {
         return DocumentKind::Plan;
     }
@@ -127,21 +185,29 @@ DocumentKind DocumentKindOf(const QString& path) {
 }
 
 void OpenDocument(const QString& path) {
-    const QFileInfo info(path);
-    const std::string name = "„" + QDir::toNativeSeparators(path).toStdString() + "“";
+    const std::string bytes = FileNameBytes(path).toStdString();
+    const std::string name = "„" + Shown(bytes) + "“";
     // Checked before any read: a FIFO or a device would block the program at its start.
-    if (!info.exists())
-        throw Error(name + " gibt es nicht");
-    if (info.isDir())
+    struct stat st;
+    if (::stat(bytes.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            throw Error(name + " gibt es nicht");
+        throw Error(name + " kann nicht gelesen werden: " + ErrorReason(errno));
+    }
+    if (S_ISDIR(st.st_mode))
         throw Error(name + " ist ein Ordner, keine Plandatei");
-    if (!info.isFile())
+    if (!S_ISREG(st.st_mode))
         throw Error(name + " ist keine gewöhnliche Datei");
-    if (!info.isReadable())
+    if (::access(bytes.c_str(), R_OK) != 0)
         throw Error(name + " kann nicht gelesen werden: keine Leseberechtigung");
-    if (DocumentKindOf(path) == DocumentKind::Financing)
-        OpenFinancingFile(path);
+    // Made absolute as text: QFileInfo would pass a relative name through the system's encoding,
+    // and a name that is no UTF-8 would lose its bytes.
+    const QString absolute =
+        QDir::isRelativePath(path) ? QDir::currentPath() + QLatin1Char('/') + path : path;
+    if (DocumentKindOf(absolute) == DocumentKind::Financing)
+        OpenFinancingFile(absolute);
     else
-        OpenPlanFile(path);
+        OpenPlanFile(absolute);
 }
 
 void OpenDocumentsLater(const QStringList& files) {

@@ -13,9 +13,15 @@ namespace valtrin {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitBadOption = 2;
 
-// --help and --version, answered before Qt is started (so they need no display): the exit
-// status, or nothing when the program is to start.
+// --help and --version, answered before Qt is started (so they need no display), and an option
+// that is neither ours nor Qt's, refused then: the exit status, or nothing when the program is
+// to start.
 std::optional<int> AnswerInfoOptions(int argc, char** argv);
+
+// The arguments as QCoreApplication::arguments() has them, but each as its bytes (ui/shown.h),
+// so that a file name that is no UTF-8 still names its file. Read after QApplication has taken
+// out its own options.
+QStringList ArgumentsOf(int argc, char** argv);
 
 // The files named on the command line Qt leaves (QCoreApplication::arguments(), Qt's own
 // options taken out). An option of neither is reported on stderr and gives the exit status.

@@ -3,9 +3,11 @@
 #include "app/forms.h"
 #include "app/instance.h"
 #include "app/mainunit.h"
+#include "app/planmenu.h"
 #include "app/settingsdir.h"
 #include "ui/handler.h"
 #include "ui/qttranslations.h"
+#include "ui/shown.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,7 +39,8 @@ void NoteEndSignal(int signal) {
 
 // SIGTERM (logout, systemctl), SIGINT (Ctrl+C) and SIGHUP (terminal gone) end the program as
 // "Beenden" does, from the event loop: every modal dialog and question is left unanswered, so the
-// plan window's unsaved changes are not saved, and the settings are written at the end as usual.
+// plan window's unsaved changes are not saved, and the settings are written at the end as usual,
+// the open plan windows' places with them.
 // A signal the parent set to be ignored (nohup) stays ignored.
 void EndOnSignals(QApplication& app) {
     if (::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
@@ -73,8 +76,9 @@ void EndOnSignals(QApplication& app) {
 void ReportToStderrAfterSignal() {
     if (!gEndedBySignal)
         return;
-    valtrin::SetErrorPresenter(
-        [](const QString& text) { std::fprintf(stderr, "valtrin: %s\n", qPrintable(text)); });
+    valtrin::SetErrorPresenter([](const QString& text) {
+        std::fprintf(stderr, "valtrin: %s\n", qPrintable(valtrin::Escaped(text)));
+    });
 }
 
 } // namespace
@@ -101,7 +105,7 @@ int main(int argc, char* argv[]) {
     valtrin::LoadQtTranslations();
     EndOnSignals(app);
     const valtrin::DocumentArguments documents =
-        valtrin::ReadDocumentArguments(QCoreApplication::arguments());
+        valtrin::ReadDocumentArguments(valtrin::ArgumentsOf(argc, argv));
     if (documents.exitStatus)
         return *documents.exitStatus;
 
@@ -140,6 +144,8 @@ int main(int argc, char* argv[]) {
     valtrin::OpenDocumentsLater(documents.files);
     const int rc = QApplication::exec();
     ReportToStderrAfterSignal();
+    if (gEndedBySignal)
+        valtrin::SavePlanWindowPlaces();
     DestroyForms();
     return rc;
 }

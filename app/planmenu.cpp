@@ -184,6 +184,16 @@ bool ClosePlanWindow() {
     return true;
 }
 
+void SavePlanWindowPlaces() {
+    for (QMainWindow* w : {gWindow, gFinancing}) {
+        if (w && w->isVisible())
+            QMetaObject::invokeMethod(w, "SavePlace", Qt::DirectConnection);
+    }
+    // Closing it asks nothing.
+    if (gCompare && gCompare->isVisible())
+        gCompare->close();
+}
+
 void DestroyPlanWindow() {
     // The compare window asks the plan window for its plan: it goes first.
     delete gCompare;

@@ -41,6 +41,9 @@ QMainWindow* CompareWindow();
 // compare window. False when the user keeps the plan window open, and the program goes on.
 bool ClosePlanWindow();
 void DestroyPlanWindow();
+// At an end without "Beenden" (an end signal): what closing the windows writes, their places,
+// without asking anything.
+void SavePlanWindowPlaces();
 
 // What the main window hands over when the plan window takes its fields.
 PlanTakeOver MainWindowFields();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ui/handler.h"
+#include "ui/shown.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -20,7 +21,7 @@ inline QString Text(const std::string& s) {
 }
 
 inline std::string LocalPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return FileNameBytes(path).toStdString();
 }
 
 // A button of the plan windows: named, with a tip, never the default, its click run as a handler.

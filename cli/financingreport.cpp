@@ -1,6 +1,7 @@
 #include "cli/financingreport.h"
 
 #include "cli/planreport.h"
+#include "core/financingtables.h"
 #include "core/plancsv.h"
 #include "platform/financingfile.h"
 #include "platform/planfile.h"
@@ -16,17 +17,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Lines = std::vector<std::pair<std::string, std::string>>;
 
-std::string Months(const PlanResult& plan, int from, int to) {
-    std::string text = from == to ? "Monat " + std::to_string(from)
-                                  : "Monate " + std::to_string(from) + "–" + std::to_string(to);
-    if (plan.firstPayment) {
-        text += " (" + MonthLabel(plan, from);
-        if (to != from)
-            text += " bis " + MonthLabel(plan, to);
-        text += ")";
-    }
-    return text;
-}
+const Separators kGerman{",", "."};
 
 void AppendSection(std::string& out, const char* title, const Lines& lines) {
     out += '\n';
@@ -35,83 +26,49 @@ void AppendSection(std::string& out, const char* title, const Lines& lines) {
     AppendAlignedLines(out, lines);
 }
 
-std::string GapText(Cents gap) {
-    if (gap == 0)
-        return Euro(0) + " (gedeckt)";
-    return gap > 0 ? Euro(gap) + " Finanzierungslücke" : Euro(-gap) + " Überdeckung";
+template <class Row> Lines LinesOf(const std::vector<Row>& rows) {
+    Lines lines;
+    for (const Row& r : rows)
+        lines.emplace_back(Printable(r.label), Printable(FormatCells(r.cells, kGerman)));
+    return lines;
 }
 
-Lines PurchaseLines(const FinancingInput& in, const Financing& f) {
-    const Purchase& p = in.purchase;
-    Lines lines;
-    if (p.price > 0) {
-        lines.emplace_back("Kaufpreis", Euro(p.price));
-        std::string tax = "Grunderwerbsteuer (" + Percent(f.costs.transferTaxRate);
-        if (!p.transferTax)
-            tax += ", " + std::string(FindState(p.state)->name);
-        lines.emplace_back(tax + ")", Euro(f.costs.transferTax));
-        lines.emplace_back("Notar und Grundbuch (" + Percent(p.notary) + ")", Euro(f.costs.notary));
-        lines.emplace_back("Makler (" + Percent(p.agent) + ")", Euro(f.costs.agent));
-        lines.emplace_back("Kaufnebenkosten", Euro(f.costs.total));
+// Characters, not bytes, so that "ä" lines up.
+std::size_t Width(std::string_view s) {
+    std::size_t n = 0;
+    for (unsigned char ch : s)
+        n += (ch & 0xC0) != 0x80;
+    return n;
+}
+
+// The heads and rows in columns two blanks apart; the figures' columns aligned to the right.
+std::string TextTable(const StressTable& t) {
+    std::vector<std::vector<std::string>> texts(1, std::vector<std::string>(t.heads.begin(), t.heads.end()));
+    std::vector<bool> right(t.heads.size(), false);
+    for (const auto& row : t.rows) {
+        std::vector<std::string>& line = texts.emplace_back();
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            line.push_back(Printable(FormatCells(row[c], kGerman)));
+            if (!row[c].empty() && row[c].front().unit != CellUnit::Text)
+                right[c] = true;
+        }
     }
-    if (p.otherCosts > 0)
-        lines.emplace_back("Weitere Kosten", Euro(p.otherCosts));
-    if (p.equity > 0)
-        lines.emplace_back("Eigenkapital", "− " + Euro(p.equity));
-    lines.emplace_back("Finanzierungsbedarf", Euro(f.need));
-    lines.emplace_back("Darlehen zusammen", Euro(f.partsTotal));
-    lines.emplace_back("Differenz", GapText(f.gap));
-    if (f.ltv)
-        lines.emplace_back("Beleihungsauslauf", ScaledText(*f.ltv, 2, ',') + " %");
-    return lines;
-}
-
-std::string PartLine(const FinancingInput& in, const Financing& f, std::size_t k) {
-    const PlanInput& p = in.parts[k].plan;
-    const PlanResult& r = f.parts[k];
-    std::string line = std::string(PartKindText(in.parts[k].kind)) + ", " + Euro(p.principal) + " zu " +
-                       Percent(p.interest) + ": ";
-    if (p.interestOnlyMonths > 0 && r.months > p.interestOnlyMonths)
-        line += Euro(r.rows.front().paid) + " (nur Zinsen) bis Monat " +
-                std::to_string(p.interestOnlyMonths) + ", dann ";
-    const int regular = std::min(p.interestOnlyMonths, r.months - 1);
-    line += Euro(r.rows[regular].paid) + ", " + std::to_string(r.months) + " Raten, letzte " +
-            Euro(r.lastPayment);
-    if (r.fixedEnd && r.months > r.fixedEnd->month)
-        line +=
-            ", Restschuld " + Euro(r.fixedEnd->balance) + " nach Monat " + std::to_string(r.fixedEnd->month);
-    return line;
-}
-
-Lines ResultLines(const Financing& f) {
-    const PlanResult& c = f.combined;
-    Lines lines;
-    lines.emplace_back("Erste Monatsrate gesamt", Euro(f.firstPaymentTotal));
-    lines.emplace_back("Höchste Monatsrate gesamt", Euro(f.maxPayment));
-    if (c.months > 0)
-        lines.emplace_back("Laufzeit", std::to_string(c.months) + " Monate (" + DurationText(c.months) + ")");
-    lines.emplace_back("Summe Zinsen", Euro(c.interestTotal));
-    lines.emplace_back("Summe aller Zahlungen", Euro(c.paidTotal));
-    // Without a loan there is no rate; "above 10 000 %" would be wrong.
-    lines.emplace_back("Effektiver Jahreszins (gesamt)", f.parts.empty() ? "–" : EffectiveRateText(c, ','));
-    return lines;
-}
-
-Lines BudgetLines(const FinancingInput& in, const Financing& f) {
-    const BudgetResult& b = *f.budget;
-    Lines lines;
-    lines.emplace_back("Nettoeinkommen", Euro(in.budget->netIncome));
-    lines.emplace_back(in.budget->livingCosts ? "Lebenshaltung" : "Lebenshaltung (Pauschale)",
-                       Euro(b.livingCosts));
-    lines.emplace_back("Verfügbar", Euro(b.available));
-    lines.emplace_back("Grenze (höchstens 35 % des Nettoeinkommens)", Euro(b.limit));
-    lines.emplace_back("Reserve", Euro(b.reserve));
-    lines.emplace_back("Ergebnis", b.affordable ? std::string("tragbar")
-                                                : "nicht tragbar: " + Euro(-b.reserve) + " über der Grenze");
-    if (f.maxPrice)
-        lines.emplace_back("Höchster tragbarer Kaufpreis",
-                           Euro(*f.maxPrice) + " (bei " + Percent(f.maxPriceRate) + " Zins und Tilgung)");
-    return lines;
+    std::vector<std::size_t> width(t.heads.size(), 0);
+    for (const auto& line : texts)
+        for (std::size_t c = 0; c < line.size(); ++c)
+            width[c] = std::max(width[c], Width(line[c]));
+    std::string out;
+    for (const auto& line : texts) {
+        std::string text;
+        for (std::size_t c = 0; c < line.size(); ++c) {
+            const std::string pad(width[c] - Width(line[c]), ' ');
+            text += c > 0 ? "  " : "";
+            text += right[c] ? pad + line[c] : line[c] + pad;
+        }
+        text.erase(text.find_last_not_of(' ') + 1);
+        out += text + "\n";
+    }
+    return out;
 }
 
 Json BudgetJson(const Financing& f) {
@@ -152,33 +109,18 @@ std::string FinancingSummaryText(const FinancingInput& in, const Financing& f) {
         out += Printable(in.name);
         out += "\n\n";
     }
-    AppendAlignedLines(out, PurchaseLines(in, f));
-
-    Lines parts;
-    for (std::size_t k = 0; k < in.parts.size(); ++k)
-        parts.emplace_back(Printable(PartTitle(in, static_cast<int>(k))), PartLine(in, f, k));
-    if (!parts.empty())
-        AppendSection(out, "Darlehen", parts);
-
-    Lines burden;
-    for (const BurdenSegment& s : f.burden)
-        burden.emplace_back(Months(f.combined, s.from, s.to), Euro(s.payment));
-    if (!burden.empty())
+    AppendAlignedLines(out, LinesOf(CostRows(in, f)));
+    if (const Lines loans = LinesOf(LoanRows(in, f)); !loans.empty())
+        AppendSection(out, "Darlehen", loans);
+    if (const Lines burden = LinesOf(BurdenRows(f)); !burden.empty())
         AppendSection(out, "Monatliche Belastung", burden);
-    AppendSection(out, "Ergebnis", ResultLines(f));
+    AppendSection(out, "Ergebnis", LinesOf(ResultRows(f)));
     if (f.budget)
-        AppendSection(out, "Haushalt", BudgetLines(in, f));
-
-    Lines stress;
-    for (const StressPart& s : f.stress) {
-        std::string line = "Restschuld " + Euro(s.balance) + " nach Monat " + std::to_string(s.fixedEndMonth);
-        for (const StressScenario& sc : s.scenarios)
-            line += "; bei " + Percent(sc.interest) + ": " + Euro(sc.payment) + " (gesamt " +
-                    Euro(sc.totalPayment) + ")";
-        stress.emplace_back(Printable(PartTitle(in, s.part)), line);
+        AppendSection(out, "Haushalt", LinesOf(BudgetRows(in, f)));
+    if (!f.stress.empty()) {
+        out += "\nAnschlussrisiko (Rate nach der Zinsbindung)\n";
+        out += TextTable(StressRows(in, f));
     }
-    if (!stress.empty())
-        AppendSection(out, "Anschlussrisiko (Rate nach der Zinsbindung)", stress);
     out += std::string("\n") + kPlanMethodNote + "\n";
     return out;
 }

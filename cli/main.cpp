@@ -3,6 +3,7 @@
 #include "cli/financingreport.h"
 #include "cli/planreport.h"
 #include "core/plancsv.h"
+#include "core/shown.h"
 #include "platform/atomicfile.h"
 #include "platform/inputfile.h"
 #include "platform/planfile.h"
@@ -57,6 +58,7 @@ constexpr const char* kHelp =
     "                       gegen den Plan nachrechnen; mit --json als Objekt\n"
     "  -h, --help           diese Hilfe\n"
     "  --version            die Version\n"
+    "  --                   alles danach ist ein Dateiname\n"
     "\n"
     "Exit-Status: 0 bei Erfolg, 2 bei fehlerhafter Eingabe, 1 bei jedem anderen Fehler.\n";
 
@@ -124,7 +126,8 @@ Options ParseArguments(int argc, char** argv) {
             const ScaledValue years = ParseScaled(v, 0);
             if (years.status != DecimalStatus::Ok || years.value < 1 || years.value > kCompareMaxHorizonYears)
                 throw BadInput{"--horizon erwartet eine ganze Zahl von 1 bis " +
-                               std::to_string(kCompareMaxHorizonYears) + " (Jahre), nicht '" + v + "'"};
+                               std::to_string(kCompareMaxHorizonYears) + " (Jahre), nicht " +
+                               QuotedShown(v, "'", "'")};
             o.horizon = static_cast<int>(years.value);
         } else if (arg == "--bom") {
             o.bom = true;
@@ -137,7 +140,7 @@ Options ParseArguments(int argc, char** argv) {
         } else if (is("--decimal-point")) {
             const std::string v = value("--decimal-point");
             if (v != "," && v != ".")
-                throw BadInput{"--decimal-point erwartet ',' oder '.', nicht '" + v + "'"};
+                throw BadInput{"--decimal-point erwartet ',' oder '.', nicht " + QuotedShown(v, "'", "'")};
             o.decimalPoint = v[0];
         } else if (arg == "-o" || is("--output")) {
             o.file = value(arg == "-o" ? "-o" : "--output");
@@ -178,7 +181,7 @@ Options ParseArguments(int argc, char** argv) {
 // Every message goes out through here: a file name or a file's text may hold control characters,
 // which must neither cut the message nor reach the terminal raw.
 void Complain(const std::string& message) {
-    std::fprintf(stderr, "valtrin-plan: %s\n", EscapedForMessage(message).c_str());
+    std::fprintf(stderr, "valtrin-plan: %s\n", Shown(message).c_str());
 }
 
 // Before each summary of several: "== PATH ==", after a blank line from the one before.
@@ -186,7 +189,7 @@ void AppendHeading(std::string& text, const std::string& path) {
     if (!text.empty())
         text += '\n';
     text += "== ";
-    AppendEscapedForMessage(text, path);
+    AppendShown(text, path);
     text += " ==\n";
 }
 

@@ -3,6 +3,7 @@
 #include "core/construction.h"
 #include "core/constructiontables.h"
 #include "core/plantables.h"
+#include "core/shown.h"
 
 #include <nlohmann/json.hpp>
 
@@ -42,12 +43,7 @@ std::string Money(Cents c) {
 }
 
 std::string Printable(const std::string& s) {
-    std::string out = s;
-    for (char& c : out) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = ' ';
-    }
-    return out;
+    return Shown(s);
 }
 
 std::string AlignedLines(const std::vector<std::pair<std::string, std::string>>& lines) {

@@ -36,7 +36,7 @@ std::string Money(Cents c);
 std::string AlignedLines(const std::vector<std::pair<std::string, std::string>>& lines);
 void AppendAlignedLines(std::string& out, const std::vector<std::pair<std::string, std::string>>& lines);
 
-// A name from a file goes to a terminal: no control characters.
+// A name from a file goes to a terminal: shown escaped.
 std::string Printable(const std::string& s);
 
 } // namespace valtrin

@@ -500,7 +500,7 @@ void TCompareForm::AddClick() {
         if (offers_.size() >= std::size_t(kCompareMaxOffers)) {
             ShowError(QStringLiteral("Höchstens %1 Angebote: %2 nicht hinzugefügt")
                           .arg(kCompareMaxOffers)
-                          .arg(QFileInfo(path).fileName()));
+                          .arg(EscapedFileName(path)));
             break;
         }
         if (!AddFile(path))
@@ -517,7 +517,7 @@ bool TCompareForm::AddFile(const QString& path) {
     try {
         in = ReadPlanFile(LocalPath(path));
     } catch (const PlanFileError& e) {
-        ShowError(QFileInfo(path).fileName() + QStringLiteral(": ") + Text(e.what()));
+        ShowError(EscapedFileName(path) + QStringLiteral(": ") + Text(e.what()));
         return false;
     }
     if (in.name.empty())

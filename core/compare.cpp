@@ -1,5 +1,7 @@
 #include "core/compare.h"
 
+#include "core/shown.h"
+
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
@@ -18,14 +20,18 @@ std::string Percent(Rate r) {
     return RateText(r, ',') + " %";
 }
 
-// A name goes into a TAB-separated line: no control characters.
+// A name goes into a TAB-separated line and to a terminal.
 std::string CellName(const PlanInput& in, std::size_t index) {
-    std::string name = in.name.empty() ? "Angebot " + std::to_string(index + 1) : in.name;
+    if (in.name.empty())
+        return "Angebot " + std::to_string(index + 1);
+    // Where a tab or line break would split the cell, a blank; what else could act on a
+    // terminal, escaped.
+    std::string name = in.name;
     for (char& c : name) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             c = ' ';
     }
-    return name;
+    return Shown(name);
 }
 
 std::string YearsText(int years) {

@@ -1,7 +1,6 @@
 #include "core/financing.h"
 
 #include "core/effrate.h"
-#include "core/plancsv.h"
 
 #include <algorithm>
 
@@ -240,12 +239,25 @@ std::optional<PartKind> PartKindOf(std::string_view key) {
     return std::nullopt;
 }
 
+namespace {
+
+std::string PartNumber(int index) {
+    return "Darlehen " + std::to_string(index + 1);
+}
+
+} // namespace
+
 std::string PartTitle(const FinancingInput& input, int index) {
-    std::string title = "Darlehen " + std::to_string(index + 1);
+    std::string title = PartNumber(index);
     const std::string& name = input.parts[index].plan.name;
     if (!name.empty())
         title += " „" + name + "“";
     return title;
+}
+
+std::string PartName(const FinancingInput& input, int index) {
+    const std::string& name = input.parts[index].plan.name;
+    return name.empty() ? PartNumber(index) : name;
 }
 
 Cents FlatLivingCosts(int adults, int children) {
@@ -369,38 +381,6 @@ Financing ComputeFinancing(const FinancingInput& in) {
         BudgetOf(in, f);
     StressOf(in, f);
     return f;
-}
-
-std::string FinancingMonthTableCsv(const FinancingInput& in, const Financing& f, char decimalPoint) {
-    const std::string table = MonthTableCsv(f.combined, decimalPoint);
-    std::string out;
-    out.reserve(table.size() + (f.combined.rows.size() + 1) * 12 * f.parts.size());
-    std::size_t start = 0;
-    for (int line = 0; start < table.size(); ++line) {
-        const std::size_t end = table.find("\r\n", start);
-        out.append(table, start, end - start);
-        for (std::size_t k = 0; k < f.parts.size(); ++k) {
-            out += ';';
-            if (line == 0) {
-                const std::string& name = in.parts[k].plan.name;
-                std::string head = "Rate " + (name.empty() ? "Darlehen " + std::to_string(k + 1) : name);
-                // A name may hold the separator or a quote: quoted then, as CSV does.
-                if (head.find_first_of(";\"\r\n") != std::string::npos) {
-                    std::string quoted = "\"";
-                    for (char c : head)
-                        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-                    head = quoted + "\"";
-                }
-                out += head;
-            } else {
-                const PlanRow* r = RowOf(f.parts[k], line);
-                out += AmountText(r ? r->paid : 0, decimalPoint);
-            }
-        }
-        out += "\r\n";
-        start = end + 2;
-    }
-    return out;
 }
 
 } // namespace valtrin

@@ -148,6 +148,8 @@ std::string FinancingRangeMessage(FinancingField field);
 
 // "Darlehen 2 „KfW 124“", or "Darlehen 2" without a name; index from 0.
 std::string PartTitle(const FinancingInput& input, int index);
+// The loan's name, or "Darlehen 2" without one: for a column head or a chart's legend.
+std::string PartName(const FinancingInput& input, int index);
 
 // The flat rate of a bank for living costs, by the members of the household.
 struct FlatLivingRates {
@@ -228,8 +230,5 @@ void ValidateFinancing(const FinancingInput& input);
 
 // ValidateFinancing, then every part's plan and the whole; throws FinancingError.
 Financing ComputeFinancing(const FinancingInput& input);
-
-// The month table as CSV, as the plan's, with one payment column per part.
-std::string FinancingMonthTableCsv(const FinancingInput& input, const Financing& f, char decimalPoint = ',');
 
 } // namespace valtrin

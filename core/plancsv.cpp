@@ -7,40 +7,76 @@ namespace valtrin {
 
 namespace {
 
-std::string Csv(const std::vector<Column>& columns, std::size_t rows,
-                std::vector<Cell> (*row)(const PlanResult&, std::size_t), const PlanResult& plan,
-                char decimalPoint) {
+std::vector<std::string_view> Heads(const std::vector<Column>& columns) {
+    std::vector<std::string_view> heads;
+    for (const Column& c : columns)
+        heads.push_back(c.head);
+    return heads;
+}
+
+void AppendField(std::string& out, std::string_view text) {
+    if (text.find_first_of(";\"\r\n") == std::string_view::npos) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+} // namespace
+
+std::string CsvField(std::string_view text) {
+    std::string out;
+    AppendField(out, text);
+    return out;
+}
+
+std::string TableCsv(const std::vector<std::string_view>& heads, std::size_t rows,
+                     const std::function<std::vector<Cell>(std::size_t)>& row, char decimalPoint) {
     const Separators seps{std::string(1, decimalPoint), {}};
     std::string out;
-    for (const Column& c : columns) {
-        out += out.empty() ? "" : ";";
-        out += c.head;
+    for (std::size_t i = 0; i < heads.size(); ++i) {
+        if (i > 0)
+            out += ';';
+        AppendField(out, heads[i]);
     }
     out += "\r\n";
     out.reserve(out.size() + rows * 64);
     for (std::size_t i = 0; i < rows; ++i) {
         bool first = true;
-        for (const Cell& cell : row(plan, i)) {
+        for (const Cell& cell : row(i)) {
             if (!first)
                 out += ';';
             first = false;
-            out += FormatCell(cell, seps);
+            if (cell.unit == CellUnit::Text)
+                AppendField(out, cell.text);
+            else
+                AppendCell(out, cell, seps);
         }
         out += "\r\n";
     }
     return out;
 }
 
-} // namespace
-
 std::string YearTableCsv(const PlanResult& plan, char decimalPoint) {
-    return Csv(YearColumns(), plan.years.size(), YearRow, plan, decimalPoint);
+    return TableCsv(
+        Heads(YearColumns()), plan.years.size(), [&plan](std::size_t i) { return YearRow(plan, i); },
+        decimalPoint);
 }
 
 std::string MonthTableCsv(const PlanResult& plan, char decimalPoint) {
     if (plan.construction)
-        return Csv(DatedMonthColumns(plan), DatedMonthRowCount(plan), DatedMonthRow, plan, decimalPoint);
-    return Csv(MonthColumns(), plan.rows.size(), MonthRow, plan, decimalPoint);
+        return TableCsv(
+            Heads(DatedMonthColumns(plan)), DatedMonthRowCount(plan),
+            [&plan](std::size_t i) { return DatedMonthRow(plan, i); }, decimalPoint);
+    return TableCsv(
+        Heads(MonthColumns()), plan.rows.size(), [&plan](std::size_t i) { return MonthRow(plan, i); },
+        decimalPoint);
 }
 
 } // namespace valtrin

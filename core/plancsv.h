@@ -4,14 +4,27 @@
 
 #include "core/plan.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace valtrin {
+
+struct Cell; // core/plantables.h
 
 // The heads and cells of YearColumns (without the sum row)
 std::string YearTableCsv(const PlanResult& plan, char decimalPoint = ',');
 
 // The heads and cells of MonthColumns.
 std::string MonthTableCsv(const PlanResult& plan, char decimalPoint = ',');
+
+// A field as CSV writes it: quoted, its quotes doubled, when it holds the separator, a quote or a
+// line end; else as it is.
+std::string CsvField(std::string_view text);
+
+// A table of `rows` rows under `heads`, each row's cells from `row`.
+std::string TableCsv(const std::vector<std::string_view>& heads, std::size_t rows,
+                     const std::function<std::vector<Cell>(std::size_t)>& row, char decimalPoint);
 
 } // namespace valtrin

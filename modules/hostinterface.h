@@ -79,7 +79,8 @@ public:
     // A new, hidden compare window; the caller owns it.
     virtual QMainWindow* CreateCompareWindow(const CompareHost& host) = 0;
     // A new, hidden financing window with an invokable bool OpenFile(QString), as the plan
-    // window has; the caller owns it.
+    // window has; the caller owns it. Both also have an invokable void SavePlace(), which writes
+    // the window's place as closing it does.
     virtual QMainWindow* CreateFinancingWindow(const PlanHost& host) = 0;
 };
 

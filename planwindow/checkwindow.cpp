@@ -224,7 +224,7 @@ void TBankCheckDialog::OpenClick() {
 }
 
 bool TBankCheckDialog::OpenCsv(const QString& path) {
-    const QString name = QFileInfo(path).fileName();
+    const QString name = EscapedFileName(path);
     // One byte over the limit is enough for the check to say it is too long. A FIFO or device is
     // refused at once rather than waited on.
     QByteArray bytes;

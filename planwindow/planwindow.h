@@ -116,6 +116,8 @@ public:
 
     // Without a dialog: what the menu items do once a name is chosen.
     Q_INVOKABLE bool OpenFile(const QString& path);
+    // The window's place into valtrin.ini, as closing writes it; for an end without closing.
+    Q_INVOKABLE void SavePlace() { file_->SavePlace(); }
     bool SaveFile(const QString& path);
     // kind: "years", "months" or "pdf".
     bool ExportFile(const QString& path, const QString& kind);

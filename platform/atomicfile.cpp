@@ -69,23 +69,36 @@ std::string TemporaryPattern(const std::filesystem::path& target) {
     std::filesystem::path dir = target.parent_path();
     if (dir.empty())
         dir = ".";
-    return (dir / ("." + target.filename().string() + std::string(kTemporaryMark) +
-                   std::string(kTemporaryRandom, 'X')))
-        .string();
+    // A target whose name is near the longest the file system takes lends its temporary only as
+    // much of its name as fits, cut where a character ends.
+    const long max = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+    const std::size_t nameMax = max > 0 ? static_cast<std::size_t>(max) : 255;
+    const std::size_t fixed = 1 + kTemporaryMark.size() + kTemporaryRandom;
+    std::string name = target.filename().string();
+    if (fixed + name.size() > nameMax) {
+        std::size_t cut = nameMax > fixed ? nameMax - fixed : 0;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut;
+        name.resize(cut);
+    }
+    return (dir / ("." + name + std::string(kTemporaryMark) + std::string(kTemporaryRandom, 'X'))).string();
 }
 
 void RemoveStaleTemporaries(const std::filesystem::path& target) {
     std::filesystem::path dir = target.parent_path();
     if (dir.empty())
         dir = ".";
-    const std::string prefix = "." + target.filename().string() + std::string(kTemporaryMark);
     DIR* d = ::opendir(dir.c_str());
     if (!d)
         return;
     const std::time_t now = std::time(nullptr);
     while (const dirent* e = ::readdir(d)) {
+        // Any target's: ".NAME.valtrin-tmp-XXXXXX".
         const std::string_view name = e->d_name;
-        if (!name.starts_with(prefix) || !IsTemporaryRandom(name.substr(prefix.size())))
+        const std::size_t tail = kTemporaryMark.size() + kTemporaryRandom;
+        if (name.size() < 1 + tail || name[0] != '.' ||
+            name.substr(name.size() - tail, kTemporaryMark.size()) != kTemporaryMark ||
+            !IsTemporaryRandom(name.substr(name.size() - kTemporaryRandom)))
             continue;
         // Only a plain file of ours: never a link or someone else's file.
         struct stat st;

@@ -24,11 +24,13 @@ void WriteFileAtomically(const std::string& path, std::string_view data);
 std::filesystem::path LinkTarget(const std::filesystem::path& path);
 
 // The mkstemp pattern of a temporary file for target: ".NAME.valtrin-tmp-XXXXXX" beside it, so that
-// one left by a crash is known for what it is.
+// one left by a crash is known for what it is; NAME cut where the whole would be longer than the
+// directory takes.
 std::string TemporaryPattern(const std::filesystem::path& target);
 
-// Removes this user's temporary files of target that are older than a minute: a writer that was
-// killed leaves its temporary behind, a running one is never that slow.
+// Removes this user's temporary files of this pattern in target's directory, of any target, that
+// are older than a minute: a writer that was killed leaves its temporary behind, a running one is
+// never that slow.
 void RemoveStaleTemporaries(const std::filesystem::path& target);
 
 } // namespace valtrin

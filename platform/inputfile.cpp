@@ -135,41 +135,46 @@ std::string ErrorReason(int error) {
         return "Zu viele Ebenen symbolischer Links";
     case EPERM:
         return "Vorgang nicht erlaubt";
+    case ENAMETOOLONG:
+        return "Der Dateiname ist zu lang";
+    case ENOTDIR:
+        return "Ist kein Verzeichnis";
+    case EEXIST:
+        return "Die Datei existiert bereits";
+    case ENOTEMPTY:
+        return "Das Verzeichnis ist nicht leer";
+    case EXDEV:
+        return "Ungültiger Link über Gerätegrenzen hinweg";
+    case EBUSY:
+        return "Das Gerät oder die Ressource ist belegt";
+    case ETXTBSY:
+        return "Die Programmdatei ist belegt";
+    case EDQUOT:
+        return "Der zugewiesene Plattenplatz (Quota) ist überschritten";
+    case EFBIG:
+        return "Die Datei ist zu groß";
+    case EIO:
+        return "Eingabe-/Ausgabefehler";
+    case EMFILE:
+        return "Zu viele offene Dateien";
+    case ENFILE:
+        return "Zu viele offene Dateien im System";
+    case ENOMEM:
+        return "Nicht genügend Hauptspeicher verfügbar";
+    case ENXIO:
+        return "Kein solches Gerät oder keine solche Adresse";
+    case ENODEV:
+        return "Kein passendes Gerät gefunden";
+    case EINVAL:
+        return "Ungültiges Argument";
+    case EAGAIN:
+        return "Die Ressource ist zur Zeit nicht verfügbar";
+    case EINTR:
+        return "Unterbrochener Systemaufruf";
+    case ESTALE:
+        return "Veraltete Dateizugriffsnummer";
     default:
         return std::strerror(error);
-    }
-}
-
-std::string EscapedForMessage(std::string_view text) {
-    std::string out;
-    AppendEscapedForMessage(out, text);
-    return out;
-}
-
-void AppendEscapedForMessage(std::string& out, std::string_view text) {
-    // Most texts need nothing escaped.
-    auto plain = [](unsigned char c) { return c >= 0x20 && c != 0x7f && c != 0xc2; };
-    if (std::all_of(text.begin(), text.end(), plain)) {
-        out += text;
-        return;
-    }
-    out.reserve(out.size() + text.size());
-    auto escape = [&out](unsigned code) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "\\u%04x", code);
-        out += hex;
-    };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
-        if (c < 0x20 || c == 0x7f) {
-            escape(c);
-        } else if (c == 0xc2 && next >= 0x80 && next <= 0x9f) {
-            escape(next);
-            ++i;
-        } else {
-            out += static_cast<char>(c);
-        }
     }
 }
 

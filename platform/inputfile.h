@@ -13,12 +13,6 @@ namespace valtrin {
 // system's text for the rest.
 std::string ErrorReason(int error);
 
-// A text from a file or the command line as a message shows it: control characters (C0, DEL and,
-// in UTF-8, C1) and NUL as \u0000 escapes, so none is cut off or reaches a terminal raw.
-std::string EscapedForMessage(std::string_view text);
-// The same appended to `out`.
-void AppendEscapedForMessage(std::string& out, std::string_view text);
-
 // A file that cannot be read as asked. The message follows the path in a German sentence:
 // "kann nicht gelesen werden: Ist ein Verzeichnis" or "ist zu groß (mehr als 4 MB)".
 class InputFileError : public std::runtime_error {

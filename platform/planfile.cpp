@@ -1,5 +1,6 @@
 #include "platform/planfile.h"
 
+#include "core/shown.h"
 #include "platform/atomicfile.h"
 #include "platform/datedfile.h"
 #include "platform/inputfile.h"
@@ -182,9 +183,9 @@ void Refuse(const std::string& message) {
 }
 
 // Control characters escaped, so that neither a NUL cuts a message nor an escape sequence reaches
-// the terminal.
+// the terminal; a long key cut, so that no message is megabytes long.
 std::string Quoted(std::string_view key) {
-    return "\"" + EscapedForMessage(key) + "\"";
+    return QuotedShown(key);
 }
 
 Members::Members(const std::vector<Member>& members, std::string where,
@@ -482,7 +483,8 @@ void CheckFormat(const JsonTree& tree, const char* format, const char* fileKind)
     if (v.status == DecimalStatus::Syntax || v.status == DecimalStatus::TooManyDecimals)
         Refuse("\"version\": ganze Zahl erwartet.");
     if (v.status != DecimalStatus::Ok || v.value != kPlanFileVersion)
-        Refuse("\"version\": Version " + version->text + " wird nicht unterstützt; lesbar ist Version 1.");
+        Refuse("\"version\": Version " + QuotedShown(version->text, "", "") +
+               " wird nicht unterstützt; lesbar ist Version 1.");
 }
 
 template <class Where> std::optional<YearMonth> FirstPaymentAt(const Member& fp, const Where& where) {
@@ -686,7 +688,7 @@ std::string planobject::ReadFileText(const std::string& path) {
     try {
         return ReadInputFile(path, PlanFileMaxBytes());
     } catch (const InputFileError& e) {
-        Refuse(Quoted(path) + " " + e.what() + ".");
+        Refuse(std::string(e.what()) + ".");
     }
 }
 

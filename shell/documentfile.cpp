@@ -19,7 +19,7 @@ DocumentFile::DocumentFile(QWidget* window, Kind kind, const QString& iniPath, H
 QString DocumentFile::Title(const QString& caption) const {
     QString title = caption;
     if (!path_.isEmpty())
-        title += QStringLiteral(" – ") + QFileInfo(path_).fileName();
+        title += QStringLiteral(" – ") + EscapedFileName(path_);
     return title + QStringLiteral("[*]");
 }
 
@@ -34,9 +34,8 @@ bool DocumentFile::MaybeSave() {
     if (!hooks_.modified())
         return true;
     const QString detail =
-        path_.isEmpty()
-            ? QStringLiteral("%1 wurde geändert.").arg(kind_.named)
-            : QStringLiteral("%1 „%2“ wurde geändert.").arg(kind_.named, QFileInfo(path_).fileName());
+        path_.isEmpty() ? QStringLiteral("%1 wurde geändert.").arg(kind_.named)
+                        : QStringLiteral("%1 „%2“ wurde geändert.").arg(kind_.named, EscapedFileName(path_));
     switch (AskSaveChanges(window_, detail)) {
     case SaveChoice::Save:
         return SaveClick();
@@ -64,7 +63,7 @@ bool DocumentFile::Open(const QString& path) {
         show = hooks_.read(LocalPath(path));
     } catch (const std::runtime_error& e) {
         // Nothing changes: the window keeps the document it has.
-        ShowError(QFileInfo(path).fileName() + QStringLiteral(": ") + Text(e.what()));
+        ShowError(EscapedFileName(path) + QStringLiteral(": ") + Text(e.what()));
         return false;
     }
     path_ = QFileInfo(path).absoluteFilePath();
@@ -109,7 +108,7 @@ bool DocumentFile::OverwriteChecked(const QString& path) {
     // of another program's is overwritten.
     if (!now || (now->size == stamp_->size && now->hash == stamp_->hash))
         return true;
-    switch (AskChangedOnDisk(window_, QFileInfo(path_).fileName())) {
+    switch (AskChangedOnDisk(window_, EscapedFileName(path_))) {
     case ChangedChoice::Overwrite:
         return true;
     case ChangedChoice::Reload:
@@ -164,7 +163,7 @@ void DocumentFile::SavePlace() {
 QStringList DocumentFile::RecentFiles() const {
     QStringList files;
     for (const std::string& file : Settings().Read().recentFiles)
-        files << QString::fromStdString(file);
+        files << FileNameFromBytes(QByteArray::fromStdString(file));
     return files;
 }
 
@@ -174,7 +173,7 @@ void DocumentFile::Remember(const QString& path) {
     files.prepend(path);
     PlanWindowSettings s;
     for (const QString& file : files.mid(0, kRecentPlanFiles))
-        s.recentFiles.push_back(file.toStdString());
+        s.recentFiles.push_back(LocalPath(file));
     try {
         Settings().Write(s, PlanSettingsFile::RecentFiles);
     } catch (const std::exception&) {

@@ -1,6 +1,7 @@
 #include "shell/windowparts.h"
 
 #include "cells/planwidgets.h"
+#include "core/financingtables.h"
 #include "core/plancsv.h"
 #include "paper/chartmodule.h"
 #include "platform/atomicfile.h"

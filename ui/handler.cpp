@@ -1,5 +1,7 @@
 #include "ui/handler.h"
 
+#include "ui/shown.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QWidget>
@@ -24,7 +26,8 @@ void SetErrorPresenter(ErrorPresenter presenter) {
 }
 
 void ShowError(const QString& message) {
-    const QString text = ErrorBoxText(message);
+    // Escaped before any presenter: the box and, after an end signal, stderr.
+    const QString text = ErrorBoxText(EscapedKeepingLines(message));
     if (Presenter())
         Presenter()(text);
     else
@@ -36,11 +39,13 @@ void ShowErrorBox(const QString& text) {
 }
 
 void ShowMessageBox(QMessageBox::Icon icon, const QString& caption, const QString& text, const char* name) {
-    QMessageBox box(icon, caption, QString(), QMessageBox::Ok, QApplication::activeWindow());
+    // What reaches the box from a file or the command line is shown escaped; the program's own
+    // line breaks stay.
+    QMessageBox box(icon, Escaped(caption), QString(), QMessageBox::Ok, QApplication::activeWindow());
     box.setObjectName(QLatin1String(name));
     // Before the text: the box would otherwise guess rich text from it.
     box.setTextFormat(Qt::PlainText);
-    box.setText(text);
+    box.setText(EscapedKeepingLines(text));
     box.exec();
 }
 

@@ -25,8 +25,9 @@ void ShowError(const QString& message);
 // The real box: caption "Valtrin", stop icon, one OK button.
 void ShowErrorBox(const QString& text);
 
-// Every message box of the program is made here, with one OK button. Its text is shown as it
-// stands: it can hold what the user typed, which must never be read as markup.
+// Every message box of the program is made here, with one OK button. Its text is plain text: it
+// can hold what the user typed, which must never be read as markup; control characters in it are
+// shown escaped (ui/shown.h), line feeds excepted.
 void ShowMessageBox(QMessageBox::Icon icon, const QString& caption, const QString& text, const char* name);
 
 template <class F> void RunHandler(F&& handler) {

@@ -3,12 +3,15 @@
 // files are saved with the plan files' own suffix.
 #include "app/commandline.h"
 #include "plan/plantest.h"
+#include "ui/shown.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 
+#include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using valtrin::DocumentArguments;
 
@@ -57,13 +60,34 @@ private slots:
             QCOMPARE(got.files, files);
     }
 
+    // Before Qt starts (which without a display aborts): --help and --version answered, and an
+    // option neither ours nor Qt's refused; Qt's own, file names and what follows "--" pass.
+    void infoOptions_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitStatus"); // -1: the program starts
+        QTest::newRow("a file") << QStringList{"plan.json"} << -1;
+        QTest::newRow("after --") << QStringList{"--", "--version", "--bogus"} << -1;
+        QTest::newRow("Qt's options")
+            << QStringList{"-platform", "offscreen", "--style=Fusion", "-reverse", "-qwindowtitle",
+                           "-x",        "-",         "a.json"}
+            << -1;
+        QTest::newRow("unknown") << QStringList{"a.json", "--bogus"} << 2;
+        QTest::newRow("unknown after a Qt option's value") << QStringList{"-style", "Fusion", "-x"} << 2;
+        QTest::newRow("Qt's name, other suffix") << QStringList{"-stylex"} << 2;
+        QTest::newRow("--version") << QStringList{"--version"} << 0;
+    }
     void infoOptions() {
-        // Only --help and --version end the program before Qt starts; other words pass.
-        char name[] = "valtrin", file[] = "plan.json", end[] = "--", version[] = "--version";
-        char* plain[] = {name, file, nullptr};
-        QVERIFY(!valtrin::AnswerInfoOptions(2, plain));
-        char* quoted[] = {name, end, version, nullptr};
-        QVERIFY(!valtrin::AnswerInfoOptions(3, quoted));
+        QFETCH(QStringList, args);
+        QFETCH(int, exitStatus);
+        args.prepend(QStringLiteral("valtrin"));
+        std::vector<QByteArray> bytes;
+        std::vector<char*> argv;
+        for (const QString& a : args)
+            bytes.push_back(a.toUtf8());
+        for (QByteArray& b : bytes)
+            argv.push_back(b.data());
+        argv.push_back(nullptr);
+        QCOMPARE(valtrin::AnswerInfoOptions(int(args.size()), argv.data()).value_or(-1), exitStatus);
     }
 
     // Files that are no plan the window could take: a message each, no window opened.
@@ -82,6 +106,18 @@ private slots:
         QTest::newRow("not a plan") << "kaputt.json"
                                     << QByteArray(R"({"format": "valtrin-plan", "version": 1})")
                                     << "kaputt.json: Schlüssel \"principal\" fehlt.";
+        QTest::newRow("link loop")
+            << "schleife.json" << QByteArray()
+            << "schleife.json“ kann nicht gelesen werden: Zu viele Ebenen symbolischer Links.";
+        // Quoted in the box cut to 200 characters.
+        QTest::newRow("key of megabytes") << "lang.json"
+                                          << QByteArray(R"({"format": "valtrin-plan", "version": 1, ")") +
+                                                 QByteArray(3000000, 'k') + QByteArray(R"(": 1})")
+                                          << "lang.json: Unbekannter Schlüssel \"" +
+                                                 QString(200, QLatin1Char('k')) + "…\" (3.000.000 Zeichen).";
+        // Shown escaped, line break and all.
+        QTest::newRow("control characters in the name")
+            << "a\x1b]0;T\x07\nb.json" << QByteArray() << "a\\u001b]0;T\\u0007\\u000ab.json“ gibt es nicht.";
     }
     void refused() {
         QFETCH(QString, name);
@@ -93,10 +129,13 @@ private slots:
             QVERIFY(QDir(fx.dir->path()).mkdir(name));
         else if (name == QLatin1String("fifo.json"))
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (name == QLatin1String("schleife.json"))
+            QCOMPARE(::symlink("schleife.json", QFile::encodeName(path).constData()), 0);
         valtrin::OpenDocumentsLater({path});
         QTRY_COMPARE(fx.errors.size(), 1);
         QFETCH(QString, message);
-        QVERIFY2(fx.errors[0].endsWith(message), qPrintable(fx.errors[0]));
+        QVERIFY2(fx.errors[0].endsWith(message), qPrintable(fx.errors[0].left(500)));
+        QVERIFY2(fx.errors[0].size() < 400, qPrintable(QString::number(fx.errors[0].size())));
         QVERIFY(!valtrin::PlanWindow() || !valtrin::PlanWindow()->isVisible());
         QVERIFY(!valtrin::FinancingWindow() || !valtrin::FinancingWindow()->isVisible());
         QVERIFY(MainForm->isVisible());
@@ -111,6 +150,49 @@ private slots:
         Write(QStringLiteral("haus.json"), QByteArray(R"({"format": "valtrin-financing"})"));
         QCOMPARE(valtrin::DocumentKindOf(Scratch(fx, QStringLiteral("haus.json"))),
                  valtrin::DocumentKind::Financing);
+    }
+
+    // A file name as bytes, opened though it is no UTF-8 and shown escaped in the title.
+    void namesAsBytes_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no UTF-8") << QByteArray("F_\xff\xfe.json") << "F_\\xff\\xfe.json";
+        QTest::newRow("controls") << QByteArray("a\x1b]0;T\x07\n\xc2\x9b.json")
+                                  << "a\\u001b]0;T\\u0007\\u000a\\u009b.json";
+    }
+    void namesAsBytes() {
+        QFETCH(QByteArray, name);
+        const QByteArray path = QFile::encodeName(fx.dir->path()) + '/' + name;
+        {
+            QFile example(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json"));
+            QVERIFY(example.open(QIODevice::ReadOnly));
+            const QByteArray plan = example.readAll();
+            FILE* f = std::fopen(path.constData(), "wb");
+            QVERIFY(f);
+            QCOMPARE(std::fwrite(plan.constData(), 1, std::size_t(plan.size()), f), std::size_t(plan.size()));
+            std::fclose(f);
+        }
+        QByteArray program("valtrin"), argument(path);
+        char* argv[] = {program.data(), argument.data(), nullptr};
+        const DocumentArguments got = valtrin::ReadDocumentArguments(valtrin::ArgumentsOf(2, argv));
+        QCOMPARE(got.files.size(), 1);
+        valtrin::OpenDocumentsLater(got.files);
+        QTRY_VERIFY(valtrin::PlanWindow() && valtrin::PlanWindow()->isVisible());
+        QVERIFY2(fx.errors.isEmpty(), qPrintable(fx.errors.value(0)));
+        QFETCH(QString, shown);
+        QCOMPARE(valtrin::PlanWindow()->windowTitle(), "Valtrin - Finanzierungsplan – " + shown + "[*]");
+        QCOMPARE(valtrin::FileNameBytes(qobject_cast<TPlanForm*>(valtrin::PlanWindow())->FilePath()), path);
+    }
+
+    // Told for a financing by as much as the file readers take, not by its first megabyte.
+    void largeFinancingOpensInItsWindow() {
+        QFile example(QStringLiteral(VALTRIN_EXAMPLES "/finanzierung.json"));
+        QVERIFY(example.open(QIODevice::ReadOnly));
+        QByteArray text = example.readAll();
+        text.insert(text.lastIndexOf('}'), QByteArray(2 << 20, ' '));
+        valtrin::OpenDocumentsLater({Write(QStringLiteral("gross.json"), text)});
+        QTRY_VERIFY(valtrin::FinancingWindow() && valtrin::FinancingWindow()->isVisible());
+        QVERIFY2(fx.errors.isEmpty(), qPrintable(fx.errors.value(0)));
     }
 
     void financingOpensInItsWindow() {

@@ -21,7 +21,8 @@ holds() {
 
 holds "$example" -- "Kaufnebenkosten:" "48.280,00 €" "Finanzierungsbedarf:" "368.280,00 €" "0,00 € (gedeckt)" \
     "Beleihungsauslauf:" "92,07 %" "Darlehen 2 „KfW 124“:" "241,67 € (nur Zinsen) bis Monat 36, dann 445,44 €" \
-    "1.697,41 €" "3,49 %" "tragbar" "419.381,00 €" "bei 7,6 %: 1.588,67 € (gesamt 2.034,11 €)"
+    "1.697,41 €" "3,49 %" "tragbar, 122,59 € unter der Grenze" "419.381,00 €" \
+    "                 7,6 %         1.588,67        2.034,11  über der Grenze um 214,11 €"
 
 "$prog" --json "$example" >"$work/out.json" || problem "--json: exit $?"
 keys=$(grep -E '^  "[a-z_]+":' "$work/out.json" | sed -E 's/^  "([a-z_]+)".*/\1/' | tr '\n' ' ')
@@ -49,7 +50,7 @@ holds "$examples/rate-senken.json" "$example" -- "== $example ==" "Finanzierungs
 # Only a purchase, no loans yet: the gap is the whole need, no rate.
 printf '{"format": "valtrin-financing", "version": 1, "price": 300000, "state": "BY", "equity": 50000}' >"$work/bare.json"
 holds "$work/bare.json" -- "Kaufnebenkosten:" "16.500,00 €" "266.500,00 € Finanzierungslücke" \
-    "Effektiver Jahreszins (gesamt):  –"
+    "Effektivzins gesamt:    –"
 
 # Bad financings: status 2, the key named, nothing written.
 fin() { printf '{"format": "valtrin-financing", "version": 1, %s}' "$1" >"$work/$2.json"; }

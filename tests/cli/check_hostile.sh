@@ -14,19 +14,19 @@ prog() { timeout 10 "$prog_unbounded" "$@"; }
 prog=prog
 
 mkfifo "$work/fifo"
-expect 2 "\"$work/fifo\" kann nicht gelesen werden: eine benannte Pipe (FIFO), keine gewöhnliche Datei." "$work/fifo"
+expect 2 "$work/fifo: kann nicht gelesen werden: eine benannte Pipe (FIFO), keine gewöhnliche Datei." "$work/fifo"
 expect 2 "fifo: kann nicht gelesen werden: eine benannte Pipe (FIFO)" --check "$small" "$work/fifo"
-expect 2 "\"/dev/zero\" kann nicht gelesen werden: ein Gerät, keine gewöhnliche Datei." /dev/zero
+expect 2 "/dev/zero: kann nicht gelesen werden: ein Gerät, keine gewöhnliche Datei." /dev/zero
 # A pipe the shell hands over has its writer already: read as a file.
 same "$fixtures/small.txt" <(cat "$small")
 truncate -s 5M "$work/huge.json"
-expect 2 "huge.json\" ist zu groß (mehr als 4 MB)." "$work/huge.json"
+expect 2 "huge.json: ist zu groß (mehr als 4 MB)." "$work/huge.json"
 # A file is read in one go by its size: exactly 4 MB (a plan and blanks) is read whole, a byte
 # more is refused; a file whose size says 0 (as in /proc) is read to its end all the same.
 { cat "$small"; head -c $((4 * 1024 * 1024 - $(wc -c <"$small"))) /dev/zero | tr '\0' ' '; } >"$work/full.json"
 same "$fixtures/small.txt" "$work/full.json"
 printf ' ' >>"$work/full.json"
-expect 2 "full.json\" ist zu groß (mehr als 4 MB)." "$work/full.json"
+expect 2 "full.json: ist zu groß (mehr als 4 MB)." "$work/full.json"
 expect 2 'oom_score_adj: Die Plandatei muss ein JSON-Objekt sein.' /proc/self/oom_score_adj
 if [ -e /etc/shadow ] && [ ! -r /etc/shadow ]; then
     expect 2 "kann nicht gelesen werden: Keine Berechtigung." /etc/shadow
@@ -57,7 +57,7 @@ esc=$(printf 'x\033[2Jy.json')
 cp "$work/many.json" "$work/$esc"
 expect 2 'x\u001b[2Jy.json' "$work/$esc"
 # Also that of a file that cannot be read, and of a financing file's refusal.
-expect 2 'x\u001b[2Jy.json" kann nicht gelesen werden' "$work/missing-$esc"
+expect 2 'x\u001b[2Jy.json: kann nicht gelesen werden' "$work/missing-$esc"
 grep -q $'\x1b' "$work/err" && problem "raw escape in: $(cat -v "$work/err")"
 # And in the heading over each of several summaries.
 cp "$small" "$work/small-$esc"
@@ -67,6 +67,28 @@ grep -q $'\x1b' "$work/out" && problem "raw escape in the headings"
 printf '{"format": "valtrin-financing", "version": 1, "price": "x"}' >"$work/fin-$esc"
 expect 2 'fin-x\u001b[2Jy.json: ' "$work/fin-$esc"
 grep -q $'\x1b' "$work/err" && problem "raw escape in: $(cat -v "$work/err")"
+
+# A key or value of megabytes is quoted cut to 200 characters, with its length.
+{ printf '%s"' "$head"; head -c 3000000 /dev/zero | tr '\0' k; printf '": 1}'; } >"$work/longkey.json"
+expect 2 "Unbekannter Schlüssel \"$(printf 'k%.0s' $(seq 200))…\" (3.000.000 Zeichen)." "$work/longkey.json"
+[ "$(wc -c <"$work/err")" -lt 400 ] || problem "long key: a message of $(wc -c <"$work/err") bytes"
+{ printf '{"format": "valtrin-plan", "version": 2.'; head -c 2998 /dev/zero | tr '\0' 0; printf '}'; } >"$work/longver.json"
+expect 2 "Version 2.$(printf '0%.0s' $(seq 198))… (3.000 Zeichen) wird nicht unterstützt" "$work/longver.json"
+expect 2 "nicht 'xxxxx" --horizon "$(head -c 5000 /dev/zero | tr '\0' x)" --compare "$small" "$small"
+[ "$(wc -c <"$work/err")" -lt 1000 ] || problem "long option value: a message of $(wc -c <"$work/err") bytes"
+
+# C1 controls of a plan's name and bytes of a file name that are no UTF-8 are shown escaped, on
+# stdout and on stderr.
+printf '%s"name": "a\\u009b2Jb\\u001bc", %s}' "$head" "$body" >"$work/c1.json"
+"$prog" "$work/c1.json" >"$work/out" 2>"$work/err" || problem "C1 name: exit $?"
+grep -qF 'a\u009b2Jb\u001bc' "$work/out" || problem "C1 name: $(head -n 1 "$work/out" | cat -v)"
+grep -q $'\xc2\x9b' "$work/out" && problem "C1 name: raw U+009B on stdout"
+bad=$(printf 'F_\xff\xfe\x9b.json')
+expect 2 'F_\xff\xfe\x9b.json: kann nicht gelesen werden' "$work/$bad"
+LC_ALL=C grep -q $'[\x80-\xff]' "$work/err" && problem "non-UTF-8 name: raw bytes in: $(cat -v "$work/err")"
+# A missing file named once.
+expect 2 "valtrin-plan: $work/nowhere.json: kann nicht gelesen werden" "$work/nowhere.json"
+[ "$(grep -o nowhere.json "$work/err" | wc -l)" = 1 ] || problem "missing file named more than once: $(cat "$work/err")"
 
 # A bank plan numbered past month 1200 is refused as a dated one is.
 for i in $(seq 1201); do echo "$i;100,00;400,00;500,00;1000,00"; done >"$work/numbered.csv"
@@ -82,14 +104,25 @@ done
 cmp -s "$work/redirected.csv" "$fixtures/small.years.csv" || problem "-o /dev/stdout into a file"
 [ ! -e ./- ] || problem "-o - made a file named -"
 
-# A crash's temporary of the -o target older than a minute goes with the next write; a fresh one
-# (another write going on) and another target's stay.
-touch -d '2 minutes ago' "$work/.out.csv.valtrin-tmp-Ab12cd" "$work/.other.csv.valtrin-tmp-Ab12cd"
+# A crash's temporaries older than a minute, of any target in the folder, go with the next write
+# there; a fresh one (another write going on) and an older file of another pattern stay.
+touch -d '2 minutes ago' "$work/.out.csv.valtrin-tmp-Ab12cd" "$work/.other.csv.valtrin-tmp-Ab12cd" \
+    "$work/.other.csv.tmp-Ab12cd" "$work/.other.csv.valtrin-tmp-Ab12"
 touch "$work/.out.csv.valtrin-tmp-Xy34ef"
 "$prog" --years -o "$work/out.csv" "$small" || problem "-o out.csv: exit $?"
 [ -e "$work/.out.csv.valtrin-tmp-Ab12cd" ] && problem "-o: the old temporary is still there"
+[ -e "$work/.other.csv.valtrin-tmp-Ab12cd" ] && problem "-o: another target's old temporary is still there"
 [ -e "$work/.out.csv.valtrin-tmp-Xy34ef" ] || problem "-o: a fresh temporary was removed"
-[ -e "$work/.other.csv.valtrin-tmp-Ab12cd" ] || problem "-o: another target's temporary was removed"
+[ -e "$work/.other.csv.tmp-Ab12cd" ] && [ -e "$work/.other.csv.valtrin-tmp-Ab12" ] ||
+    problem "-o: a file of another pattern was removed"
+
+# -o to the longest name the folder takes: the temporary's name is cut to fit. A longer name, a
+# folder that is a file: the reasons in German.
+long=$(printf 'a%.0s' $(seq 250)).csv
+"$prog" --years -o "$work/$long" "$small" && cmp -s "$work/$long" "$fixtures/small.years.csv" ||
+    problem "-o to a name of 254 bytes: $(cat "$work/err" 2>/dev/null)"
+expect 1 "kann nicht geschrieben werden: Der Dateiname ist zu lang" --years -o "$work/x$long$long" "$small"
+expect 1 "kann nicht geschrieben werden: Ist kein Verzeichnis" --years -o "$work/out.csv/x.csv" "$small"
 # -o onto a FIFO: refused at once, the FIFO stays.
 expect 1 "kann nicht geschrieben werden: keine gewöhnliche Datei" --years -o "$work/fifo" "$small"
 [ -p "$work/fifo" ] || problem "-o replaced the FIFO"

@@ -5,6 +5,7 @@
 #                                                             with the wording changes below applied
 #   outputs_unchanged.sh check  PROG EXAMPLES BANKPLANS SUMS   fails on the first output that differs
 set -u
+here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 mode=$1 prog=$(realpath "$2") examples=$(realpath "$3") bankplans=$(realpath "$4") sums=$(realpath -m "$5")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -34,6 +35,17 @@ for f in "${plans[@]}"; do
         out "$b.compare-json" --compare --json --horizon $((5 + n % 20)) "${plans[n - 2]}" "$f"
     fi
 done
+# Financings beside the example: no loans, a gap with quoted names and no first payment, an
+# overdraft without a purchase, households that cannot carry their loans.
+for f in "$here"/fixtures/financings/*.json; do
+    b=fin-$(basename "$f" .json)
+    cp "$f" "$b.json"
+    out "$b.txt" "$b.json"
+    out "$b.json" --json "$b.json"
+    out "$b.years" --years "$b.json"
+    out "$b.months" --months "$b.json"
+    out "$b.months-point" --months --decimal-point . "$b.json"
+done
 for j in "$bankplans"/*.json; do
     for bank in "$bankplans"/*; do
         case $bank in *.json) continue ;; esac
@@ -45,7 +57,9 @@ done
 
 # The wording that changed on purpose (the month), as the old outputs are rewritten to the new ones.
 # One sum was taken from the new output after reading its difference: examples/finanzierung.json,
-# whose payment-phase lines are aligned anew by the shorter month labels.
+# whose payment-phase lines are aligned anew by the shorter month labels. The financing summaries
+# (o.finanzierung.txt, o.fin-*.txt) were taken anew once the window, the PDF and the summary shared
+# one wording of the financing; their tables (--years, --months) and JSON stayed byte for byte.
 reword() {
     sed -i -E \
         -e 's/\b([01][0-9]) - ((19|2[0-4])[0-9][0-9])\b/\1\/\2/g' \

@@ -18,7 +18,38 @@ private slots:
     void formatCell();
     void keyFigures();
     void rowsMatchTheColumns();
+    void csvFields_data();
+    void csvFields();
 };
+
+void TestPlanTables::csvFields_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("plain") << "Rate Hausbank"
+                           << "Rate Hausbank";
+    QTest::newRow("separator") << "Bank; A"
+                               << "\"Bank; A\"";
+    QTest::newRow("quotes doubled") << "Bank \"A\""
+                                    << "\"Bank \"\"A\"\"\"";
+    QTest::newRow("line end") << "a\r\nb"
+                              << "\"a\r\nb\"";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+// One quoting for every CSV field: heads and text cells alike.
+void TestPlanTables::csvFields() {
+    QFETCH(QString, text);
+    QFETCH(QString, field);
+    QCOMPARE(QString::fromStdString(CsvField(text.toStdString())), field);
+    const std::string table = TableCsv(
+        {"a", text.toStdString()}, 1,
+        [&](std::size_t) {
+            return std::vector<Cell>{{CellUnit::Text, 0, text.toStdString()}, {CellUnit::Amount, 5, {}}};
+        },
+        ',');
+    QCOMPARE(QString::fromStdString(table), "a;" + field + "\r\n" + field + ";0,05\r\n");
+}
 
 void TestPlanTables::formatCell_data() {
     QTest::addColumn<qint64>("value");

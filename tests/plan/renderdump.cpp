@@ -1,11 +1,15 @@
 // Writes what the plan window renders for each plan file: the cells and heads of its year and
-// month tables, its key figures, the PDF, and one comparison of the plans as a PDF, so two builds
-// can be compared byte for byte. renderdump OUTDIR PLAN.json...
+// month tables, its key figures, the PDF, and one comparison of the plans as a PDF; for each
+// financing file its year and follow-up risk tables and its PDF; so two builds can be compared
+// byte for byte. renderdump OUTDIR FILE.json...
+#include "cells/financingmodels.h"
 #include "cells/planmodels.h"
 #include "cells/planreport.h"
 #include "compare/comparewindow.h"
 #include "core/compare.h"
+#include "paper/financingdocument.h"
 #include "paper/plandocument.h"
+#include "platform/financingfile.h"
 #include "platform/planfile.h"
 
 #include <QApplication>
@@ -41,6 +45,32 @@ QString Cells(const QAbstractTableModel& m) {
     return out;
 }
 
+// A financing file: true when `path` is one (written or not).
+bool DumpFinancing(const QString& dir, const QString& name, const char* path, const Separators& seps) {
+    std::shared_ptr<const FinancingInput> in;
+    std::shared_ptr<const Financing> f;
+    try {
+        QFile file(QString::fromLocal8Bit(path));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray text = file.readAll();
+        if (FileFormatOf(text.toStdString()) != kFinancingFormat)
+            return false;
+        ComputedFinancingFile computed = ParseAndComputeFinancingText(text.toStdString());
+        in = std::make_shared<const FinancingInput>(std::move(computed.input));
+        f = std::make_shared<const Financing>(std::move(computed.financing));
+    } catch (const std::exception&) {
+        return true;
+    }
+    plan::YearTableModel years;
+    years.SetPlan(std::shared_ptr<const PlanResult>(f, &f->combined), seps);
+    plan::StressModel stress;
+    stress.SetFinancing(in, f, seps);
+    Write(dir + '/' + name + ".fin.cells", (Cells(years) + Cells(stress)).toUtf8());
+    Write(dir + '/' + name + ".fin.pdf", plan::FinancingPdf({in, f, seps, kDate}));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -50,6 +80,8 @@ int main(int argc, char** argv) {
     std::vector<PlanInput> offers;
     for (int i = 2; i < argc; ++i) {
         const QString name = QFileInfo(QString::fromLocal8Bit(argv[i])).completeBaseName();
+        if (DumpFinancing(dir, name, argv[i], seps))
+            continue;
         PlanInput in;
         std::shared_ptr<PlanResult> plan;
         try {

@@ -12,7 +12,7 @@ command -v pdftotext >/dev/null || { echo "pdftotext not found (Debian: poppler-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 bash "$(dirname "${BASH_SOURCE[0]}")/../cli/randomplans.sh" "$work"
-cp "$examples"/*.json "$work"/
+cp "$examples"/*.json "$here"/../cli/fixtures/financings/*.json "$work"/
 cd "$work"
 mkdir out
 QT_QPA_PLATFORM=offscreen "$dump" out ./*.json || { echo "FAIL: renderdump exit $?"; exit 1; }
@@ -22,7 +22,7 @@ QT_QPA_PLATFORM=offscreen "$dump" out ./*.json || { echo "FAIL: renderdump exit 
 for pdf in out/*.pdf; do
     pdftotext -layout "$pdf" - | tr '\f' '\n' | sed -E 's/\s+/ /g; s/^ //; s/ $//' >"$pdf.all"
     case $pdf in
-    */compare.pdf) grep -v -E '^$' "$pdf.all" >"$pdf.txt" ;;
+    */compare.pdf | *.fin.pdf) grep -v -E '^$' "$pdf.all" >"$pdf.txt" ;;
     *) grep -E '^([0-9]{2} - [0-9]{4}|\S+)( -?[0-9.]+,[0-9]{2}){4,6}$' "$pdf.all" >"$pdf.txt" ;;
     esac
     rm "$pdf" "$pdf.all"

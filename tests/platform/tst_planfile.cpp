@@ -290,9 +290,9 @@ void TestPlanFile::unreadableFile() {
         ReadPlanFile(path);
         QFAIL("read a missing file");
     } catch (const PlanFileError& e) {
+        // The caller names the file: the reason alone.
         QCOMPARE(QString::fromUtf8(e.what()),
-                 QString::fromStdString(
-                     "\"" + path + "\" kann nicht gelesen werden: Datei oder Verzeichnis nicht gefunden."));
+                 QStringLiteral("kann nicht gelesen werden: Datei oder Verzeichnis nicht gefunden."));
     }
     // The plan window opens files through this reader: a FIFO is refused at once, not waited on.
     const std::string fifo = QDir(dir.path()).filePath("plan.json").toStdString();

@@ -129,3 +129,41 @@ ended "SIGTERM with the plan window's question open"
 grep -q '^Background=12639424' "$ini" 2>/dev/null || fail "SIGTERM at the question: valtrin.ini does not hold Grün"
 [ -z "$(find "$work/cwd" -name '*.json')" ] || fail "SIGTERM at the question: a plan was saved"
 echo "ok: SIGTERM with the plan window's question open ended the program, settings written, plan not saved"
+
+# SIGTERM with the plan and the financing window open: their places written as Beenden writes them.
+fresh_cwd
+start_program
+main=$(window Valtrin) || fail "places: no main window"
+focus "$main"
+keys alt Right Right Down f
+plan=$(window "Valtrin - Finanzierungsplan") || fail "places: no plan window"
+focus "$main"
+keys alt Right Right Down g
+fin=$(window "Valtrin - Finanzierung") || fail "places: no financing window"
+kill -TERM "$app_pid"
+ended "SIGTERM with the plan and financing windows open"
+for section in Finanzierungsplan Finanzierung; do
+    sed -n "/^\[$section\]/,/^\[/p" "$ini" | grep -q '^Left=' ||
+        fail "SIGTERM: no place of [$section] in valtrin.ini: $(cat "$ini")"
+done
+echo "ok: SIGTERM wrote the places of the open plan and financing windows"
+
+# A file name that is no UTF-8 opens and is shown escaped in the title; a working directory
+# with an escape in its name, where valtrin.ini cannot be written: the message after SIGTERM
+# on stderr shows it escaped.
+rm -rf "$work/cwd"
+esc_dir="$work/x$(printf '\033')y"
+mkdir -p "$esc_dir/valtrin.ini"
+ln -s "$esc_dir" "$work/cwd"
+bad=$(printf 'F_\377\376.json')
+cp "$(dirname "${BASH_SOURCE[0]}")/../../examples/baufinanzierung.json" "$esc_dir/$bad"
+start_program "$bad"
+plan=$(window 'Valtrin - Finanzierungsplan – F_\\xff\\xfe.json') ||
+    fail "no plan window for a name that is no UTF-8: $(xdotool search --onlyvisible --name Valtrin getwindowname %@ 2>/dev/null | cat -v)"
+check_title "$plan" 'Valtrin - Finanzierungsplan – F_\\xff\\xfe.json'
+kill -TERM "$app_pid"
+ended "SIGTERM with valtrin.ini a folder"
+grep -qF 'Unable to write to' "$work/app.log" || fail "no message on stderr: $(cat -v "$work/app.log")"
+grep -qF 'x\u001by/valtrin.ini' "$work/app.log" || fail "the path not escaped: $(cat -v "$work/app.log")"
+grep -q $'\033' "$work/app.log" && fail "a raw escape on stderr: $(cat -v "$work/app.log")"
+echo "ok: a name that is no UTF-8 opened, escaped in the title; an escape in the path escaped on stderr"

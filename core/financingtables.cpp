@@ -1,0 +1,290 @@
+#include "core/financingtables.h"
+
+#include "core/plancsv.h"
+
+#include <algorithm>
+
+namespace valtrin {
+
+namespace {
+
+using F = FinancingFigure;
+
+Cell Text(std::string text) {
+    return {CellUnit::Text, 0, std::move(text)};
+}
+
+Cell Euro(Cents c) {
+    return {CellUnit::Euro, c, {}};
+}
+
+Cell Amount(Cents c) {
+    return {CellUnit::Amount, c, {}};
+}
+
+Cell Percent(Rate r) {
+    return {CellUnit::Percent, r.millionths, {}};
+}
+
+Cell Whole(std::int64_t n) {
+    return {CellUnit::Whole, n, {}};
+}
+
+FinancingRow Row(FinancingFigure figure, std::vector<Cell> cells) {
+    return {figure, FinancingLabel(figure), std::move(cells)};
+}
+
+// "Notar und Grundbuch (2 %)": the words of a label that are no figure, filled in by the renderer.
+std::string PercentLabel(FinancingFigure figure, Rate rate, const std::string& more = {}) {
+    return std::string(FinancingLabel(figure)) + " (" + RateText(rate, ',') + " %" + more + ")";
+}
+
+// The month's calendar month when the financing has dates: "10/2055".
+std::string MonthText(const Financing& f, int month) {
+    return MonthLabel(f.combined, month);
+}
+
+const PlanRow* RowOf(const PlanResult& plan, int month) {
+    return month >= 1 && month <= plan.months ? &plan.rows[month - 1] : nullptr;
+}
+
+} // namespace
+
+const char* FinancingLabel(FinancingFigure figure) {
+    switch (figure) {
+    case F::Price:
+        return "Kaufpreis";
+    case F::TransferTax:
+        return "Grunderwerbsteuer";
+    case F::Notary:
+        return "Notar und Grundbuch";
+    case F::Agent:
+        return "Makler";
+    case F::PurchaseCosts:
+        return "Kaufnebenkosten";
+    case F::OtherCosts:
+        return "Weitere Kosten";
+    case F::Equity:
+        return "Eigenkapital";
+    case F::Need:
+        return "Finanzierungsbedarf";
+    case F::PartsTotal:
+        return "Darlehen zusammen";
+    case F::Gap:
+        return "Differenz";
+    case F::Ltv:
+        return "Beleihungsauslauf";
+    case F::FirstPayment:
+        return "Erste Monatsrate";
+    case F::MaxPayment:
+        return "Höchste Monatsrate";
+    case F::Term:
+        return "Laufzeit";
+    case F::InterestTotal:
+        return "Summe Zinsen";
+    case F::PaidTotal:
+        return "Summe aller Zahlungen";
+    case F::EffectiveRate:
+        return "Effektivzins gesamt";
+    case F::NetIncome:
+        return "Nettoeinkommen";
+    case F::LivingCosts:
+        return "Lebenshaltung";
+    case F::Available:
+        return "Frei verfügbar";
+    case F::Limit:
+        return "Grenze für Raten";
+    case F::Reserve:
+        return "Reserve";
+    case F::Verdict:
+        return "Ergebnis";
+    case F::MaxPrice:
+        return "Höchster Kaufpreis";
+    }
+    return "";
+}
+
+std::vector<FinancingRow> CostRows(const FinancingInput& in, const Financing& f) {
+    const Purchase& p = in.purchase;
+    std::vector<FinancingRow> rows;
+    if (p.price > 0) {
+        rows.push_back(Row(F::Price, {Euro(p.price)}));
+        const std::string state = p.transferTax ? "" : ", " + std::string(FindState(p.state)->name);
+        rows.push_back({F::TransferTax,
+                        PercentLabel(F::TransferTax, f.costs.transferTaxRate, state),
+                        {Euro(f.costs.transferTax)}});
+        rows.push_back({F::Notary, PercentLabel(F::Notary, p.notary), {Euro(f.costs.notary)}});
+        rows.push_back({F::Agent, PercentLabel(F::Agent, p.agent), {Euro(f.costs.agent)}});
+        rows.push_back(Row(F::PurchaseCosts, {Euro(f.costs.total)}));
+    }
+    if (p.otherCosts > 0)
+        rows.push_back(Row(F::OtherCosts, {Euro(p.otherCosts)}));
+    if (p.equity > 0)
+        rows.push_back(Row(F::Equity, {Text("− "), Euro(p.equity)}));
+    rows.push_back(Row(F::Need, {Euro(f.need)}));
+    rows.push_back(Row(F::PartsTotal, {Euro(f.partsTotal)}));
+    rows.push_back(Row(F::Gap, {Euro(f.gap < 0 ? -f.gap : f.gap), Text(f.gap == 0  ? " (gedeckt)"
+                                                                       : f.gap > 0 ? " Finanzierungslücke"
+                                                                                   : " Überdeckung")}));
+    if (f.ltv)
+        rows.push_back(Row(F::Ltv, {{CellUnit::Rate2, *f.ltv, {}}}));
+    return rows;
+}
+
+std::vector<FinancingRow> ResultRows(const Financing& f) {
+    const PlanResult& c = f.combined;
+    std::vector<FinancingRow> rows;
+    rows.push_back(Row(F::FirstPayment, {Euro(f.firstPaymentTotal)}));
+    rows.push_back(Row(F::MaxPayment, {Euro(f.maxPayment)}));
+    if (c.months > 0)
+        rows.push_back(Row(F::Term, {Whole(c.months), Text(" Monate (" + DurationText(c.months) + ")")}));
+    rows.push_back(Row(F::InterestTotal, {Euro(c.interestTotal)}));
+    rows.push_back(Row(F::PaidTotal, {Euro(c.paidTotal)}));
+    // Without a loan there is no rate; "above 10 000 %" would be wrong.
+    rows.push_back(Row(F::EffectiveRate, {f.parts.empty()   ? Text("–")
+                                          : c.effectiveRate ? Cell{CellUnit::Rate2, *c.effectiveRate, {}}
+                                                            : Text("über 10 000 %")}));
+    return rows;
+}
+
+std::vector<Cell> VerdictCells(const BudgetResult& b) {
+    if (b.affordable)
+        return {Text("tragbar, "), Euro(b.reserve), Text(" unter der Grenze")};
+    return {Text("nicht tragbar, "), Euro(-b.reserve), Text(" über der Grenze")};
+}
+
+std::vector<FinancingRow> BudgetRows(const FinancingInput& in, const Financing& f) {
+    std::vector<FinancingRow> rows;
+    if (!f.budget || !in.budget)
+        return rows;
+    const BudgetResult& b = *f.budget;
+    rows.push_back(Row(F::NetIncome, {Euro(in.budget->netIncome)}));
+    FinancingRow living = Row(F::LivingCosts, {Euro(b.livingCosts)});
+    if (!in.budget->livingCosts)
+        living.label += " (Pauschale)";
+    rows.push_back(std::move(living));
+    rows.push_back(Row(F::Available, {Euro(b.available)}));
+    rows.push_back(Row(F::Limit, {Euro(b.limit), Text(" (höchstens " + RateText(kBudgetIncomeShare, ',') +
+                                                      " % des Nettoeinkommens)")}));
+    rows.push_back(Row(F::Reserve, {Euro(b.reserve)}));
+    rows.push_back(Row(F::Verdict, VerdictCells(b)));
+    if (f.maxPrice)
+        rows.push_back(Row(F::MaxPrice, {Euro(*f.maxPrice), Text(" (bei "), Percent(f.maxPriceRate),
+                                         Text(" Zins und Tilgung)")}));
+    return rows;
+}
+
+const FinancingRow* FindRow(const std::vector<FinancingRow>& rows, FinancingFigure figure) {
+    for (const FinancingRow& r : rows)
+        if (r.figure == figure)
+            return &r;
+    return nullptr;
+}
+
+std::vector<LabelledCells> LoanRows(const FinancingInput& in, const Financing& f) {
+    std::vector<LabelledCells> rows;
+    for (std::size_t k = 0; k < f.parts.size(); ++k) {
+        const PlanInput& p = in.parts[k].plan;
+        const PlanResult& r = f.parts[k];
+        std::vector<Cell> cells = {Text(std::string(PartKindText(in.parts[k].kind)) + ", "),
+                                   Euro(p.principal), Text(" zu "), Percent(p.interest), Text(": ")};
+        if (p.interestOnlyMonths > 0 && r.months > p.interestOnlyMonths) {
+            cells.push_back(Euro(r.rows.front().paid));
+            cells.push_back(
+                Text(" (nur Zinsen) bis Monat " + std::to_string(p.interestOnlyMonths) + ", dann "));
+        }
+        const int regular = std::min(p.interestOnlyMonths, r.months - 1);
+        cells.push_back(Euro(r.rows[regular].paid));
+        cells.push_back(Text(", " + std::to_string(r.months) + " Raten, letzte "));
+        cells.push_back(Euro(r.lastPayment));
+        if (r.fixedEnd && r.months > r.fixedEnd->month) {
+            cells.push_back(Text(", Restschuld "));
+            cells.push_back(Euro(r.fixedEnd->balance));
+            cells.push_back(Text(" nach Monat " + std::to_string(r.fixedEnd->month)));
+        }
+        cells.push_back(Text("; Zinsen "));
+        cells.push_back(Euro(r.interestTotal));
+        cells.push_back(Text(", effektiv "));
+        cells.push_back(r.effectiveRate ? Cell{CellUnit::Rate2, *r.effectiveRate, {}}
+                                        : Text("über 10 000 %"));
+        rows.push_back({PartTitle(in, static_cast<int>(k)), std::move(cells)});
+    }
+    return rows;
+}
+
+std::vector<LabelledCells> BurdenRows(const Financing& f) {
+    std::vector<LabelledCells> rows;
+    for (const BurdenSegment& s : f.burden) {
+        std::string label = s.from == s.to ? "Monat " + std::to_string(s.from)
+                                           : "Monate " + std::to_string(s.from) + "–" + std::to_string(s.to);
+        if (f.combined.firstPayment) {
+            label += " (" + MonthText(f, s.from);
+            if (s.to != s.from)
+                label += " bis " + MonthText(f, s.to);
+            label += ")";
+        }
+        rows.push_back({std::move(label), {Euro(s.payment)}});
+    }
+    return rows;
+}
+
+StressTable StressRows(const FinancingInput& in, const Financing& f) {
+    StressTable t;
+    t.heads = {"Darlehen",      "Ende Zinsbindung", "Restschuld (€)",
+               "Anschlusszins", "Rate danach (€)",  "Gesamtrate (€)"};
+    if (f.budget)
+        t.heads.push_back("Haushalt");
+    for (const StressPart& part : f.stress) {
+        for (std::size_t i = 0; i < part.scenarios.size(); ++i) {
+            const StressScenario& s = part.scenarios[i];
+            std::vector<std::vector<Cell>> row;
+            if (i == 0) {
+                row.push_back({Text(PartTitle(in, part.part))});
+                row.push_back({Text(in.firstPayment ? MonthText(f, part.fixedEndMonth)
+                                                    : "Monat " + std::to_string(part.fixedEndMonth))});
+                row.push_back({Amount(part.balance)});
+            } else {
+                row.insert(row.end(), 3, std::vector<Cell>{});
+            }
+            row.push_back({Percent(s.interest)});
+            row.push_back({Amount(s.payment)});
+            row.push_back({Amount(s.totalPayment)});
+            const bool above = f.budget && s.totalPayment > f.budget->limit;
+            if (f.budget)
+                row.push_back(above ? std::vector<Cell>{Text("über der Grenze um "),
+                                                        Euro(s.totalPayment - f.budget->limit)}
+                                    : std::vector<Cell>{Text("im Rahmen")});
+            t.aboveLimit.push_back(above);
+            t.rows.push_back(std::move(row));
+        }
+    }
+    return t;
+}
+
+std::vector<std::string> FinancingMonthHeads(const FinancingInput& in) {
+    std::vector<std::string> heads;
+    for (const Column& c : MonthColumns())
+        heads.emplace_back(c.head);
+    for (std::size_t k = 0; k < in.parts.size(); ++k)
+        heads.push_back("Rate " + PartName(in, static_cast<int>(k)));
+    return heads;
+}
+
+std::vector<Cell> FinancingMonthRow(const Financing& f, std::size_t row) {
+    std::vector<Cell> cells = MonthRow(f.combined, row);
+    const int month = static_cast<int>(row) + 1;
+    for (const PlanResult& part : f.parts) {
+        const PlanRow* r = RowOf(part, month);
+        cells.push_back(Amount(r ? r->paid : 0));
+    }
+    return cells;
+}
+
+std::string FinancingMonthTableCsv(const FinancingInput& in, const Financing& f, char decimalPoint) {
+    const std::vector<std::string> heads = FinancingMonthHeads(in);
+    return TableCsv(
+        std::vector<std::string_view>(heads.begin(), heads.end()), f.combined.rows.size(),
+        [&f](std::size_t i) { return FinancingMonthRow(f, i); }, decimalPoint);
+}
+
+} // namespace valtrin

@@ -1,0 +1,97 @@
+// The financing's figures as labelled cells, beside the plan's (plantables): the purchase and its
+// costs, the key figures, the household and its verdict, one line per loan, the monthly burden, the
+// follow-up risk and the month table with a payment column per loan. The window, the PDF,
+// valtrin-plan's summary and the CSV all render these rows, so every figure is worded once.
+#pragma once
+
+#include "core/financing.h"
+#include "core/plantables.h"
+
+#include <string>
+#include <vector>
+
+namespace valtrin {
+
+enum class FinancingFigure {
+    Price,
+    TransferTax,
+    Notary,
+    Agent,
+    PurchaseCosts,
+    OtherCosts,
+    Equity,
+    Need,
+    PartsTotal,
+    Gap,
+    Ltv,
+    FirstPayment,
+    MaxPayment,
+    Term,
+    InterestTotal,
+    PaidTotal,
+    EffectiveRate,
+    NetIncome,
+    LivingCosts,
+    Available,
+    Limit,
+    Reserve,
+    Verdict,
+    MaxPrice,
+};
+
+// The figure's name; a row's label may add what it depends on ("Grunderwerbsteuer (6,5 %, Bayern)").
+const char* FinancingLabel(FinancingFigure figure);
+
+struct FinancingRow {
+    FinancingFigure figure;
+    std::string label;
+    // The first cell is the figure itself (what a window's field shows); any further ones say more.
+    std::vector<Cell> cells;
+};
+
+// Kaufpreis … Beleihungsauslauf: the rows that apply (a purchase's only with a price, other costs and
+// equity only when given).
+std::vector<FinancingRow> CostRows(const FinancingInput& input, const Financing& f);
+// Erste and höchste Monatsrate, Laufzeit (with loans), Summe Zinsen, Summe aller Zahlungen,
+// Effektivzins.
+std::vector<FinancingRow> ResultRows(const Financing& f);
+// The household's rows and the verdict; empty without a budget.
+std::vector<FinancingRow> BudgetRows(const FinancingInput& input, const Financing& f);
+
+// The row of `figure` in `rows`, or null.
+const FinancingRow* FindRow(const std::vector<FinancingRow>& rows, FinancingFigure figure);
+
+// What the budget's verdict says: "tragbar, 122,59 € unter der Grenze".
+std::vector<Cell> VerdictCells(const BudgetResult& budget);
+
+struct LabelledCells {
+    std::string label;
+    std::vector<Cell> cells;
+};
+
+// One line per loan, labelled by PartTitle: its kind, amount and rate, its payments, its end, the
+// debt left after the fixed-rate period, its interest and its effective rate.
+std::vector<LabelledCells> LoanRows(const FinancingInput& input, const Financing& f);
+
+// The months in which the loans' payments add up to the same amount: "Monate 1–36 (03/2027 bis
+// 02/2030)" and that amount.
+std::vector<LabelledCells> BurdenRows(const Financing& f);
+
+// The follow-up risk as a table: Darlehen, Ende Zinsbindung, Restschuld, Anschlusszins, Rate danach,
+// Gesamtrate and, with a budget, Haushalt. Three rows per loan (the assumed rate, + 2 and + 4
+// points); the loan's own cells only in its first. Each column's text is its cells one after the
+// other (FormatCells).
+struct StressTable {
+    std::vector<std::string> heads;
+    std::vector<std::vector<std::vector<Cell>>> rows; // row, column, cells
+    std::vector<bool> aboveLimit;                     // per row: the total passes the budget's limit
+};
+StressTable StressRows(const FinancingInput& input, const Financing& f);
+
+// The month table's heads and rows: the combined months, then each loan's payment ("Rate Hausbank").
+std::vector<std::string> FinancingMonthHeads(const FinancingInput& input);
+std::vector<Cell> FinancingMonthRow(const Financing& f, std::size_t row);
+// Those as CSV, as the plan's month table is written.
+std::string FinancingMonthTableCsv(const FinancingInput& input, const Financing& f, char decimalPoint = ',');
+
+} // namespace valtrin
