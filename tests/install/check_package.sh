@@ -204,8 +204,8 @@ running() {
 }
 export XDG_CONFIG_HOME=$tmp/config
 mkdir -p "$tmp/docs"
-cp "$example" "$tmp/docs/a.valtrin.json"
-cp "$docs/examples/rate-senken.valtrin.json" "$tmp/docs/b.valtrin.json"
+cp "$example" "$tmp/docs/a.valtrin.json" && cp "$docs/examples/rate-senken.valtrin.json" "$tmp/docs/b.valtrin.json" ||
+    fail "the installed examples are gone (another run purged the package?)"
 (cd "$tmp/docs" && gio open a.valtrin.json) >>"$work/app.log" 2>&1 || fail "gio open a.valtrin.json"
 window "Valtrin - Finanzierungsplan – a.valtrin.json" >/dev/null || fail "gio open showed no plan window"
 (cd "$tmp/docs" && gio open b.valtrin.json) >>"$work/app.log" 2>&1 || fail "gio open b.valtrin.json"
