@@ -58,7 +58,7 @@ TMainForm::TMainForm(QString iniDir, QWidget* parent) : QMainWindow(parent), ini
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setWindowIcon(ProgramIcon());
+    SetProgramIconAfterFirstPaint(this);
     setFont(DialogFont());
     CreateControls();
     CreateMenu();

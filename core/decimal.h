@@ -43,6 +43,39 @@ inline Cents MonthInterest(Cents balance, Rate yearly) {
     return ApplyRate(balance, yearly, 12);
 }
 
+// MonthInterest at one rate for many balances, with one multiplication instead of two where
+// Fits(balance): the rate over the divisor as a 64-bit fraction rounded up, the balance times it
+// plus a half, cut to the whole cent. On such a balance the fraction's excess weighs less than one
+// divisor's part, too little to carry any numerator over the divisor to the next whole cent.
+class MonthRate {
+public:
+    explicit MonthRate(Rate yearly) : rate_(yearly) {
+        if (yearly.millionths >= 0 && yearly.millionths < kDen)
+            fraction_ = static_cast<unsigned long long>(
+                ((static_cast<unsigned __int128>(yearly.millionths) << 64) + kDen - 1) / kDen);
+    }
+    // Below 2^64 / divisor, and a rate of 0 to 1200 %.
+    bool Fits(Cents balance) const {
+        return balance >= 0 && balance < kFastBelow && rate_.millionths >= 0 && rate_.millionths < kDen;
+    }
+    Cents operator()(Cents balance) const {
+        if (!Fits(balance))
+            return MonthInterest(balance, rate_);
+        return Fast(balance);
+    }
+    // Only where Fits(balance).
+    Cents Fast(Cents balance) const {
+        constexpr unsigned __int128 half = static_cast<unsigned __int128>(1) << 63;
+        return static_cast<Cents>((static_cast<unsigned __int128>(balance) * fraction_ + half) >> 64);
+    }
+
+private:
+    static constexpr std::int64_t kDen = 1200 * Rate::kScale;
+    static constexpr Cents kFastBelow = Cents{1} << 33;
+    Rate rate_;
+    unsigned long long fraction_ = 0;
+};
+
 // round(amount × percent / 100).
 inline Cents PercentOf(Cents amount, Rate percent) {
     return ApplyRate(amount, percent, 1);

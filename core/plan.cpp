@@ -91,12 +91,12 @@ bool RepaysWithin(Cents balance, Rate rate, Cents payment, int months) {
 // payment repays or the lowest fails, all four repay part (more payment, less debt, less
 // interest); each finishes alone from there.
 constexpr int kTried = 4;
-unsigned RepaysEachWithin(Cents balance, Rate rate, Cents first, int months) {
+template <class Interest>
+unsigned RepaysEachWithin(Cents balance, Rate rate, Interest interest, Cents first, int months) {
     Cents b0 = balance, b1 = balance, b2 = balance, b3 = balance;
     int k = 0;
     for (; k < months; ++k) {
-        const Cents z0 = MonthInterest(b0, rate), z1 = MonthInterest(b1, rate);
-        const Cents z2 = MonthInterest(b2, rate), z3 = MonthInterest(b3, rate);
+        const Cents z0 = interest(b0), z1 = interest(b1), z2 = interest(b2), z3 = interest(b3);
         if (first + 3 >= b3 + z3 || first <= z0)
             break;
         b0 -= first - z0;
@@ -109,6 +109,16 @@ unsigned RepaysEachWithin(Cents balance, Rate rate, Cents first, int months) {
            unsigned(RepaysWithin(b1, rate, first + 1, rest)) << 1 |
            unsigned(RepaysWithin(b2, rate, first + 2, rest)) << 2 |
            unsigned(RepaysWithin(b3, rate, first + 3, rest)) << 3;
+}
+
+unsigned RepaysEachWithin(Cents balance, Rate rate, Cents first, int months) {
+    // The balances only fall in the joint pass: where the first fits, all do.
+    const MonthRate interest(rate);
+    if (interest.Fits(balance))
+        return RepaysEachWithin(
+            balance, rate, [&interest](Cents b) { return interest.Fast(b); }, first, months);
+    return RepaysEachWithin(
+        balance, rate, [rate](Cents b) { return MonthInterest(b, rate); }, first, months);
 }
 
 } // namespace

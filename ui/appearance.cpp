@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTimer>
 
 QFont DialogFont() {
     QFont f;
@@ -147,4 +148,21 @@ QIcon ButtonIcon(ButtonPicture picture) {
 
 QIcon ProgramIcon() {
     return Picture("valtrin");
+}
+
+void SetProgramIconAfterFirstPaint(QWidget* window) {
+    struct AfterPaint : QObject {
+        using QObject::QObject;
+        bool eventFilter(QObject* watched, QEvent* e) override {
+            if (e->type() == QEvent::Paint) {
+                watched->removeEventFilter(this);
+                // After the paint has gone to the window system, in the event loop's next turn.
+                QTimer::singleShot(0, watched,
+                                   [w = static_cast<QWidget*>(watched)] { w->setWindowIcon(ProgramIcon()); });
+                deleteLater();
+            }
+            return false;
+        }
+    };
+    window->installEventFilter(new AfterPaint(window));
 }

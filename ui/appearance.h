@@ -24,3 +24,6 @@ QStyle* PlainGroupBoxStyle();
 enum class ButtonPicture { Calculator, Table, RedCheck, GreenTick, Copy };
 QIcon ButtonIcon(ButtonPicture picture);
 QIcon ProgramIcon();
+// The program icon on `window` once its first frame is painted: the window system takes the icon
+// in four sizes, each decoded for it, and nothing of that is on the first frame.
+void SetProgramIconAfterFirstPaint(QWidget* window);

@@ -6,6 +6,7 @@
 #include "dialogs/memounit.h"
 #include "schedule/datunit.h"
 #include "schedule/tableunit.h"
+#include "ui/appearance.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -143,6 +144,7 @@ private slots:
     void mainTabOrder();
     void accessKeysReachTheirButtons_data();
     void accessKeysReachTheirButtons();
+    void mainWindowTakesTheProgramIcon();
 };
 
 void TestAccessibility::controlsAreNamed() {
@@ -309,6 +311,13 @@ void TestAccessibility::accessKeysReachTheirButtons() {
     if (w != MainForm)
         w->hide();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// The window switcher shows the program icon; it is set once the first frame is painted.
+void TestAccessibility::mainWindowTakesTheProgramIcon() {
+    QTRY_VERIFY(!MainForm->windowIcon().isNull());
+    QCOMPARE(MainForm->windowIcon().pixmap(QSize(32, 32)).toImage(),
+             ProgramIcon().pixmap(QSize(32, 32)).toImage());
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -242,6 +242,7 @@ private slots:
     void errors();
     void loweredPaymentIsSmallest();
     void minimalPaymentMatchesSearch();
+    void monthRateMatchesMonthInterest();
     void paymentEffectWords_data();
     void paymentEffectWords();
     void tooLongNamesTheSmallestPayment_data();
@@ -766,16 +767,47 @@ void TestPlan::minimalPaymentMatchesSearch() {
     auto pick = [&rng](std::int64_t lo, std::int64_t hi) {
         return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng);
     };
-    const Cents balances[] = {1, 2, 99, 100'000'00, 2 * kPlanMaxAmount};
+    const Cents balances[] = {1, 2, 99, 100'000'00, (Cents{1} << 33) - 1, Cents{1} << 33, 2 * kPlanMaxAmount};
     const std::int64_t rates[] = {0, 1, 3'600'000, kPlanMaxRate.millionths + 6 * Rate::kScale};
     const int terms[] = {1, 2, 360, kPlanMaxMonths};
     for (int n = 0; n < 4000; ++n) {
         const Cents balance =
-            n % 8 == 0 ? balances[pick(0, 4)] : pick(1, n % 3 ? 100'000'000 : kPlanMaxAmount);
+            n % 8 == 0 ? balances[pick(0, 6)] : pick(1, n % 3 ? 100'000'000 : kPlanMaxAmount);
         const Rate rate{n % 7 == 0 ? rates[pick(0, 3)]
                                    : pick(0, n % 5 ? 12'000'000 : kPlanMaxRate.millionths)};
         const int months = n % 6 == 0 ? terms[pick(0, 3)] : int(pick(1, n % 2 ? 480 : kPlanMaxMonths));
         QCOMPARE(MinimalPayment(balance, rate, months), searched(balance, rate, months));
+    }
+}
+
+// The one-multiplication interest against MonthInterest: at the balances just below a whole
+// cent's half, at it and above it (the fraction's excess counts most on the largest balances
+// it takes), the ends of its range, and random balances and rates.
+void TestPlan::monthRateMatchesMonthInterest() {
+    constexpr Cents den = 1200 * Rate::kScale, top = Cents{1} << 33;
+    auto same = [](Cents balance, Rate rate) {
+        const MonthRate fast(rate);
+        if (fast(balance) != MonthInterest(balance, rate))
+            QFAIL(qPrintable(QString("%1 at %2").arg(balance).arg(rate.millionths)));
+    };
+    // Below and above where the fast way ends (past it MonthRate takes the slow one).
+    for (int bits = 30; bits <= 42; ++bits) {
+        for (Cents k = (Cents{1} << bits) / den - 2; k <= (Cents{1} << bits) / den; ++k) {
+            for (const Cents t : {Cents{0}, Cents{1}, den / 2 - 1, den / 2, den / 2 + 1, den - 1})
+                same(k * den + t, Rate{1});
+        }
+    }
+    for (const std::int64_t r :
+         {std::int64_t{0}, std::int64_t{1}, std::int64_t{3'600'000}, kPlanMaxRate.millionths, den - 1, den}) {
+        for (Cents b = 0; b < 20'000; ++b) {
+            same(b, Rate{r});
+            same(top - 10'000 + b, Rate{r});
+        }
+    }
+    std::mt19937_64 rng(20270105);
+    for (int n = 0; n < 200'000; ++n) {
+        const Cents balance = std::uniform_int_distribution<Cents>(0, n % 4 ? top : 2 * kPlanMaxAmount)(rng);
+        same(balance, Rate{std::uniform_int_distribution<std::int64_t>(0, kPlanMaxRate.millionths * 2)(rng)});
     }
 }
 
