@@ -27,9 +27,6 @@ using namespace valtrin::plan;
 
 namespace {
 
-const char* const kSection = "Finanzierung";
-const QString kCaption = QStringLiteral("Valtrin - Finanzierung");
-
 using F = FinancingInputField;
 enum class Group { Purchase, Budget, Loans };
 
@@ -98,18 +95,22 @@ QString Percent(std::int64_t hundredths, const Separators& seps) {
 
 } // namespace
 
-TFinancingForm::TFinancingForm(PlanHost host, QWidget* parent) : QMainWindow(parent), host_(std::move(host)) {
-    Name(this, "FinancingForm");
-    if (!host_.windowIcon.isNull())
-        setWindowIcon(host_.windowIcon);
-    CreateFile();
+TFinancingForm::TFinancingForm(PlanHost host, QWidget* parent)
+    : Document(std::move(host),
+               {"FinancingForm",
+                "fin",
+                QStringLiteral("Valtrin - Finanzierung"),
+                {"Finanzierung",
+                 QStringLiteral("Die Finanzierung"),
+                 {QStringLiteral("Finanzierungen (*.json)"), QStringLiteral("Alle Dateien (*)")},
+                 QStringLiteral("Finanzierungen (*.valtrin.json)")},
+                QSize(1010, 730)},
+               parent) {
     CreateControls();
     CreateMenus();
     Connect();
     UpdateStateRate();
-    Recompute();
-    SetBaseline();
-    file_->RestorePlace(QSize(1010, 730));
+    Start();
 }
 
 TFinancingForm::~TFinancingForm() {
@@ -117,27 +118,13 @@ TFinancingForm::~TFinancingForm() {
     filling_ = true;
 }
 
-void TFinancingForm::CreateFile() {
-    DocumentFile::Hooks hooks;
-    hooks.read = [this](const std::string& path) -> std::function<void()> {
-        const FinancingInput in = ReadFinancingFile(path);
-        return [this, in] { Restore(FinancingTextsOf(in, Seps())); };
-    };
-    hooks.write = [this](const std::string& path) { WriteFinancingFile(path, *input_); };
-    hooks.canWrite = [this](const QString& what) { return RequireGood(what); };
-    hooks.modified = [this] { return Modified(); };
-    hooks.setBaseline = [this] { SetBaseline(); };
-    file_ = std::make_unique<DocumentFile>(
-        this,
-        DocumentFile::Kind{kSection,
-                           QStringLiteral("Die Finanzierung"),
-                           {QStringLiteral("Finanzierungen (*.json)"), QStringLiteral("Alle Dateien (*)")},
-                           QStringLiteral("Finanzierungen (*.valtrin.json)")},
-        host_.iniPath, std::move(hooks));
+std::function<void()> TFinancingForm::ReadDocument(const std::string& path) {
+    const FinancingInput in = ReadFinancingFile(path);
+    return [this, in] { Restore(FinancingTextsOf(in, Seps())); };
 }
 
-Separators TFinancingForm::Seps() const {
-    return host_.separators ? host_.separators() : Separators{};
+void TFinancingForm::WriteDocument(const std::string& path) {
+    WriteFinancingFile(path, *input_);
 }
 
 QLineEdit* TFinancingForm::InputEdit(F field) const {
@@ -215,13 +202,16 @@ QGroupBox* TFinancingForm::CreatePurchase() {
     add(caption(F::OtherCosts), InputEdit(F::OtherCosts));
     add(caption(F::Equity), InputEdit(F::Equity));
     add(PlanFieldSet::Caption(QStringLiteral("Finanzierungsbedarf (€)"), finNeed), new QWidget, finNeed);
-    const int width = fontMetrics().horizontalAdvance(QStringLiteral("1.000.000,00")) + 16;
-    for (int c : {1, 2})
-        grid->setColumnMinimumWidth(c, width);
+    // The results as wide as the largest need a price can give, the inputs as the usual ones.
+    const int width = fontMetrics().horizontalAdvance(QStringLiteral("10.000.000,00")) + 16;
+    const int wide = fontMetrics().horizontalAdvance(QStringLiteral("100.000.000,00")) + 16;
+    grid->setColumnMinimumWidth(1, width);
+    grid->setColumnMinimumWidth(2, wide);
     for (QLineEdit* e : {InputEdit(F::Price), InputEdit(F::TransferTax), InputEdit(F::Notary),
-                         InputEdit(F::Agent), InputEdit(F::OtherCosts), InputEdit(F::Equity), finCostTax,
-                         finCostNotary, finCostAgent, finCosts, finNeed})
+                         InputEdit(F::Agent), InputEdit(F::OtherCosts), InputEdit(F::Equity)})
         e->setFixedWidth(width);
+    for (QLineEdit* e : {finCostTax, finCostNotary, finCostAgent, finCosts, finNeed})
+        e->setFixedWidth(wide);
     grid->setVerticalSpacing(3);
     return group;
 }
@@ -280,6 +270,8 @@ QGroupBox* TFinancingForm::CreateLoans() {
     finParts->setItemDelegate(new ChoiceDelegate(finParts));
     finParts->setSelectionBehavior(QAbstractItemView::SelectItems);
     finParts->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab leaves the table (cells are edited with F2 or by typing), as it leaves every field.
+    finParts->setTabKeyNavigation(false);
     finParts->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                               QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     finParts->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
@@ -290,7 +282,7 @@ QGroupBox* TFinancingForm::CreateLoans() {
         const QFontMetrics fm = finParts->fontMetrics();
         const QString widest[PartsModel::kColumns] = {QStringLiteral("Bauspardarlehen"),
                                                       QStringLiteral("Hausbank"),
-                                                      QStringLiteral("1.000.000,00"),
+                                                      QStringLiteral("10.000.000,00"),
                                                       QStringLiteral("10,25"),
                                                       QStringLiteral("Laufzeit (J.)"),
                                                       QStringLiteral("1.000,00"),
@@ -312,10 +304,10 @@ QGroupBox* TFinancingForm::CreateLoans() {
     finPartAdd = HandlerButton(this, "finPartAdd", QStringLiteral("Hinzu&fügen"),
                                QStringLiteral("Ein Darlehen hinzufügen"), &TFinancingForm::PartAddClick);
     finPartRemove =
-        HandlerButton(this, "finPartRemove", QStringLiteral("Entfernen"),
+        HandlerButton(this, "finPartRemove", QStringLiteral("L&öschen"),
                       QStringLiteral("Das gewählte Darlehen entfernen (Entf); Strg+Z holt es zurück"),
                       &TFinancingForm::PartRemoveClick);
-    finPartEdit = HandlerButton(this, "finPartEdit", QStringLiteral("Im Plan bearbeiten..."),
+    finPartEdit = HandlerButton(this, "finPartEdit", QStringLiteral("Im Plan &ändern..."),
                                 QStringLiteral("Das gewählte Darlehen mit allen Angaben (Anschluss, "
                                                "Sondertilgungen, Kosten) im Finanzierungsplan bearbeiten"),
                                 &TFinancingForm::PartEditClick);
@@ -323,7 +315,7 @@ QGroupBox* TFinancingForm::CreateLoans() {
         HandlerButton(this, "finPartFromPlan", QStringLiteral("&Vom Plan übernehmen"),
                       QStringLiteral("Den Plan im Fenster Finanzierungsplan als Darlehen hinzufügen"),
                       &TFinancingForm::PartFromPlanClick);
-    finFillGap = HandlerButton(this, "finFillGap", QStringLiteral("Rest auffüllen"),
+    finFillGap = HandlerButton(this, "finFillGap", QStringLiteral("Rest auff&üllen"),
                                QStringLiteral("Den Betrag des gewählten Darlehens so setzen, dass der "
                                               "Bedarf gedeckt ist"),
                                &TFinancingForm::FillGapClick);
@@ -364,10 +356,12 @@ QGroupBox* TFinancingForm::CreateResults() {
         {finPaidTotal, "Summe aller Zahlungen (€)"}, {finLtv, "Beleihungsauslauf"},
     };
     grid->setVerticalSpacing(3);
+    // The monthly figures as wide as a million, the sums as the largest a financing reaches.
     const int width = fontMetrics().horizontalAdvance(QStringLiteral("1.000.000,00")) + 16;
+    const int wide = fontMetrics().horizontalAdvance(QStringLiteral("100.000.000,00")) + 16;
     for (int i = 0; i < 6; ++i) {
         // Two columns of figures with a gap between them.
-        cells[i].first->setFixedWidth(width);
+        cells[i].first->setFixedWidth(i < 3 ? width : wide);
         const int row = i % 3, column = i < 3 ? 0 : 3;
         grid->addWidget(PlanFieldSet::Caption(QString::fromUtf8(cells[i].second), cells[i].first), row,
                         column);
@@ -380,6 +374,12 @@ QGroupBox* TFinancingForm::CreateResults() {
     finMessage->setMinimumHeight(finMessage->fontMetrics().lineSpacing());
     finMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     grid->addWidget(finMessage, 3, 0, 1, 6);
+    finNotes = NewNoteLabel("finNotes", QColor(0x8A, 0x4B, 0x00));
+    finNotes->setTextFormat(Qt::PlainText);
+    finNotes->setWordWrap(true);
+    finNotes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    finNotes->hide();
+    grid->addWidget(finNotes, 4, 0, 1, 6);
     grid->setColumnMinimumWidth(2, 12);
     grid->setColumnStretch(5, 1);
     return group;
@@ -448,48 +448,16 @@ void TFinancingForm::SetTabOrder() {
     order << finParts << finPartAdd << finPartRemove << finPartEdit << finPartFromPlan << finFillGap
           << InputEdit(F::FirstPayment);
     order << finTabs << finBurdenChart << finYearTable << finStressTable;
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    DocumentShell::SetTabOrder(order);
 }
 
 void TFinancingForm::CreateMenus() {
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("finMenuBar"));
-    finFileMenu = bar->addMenu(QStringLiteral("&Datei"));
-    finFileMenu->setObjectName(QStringLiteral("finFileMenu"));
-    auto item = [this](const char* name, const QString& caption, QKeySequence key, auto handler) {
-        auto* a = finFileMenu->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        if (!key.isEmpty())
-            a->setShortcut(key);
-        connect(a, &QAction::triggered, this,
-                [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
-        return a;
-    };
-    finOpen = item("finOpen", QStringLiteral("Ö&ffnen..."), QKeySequence::Open, &TFinancingForm::OpenClick);
-    finRecentMenu = finFileMenu->addMenu(QStringLiteral("&Zuletzt geöffnet"));
-    finRecentMenu->setObjectName(QStringLiteral("finRecentMenu"));
-    finFileMenu->addSeparator();
-    finSave = item("finSave", QStringLiteral("&Speichern"), QKeySequence::Save, &TFinancingForm::SaveClick);
-    finSaveAs = item("finSaveAs", QStringLiteral("Speichern &unter..."),
-                     QKeySequence(QStringLiteral("Ctrl+Shift+S")), &TFinancingForm::SaveAsClick);
-    finFileMenu->addSeparator();
-    finExport =
-        item("finExport", QStringLiteral("&Exportieren..."), QKeySequence(), &TFinancingForm::ExportClick);
-    finPrintPreview = item("finPrintPreview", QStringLiteral("Druck&vorschau..."), QKeySequence(),
-                           &TFinancingForm::PrintPreviewClick);
-    finPrint =
-        item("finPrint", QStringLiteral("&Drucken..."), QKeySequence::Print, &TFinancingForm::PrintClick);
-    finFileMenu->addSeparator();
-    finClose = finFileMenu->addAction(QStringLiteral("Schl&ießen"));
-    finClose->setObjectName(QStringLiteral("finClose"));
-    finClose->setShortcut(QKeySequence(QStringLiteral("Ctrl+W")));
-    connect(finClose, &QAction::triggered, this, &QWidget::close);
-    file_->SetRecentMenu(finRecentMenu);
+    finNew = AddItem(fileMenu, "New", QStringLiteral("&Neu"), QKeySequence::New, [this] { NewClick(); });
+    fileMenu->insertAction(openAction, finNew);
     // The window's access keys are all taken: the one step back is in the file menu.
     finUndo = new QAction(QStringLiteral("&Rückgängig"), this);
-    finFileMenu->insertAction(finExport, finUndo);
-    finFileMenu->insertSeparator(finExport);
+    fileMenu->insertAction(exportAction, finUndo);
+    fileMenu->insertSeparator(exportAction);
     finUndo->setObjectName(QStringLiteral("finUndo"));
     finUndo->setShortcut(QKeySequence::Undo);
     connect(finUndo, &QAction::triggered, this, [this] { RunHandler([this] { UndoClick(); }); });
@@ -538,6 +506,7 @@ void TFinancingForm::Restore(const FinancingTexts& t) {
     finState->setCurrentIndex(std::max(0, finState->findData(QString::fromStdString(t.state))));
     finBudget->setChecked(t.budget);
     parts_->SetParts(t.parts);
+    ownTax_.clear();
     // Another financing: a loan removed from the last one does not come back into it.
     removed_.clear();
     UpdateUndo();
@@ -549,9 +518,16 @@ void TFinancingForm::Restore(const FinancingTexts& t) {
 
 void TFinancingForm::UpdateStateRate() {
     const StateTax* s = FindState(finState->currentData().toString().toStdString());
-    // The own rate only without a state; a state's rate is shown in its place, greyed.
-    InputEdit(F::TransferTax)->setEnabled(!s);
-    InputEdit(F::TransferTax)->setPlaceholderText(s ? RateField(s->percent, Seps()) : QString());
+    QLineEdit* tax = InputEdit(F::TransferTax);
+    // The own rate only without a state; a state's rate is shown in its place, greyed. The own
+    // rate typed is kept aside meanwhile and comes back with "eigener Satz".
+    if (s && !tax->text().isEmpty()) {
+        ownTax_ = tax->text();
+        tax->clear();
+    } else if (!s && tax->text().isEmpty() && !ownTax_.isEmpty())
+        tax->setText(std::exchange(ownTax_, QString()));
+    tax->setEnabled(!s);
+    tax->setPlaceholderText(s ? RateField(s->percent, Seps()) : QString());
 }
 
 void TFinancingForm::UpdateLivingHint() {
@@ -586,41 +562,17 @@ void TFinancingForm::Mark(const std::vector<FinancingProblem>& problems) {
     parts_->SetMarks(problems);
 }
 
-QString TFinancingForm::Problem() const {
-    return problems_.empty() ? QString() : Text(problems_.front().message);
+void TFinancingForm::ShowProblem(const QString& message) {
+    Show(finMessage, message);
 }
 
-void TFinancingForm::Recompute() {
-    if (filling_)
-        return;
-    FinancingReading reading = ReadFinancing(Snapshot(), Seps());
-    std::shared_ptr<const Financing> f;
-    if (reading.input) {
-        try {
-            f = std::make_shared<const Financing>(ComputeFinancing(*reading.input));
-        } catch (const FinancingError& e) {
-            reading.problems.push_back(ProblemOf(e, *reading.input));
-        }
-    }
-    Mark(reading.problems);
-    problems_ = std::move(reading.problems);
-    Show(finMessage, Problem());
-    if (f) {
-        input_ = std::make_shared<const FinancingInput>(std::move(*reading.input));
-        financing_ = std::move(f);
-        ShowResults();
-        SetStale(false);
-    } else {
-        input_.reset();
-        SetStale(financing_ != nullptr);
-    }
-    UpdateCaption();
+void TFinancingForm::Changed() {
     emit financingChanged();
 }
 
-void TFinancingForm::ShowResults() {
+void TFinancingForm::ShowResult() {
     const Separators seps = Seps();
-    const Financing& f = *financing_;
+    const Financing& f = *result_;
     const bool purchase = input_->purchase.price > 0;
     Show(finCostTax, Euro(f.costs.transferTax, seps), purchase);
     Show(finCostNotary, Euro(f.costs.notary, seps), purchase);
@@ -641,6 +593,7 @@ void TFinancingForm::ShowResults() {
     Show(finInterestTotal, Euro(f.combined.interestTotal, seps), loans);
     Show(finPaidTotal, Euro(f.combined.paidTotal, seps), loans);
     ShowBudget();
+    ShowNotes();
     std::vector<std::pair<QString, QString>> rows;
     for (const PlanResult& part : f.parts) {
         const Cents first = part.rows.empty() ? 0 : part.rows.front().paid;
@@ -657,15 +610,39 @@ void TFinancingForm::ShowResults() {
         rows.emplace_back(payment, end);
     }
     parts_->SetResults(std::move(rows), false);
-    combined_ = std::shared_ptr<const PlanResult>(financing_, &financing_->combined);
+    combined_ = std::shared_ptr<const PlanResult>(result_, &result_->combined);
     years_->SetPlan(combined_, seps);
-    stress_->SetFinancing(input_, financing_, seps);
-    finBurdenChart->SetFinancing(input_, financing_, seps);
+    stress_->SetFinancing(input_, result_, seps);
+    finBurdenChart->SetFinancing(input_, result_, seps);
+}
+
+void TFinancingForm::ShowNotes() {
+    const Separators seps = Seps();
+    const Financing& f = *result_;
+    QStringList notes;
+    if (f.ltv && *f.ltv > 10'000)
+        notes << QStringLiteral("Die Darlehen sind höher als der Kaufpreis (Beleihungsauslauf %1): Banken "
+                                "verlangen dafür meist Aufschläge oder lehnen ab.")
+                     .arg(Percent(*f.ltv, seps));
+    if (input_->purchase.price > 0 && input_->purchase.equity < f.costs.total)
+        notes << QStringLiteral("Das Eigenkapital deckt die Kaufnebenkosten nicht (%1 € von %2 €): die "
+                                "meisten Banken finanzieren sie nicht mit.")
+                     .arg(Euro(input_->purchase.equity, seps), Euro(f.costs.total, seps));
+    constexpr int kLongest = 40 * 12;
+    for (std::size_t k = 0; k < f.parts.size(); ++k)
+        if (f.parts[k].months > kLongest)
+            notes << QStringLiteral("%1 läuft länger als 40 Jahre (%2 Raten): im Alter noch zu zahlen.")
+                         .arg(QString::fromStdString(PartTitle(*input_, static_cast<int>(k))))
+                         .arg(f.parts[k].months);
+    const QString text = notes.join(QLatin1Char('\n'));
+    Show(finNotes, text);
+    if (finNotes->isHidden() != text.isEmpty())
+        finNotes->setVisible(!text.isEmpty());
 }
 
 void TFinancingForm::ShowBudget() {
     const Separators seps = Seps();
-    const Financing& f = *financing_;
+    const Financing& f = *result_;
     const std::optional<BudgetResult>& b = f.budget;
     Show(finAvailable, b ? Euro(b->available, seps) : QString(), b.has_value());
     Show(finLimit, b ? Euro(b->limit, seps) : QString(), b.has_value());
@@ -710,30 +687,6 @@ void TFinancingForm::SetStale(bool stale) {
     years_->SetStale(stale);
     stress_->SetStale(stale);
     finBurdenChart->SetStale(stale);
-}
-
-QString TFinancingForm::FilePath() const {
-    return file_->Path();
-}
-
-bool TFinancingForm::Modified() const {
-    return baseline_.Differs(input_ ? std::optional<FinancingInput>(*input_) : std::nullopt,
-                             [this] { return Snapshot(); });
-}
-
-void TFinancingForm::SetBaseline() {
-    baseline_.Set(Snapshot(), input_ ? std::optional<FinancingInput>(*input_) : std::nullopt);
-    UpdateCaption();
-}
-
-void TFinancingForm::UpdateCaption() {
-    // Each set goes to the window system, on every keystroke: only a change is set.
-    const QString title = file_->Title(kCaption);
-    if (windowTitle() != title)
-        setWindowTitle(title);
-    const bool modified = Modified();
-    if (isWindowModified() != modified)
-        setWindowModified(modified);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -799,17 +752,44 @@ void TFinancingForm::FillGapClick() {
         ShowError(QStringLiteral("Erst das Darlehen wählen, das den Rest aufnimmt"));
         return;
     }
-    if (!input_ || !financing_) {
-        RequireGood(QStringLiteral("Rest nicht aufgefüllt"));
+    // The financing without the chosen loan says what it is to take: its own amount, empty or
+    // too small for its payment, does not matter.
+    FinancingTexts texts = Snapshot();
+    texts.parts.erase(texts.parts.begin() + current.row());
+    FinancingReading reading = ReadFinancing(texts, Seps());
+    std::optional<Financing> without;
+    if (reading.input) {
+        try {
+            without = ComputeFinancing(*reading.input);
+        } catch (const FinancingError& e) {
+            reading.problems.push_back(ProblemOf(e, *reading.input));
+        }
+    }
+    if (!without) {
+        ShowError(QStringLiteral("Rest nicht aufgefüllt: ") +
+                  (reading.problems.empty() ? Problem() : Text(reading.problems.front().message)));
         return;
     }
-    const Cents amount = input_->parts[current.row()].plan.principal + financing_->gap;
-    if (amount <= 0) {
-        ShowError(
-            QStringLiteral("Die Überdeckung ist größer als das gewählte Darlehen; es bliebe kein Betrag"));
+    if (without->gap <= 0) {
+        ShowError(QStringLiteral("Der Bedarf ist ohne das gewählte Darlehen gedeckt; es bliebe kein Betrag"));
         return;
     }
-    parts_->setData(parts_->index(current.row(), PartsModel::Amount), AmountField(amount, Seps()));
+    parts_->setData(parts_->index(current.row(), PartsModel::Amount), AmountField(without->gap, Seps()));
+}
+
+void TFinancingForm::NewClick() {
+    if (!File().MaybeSave())
+        return;
+    File().Forget();
+    Restore(NewTexts());
+    SetBaseline();
+    InputEdit(F::Name)->setFocus();
+}
+
+FinancingTexts TFinancingForm::NewTexts() {
+    FinancingTexts t;
+    t.state = "NW";
+    return t;
 }
 
 void TFinancingForm::PartEditClick() {
@@ -890,92 +870,22 @@ void TFinancingForm::PartFromPlanClick() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Files
+// Export and print
 
-bool TFinancingForm::RequireGood(const QString& what) {
-    if (input_)
-        return true;
-    ShowError(what + QStringLiteral(": ") + Problem());
-    if (!problems_.empty())
-        Place(problems_.front())->setFocus();
-    return false;
+bool TFinancingForm::Export(const QString& path, ExportKind kind) {
+    return ExportFinancing(path, kind, {input_, result_, Seps(), QDate::currentDate()});
 }
 
-void TFinancingForm::OpenClick() {
-    file_->OpenClick();
+void TFinancingForm::Print() {
+    Charts().PrintFinancing(this, {input_, result_, Seps(), QDate::currentDate()});
 }
 
-bool TFinancingForm::OpenFile(const QString& path) {
-    return file_->Open(path);
-}
-
-bool TFinancingForm::SaveClick() {
-    return file_->SaveClick();
-}
-
-bool TFinancingForm::SaveAsClick() {
-    return file_->SaveAsClick();
-}
-
-bool TFinancingForm::SaveFile(const QString& path) {
-    return file_->Save(path);
-}
-
-void TFinancingForm::ExportClick() {
-    if (!RequireGood(QStringLiteral("Nicht exportiert")))
-        return;
-    const QString years = QStringLiteral("Jahresübersicht als CSV (*.csv)");
-    const QString months = QStringLiteral("Monatsplan als CSV (*.csv)");
-    // UTF-8 with a byte-order mark, which spreadsheet programs need to read "Köln" right.
-    const QString yearsBom =
-        QStringLiteral("Jahresübersicht als CSV für Tabellenkalkulation (mit BOM) (*.csv)");
-    const QString monthsBom = QStringLiteral("Monatsplan als CSV für Tabellenkalkulation (mit BOM) (*.csv)");
-    const QString pdf = QStringLiteral("PDF-Dokument (*.pdf)");
-    QString filter;
-    const QString path = file_->Choose({QStringLiteral("Exportieren"),
-                                        true,
-                                        {pdf, years, months, yearsBom, monthsBom},
-                                        QString(),
-                                        QString()},
-                                       &filter);
-    if (path.isEmpty())
-        return;
-    ExportFile(path, filter == years       ? QStringLiteral("years")
-                     : filter == months    ? QStringLiteral("months")
-                     : filter == yearsBom  ? QStringLiteral("years-bom")
-                     : filter == monthsBom ? QStringLiteral("months-bom")
-                                           : QStringLiteral("pdf"));
-}
-
-bool TFinancingForm::ExportFile(const QString& path, const QString& kind) {
-    if (!RequireGood(QStringLiteral("Nicht exportiert")))
-        return false;
-    return ExportFinancing(path, kind, {input_, financing_, Seps(), QDate::currentDate()});
-}
-
-void TFinancingForm::PrintClick() {
-    if (RequireGood(QStringLiteral("Nicht gedruckt")))
-        Charts().PrintFinancing(this, {input_, financing_, Seps(), QDate::currentDate()});
-}
-
-void TFinancingForm::PrintPreviewClick() {
-    if (RequireGood(QStringLiteral("Keine Druckvorschau")))
-        Charts().PreviewFinancing(this, {input_, financing_, Seps(), QDate::currentDate()});
+void TFinancingForm::Preview() {
+    Charts().PreviewFinancing(this, {input_, result_, Seps(), QDate::currentDate()});
 }
 
 // ---------------------------------------------------------------------------------------------
 // Window
-
-void TFinancingForm::closeEvent(QCloseEvent* e) {
-    if (!file_->MaybeSave()) {
-        e->ignore();
-        return;
-    }
-    if (Modified())
-        Restore(baseline_.SavedTexts());
-    file_->SavePlace();
-    e->accept();
-}
 
 bool TFinancingForm::eventFilter(QObject* watched, QEvent* e) {
     if (finStressTable && watched == finStressTable->viewport() && e->type() == QEvent::Resize)
@@ -992,12 +902,4 @@ bool TFinancingForm::eventFilter(QObject* watched, QEvent* e) {
         return true;
     }
     return QMainWindow::eventFilter(watched, e);
-}
-
-void TFinancingForm::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QMainWindow::keyPressEvent(e);
 }

@@ -153,49 +153,52 @@ QString ChooseFile(QWidget* parent, const FileChoice& choice, QString* chosenFil
 
 namespace {
 
-// "years-bom" is the year table for a spreadsheet: the bytes of valtrin-plan --bom.
-bool ForSpreadsheet(QString& kind) {
-    if (!kind.endsWith(QLatin1String("-bom")))
-        return false;
-    kind.chop(4);
-    return true;
+// The tables with the program's decimal point, as valtrin-plan --decimal-point writes them.
+char DecimalPoint(const Separators& seps) {
+    return seps.decimal == "." ? '.' : ',';
 }
 
 constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
 
-} // namespace
-
-bool ExportPlan(const QString& path, const QString& chosen, const PlanPrint& print) {
-    // The tables with the program's decimal point, as valtrin-plan --decimal-point writes them.
-    const char point = print.seps.decimal == "." ? '.' : ',';
-    QString kind = chosen;
-    const std::string start = ForSpreadsheet(kind) ? kByteOrderMark : "";
-    std::string bytes;
-    if (kind == QLatin1String("years")) {
-        bytes = start + YearTableCsv(*print.plan, point);
-    } else if (kind == QLatin1String("months")) {
-        bytes = start + MonthTableCsv(*print.plan, point);
-    } else {
-        const QByteArray pdf = Charts().PlanPdf(print);
-        bytes.assign(pdf.constData(), static_cast<std::size_t>(pdf.size()));
-    }
-    return WriteExport(path, bytes);
+std::string Bytes(const QByteArray& pdf) {
+    return std::string(pdf.constData(), static_cast<std::size_t>(pdf.size()));
 }
 
-bool ExportFinancing(const QString& path, const QString& chosen, const FinancingPrint& print) {
-    const char point = print.seps.decimal == "." ? '.' : ',';
-    QString kind = chosen;
-    const std::string start = ForSpreadsheet(kind) ? kByteOrderMark : "";
-    std::string bytes;
-    if (kind == QLatin1String("years")) {
-        bytes = start + YearTableCsv(print.financing->combined, point);
-    } else if (kind == QLatin1String("months")) {
-        bytes = start + FinancingMonthTableCsv(*print.input, *print.financing, point);
-    } else {
-        const QByteArray pdf = Charts().FinancingPdf(print);
-        bytes.assign(pdf.constData(), static_cast<std::size_t>(pdf.size()));
+} // namespace
+
+bool ExportPlan(const QString& path, ExportKind kind, const PlanPrint& print) {
+    switch (kind) {
+    case ExportKind::Years:
+        return WriteExport(path, YearTableCsv(*print.plan, DecimalPoint(print.seps)));
+    case ExportKind::Months:
+        return WriteExport(path, MonthTableCsv(*print.plan, DecimalPoint(print.seps)));
+    case ExportKind::YearsBom:
+        return WriteExport(path, kByteOrderMark + YearTableCsv(*print.plan, DecimalPoint(print.seps)));
+    case ExportKind::MonthsBom:
+        return WriteExport(path, kByteOrderMark + MonthTableCsv(*print.plan, DecimalPoint(print.seps)));
+    case ExportKind::Pdf:
+        break;
     }
-    return WriteExport(path, bytes);
+    return WriteExport(path, Bytes(Charts().PlanPdf(print)));
+}
+
+bool ExportFinancing(const QString& path, ExportKind kind, const FinancingPrint& print) {
+    switch (kind) {
+    case ExportKind::Years:
+        return WriteExport(path, YearTableCsv(print.financing->combined, DecimalPoint(print.seps)));
+    case ExportKind::Months:
+        return WriteExport(path,
+                           FinancingMonthTableCsv(*print.input, *print.financing, DecimalPoint(print.seps)));
+    case ExportKind::YearsBom:
+        return WriteExport(path, kByteOrderMark +
+                                     YearTableCsv(print.financing->combined, DecimalPoint(print.seps)));
+    case ExportKind::MonthsBom:
+        return WriteExport(path, kByteOrderMark + FinancingMonthTableCsv(*print.input, *print.financing,
+                                                                         DecimalPoint(print.seps)));
+    case ExportKind::Pdf:
+        break;
+    }
+    return WriteExport(path, Bytes(Charts().FinancingPdf(print)));
 }
 
 bool WriteExport(const QString& path, const std::string& bytes) {

@@ -184,6 +184,16 @@ private slots:
         QCOMPARE(valtrin::FileNameBytes(qobject_cast<TPlanForm*>(valtrin::PlanWindow())->FilePath()), path);
     }
 
+    // A loan's name from a financing file in the plan window's title: escaped as a file name is.
+    void loanTitleShownEscaped() {
+        TPlanForm* w = PlanFixture::Open();
+        QVERIFY(w);
+        QVERIFY(w->EditPart(valtrin::PlanInput{}, QStringLiteral("Darlehen 1 „a\x1b]0;T\x07\nb“"),
+                            [](const valtrin::PlanInput&) {}));
+        QCOMPARE(w->windowTitle(),
+                 QStringLiteral("Valtrin - Finanzierungsplan – Darlehen 1 „a\\u001b]0;T\\u0007\\u000ab“[*]"));
+    }
+
     // Told for a financing by as much as the file readers take, not by its first megabyte.
     void largeFinancingOpensInItsWindow() {
         QFile example(QStringLiteral(VALTRIN_EXAMPLES "/finanzierung.json"));
@@ -193,6 +203,17 @@ private slots:
         valtrin::OpenDocumentsLater({Write(QStringLiteral("gross.json"), text)});
         QTRY_VERIFY(valtrin::FinancingWindow() && valtrin::FinancingWindow()->isVisible());
         QVERIFY2(fx.errors.isEmpty(), qPrintable(fx.errors.value(0)));
+    }
+
+    // A window handed a FIFO or a name that is no UTF-8 directly (as "Datei > Öffnen" and the
+    // recent files do): the FIFO refused without waiting for a writer, the other file taken with
+    // its change-on-disk check.
+    void windowOpenFileDoesNotBlock() {
+        const QString fifo = Scratch(fx, QStringLiteral("pipe.json"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(!valtrin::OpenPlanFile(fifo));
+        QCOMPARE(fx.errors.size(), 1);
+        QVERIFY2(fx.errors[0].contains(QStringLiteral("FIFO")), qPrintable(fx.errors[0]));
     }
 
     void financingOpensInItsWindow() {
@@ -219,7 +240,7 @@ private slots:
         auto* w = qobject_cast<TPlanForm*>(valtrin::PlanWindow());
         QVERIFY(w);
         QCOMPARE(w->FilePath(), QFileInfo(plan).absoluteFilePath());
-        QCOMPARE(w->planPaymentResult->text(), QStringLiteral("791,67"));
+        QCOMPARE(w->Result(valtrin::plan::PlanFigure::Payment)->text(), QStringLiteral("791,67"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Valtrin - Finanzierungsplan – angebot.valtrin.json[*]"));
         QVERIFY(!w->Modified());
         QVERIFY(MainForm->isVisible());
@@ -238,7 +259,7 @@ private slots:
     void saveSuggestsPlanSuffix() {
         TPlanForm* w = PlanFixture::Open();
         QVERIFY(w);
-        QVERIFY(w->OpenFile(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json")));
+        QVERIFY(w->Open(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json")));
         QFETCH(QString, typed);
         auto filters = std::make_shared<QStringList>();
         auto proposed = std::make_shared<QString>();
