@@ -71,11 +71,6 @@ QString Euro(Cents c, const Separators& seps) {
     return AmountField(c, seps);
 }
 
-QString Percent(std::int64_t hundredths, const Separators& seps) {
-    return Text(ScaledText(hundredths, 2, seps.decimal.empty() ? ',' : seps.decimal.front())) +
-           QStringLiteral(" %");
-}
-
 // A field, a label or a style set only where it differs: each set repaints, a style sheet also
 // polishes the widget anew, and most figures stay as they are on a keystroke.
 void Show(QLineEdit* e, const QString& text, bool enabled = true) {
