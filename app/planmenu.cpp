@@ -17,9 +17,9 @@ namespace valtrin {
 
 namespace {
 
-QMainWindow* gWindow = nullptr;
+DocumentWindow* gWindow = nullptr;
 QMainWindow* gCompare = nullptr;
-QMainWindow* gFinancing = nullptr;
+DocumentWindow* gFinancing = nullptr;
 PlanWindowMaker gMaker;
 CompareWindowMaker gCompareMaker;
 PlanWindowMaker gFinancingMaker;
@@ -68,11 +68,8 @@ void ShowWindow(QMainWindow* w) {
 }
 
 // Reads the file into the window; shows it only when the file was taken.
-bool OpenInWindow(QMainWindow* w, const QString& path) {
-    bool opened = false;
-    if (!QMetaObject::invokeMethod(w, "OpenFile", Qt::DirectConnection, Q_RETURN_ARG(bool, opened),
-                                   Q_ARG(QString, path)))
-        throw Error("Das Fenster „" + w->windowTitle().toStdString() + "“ kann keine Dateien öffnen");
+bool OpenInWindow(DocumentWindow* w, const QString& path) {
+    const bool opened = w->Open(path);
     if (opened)
         ShowWindow(w);
     return opened;
@@ -126,7 +123,7 @@ void SetFinancingWindowMaker(PlanWindowMaker maker) {
     gFinancingMaker = std::move(maker);
 }
 
-QMainWindow* PlanWindow() {
+DocumentWindow* PlanWindow() {
     return gWindow;
 }
 
@@ -142,12 +139,12 @@ bool OpenPlanFile(const QString& path) {
     return OpenInWindow(gWindow, path);
 }
 
-QMainWindow* FinancingWindow() {
+DocumentWindow* FinancingWindow() {
     return gFinancing;
 }
 
 // Made on first use; null when the maker a test set makes none.
-QMainWindow* MakeFinancingWindow() {
+DocumentWindow* MakeFinancingWindow() {
     if (!gFinancing)
         gFinancing = gFinancingMaker ? gFinancingMaker(Host()) : Factory()->CreateFinancingWindow(Host());
     if (!gFinancing)
@@ -185,9 +182,9 @@ bool ClosePlanWindow() {
 }
 
 void SavePlanWindowPlaces() {
-    for (QMainWindow* w : {gWindow, gFinancing}) {
+    for (DocumentWindow* w : {gWindow, gFinancing}) {
         if (w && w->isVisible())
-            QMetaObject::invokeMethod(w, "SavePlace", Qt::DirectConnection);
+            w->SavePlace();
     }
     // Closing it asks nothing.
     if (gCompare && gCompare->isVisible())

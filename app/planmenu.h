@@ -21,15 +21,14 @@ void AddPlanMenu(TMainForm* form);
 void PlanMenuClick();
 
 // The window once it exists, else null.
-QMainWindow* PlanWindow();
+DocumentWindow* PlanWindow();
 
-// A file from the command line: the window is made on first use, reads the file with its
-// invokable OpenFile(QString) and is shown and raised when it could; false when it refused the
-// file (it has said why) and stays as it was.
+// A file from the command line: the window is made on first use, reads the file and is shown and
+// raised when it could; false when it refused the file (it has said why) and stays as it was.
 bool OpenPlanFile(const QString& path);
 // The same for a financing, in the module's financing window.
 bool OpenFinancingFile(const QString& path);
-QMainWindow* FinancingWindow();
+DocumentWindow* FinancingWindow();
 // "Extras > Gesamtfinanzierung..." (also from the plan window): made on first use, shown, raised.
 void FinancingMenuClick();
 
@@ -50,7 +49,7 @@ PlanTakeOver MainWindowFields();
 
 // How the window is made. Empty (the default): from the module beside the program. Tests that
 // link the plan library set their own.
-using PlanWindowMaker = std::function<QMainWindow*(const PlanHost&)>;
+using PlanWindowMaker = std::function<DocumentWindow*(const PlanHost&)>;
 void SetPlanWindowMaker(PlanWindowMaker maker);
 using CompareWindowMaker = std::function<QMainWindow*(const CompareHost&)>;
 void SetCompareWindowMaker(CompareWindowMaker maker);

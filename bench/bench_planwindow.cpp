@@ -89,11 +89,8 @@ public:
         PlanWindowFactory* factory = LoadPlanModule(QStringLiteral(VALTRIN_PLAN_MODULE));
         SetPlanWindowMaker([factory](const PlanHost& host) { return factory->CreatePlanWindow(host); });
         MainForm->findChild<QAction*>(QStringLiteral("Menu1Finanzplan"))->trigger();
-        QMainWindow* w = PlanWindow();
-        // The window's type is the module's; its file opening is reached by name.
-        bool opened = false;
-        QMetaObject::invokeMethod(w, "OpenFile", Q_RETURN_ARG(bool, opened), Q_ARG(QString, f.fileName()));
-        if (!opened)
+        DocumentWindow* w = PlanWindow();
+        if (!w->Open(f.fileName()))
             error = QStringLiteral("plan file not opened");
         return w;
     }
@@ -104,11 +101,8 @@ public:
         SetFinancingWindowMaker(
             [factory](const PlanHost& host) { return factory->CreateFinancingWindow(host); });
         MainForm->findChild<QAction*>(QStringLiteral("Menu1Gesamtfinanzierung"))->trigger();
-        QMainWindow* w = FinancingWindow();
-        bool opened = false;
-        QMetaObject::invokeMethod(w, "OpenFile", Q_RETURN_ARG(bool, opened),
-                                  Q_ARG(QString, QStringLiteral(VALTRIN_EXAMPLES "/finanzierung.json")));
-        if (!opened)
+        DocumentWindow* w = FinancingWindow();
+        if (!w->Open(QStringLiteral(VALTRIN_EXAMPLES "/finanzierung.json")))
             error = QStringLiteral("financing file not opened");
         return w;
     }

@@ -10,7 +10,7 @@ namespace {
 class LinkedFamily final : public FamilyWindows {
 public:
     QMainWindow* CreateCompareWindow(const CompareHost& host) override { return new TCompareForm(host); }
-    QMainWindow* CreateFinancingWindow(const PlanHost& host) override { return new TFinancingForm(host); }
+    DocumentWindow* CreateFinancingWindow(const PlanHost& host) override { return new TFinancingForm(host); }
     void AddPlan(QMainWindow* compare, const PlanInput& plan, const QString& file) override {
         static_cast<TCompareForm*>(compare)->AddPlan(plan, file);
     }

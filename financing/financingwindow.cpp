@@ -27,9 +27,6 @@ using namespace valtrin::plan;
 
 namespace {
 
-const char* const kSection = "Finanzierung";
-const QString kCaption = QStringLiteral("Valtrin - Finanzierung");
-
 using F = FinancingInputField;
 enum class Group { Purchase, Budget, Loans };
 
@@ -98,18 +95,22 @@ QString Percent(std::int64_t hundredths, const Separators& seps) {
 
 } // namespace
 
-TFinancingForm::TFinancingForm(PlanHost host, QWidget* parent) : QMainWindow(parent), host_(std::move(host)) {
-    Name(this, "FinancingForm");
-    if (!host_.windowIcon.isNull())
-        setWindowIcon(host_.windowIcon);
-    CreateFile();
+TFinancingForm::TFinancingForm(PlanHost host, QWidget* parent)
+    : Document(std::move(host),
+               {"FinancingForm",
+                "fin",
+                QStringLiteral("Valtrin - Finanzierung"),
+                {"Finanzierung",
+                 QStringLiteral("Die Finanzierung"),
+                 {QStringLiteral("Finanzierungen (*.json)"), QStringLiteral("Alle Dateien (*)")},
+                 QStringLiteral("Finanzierungen (*.valtrin.json)")},
+                QSize(1010, 730)},
+               parent) {
     CreateControls();
     CreateMenus();
     Connect();
     UpdateStateRate();
-    Recompute();
-    SetBaseline();
-    file_->RestorePlace(QSize(1010, 730));
+    Start();
 }
 
 TFinancingForm::~TFinancingForm() {
@@ -117,27 +118,13 @@ TFinancingForm::~TFinancingForm() {
     filling_ = true;
 }
 
-void TFinancingForm::CreateFile() {
-    DocumentFile::Hooks hooks;
-    hooks.read = [this](const std::string& path) -> std::function<void()> {
-        const FinancingInput in = ReadFinancingFile(path);
-        return [this, in] { Restore(FinancingTextsOf(in, Seps())); };
-    };
-    hooks.write = [this](const std::string& path) { WriteFinancingFile(path, *input_); };
-    hooks.canWrite = [this](const QString& what) { return RequireGood(what); };
-    hooks.modified = [this] { return Modified(); };
-    hooks.setBaseline = [this] { SetBaseline(); };
-    file_ = std::make_unique<DocumentFile>(
-        this,
-        DocumentFile::Kind{kSection,
-                           QStringLiteral("Die Finanzierung"),
-                           {QStringLiteral("Finanzierungen (*.json)"), QStringLiteral("Alle Dateien (*)")},
-                           QStringLiteral("Finanzierungen (*.valtrin.json)")},
-        host_.iniPath, std::move(hooks));
+std::function<void()> TFinancingForm::ReadDocument(const std::string& path) {
+    const FinancingInput in = ReadFinancingFile(path);
+    return [this, in] { Restore(FinancingTextsOf(in, Seps())); };
 }
 
-Separators TFinancingForm::Seps() const {
-    return host_.separators ? host_.separators() : Separators{};
+void TFinancingForm::WriteDocument(const std::string& path) {
+    WriteFinancingFile(path, *input_);
 }
 
 QLineEdit* TFinancingForm::InputEdit(F field) const {
@@ -453,43 +440,10 @@ void TFinancingForm::SetTabOrder() {
 }
 
 void TFinancingForm::CreateMenus() {
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("finMenuBar"));
-    finFileMenu = bar->addMenu(QStringLiteral("&Datei"));
-    finFileMenu->setObjectName(QStringLiteral("finFileMenu"));
-    auto item = [this](const char* name, const QString& caption, QKeySequence key, auto handler) {
-        auto* a = finFileMenu->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        if (!key.isEmpty())
-            a->setShortcut(key);
-        connect(a, &QAction::triggered, this,
-                [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
-        return a;
-    };
-    finOpen = item("finOpen", QStringLiteral("Ö&ffnen..."), QKeySequence::Open, &TFinancingForm::OpenClick);
-    finRecentMenu = finFileMenu->addMenu(QStringLiteral("&Zuletzt geöffnet"));
-    finRecentMenu->setObjectName(QStringLiteral("finRecentMenu"));
-    finFileMenu->addSeparator();
-    finSave = item("finSave", QStringLiteral("&Speichern"), QKeySequence::Save, &TFinancingForm::SaveClick);
-    finSaveAs = item("finSaveAs", QStringLiteral("Speichern &unter..."),
-                     QKeySequence(QStringLiteral("Ctrl+Shift+S")), &TFinancingForm::SaveAsClick);
-    finFileMenu->addSeparator();
-    finExport =
-        item("finExport", QStringLiteral("&Exportieren..."), QKeySequence(), &TFinancingForm::ExportClick);
-    finPrintPreview = item("finPrintPreview", QStringLiteral("Druck&vorschau..."), QKeySequence(),
-                           &TFinancingForm::PrintPreviewClick);
-    finPrint =
-        item("finPrint", QStringLiteral("&Drucken..."), QKeySequence::Print, &TFinancingForm::PrintClick);
-    finFileMenu->addSeparator();
-    finClose = finFileMenu->addAction(QStringLiteral("Schl&ießen"));
-    finClose->setObjectName(QStringLiteral("finClose"));
-    finClose->setShortcut(QKeySequence(QStringLiteral("Ctrl+W")));
-    connect(finClose, &QAction::triggered, this, &QWidget::close);
-    file_->SetRecentMenu(finRecentMenu);
     // The window's access keys are all taken: the one step back is in the file menu.
     finUndo = new QAction(QStringLiteral("&Rückgängig"), this);
-    finFileMenu->insertAction(finExport, finUndo);
-    finFileMenu->insertSeparator(finExport);
+    fileMenu->insertAction(exportAction, finUndo);
+    fileMenu->insertSeparator(exportAction);
     finUndo->setObjectName(QStringLiteral("finUndo"));
     finUndo->setShortcut(QKeySequence::Undo);
     connect(finUndo, &QAction::triggered, this, [this] { RunHandler([this] { UndoClick(); }); });
@@ -586,41 +540,17 @@ void TFinancingForm::Mark(const std::vector<FinancingProblem>& problems) {
     parts_->SetMarks(problems);
 }
 
-QString TFinancingForm::Problem() const {
-    return problems_.empty() ? QString() : Text(problems_.front().message);
+void TFinancingForm::ShowProblem(const QString& message) {
+    Show(finMessage, message);
 }
 
-void TFinancingForm::Recompute() {
-    if (filling_)
-        return;
-    FinancingReading reading = ReadFinancing(Snapshot(), Seps());
-    std::shared_ptr<const Financing> f;
-    if (reading.input) {
-        try {
-            f = std::make_shared<const Financing>(ComputeFinancing(*reading.input));
-        } catch (const FinancingError& e) {
-            reading.problems.push_back(ProblemOf(e, *reading.input));
-        }
-    }
-    Mark(reading.problems);
-    problems_ = std::move(reading.problems);
-    Show(finMessage, Problem());
-    if (f) {
-        input_ = std::make_shared<const FinancingInput>(std::move(*reading.input));
-        financing_ = std::move(f);
-        ShowResults();
-        SetStale(false);
-    } else {
-        input_.reset();
-        SetStale(financing_ != nullptr);
-    }
-    UpdateCaption();
+void TFinancingForm::Changed() {
     emit financingChanged();
 }
 
-void TFinancingForm::ShowResults() {
+void TFinancingForm::ShowResult() {
     const Separators seps = Seps();
-    const Financing& f = *financing_;
+    const Financing& f = *result_;
     const bool purchase = input_->purchase.price > 0;
     Show(finCostTax, Euro(f.costs.transferTax, seps), purchase);
     Show(finCostNotary, Euro(f.costs.notary, seps), purchase);
@@ -657,15 +587,15 @@ void TFinancingForm::ShowResults() {
         rows.emplace_back(payment, end);
     }
     parts_->SetResults(std::move(rows), false);
-    combined_ = std::shared_ptr<const PlanResult>(financing_, &financing_->combined);
+    combined_ = std::shared_ptr<const PlanResult>(result_, &result_->combined);
     years_->SetPlan(combined_, seps);
-    stress_->SetFinancing(input_, financing_, seps);
-    finBurdenChart->SetFinancing(input_, financing_, seps);
+    stress_->SetFinancing(input_, result_, seps);
+    finBurdenChart->SetFinancing(input_, result_, seps);
 }
 
 void TFinancingForm::ShowBudget() {
     const Separators seps = Seps();
-    const Financing& f = *financing_;
+    const Financing& f = *result_;
     const std::optional<BudgetResult>& b = f.budget;
     Show(finAvailable, b ? Euro(b->available, seps) : QString(), b.has_value());
     Show(finLimit, b ? Euro(b->limit, seps) : QString(), b.has_value());
@@ -710,30 +640,6 @@ void TFinancingForm::SetStale(bool stale) {
     years_->SetStale(stale);
     stress_->SetStale(stale);
     finBurdenChart->SetStale(stale);
-}
-
-QString TFinancingForm::FilePath() const {
-    return file_->Path();
-}
-
-bool TFinancingForm::Modified() const {
-    return baseline_.Differs(input_ ? std::optional<FinancingInput>(*input_) : std::nullopt,
-                             [this] { return Snapshot(); });
-}
-
-void TFinancingForm::SetBaseline() {
-    baseline_.Set(Snapshot(), input_ ? std::optional<FinancingInput>(*input_) : std::nullopt);
-    UpdateCaption();
-}
-
-void TFinancingForm::UpdateCaption() {
-    // Each set goes to the window system, on every keystroke: only a change is set.
-    const QString title = file_->Title(kCaption);
-    if (windowTitle() != title)
-        setWindowTitle(title);
-    const bool modified = Modified();
-    if (isWindowModified() != modified)
-        setWindowModified(modified);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -799,11 +705,11 @@ void TFinancingForm::FillGapClick() {
         ShowError(QStringLiteral("Erst das Darlehen wählen, das den Rest aufnimmt"));
         return;
     }
-    if (!input_ || !financing_) {
+    if (!input_ || !result_) {
         RequireGood(QStringLiteral("Rest nicht aufgefüllt"));
         return;
     }
-    const Cents amount = input_->parts[current.row()].plan.principal + financing_->gap;
+    const Cents amount = input_->parts[current.row()].plan.principal + result_->gap;
     if (amount <= 0) {
         ShowError(
             QStringLiteral("Die Überdeckung ist größer als das gewählte Darlehen; es bliebe kein Betrag"));
@@ -890,82 +796,22 @@ void TFinancingForm::PartFromPlanClick() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Files
+// Export and print
 
-bool TFinancingForm::RequireGood(const QString& what) {
-    if (input_)
-        return true;
-    ShowError(what + QStringLiteral(": ") + Problem());
-    if (!problems_.empty())
-        Place(problems_.front())->setFocus();
-    return false;
+bool TFinancingForm::Export(const QString& path, ExportKind kind) {
+    return ExportFinancing(path, kind, {input_, result_, Seps(), QDate::currentDate()});
 }
 
-void TFinancingForm::OpenClick() {
-    file_->OpenClick();
+void TFinancingForm::Print() {
+    Charts().PrintFinancing(this, {input_, result_, Seps(), QDate::currentDate()});
 }
 
-bool TFinancingForm::OpenFile(const QString& path) {
-    return file_->Open(path);
-}
-
-bool TFinancingForm::SaveClick() {
-    return file_->SaveClick();
-}
-
-bool TFinancingForm::SaveAsClick() {
-    return file_->SaveAsClick();
-}
-
-bool TFinancingForm::SaveFile(const QString& path) {
-    return file_->Save(path);
-}
-
-void TFinancingForm::ExportClick() {
-    if (!RequireGood(QStringLiteral("Nicht exportiert")))
-        return;
-    const QString years = QStringLiteral("Jahresübersicht als CSV (*.csv)");
-    const QString months = QStringLiteral("Monatsplan als CSV (*.csv)");
-    const QString pdf = QStringLiteral("PDF-Dokument (*.pdf)");
-    QString filter;
-    const QString path = file_->Choose(
-        {QStringLiteral("Exportieren"), true, {pdf, years, months}, QString(), QString()}, &filter);
-    if (path.isEmpty())
-        return;
-    ExportFile(path, filter == years    ? QStringLiteral("years")
-                     : filter == months ? QStringLiteral("months")
-                                        : QStringLiteral("pdf"));
-}
-
-bool TFinancingForm::ExportFile(const QString& path, const QString& kind) {
-    if (!RequireGood(QStringLiteral("Nicht exportiert")))
-        return false;
-    return ExportFinancing(path, kind, {input_, financing_, Seps(), QDate::currentDate()});
-}
-
-void TFinancingForm::PrintClick() {
-    if (RequireGood(QStringLiteral("Nicht gedruckt")))
-        Charts().PrintFinancing(this, {input_, financing_, Seps(), QDate::currentDate()});
-}
-
-void TFinancingForm::PrintPreviewClick() {
-    if (RequireGood(QStringLiteral("Keine Druckvorschau")))
-        Charts().PreviewFinancing(this, {input_, financing_, Seps(), QDate::currentDate()});
+void TFinancingForm::Preview() {
+    Charts().PreviewFinancing(this, {input_, result_, Seps(), QDate::currentDate()});
 }
 
 // ---------------------------------------------------------------------------------------------
 // Window
-
-void TFinancingForm::closeEvent(QCloseEvent* e) {
-    if (!file_->MaybeSave()) {
-        e->ignore();
-        return;
-    }
-    if (Modified())
-        Restore(baseline_.SavedTexts());
-    file_->SavePlace();
-    e->accept();
-}
 
 bool TFinancingForm::eventFilter(QObject* watched, QEvent* e) {
     if (finStressTable && watched == finStressTable->viewport() && e->type() == QEvent::Resize)
@@ -982,12 +828,4 @@ bool TFinancingForm::eventFilter(QObject* watched, QEvent* e) {
         return true;
     }
     return QMainWindow::eventFilter(watched, e);
-}
-
-void TFinancingForm::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QMainWindow::keyPressEvent(e);
 }

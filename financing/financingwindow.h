@@ -6,13 +6,12 @@
 #include "core/financing.h"
 #include "core/financinginput.h"
 #include "modules/hostinterface.h"
-#include "shell/documentfile.h"
+#include "shell/document.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -30,7 +29,13 @@ class StressModel;
 class YearTableModel;
 } // namespace valtrin::plan
 
-class TFinancingForm : public QMainWindow {
+namespace valtrin::plan {
+// The financing window's document: a financing's texts read and computed by the core.
+using FinancingTraits = DocumentTraits<FinancingTexts, FinancingInput, Financing, FinancingError,
+                                       &ReadFinancing, &ComputeFinancing>;
+} // namespace valtrin::plan
+
+class TFinancingForm : public valtrin::plan::Document<valtrin::plan::FinancingTraits> {
     Q_OBJECT
 public:
     explicit TFinancingForm(valtrin::PlanHost host, QWidget* parent = nullptr);
@@ -70,23 +75,11 @@ public:
     valtrin::plan::PlanTableView* finYearTable = nullptr;
     valtrin::plan::PlanTableView* finStressTable = nullptr;
 
-    QMenu* finFileMenu = nullptr;
-    QMenu* finRecentMenu = nullptr;
-    QAction* finOpen = nullptr;
-    QAction* finSave = nullptr;
-    QAction* finSaveAs = nullptr;
-    QAction* finExport = nullptr;
-    QAction* finPrint = nullptr;
-    QAction* finPrintPreview = nullptr;
-    QAction* finClose = nullptr;
     QAction* finUndo = nullptr;
 
     // The last good reading (null while an input is bad) and its figures.
     const valtrin::FinancingInput* Input() const { return input_.get(); }
-    std::shared_ptr<const valtrin::Financing> Result() const { return input_ ? financing_ : nullptr; }
-    QString Problem() const;
-    QString FilePath() const;
-    bool Modified() const;
+    std::shared_ptr<const valtrin::Financing> Result() const { return input_ ? result_ : nullptr; }
     valtrin::plan::PartsModel* Parts() const { return parts_; }
 
     // Handlers.
@@ -97,31 +90,29 @@ public:
     void PartEditClick();
     void PartFromPlanClick();
     void FillGapClick();
-    void OpenClick();
-    bool SaveClick();
-    bool SaveAsClick();
-    void ExportClick();
-    void PrintClick();
-    void PrintPreviewClick();
-    void Recompute();
-
-    Q_INVOKABLE bool OpenFile(const QString& path);
-    // The window's place into valtrin.ini, as closing writes it; for an end without closing.
-    Q_INVOKABLE void SavePlace() { file_->SavePlace(); }
-    bool SaveFile(const QString& path);
-    // kind: "years", "months" or "pdf".
-    bool ExportFile(const QString& path, const QString& kind);
 
 signals:
     void financingChanged();
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void CreateFile();
+    // The document's side.
+    std::function<void()> ReadDocument(const std::string& path) override;
+    void WriteDocument(const std::string& path) override;
+    bool Export(const QString& path, valtrin::plan::ExportKind kind) override;
+    void Print() override;
+    void Preview() override;
+    valtrin::FinancingTexts Snapshot() const override;
+    void Restore(const valtrin::FinancingTexts& texts) override;
+    QWidget* Place(const valtrin::FinancingProblem& p) const override;
+    void Mark(const std::vector<valtrin::FinancingProblem>& problems) override;
+    void ShowProblem(const QString& message) override;
+    void ShowResult() override;
+    void SetStale(bool stale) override;
+    void Changed() override;
+
     void CreateControls();
     QGroupBox* CreatePurchase();
     QGroupBox* CreateBudget();
@@ -132,17 +123,9 @@ private:
     void Connect();
     void SetTabOrder();
     void FitStressColumns();
-    valtrin::FinancingTexts Snapshot() const;
-    void Restore(const valtrin::FinancingTexts& texts);
-    void Mark(const std::vector<valtrin::FinancingProblem>& problems);
-    void ShowResults();
     void ShowBudget();
-    void SetStale(bool stale);
-    void UpdateCaption();
     void UpdateStateRate();
     void UpdateLivingHint();
-    void SetBaseline();
-    bool RequireGood(const QString& what);
     // The loan being edited in the plan window: its number in the table, kind and title then.
     struct EditedPart {
         int id;
@@ -151,10 +134,7 @@ private:
     };
     void ApplyPart(EditedPart& part, const valtrin::PlanInput& plan);
     void UpdateUndo();
-    QWidget* Place(const valtrin::FinancingProblem& p) const;
-    valtrin::Separators Seps() const;
 
-    valtrin::PlanHost host_;
     std::array<QLineEdit*, valtrin::kFinancingTextFields> edits_{};
     valtrin::plan::PartsModel* parts_ = nullptr;
     valtrin::plan::YearTableModel* years_ = nullptr;
@@ -162,15 +142,8 @@ private:
     QGroupBox* loansGroup_ = nullptr;
     QList<QLineEdit*> results_;
 
-    std::shared_ptr<const valtrin::FinancingInput> input_;
-    std::shared_ptr<const valtrin::Financing> financing_;
     std::shared_ptr<const valtrin::PlanResult> combined_;
-    std::vector<valtrin::FinancingProblem> problems_;
     QList<QWidget*> marked_;
-
-    std::unique_ptr<valtrin::plan::DocumentFile> file_;
-    valtrin::plan::Baseline<valtrin::FinancingTexts, valtrin::FinancingInput> baseline_;
-    bool filling_ = false;
     struct Removed {
         int row;
         valtrin::PartTexts texts;

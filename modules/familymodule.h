@@ -19,7 +19,7 @@ public:
     virtual ~FamilyWindows() = default;
     // A new, hidden window each; the caller owns it.
     virtual QMainWindow* CreateCompareWindow(const CompareHost& host) = 0;
-    virtual QMainWindow* CreateFinancingWindow(const PlanHost& host) = 0;
+    virtual DocumentWindow* CreateFinancingWindow(const PlanHost& host) = 0;
     // Adds `plan` to `compare` (a window made above) as an offer; `file` names an offer without
     // a name.
     virtual void AddPlan(QMainWindow* compare, const PlanInput& plan, const QString& file) = 0;

@@ -7,15 +7,25 @@
 #include "core/plan.h"
 
 #include <QIcon>
+#include <QMainWindow>
 #include <QString>
 #include <QtPlugin>
 
 #include <functional>
 #include <optional>
 
-class QMainWindow;
-
 namespace valtrin {
+
+// What the program sees of a window with a document (the plan and the financing window; built on
+// shell/documentshell.h): a main window that opens a file.
+class DocumentWindow : public QMainWindow {
+public:
+    using QMainWindow::QMainWindow;
+    // Reads the file into the window; false when it refused it (it has said why) and stays as it was.
+    virtual bool Open(const QString& path) = 0;
+    // The window's place into valtrin.ini, as closing writes it; for an end without closing.
+    virtual void SavePlace() = 0;
+};
 
 // The main window's fields as the plan window takes them over: texts as the user sees them,
 // read by the plan window's own rules. Exactly one of repayment and payment is set.
@@ -75,18 +85,16 @@ class PlanWindowFactory {
 public:
     virtual ~PlanWindowFactory() = default;
     // A new, hidden plan window; the caller owns it.
-    virtual QMainWindow* CreatePlanWindow(const PlanHost& host) = 0;
+    virtual DocumentWindow* CreatePlanWindow(const PlanHost& host) = 0;
     // A new, hidden compare window; the caller owns it.
     virtual QMainWindow* CreateCompareWindow(const CompareHost& host) = 0;
-    // A new, hidden financing window with an invokable bool OpenFile(QString), as the plan
-    // window has; the caller owns it. Both also have an invokable void SavePlace(), which writes
-    // the window's place as closing it does.
-    virtual QMainWindow* CreateFinancingWindow(const PlanHost& host) = 0;
+    // A new, hidden financing window; the caller owns it.
+    virtual DocumentWindow* CreateFinancingWindow(const PlanHost& host) = 0;
 };
 
 } // namespace valtrin
 
 // The plugin loader compares this id; raise its version with every change of the types above,
 // so a program never takes a module built against other ones.
-#define VALTRIN_PLAN_FACTORY_IID "io.github.valtrin.PlanWindowFactory/4"
+#define VALTRIN_PLAN_FACTORY_IID "io.github.valtrin.PlanWindowFactory/5"
 Q_DECLARE_INTERFACE(valtrin::PlanWindowFactory, VALTRIN_PLAN_FACTORY_IID)

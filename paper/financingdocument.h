@@ -27,9 +27,6 @@ struct FinancingPrint {
 void PaintFinancing(QPagedPaintDevice* device, const FinancingPrint& print);
 QByteArray FinancingPdf(const FinancingPrint& print);
 
-// The year or month table as CSV (kind "years", "months", as valtrin-plan writes them) or the PDF
-// ("pdf"), written whole or not at all; false, the reason in the error box, when it could not be.
-bool ExportFinancing(const QString& path, const QString& kind, const FinancingPrint& print);
 void PrintFinancing(QWidget* parent, const FinancingPrint& print);
 void PreviewFinancing(QWidget* parent, const FinancingPrint& print);
 

@@ -11,7 +11,7 @@ using namespace valtrin::plan;
 void TPlanForm::CompareClick() {
     // The plan on screen goes into the comparison once it reads as a plan; the window opens anyway.
     if (host_.addToComparison && input_)
-        host_.addToComparison(*input_, file_->Path());
+        host_.addToComparison(*input_, FilePath());
     else if (host_.openCompare)
         host_.openCompare();
 }
@@ -42,10 +42,10 @@ void TPlanForm::FinancingClick() {
 
 bool TPlanForm::EditPart(const PlanInput& plan, const QString& title,
                          std::function<void(const PlanInput&)> apply) {
-    if (!file_->MaybeSave())
+    if (!File().MaybeSave())
         return false;
     // The loan is the financing's, not a plan file's: saving asks for a name.
-    file_->Forget();
+    File().Forget();
     applyPart_ = std::move(apply);
     partTitle_ = title;
     partTerm_ = plan.termYears;
@@ -73,7 +73,7 @@ void TPlanForm::EndPartEdit() {
 }
 
 void TPlanForm::ApplyPartClick() {
-    if (!applyPart_ || !RequireGoodPlan(QStringLiteral("Nicht übernommen")))
+    if (!applyPart_ || !RequireGood(QStringLiteral("Nicht übernommen")))
         return;
     applyPart_(*input_);
     SetBaseline();

@@ -30,9 +30,6 @@ using namespace valtrin::plan;
 
 namespace {
 
-const char* const kSection = "Finanzierungsplan";
-const QString kCaption = QStringLiteral("Valtrin - Finanzierungsplan");
-
 // The table's columns are the core's cells of one special repayment.
 static_assert(SpecialsModel::Kind == static_cast<int>(SpecialCell::Kind) &&
               SpecialsModel::Value == static_cast<int>(SpecialCell::Value) &&
@@ -42,49 +39,38 @@ static_assert(SpecialsModel::Kind == static_cast<int>(SpecialCell::Kind) &&
 
 } // namespace
 
-TPlanForm::TPlanForm(PlanHost host, QWidget* parent) : QMainWindow(parent), host_(std::move(host)) {
-    Name(this, "PlanForm");
-    if (!host_.windowIcon.isNull())
-        setWindowIcon(host_.windowIcon);
-    CreateFile();
+TPlanForm::TPlanForm(PlanHost host, QWidget* parent)
+    : Document(std::move(host),
+               {"PlanForm",
+                "plan",
+                QStringLiteral("Valtrin - Finanzierungsplan"),
+                {"Finanzierungsplan",
+                 QStringLiteral("Der Finanzierungsplan"),
+                 {QStringLiteral("Finanzierungspläne (*.json)"), QStringLiteral("Alle Dateien (*)")},
+                 QStringLiteral("Finanzierungspläne (*.valtrin.json)")},
+                // Large enough for the tables.
+                QSize(1180, 800)},
+               parent) {
     CreateControls();
     CreateMenus();
     Connect();
     fields_->UpdateChoice();
-    Recompute();
-    SetBaseline();
-    // Large enough for the tables.
-    file_->RestorePlace(QSize(1180, 800));
-}
-
-void TPlanForm::CreateFile() {
-    DocumentFile::Hooks hooks;
-    hooks.read = [this](const std::string& path) -> std::function<void()> {
-        const PlanInput in = ReadPlanFile(path);
-        return [this, in] {
-            // A plan file opened here ends the editing of a financing's loan.
-            EndPartEdit();
-            Fill(in);
-        };
-    };
-    hooks.write = [this](const std::string& path) { WritePlanFile(path, *input_); };
-    hooks.canWrite = [this](const QString& what) { return RequireGoodPlan(what); };
-    hooks.modified = [this] { return Modified(); };
-    hooks.setBaseline = [this] { SetBaseline(); };
-    file_ = std::make_unique<DocumentFile>(
-        this,
-        DocumentFile::Kind{
-            kSection,
-            QStringLiteral("Der Finanzierungsplan"),
-            {QStringLiteral("Finanzierungspläne (*.json)"), QStringLiteral("Alle Dateien (*)")},
-            QStringLiteral("Finanzierungspläne (*.valtrin.json)")},
-        host_.iniPath, std::move(hooks));
+    Start();
 }
 
 TPlanForm::~TPlanForm() = default;
 
-Separators TPlanForm::Seps() const {
-    return host_.separators ? host_.separators() : Separators{};
+std::function<void()> TPlanForm::ReadDocument(const std::string& path) {
+    const PlanInput in = ReadPlanFile(path);
+    return [this, in] {
+        // A plan file opened here ends the editing of a financing's loan.
+        EndPartEdit();
+        Fill(in);
+    };
+}
+
+void TPlanForm::WriteDocument(const std::string& path) {
+    WritePlanFile(path, *input_);
 }
 
 QLineEdit* TPlanForm::InputEdit(PlanInputField field) const {
@@ -200,53 +186,17 @@ QGroupBox* TPlanForm::CreateResults() {
 }
 
 void TPlanForm::CreateMenus() {
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("planMenuBar"));
-    planFileMenu = bar->addMenu(QStringLiteral("&Datei"));
-    planFileMenu->setObjectName(QStringLiteral("planFileMenu"));
-    QMenu* menu = planFileMenu;
-    auto item = [this, &menu](const char* name, const QString& caption, QKeySequence key, auto handler) {
-        auto* a = menu->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        if (!key.isEmpty())
-            a->setShortcut(key);
-        connect(a, &QAction::triggered, this,
-                [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
-        return a;
-    };
-    planOpen = item("planOpen", QStringLiteral("Ö&ffnen..."), QKeySequence::Open, &TPlanForm::OpenClick);
-    planRecentMenu = planFileMenu->addMenu(QStringLiteral("&Zuletzt geöffnet"));
-    planRecentMenu->setObjectName(QStringLiteral("planRecentMenu"));
-    planRecentMenu->menuAction()->setObjectName(QStringLiteral("planRecentMenu"));
-    planFileMenu->addSeparator();
-    planSave = item("planSave", QStringLiteral("&Speichern"), QKeySequence::Save, &TPlanForm::SaveClick);
-    planSaveAs = item("planSaveAs", QStringLiteral("Speichern &unter..."),
-                      QKeySequence(QStringLiteral("Ctrl+Shift+S")), &TPlanForm::SaveAsClick);
-    planFileMenu->addSeparator();
-    // No Ctrl+E: in a field on X11 it moves to the end of the line.
-    planExport =
-        item("planExport", QStringLiteral("&Exportieren..."), QKeySequence(), &TPlanForm::ExportClick);
-    planPrintPreview = item("planPrintPreview", QStringLiteral("Druck&vorschau..."), QKeySequence(),
-                            &TPlanForm::PrintPreviewClick);
-    planPrint = item("planPrint", QStringLiteral("&Drucken..."), QKeySequence::Print, &TPlanForm::PrintClick);
-    planFileMenu->addSeparator();
-    planClose = planFileMenu->addAction(QStringLiteral("Schl&ießen"));
-    planClose->setObjectName(QStringLiteral("planClose"));
-    planClose->setShortcut(QKeySequence(QStringLiteral("Ctrl+W")));
-    connect(planClose, &QAction::triggered, this, &QWidget::close);
-    // The offer comparison and the bank-plan check open from a menu "E&xtras" after this one.
-    planExtrasMenu = bar->addMenu(QStringLiteral("E&xtras"));
+    // The offer comparison and the bank-plan check open from a menu "E&xtras" after the file menu.
+    planExtrasMenu = menuBar()->addMenu(QStringLiteral("E&xtras"));
     planExtrasMenu->setObjectName(QStringLiteral("planExtrasMenu"));
-    menu = planExtrasMenu;
-    planCompare = item("planCompare", QStringLiteral("Angebote &vergleichen..."), QKeySequence(),
-                       &TPlanForm::CompareClick);
+    planCompare = AddItem(planExtrasMenu, "Compare", QStringLiteral("Angebote &vergleichen..."),
+                          QKeySequence(), [this] { CompareClick(); });
     planCompare->setEnabled(static_cast<bool>(host_.openCompare));
-    planCheck =
-        item("planCheck", QStringLiteral("&Bankplan prüfen..."), QKeySequence(), &TPlanForm::CheckClick);
-    planFinancing = item("planFinancing", QStringLiteral("&Gesamtfinanzierung..."), QKeySequence(),
-                         &TPlanForm::FinancingClick);
+    planCheck = AddItem(planExtrasMenu, "Check", QStringLiteral("&Bankplan prüfen..."), QKeySequence(),
+                        [this] { CheckClick(); });
+    planFinancing = AddItem(planExtrasMenu, "Financing", QStringLiteral("&Gesamtfinanzierung..."),
+                            QKeySequence(), [this] { FinancingClick(); });
     planFinancing->setEnabled(static_cast<bool>(host_.openFinancing));
-    file_->SetRecentMenu(planRecentMenu);
 }
 
 void TPlanForm::Connect() {
@@ -337,64 +287,39 @@ void TPlanForm::Mark(const std::vector<PlanProblem>& problems) {
     }
 }
 
-QString TPlanForm::Problem() const {
-    return problems_.empty() ? QString() : Text(problems_.front().message);
+void TPlanForm::ShowProblem(const QString& message) {
+    planMessage->setText(message);
 }
 
-void TPlanForm::Recompute() {
-    if (filling_)
-        return;
-    PlanReading reading = ReadPlan(Snapshot(), Seps());
-    std::shared_ptr<const PlanResult> plan;
+void TPlanForm::Adjust(PlanInput& input) const {
     // A loan of the financing given by its term keeps it: its payment is the term's, whatever
     // else changes here. Choosing the repayment gives the term up.
-    if (reading.input && partTerm_ && reading.input->payment) {
-        reading.input->payment.reset();
-        reading.input->termYears = partTerm_;
+    if (partTerm_ && input.payment) {
+        input.payment.reset();
+        input.termYears = partTerm_;
     }
-    if (reading.input) {
-        reading.input->dated = dated_;
-        try {
-            plan = std::make_shared<const PlanResult>(ComputePlan(*reading.input));
-        } catch (const PlanError& e) {
-            reading.problems.push_back(ProblemOf(e, *reading.input));
-        }
-    }
-    Mark(reading.problems);
-    problems_ = std::move(reading.problems);
-    planMessage->setText(Problem());
-    if (plan) {
-        input_ = std::move(reading.input);
-        plan_ = std::move(plan);
-        if (input_->termYears) {
-            QLineEdit* payment = InputEdit(PlanInputField::Payment);
-            const QString text = AmountField(plan_->payment, Seps());
-            if (payment->text() != text) {
-                filling_ = true;
-                payment->setText(text);
-                filling_ = false;
-            }
-        }
-        ShowResults();
-        SetStale(false);
-    } else {
-        input_.reset();
-        SetStale(plan_ != nullptr);
-    }
-    UpdateCaption();
-    emit planChanged();
+    input.dated = dated_;
 }
 
-void TPlanForm::ShowResults() {
+void TPlanForm::ShowResult() {
     const Separators seps = Seps();
-    results_->Show(MakeKeyFigures(*input_, *plan_, seps), input_->fixedYears > 0, plan_->saving.has_value());
-    years_->SetPlan(plan_, seps);
-    months_->SetPlan(plan_, seps);
-    planChart->SetPlan(plan_, input_->fixedYears, seps);
+    if (input_->termYears) {
+        QLineEdit* payment = InputEdit(PlanInputField::Payment);
+        const QString text = AmountField(result_->payment, seps);
+        if (payment->text() != text) {
+            filling_ = true;
+            payment->setText(text);
+            filling_ = false;
+        }
+    }
+    results_->Show(MakeKeyFigures(*input_, *result_, seps), input_->fixedYears > 0,
+                   result_->saving.has_value());
+    years_->SetPlan(result_, seps);
+    months_->SetPlan(result_, seps);
+    planChart->SetPlan(result_, input_->fixedYears, seps);
 }
 
 void TPlanForm::SetStale(bool stale) {
-    // The last good figures stay readable but greyed until the inputs read as a plan again.
     if (stale)
         results_->Grey();
     years_->SetStale(stale);
@@ -402,25 +327,13 @@ void TPlanForm::SetStale(bool stale) {
     planChart->SetStale(stale);
 }
 
-QString TPlanForm::FilePath() const {
-    return file_->Path();
+void TPlanForm::Changed() {
+    emit planChanged();
 }
 
-bool TPlanForm::Modified() const {
-    return baseline_.Differs(input_, [this] { return Snapshot(); });
-}
-
-void TPlanForm::SetBaseline() {
-    baseline_.Set(Snapshot(), input_);
-    UpdateCaption();
-}
-
-void TPlanForm::UpdateCaption() {
-    setWindowTitle(
-        file_->Title(partTitle_.isEmpty() ? kCaption : kCaption + QStringLiteral(" – ") + partTitle_));
-    // Every call sets the title on the window system again, also with the mark as it is.
-    if (const bool modified = Modified(); modified != isWindowModified())
-        setWindowModified(modified);
+QString TPlanForm::Caption() const {
+    return partTitle_.isEmpty() ? DocumentShell::Caption()
+                                : DocumentShell::Caption() + QStringLiteral(" – ") + partTitle_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -475,68 +388,19 @@ void TPlanForm::SpecialRemoveClick() {
 // ---------------------------------------------------------------------------------------------
 // Files
 
-bool TPlanForm::RequireGoodPlan(const QString& what) {
-    if (input_)
-        return true;
-    ShowError(what + QStringLiteral(": ") + Problem());
-    if (!problems_.empty())
-        Place(problems_.front())->setFocus();
-    return false;
-}
-
-void TPlanForm::OpenClick() {
-    file_->OpenClick();
-}
-
-bool TPlanForm::OpenFile(const QString& path) {
-    return file_->Open(path);
-}
-
-bool TPlanForm::SaveClick() {
-    return file_->SaveClick();
-}
-
-bool TPlanForm::SaveAsClick() {
-    return file_->SaveAsClick();
-}
-
-bool TPlanForm::SaveFile(const QString& path) {
-    return file_->Save(path);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Export and print
 
-void TPlanForm::ExportClick() {
-    if (!RequireGoodPlan(QStringLiteral("Nicht exportiert")))
-        return;
-    const QString years = QStringLiteral("Jahresübersicht als CSV (*.csv)");
-    const QString months = QStringLiteral("Monatsplan als CSV (*.csv)");
-    const QString pdf = QStringLiteral("PDF-Dokument (*.pdf)");
-    QString filter;
-    const QString path = file_->Choose(
-        {QStringLiteral("Exportieren"), true, {pdf, years, months}, QString(), QString()}, &filter);
-    if (path.isEmpty())
-        return;
-    ExportFile(path, filter == years    ? QStringLiteral("years")
-                     : filter == months ? QStringLiteral("months")
-                                        : QStringLiteral("pdf"));
+bool TPlanForm::Export(const QString& path, ExportKind kind) {
+    return ExportPlan(path, kind, {input_.get(), result_.get(), Seps(), QDate::currentDate()});
 }
 
-bool TPlanForm::ExportFile(const QString& path, const QString& kind) {
-    if (!RequireGoodPlan(QStringLiteral("Nicht exportiert")))
-        return false;
-    return ExportPlan(path, kind, {&*input_, plan_.get(), Seps(), QDate::currentDate()});
+void TPlanForm::Print() {
+    Charts().PrintPlan(this, {input_.get(), result_.get(), Seps(), QDate::currentDate()});
 }
 
-void TPlanForm::PrintClick() {
-    if (RequireGoodPlan(QStringLiteral("Nicht gedruckt")))
-        Charts().PrintPlan(this, {&*input_, plan_.get(), Seps(), QDate::currentDate()});
-}
-
-void TPlanForm::PrintPreviewClick() {
-    if (RequireGoodPlan(QStringLiteral("Keine Druckvorschau")))
-        Charts().PreviewPlan(this, *input_, plan_, Seps());
+void TPlanForm::Preview() {
+    Charts().PreviewPlan(this, *input_, result_, Seps());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -545,23 +409,11 @@ void TPlanForm::PrintPreviewClick() {
 void TPlanForm::showEvent(QShowEvent* e) {
     // A new plan follows the main window each time the window opens; an open file or changes
     // typed here are kept.
-    if (!e->spontaneous() && file_->Path().isEmpty() && !Modified()) {
+    if (!e->spontaneous() && FilePath().isEmpty() && !Modified()) {
         TakeOverClick();
         SetBaseline();
     }
     QMainWindow::showEvent(e);
-}
-
-void TPlanForm::closeEvent(QCloseEvent* e) {
-    if (!file_->MaybeSave()) {
-        e->ignore();
-        return;
-    }
-    // Discarded changes are gone: the next opening shows what was last opened or saved.
-    if (Modified())
-        Restore(baseline_.SavedTexts());
-    file_->SavePlace();
-    e->accept();
 }
 
 bool TPlanForm::eventFilter(QObject* watched, QEvent* e) {
@@ -571,12 +423,4 @@ bool TPlanForm::eventFilter(QObject* watched, QEvent* e) {
         return true;
     }
     return QMainWindow::eventFilter(watched, e);
-}
-
-void TPlanForm::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QMainWindow::keyPressEvent(e);
 }

@@ -7,13 +7,12 @@
 #include "core/plan.h"
 #include "core/planinput.h"
 #include "modules/hostinterface.h"
-#include "shell/documentfile.h"
+#include "shell/document.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -29,7 +28,12 @@ class PlanResultSet;
 } // namespace valtrin::plan
 class TBankCheckDialog;
 
-class TPlanForm : public QMainWindow {
+namespace valtrin::plan {
+// The plan window's document: a plan's texts read and computed by the core.
+using PlanTraits = DocumentTraits<PlanTexts, PlanInput, PlanResult, PlanError, &ReadPlan, &ComputePlan>;
+} // namespace valtrin::plan
+
+class TPlanForm : public valtrin::plan::Document<valtrin::plan::PlanTraits> {
     Q_OBJECT
 public:
     explicit TPlanForm(valtrin::PlanHost host, QWidget* parent = nullptr);
@@ -67,15 +71,6 @@ public:
     valtrin::plan::PlanTableView* planMonthTable = nullptr;
     valtrin::plan::ChartSlot* planChart = nullptr;
 
-    QMenu* planFileMenu = nullptr;
-    QMenu* planRecentMenu = nullptr;
-    QAction* planOpen = nullptr;
-    QAction* planSave = nullptr;
-    QAction* planSaveAs = nullptr;
-    QAction* planExport = nullptr;
-    QAction* planPrint = nullptr;
-    QAction* planPrintPreview = nullptr;
-    QAction* planClose = nullptr;
     QMenu* planExtrasMenu = nullptr;
     QAction* planCompare = nullptr;
     QAction* planCheck = nullptr;
@@ -83,24 +78,13 @@ public:
 
     // The plan on screen, for windows opened from this one: the input and plan of the last
     // good reading (null while an input is bad), the open file and whether it has changed.
-    const valtrin::PlanInput* Input() const { return input_ ? &*input_ : nullptr; }
-    std::shared_ptr<const valtrin::PlanResult> Plan() const { return input_ ? plan_ : nullptr; }
-    QString FilePath() const;
-    bool Modified() const;
-    // The one message the window shows about its inputs; empty when they read as a plan.
-    QString Problem() const;
+    const valtrin::PlanInput* Input() const { return input_.get(); }
+    std::shared_ptr<const valtrin::PlanResult> Plan() const { return input_ ? result_ : nullptr; }
 
     // Handlers.
     void TakeOverClick();
     void SpecialAddClick();
     void SpecialRemoveClick();
-    void OpenClick();
-    bool SaveClick();
-    bool SaveAsClick();
-    void ExportClick();
-    void PrintClick();
-    void PrintPreviewClick();
-    void Recompute();
     // The offer comparison with this plan in it, and the bank-plan check against it.
     void CompareClick();
     void CheckClick();
@@ -114,47 +98,39 @@ public:
     void EndPartEdit();
     TBankCheckDialog* CheckDialog() const { return checkDialog_; }
 
-    // Without a dialog: what the menu items do once a name is chosen.
-    Q_INVOKABLE bool OpenFile(const QString& path);
-    // The window's place into valtrin.ini, as closing writes it; for an end without closing.
-    Q_INVOKABLE void SavePlace() { file_->SavePlace(); }
-    bool SaveFile(const QString& path);
-    // kind: "years", "months" or "pdf".
-    bool ExportFile(const QString& path, const QString& kind);
-
 signals:
     // After every reading of the inputs, good or bad.
     void planChanged();
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void CreateFile();
+    // The document's side.
+    std::function<void()> ReadDocument(const std::string& path) override;
+    void WriteDocument(const std::string& path) override;
+    bool Export(const QString& path, valtrin::plan::ExportKind kind) override;
+    void Print() override;
+    void Preview() override;
+    valtrin::PlanTexts Snapshot() const override;
+    void Restore(const valtrin::PlanTexts& texts) override;
+    QWidget* Place(const valtrin::PlanProblem& problem) const override;
+    void Mark(const std::vector<valtrin::PlanProblem>& problems) override;
+    void ShowProblem(const QString& message) override;
+    void Adjust(valtrin::PlanInput& input) const override;
+    void ShowResult() override;
+    void SetStale(bool stale) override;
+    void Changed() override;
+    QString Caption() const override;
+
     void CreateControls();
     QGroupBox* CreateSpecials();
     QGroupBox* CreateResults();
     void CreateMenus();
     void Connect();
-    // Every input text and choice, to compare with what was last opened or saved and to go back to it.
-    valtrin::PlanTexts Snapshot() const;
-    void Restore(const valtrin::PlanTexts& texts);
     void Fill(const valtrin::PlanInput& input);
-    void SetBaseline();
-    // The control a problem is about.
-    QWidget* Place(const valtrin::PlanProblem& problem) const;
-    void Mark(const std::vector<valtrin::PlanProblem>& problems);
-    void ShowResults();
-    void SetStale(bool stale);
-    void UpdateCaption();
-    bool RequireGoodPlan(const QString& what);
 
-    valtrin::Separators Seps() const;
-
-    valtrin::PlanHost host_;
     std::unique_ptr<valtrin::plan::PlanFieldSet> fields_;
     std::unique_ptr<valtrin::plan::PlanResultSet> results_;
     QGroupBox* specialGroup_ = nullptr;
@@ -162,15 +138,8 @@ private:
     valtrin::plan::YearTableModel* years_ = nullptr;
     valtrin::plan::MonthTableModel* months_ = nullptr;
 
-    std::optional<valtrin::PlanInput> input_;
-    std::shared_ptr<const valtrin::PlanResult> plan_;
-    std::vector<valtrin::PlanProblem> problems_;
     QList<QWidget*> marked_;
-
-    std::unique_ptr<valtrin::plan::DocumentFile> file_;
-    valtrin::plan::Baseline<valtrin::PlanTexts, valtrin::PlanInput> baseline_;
     valtrin::PayoutInput dated_; // a dated plan's payouts, as read
-    bool filling_ = false;
     TBankCheckDialog* checkDialog_ = nullptr;
     std::function<void(const valtrin::PlanInput&)> applyPart_;
     // The financing's loan edited here: its title, and the term that sets its payment, if any.

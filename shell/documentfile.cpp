@@ -17,7 +17,8 @@ DocumentFile::DocumentFile(QWidget* window, Kind kind, const QString& iniPath, H
     : window_(window), kind_(std::move(kind)), iniPath_(iniPath), hooks_(std::move(hooks)) {}
 
 QString DocumentFile::Title(const QString& caption) const {
-    QString title = caption;
+    // The caption can name a loan from a file.
+    QString title = Escaped(caption);
     if (!path_.isEmpty())
         title += QStringLiteral(" – ") + EscapedFileName(path_);
     return title + QStringLiteral("[*]");

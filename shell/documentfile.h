@@ -19,27 +19,6 @@
 
 namespace valtrin::plan {
 
-// What was last opened or saved: compared by the values read when both read (so "1000" and
-// "1.000,00" are the same), else text by text.
-template <class Texts, class Value> class Baseline {
-public:
-    void Set(Texts texts, std::optional<Value> value) {
-        texts_ = std::move(texts);
-        value_ = std::move(value);
-    }
-    template <class TextsNow>
-    bool Differs(const std::optional<Value>& value, const TextsNow& textsNow) const {
-        if (value && value_)
-            return *value != *value_;
-        return textsNow() != texts_;
-    }
-    const Texts& SavedTexts() const { return texts_; }
-
-private:
-    Texts texts_{};
-    std::optional<Value> value_;
-};
-
 class DocumentFile {
 public:
     struct Kind {

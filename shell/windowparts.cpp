@@ -151,33 +151,42 @@ QString ChooseFile(QWidget* parent, const FileChoice& choice, QString* chosenFil
     return dialog.selectedFiles().front();
 }
 
-bool ExportPlan(const QString& path, const QString& kind, const PlanPrint& print) {
-    // The tables with the program's decimal point, as valtrin-plan --decimal-point writes them.
-    const char point = print.seps.decimal == "." ? '.' : ',';
-    std::string bytes;
-    if (kind == QLatin1String("years")) {
-        bytes = YearTableCsv(*print.plan, point);
-    } else if (kind == QLatin1String("months")) {
-        bytes = MonthTableCsv(*print.plan, point);
-    } else {
-        const QByteArray pdf = Charts().PlanPdf(print);
-        bytes.assign(pdf.constData(), static_cast<std::size_t>(pdf.size()));
-    }
-    return WriteExport(path, bytes);
+namespace {
+
+// The tables with the program's decimal point, as valtrin-plan --decimal-point writes them.
+char DecimalPoint(const Separators& seps) {
+    return seps.decimal == "." ? '.' : ',';
 }
 
-bool ExportFinancing(const QString& path, const QString& kind, const FinancingPrint& print) {
-    const char point = print.seps.decimal == "." ? '.' : ',';
-    std::string bytes;
-    if (kind == QLatin1String("years")) {
-        bytes = YearTableCsv(print.financing->combined, point);
-    } else if (kind == QLatin1String("months")) {
-        bytes = FinancingMonthTableCsv(*print.input, *print.financing, point);
-    } else {
-        const QByteArray pdf = Charts().FinancingPdf(print);
-        bytes.assign(pdf.constData(), static_cast<std::size_t>(pdf.size()));
+std::string Bytes(const QByteArray& pdf) {
+    return std::string(pdf.constData(), static_cast<std::size_t>(pdf.size()));
+}
+
+} // namespace
+
+bool ExportPlan(const QString& path, ExportKind kind, const PlanPrint& print) {
+    switch (kind) {
+    case ExportKind::Years:
+        return WriteExport(path, YearTableCsv(*print.plan, DecimalPoint(print.seps)));
+    case ExportKind::Months:
+        return WriteExport(path, MonthTableCsv(*print.plan, DecimalPoint(print.seps)));
+    case ExportKind::Pdf:
+        break;
     }
-    return WriteExport(path, bytes);
+    return WriteExport(path, Bytes(Charts().PlanPdf(print)));
+}
+
+bool ExportFinancing(const QString& path, ExportKind kind, const FinancingPrint& print) {
+    switch (kind) {
+    case ExportKind::Years:
+        return WriteExport(path, YearTableCsv(print.financing->combined, DecimalPoint(print.seps)));
+    case ExportKind::Months:
+        return WriteExport(path,
+                           FinancingMonthTableCsv(*print.input, *print.financing, DecimalPoint(print.seps)));
+    case ExportKind::Pdf:
+        break;
+    }
+    return WriteExport(path, Bytes(Charts().FinancingPdf(print)));
 }
 
 bool WriteExport(const QString& path, const std::string& bytes) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cells/planmodels.h"
+#include "paper/financingdocument.h"
 #include "paper/plandocument.h"
 
 #include <QLabel>
@@ -47,9 +48,13 @@ struct FileChoice {
 // The chosen path (empty when cancelled) and, when asked for, the filter it was chosen with.
 QString ChooseFile(QWidget* parent, const FileChoice& choice, QString* chosenFilter = nullptr);
 
-// The year or month table as CSV (kind "years", "months") or the PDF ("pdf"), written whole or not
-// at all; false, the reason in the error box, when it could not be written.
-bool ExportPlan(const QString& path, const QString& kind, const PlanPrint& print);
+// What a document window exports: its year or month table as CSV, or its PDF.
+enum class ExportKind { Pdf, Years, Months };
+
+// The export of `kind`, written whole or not at all; false, the reason in the error box, when it
+// could not be written.
+bool ExportPlan(const QString& path, ExportKind kind, const PlanPrint& print);
+bool ExportFinancing(const QString& path, ExportKind kind, const FinancingPrint& print);
 
 // Bytes of an export written whole or not at all; false, the reason in the error box, when not.
 bool WriteExport(const QString& path, const std::string& bytes);

@@ -5,7 +5,7 @@
 
 namespace valtrin::plan {
 
-QMainWindow* PlanWindows::CreatePlanWindow(PlanHost host) {
+DocumentWindow* PlanWindows::CreatePlanWindow(PlanHost host) {
     // The compare window is the program's to make and show; once shown it is the one made here.
     host.addToComparison = [this, open = host.openCompare](const PlanInput& plan, const QString& file) {
         if (open)
@@ -37,7 +37,7 @@ QMainWindow* PlanWindows::CreateCompareWindow(CompareHost host) {
     return compare_;
 }
 
-QMainWindow* PlanWindows::CreateFinancingWindow(PlanHost host) {
+DocumentWindow* PlanWindows::CreateFinancingWindow(PlanHost host) {
     host.currentPlan = [this] { return CurrentPlan(); };
     host.editInPlanWindow = [this, open = host.openPlan](const PlanInput& plan, const QString& title,
                                                          std::function<void(const PlanInput&)> apply) {

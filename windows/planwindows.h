@@ -16,9 +16,9 @@ namespace valtrin::plan {
 class PlanWindows {
 public:
     // A new, hidden window each, as the factory makes them; the caller owns it.
-    QMainWindow* CreatePlanWindow(PlanHost host);
+    DocumentWindow* CreatePlanWindow(PlanHost host);
     QMainWindow* CreateCompareWindow(CompareHost host);
-    QMainWindow* CreateFinancingWindow(PlanHost host);
+    DocumentWindow* CreateFinancingWindow(PlanHost host);
 
 private:
     CurrentPlanState CurrentPlan() const;
@@ -26,7 +26,7 @@ private:
     QPointer<TPlanForm> plan_;
     // From the family module.
     QPointer<QMainWindow> compare_;
-    QPointer<QMainWindow> financing_;
+    QPointer<DocumentWindow> financing_;
 };
 
 } // namespace valtrin::plan

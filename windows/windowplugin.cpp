@@ -12,11 +12,13 @@ class PlanModule : public QObject, public PlanWindowFactory {
     Q_PLUGIN_METADATA(IID VALTRIN_PLAN_FACTORY_IID)
     Q_INTERFACES(valtrin::PlanWindowFactory)
 public:
-    QMainWindow* CreatePlanWindow(const PlanHost& host) override { return windows_.CreatePlanWindow(host); }
+    DocumentWindow* CreatePlanWindow(const PlanHost& host) override {
+        return windows_.CreatePlanWindow(host);
+    }
     QMainWindow* CreateCompareWindow(const CompareHost& host) override {
         return windows_.CreateCompareWindow(host);
     }
-    QMainWindow* CreateFinancingWindow(const PlanHost& host) override {
+    DocumentWindow* CreateFinancingWindow(const PlanHost& host) override {
         return windows_.CreateFinancingWindow(host);
     }
 

@@ -184,6 +184,16 @@ private slots:
         QCOMPARE(valtrin::FileNameBytes(qobject_cast<TPlanForm*>(valtrin::PlanWindow())->FilePath()), path);
     }
 
+    // A loan's name from a financing file in the plan window's title: escaped as a file name is.
+    void loanTitleShownEscaped() {
+        TPlanForm* w = PlanFixture::Open();
+        QVERIFY(w);
+        QVERIFY(w->EditPart(valtrin::PlanInput{}, QStringLiteral("Darlehen 1 „a\x1b]0;T\x07\nb“"),
+                            [](const valtrin::PlanInput&) {}));
+        QCOMPARE(w->windowTitle(),
+                 QStringLiteral("Valtrin - Finanzierungsplan – Darlehen 1 „a\\u001b]0;T\\u0007\\u000ab“[*]"));
+    }
+
     // Told for a financing by as much as the file readers take, not by its first megabyte.
     void largeFinancingOpensInItsWindow() {
         QFile example(QStringLiteral(VALTRIN_EXAMPLES "/finanzierung.json"));
@@ -238,7 +248,7 @@ private slots:
     void saveSuggestsPlanSuffix() {
         TPlanForm* w = PlanFixture::Open();
         QVERIFY(w);
-        QVERIFY(w->OpenFile(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json")));
+        QVERIFY(w->Open(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json")));
         QFETCH(QString, typed);
         auto filters = std::make_shared<QStringList>();
         auto proposed = std::make_shared<QString>();

@@ -69,6 +69,12 @@ inline TCompareForm* OpenCompare() {
 }
 
 // The path of a file in the test's scratch directory.
+// The CSV export that valtrin-plan writes with --years or --months (`kind` "years" or "months").
+inline valtrin::plan::ExportKind CsvKind(const QString& kind) {
+    return kind == QLatin1String("years") ? valtrin::plan::ExportKind::Years
+                                          : valtrin::plan::ExportKind::Months;
+}
+
 inline QString Scratch(const GuiFixture& fx, const QString& name) {
     return fx.dir->filePath(name);
 }

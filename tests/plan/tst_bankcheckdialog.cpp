@@ -67,7 +67,7 @@ class TestBankCheckDialog : public QObject {
         const QString path = Scratch(fx, QStringLiteral("plan.json"));
         WritePlanFile(path.toStdString(), in);
         plan = PlanFixture::Open();
-        if (!plan || !plan->OpenFile(path))
+        if (!plan || !plan->Open(path))
             return nullptr;
         plan->planCheck->trigger();
         TBankCheckDialog* d = plan->CheckDialog();

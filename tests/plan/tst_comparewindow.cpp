@@ -205,7 +205,7 @@ void TestCompareWindow::twoOffersAgainstTheCore() {
 void TestCompareWindow::offersFromThePlanWindow() {
     windowcheck::BoxCatcher boxes;
     TPlanForm* plan = PlanFixture::Open();
-    QVERIFY(plan->OpenFile(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json")));
+    QVERIFY(plan->Open(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json")));
     const PlanInput before = *plan->Input();
     plan->planCompare->trigger();
     auto* w = qobject_cast<TCompareForm*>(CompareWindow());

@@ -417,7 +417,7 @@ private slots:
             text.contains(QStringLiteral("\"budget\": {\n    \"active\": false,\n    \"net_income\": 5200,")),
             qPrintable(text));
         w->finBudget->setChecked(true);
-        QVERIFY(w->OpenFile(file));
+        QVERIFY(w->Open(file));
         QVERIFY(!w->finBudget->isChecked());
         QCOMPARE(w->InputEdit(F::NetIncome)->text(), QStringLiteral("5.200,00"));
         QCOMPARE(w->finVerdict->text(), QString());
@@ -489,7 +489,7 @@ private slots:
         QVERIFY(w);
         const QSize screen(1024 - 16, 768 - 48);
         w->resize(screen);
-        QVERIFY(w->OpenFile(QStringLiteral(VALTRIN_PLAN_FIXTURES "/longest.valtrin.json")));
+        QVERIFY(w->Open(QStringLiteral(VALTRIN_PLAN_FIXTURES "/longest.valtrin.json")));
         QCOMPARE(w->finGap->text(), QStringLiteral("Finanzierungslücke 9.999.999,99 €"));
         QVERIFY(w->finVerdict->text().startsWith(QStringLiteral("Nicht tragbar")));
         for (QWidget* tab : {static_cast<QWidget*>(w->finBurdenChart), static_cast<QWidget*>(w->finYearTable),
@@ -650,16 +650,16 @@ private slots:
                  qPrintable(*asked));
         QVERIFY(w->isVisible());
         // Opened again: what the file holds.
-        QVERIFY(w->OpenFile(file));
+        QVERIFY(w->Open(file));
         QCOMPARE(w->InputEdit(F::Equity)->text(), QStringLiteral("80.000,00"));
         QVERIFY(!w->Modified());
         for (const char* kind : {"years", "months"}) {
             const QString out = Scratch(fx, QStringLiteral("%1.csv").arg(kind));
-            QVERIFY(w->ExportFile(out, QString::fromLatin1(kind)));
+            QVERIFY(w->ExportFile(out, CsvKind(QString::fromLatin1(kind))));
             QCOMPARE(ReadAll(out), Cli({QStringLiteral("--%1").arg(kind), file}));
         }
         const QString pdf = Scratch(fx, QStringLiteral("haus.pdf"));
-        QVERIFY(w->ExportFile(pdf, QStringLiteral("pdf")));
+        QVERIFY(w->ExportFile(pdf, valtrin::plan::ExportKind::Pdf));
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY(text.waitForFinished(30000));

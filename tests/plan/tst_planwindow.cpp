@@ -349,7 +349,7 @@ void TestPlanWindow::loweredPaymentInWords() {
     }
     // The PDF in the same words.
     const QString pdf = Scratch(fx, QStringLiteral("gesenkt.pdf"));
-    QVERIFY(w->ExportFile(pdf, QStringLiteral("pdf")));
+    QVERIFY(w->ExportFile(pdf, valtrin::plan::ExportKind::Pdf));
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     QVERIFY2(text.waitForStarted(), "pdftotext not found (Debian: apt-get install poppler-utils)");
@@ -534,7 +534,7 @@ void TestPlanWindow::savesOpensAndCompares() {
     Type(Edit(w, "planFixedYears"), QStringLiteral("10"));
     const QString path = Scratch(fx, QStringLiteral("angebot-a.json"));
     ChooseInNextFileDialog(path);
-    w->planSave->trigger();
+    w->saveAction->trigger();
     QVERIFY(QFile::exists(path));
     QCOMPARE(ReadAll(path), QByteArray::fromStdString(PlanFileText(*w->Input())));
     QCOMPARE(ReadPlanFile(path.toStdString()), *w->Input());
@@ -554,7 +554,7 @@ void TestPlanWindow::savesOpensAndCompares() {
 
     // The example with every key: the window shows what the file says, unchanged.
     const QString example = QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json");
-    QVERIFY(w->OpenFile(example));
+    QVERIFY(w->Open(example));
     const PlanInput file = ReadPlanFile(example.toStdString());
     QCOMPARE(*w->Input(), file);
     QVERIFY(!w->isWindowModified());
@@ -567,7 +567,7 @@ void TestPlanWindow::savesOpensAndCompares() {
     QCOMPARE(w->planSpecials->model()->index(0, plan::SpecialsModel::Repeat).data().toString(),
              QStringLiteral("jährlich"));
     // Recently used, newest first.
-    const QList<QAction*> recent = w->planRecentMenu->actions();
+    const QList<QAction*> recent = w->recentMenu->actions();
     QVERIFY(recent.size() >= 2);
     QCOMPARE(recent[0]->data().toString(), QFileInfo(example).absoluteFilePath());
     QCOMPARE(recent[1]->data().toString(), path);
@@ -606,7 +606,7 @@ void TestPlanWindow::unreadableFileChangesNothing() {
     WriteAll(path, content);
     std::shared_ptr<QString> box;
     ChooseInNextFileDialog(path, QString(), [&box] { box = AnswerNextBox(); });
-    w->planOpen->trigger();
+    w->openAction->trigger();
     QVERIFY(box);
     QVERIFY2(box->startsWith(message), qPrintable(*box));
     QCOMPARE(*w->Input(), before);
@@ -703,11 +703,11 @@ void TestPlanWindow::csvEqualsValtrinPlan() {
     QFETCH(QString, kind);
     TPlanForm* w = OpenWithReferenceLoan();
     if (!plan.isEmpty())
-        QVERIFY(w->OpenFile(plan));
+        QVERIFY(w->Open(plan));
     const QString planFile = Scratch(fx, QStringLiteral("plan.json"));
     QVERIFY(w->SaveFile(planFile));
     const QString csv = Scratch(fx, kind + QStringLiteral(".csv"));
-    QVERIFY(w->ExportFile(csv, kind));
+    QVERIFY(w->ExportFile(csv, CsvKind(kind)));
     const QByteArray cli = CliTable(planFile, QStringLiteral("--") + kind);
     QVERIFY(cli.startsWith(kind == QLatin1String("years") ? "Jahr;" : "M"));
     QCOMPARE(ReadAll(csv), cli);
@@ -718,7 +718,7 @@ void TestPlanWindow::exportThroughTheDialog() {
     TPlanForm* w = OpenWithReferenceLoan();
     const QString csv = Scratch(fx, QStringLiteral("monate"));
     const auto title = ChooseInNextFileDialog(csv, QStringLiteral("Monatsplan als CSV (*.csv)"));
-    w->planExport->trigger();
+    w->exportAction->trigger();
     // Titled after the menu item, not like saving a plan.
     QCOMPARE(*title, QStringLiteral("Exportieren"));
     const QByteArray bytes = ReadAll(csv + QStringLiteral(".csv"));
@@ -809,9 +809,9 @@ void TestPlanWindow::pdfKeepsTablesTogether() {
 // pdftotext finds the inputs, every key figure, every year's row and the page numbers.
 void TestPlanWindow::pdfHoldsKeyFiguresAndEveryYear() {
     TPlanForm* w = PlanFixture::Open();
-    QVERIFY(w->OpenFile(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json")));
+    QVERIFY(w->Open(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json")));
     const QString pdf = Scratch(fx, QStringLiteral("plan.pdf"));
-    QVERIFY(w->ExportFile(pdf, QStringLiteral("pdf")));
+    QVERIFY(w->ExportFile(pdf, valtrin::plan::ExportKind::Pdf));
     QVERIFY(ReadAll(pdf).startsWith("%PDF-"));
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -863,7 +863,7 @@ void TestPlanWindow::pdfHoldsKeyFiguresAndEveryYear() {
 
 void TestPlanWindow::printPreviewShowsTheDocument() {
     TPlanForm* w = OpenWithReferenceLoan();
-    const auto run = DriveModal([w] { w->planPrintPreview->trigger(); },
+    const auto run = DriveModal([w] { w->printPreviewAction->trigger(); },
                                 [](QWidget* preview) {
                                     QCOMPARE(preview->objectName(), QStringLiteral("planPrintPreview"));
                                     auto* pages = preview->findChild<QPrintPreviewWidget*>();
@@ -942,7 +942,7 @@ QChart* ShownChart(TPlanForm* w) {
 // Bars and line from the core's years, the fixed period's end marked, a year's figures on hover.
 void TestPlanWindow::chartSeriesAndHover() {
     TPlanForm* w = PlanFixture::Open();
-    QVERIFY(w->OpenFile(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json")));
+    QVERIFY(w->Open(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json")));
     QVERIFY(!w->planChart->Chart());
     w->planTabs->setCurrentWidget(w->planChart);
     QChart* chart = ShownChart(w);
@@ -1104,7 +1104,7 @@ void TestPlanWindow::controlsAreNamed() {
             faults << e->objectName() + QStringLiteral(": announced as '%1', caption '%2'")
                                             .arg(e->accessibleName(), caption);
     }
-    for (QAction* a : w->planFileMenu->actions())
+    for (QAction* a : w->fileMenu->actions())
         if (!a->isSeparator() && a->objectName().isEmpty())
             faults << QStringLiteral("menu item '%1' unnamed").arg(a->text());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
@@ -1145,13 +1145,13 @@ void TestPlanWindow::screenshots() {
     if (dir.isEmpty())
         QSKIP("VALTRIN_PLAN_SHOTS not set");
     TPlanForm* w = PlanFixture::Open();
-    QVERIFY(w->OpenFile(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json")));
+    QVERIFY(w->Open(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json")));
     for (int i = 0; i < w->planTabs->count(); ++i) {
         w->planTabs->setCurrentIndex(i);
         QTest::qWait(50);
         w->grab().save(dir + QStringLiteral("/plan-tab%1.png").arg(i));
     }
-    QVERIFY(w->ExportFile(dir + QStringLiteral("/plan.pdf"), QStringLiteral("pdf")));
+    QVERIFY(w->ExportFile(dir + QStringLiteral("/plan.pdf"), valtrin::plan::ExportKind::Pdf));
     // A bad input: marked, named, the last figures greyed.
     w->planTabs->setCurrentIndex(0);
     Paste(Edit(w, "planInterest"), QStringLiteral("2,7x"));
@@ -1163,7 +1163,7 @@ void TestPlanWindow::screenshots() {
 void TestPlanWindow::datedPlanSavedWhole() {
     TPlanForm* w = PlanFixture::Open();
     const QString dated = QStringLiteral(VALTRIN_CLI_FIXTURES "/dated-tranches.json");
-    QVERIFY(w->OpenFile(dated));
+    QVERIFY(w->Open(dated));
     Type(Edit(w, "planInterest"), QStringLiteral("3,6"));
     const QString path = Scratch(fx, QStringLiteral("dated.json"));
     QVERIFY(w->SaveFile(path));
