@@ -152,13 +152,17 @@ void BudgetOf(const FinancingInput& in, Financing& f) {
     f.maxPriceRate = Rate{first.interest.millionths + first.repayment->millionths};
     constexpr std::int64_t maxEuros = kPlanMaxAmount / 100;
     auto carries = [&](std::int64_t euros) { return ApplyRate(euros * 100, f.maxPriceRate, 12) <= r.limit; };
-    if (!carries(0))
-        return;
-    const Cents loan = 100 * LargestFitting(0, maxEuros, carries);
+    // A limit of zero or below carries no loan: the equity alone pays then.
+    const Cents loan = r.limit > 0 ? 100 * LargestFitting(0, maxEuros, carries) : 0;
     auto affordable = [&](std::int64_t euros) { return NeedOf(in.purchase, euros * 100) <= loan; };
     if (!affordable(0))
         return;
-    f.maxPrice = 100 * LargestFitting(0, maxEuros, affordable);
+    const Cents price = 100 * LargestFitting(0, maxEuros, affordable);
+    // The rule knows only the first loan's rate: where the loans as they are do not fit the
+    // budget, a price above this one says nothing true.
+    if (!r.affordable && price >= in.purchase.price)
+        return;
+    f.maxPrice = price;
 }
 
 void StressOf(const FinancingInput& in, Financing& f) {

@@ -202,13 +202,16 @@ QGroupBox* TFinancingForm::CreatePurchase() {
     add(caption(F::OtherCosts), InputEdit(F::OtherCosts));
     add(caption(F::Equity), InputEdit(F::Equity));
     add(PlanFieldSet::Caption(QStringLiteral("Finanzierungsbedarf (€)"), finNeed), new QWidget, finNeed);
-    const int width = fontMetrics().horizontalAdvance(QStringLiteral("1.000.000,00")) + 16;
-    for (int c : {1, 2})
-        grid->setColumnMinimumWidth(c, width);
+    // The results as wide as the largest need a price can give, the inputs as the usual ones.
+    const int width = fontMetrics().horizontalAdvance(QStringLiteral("10.000.000,00")) + 16;
+    const int wide = fontMetrics().horizontalAdvance(QStringLiteral("100.000.000,00")) + 16;
+    grid->setColumnMinimumWidth(1, width);
+    grid->setColumnMinimumWidth(2, wide);
     for (QLineEdit* e : {InputEdit(F::Price), InputEdit(F::TransferTax), InputEdit(F::Notary),
-                         InputEdit(F::Agent), InputEdit(F::OtherCosts), InputEdit(F::Equity), finCostTax,
-                         finCostNotary, finCostAgent, finCosts, finNeed})
+                         InputEdit(F::Agent), InputEdit(F::OtherCosts), InputEdit(F::Equity)})
         e->setFixedWidth(width);
+    for (QLineEdit* e : {finCostTax, finCostNotary, finCostAgent, finCosts, finNeed})
+        e->setFixedWidth(wide);
     grid->setVerticalSpacing(3);
     return group;
 }
@@ -267,6 +270,8 @@ QGroupBox* TFinancingForm::CreateLoans() {
     finParts->setItemDelegate(new ChoiceDelegate(finParts));
     finParts->setSelectionBehavior(QAbstractItemView::SelectItems);
     finParts->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab leaves the table (cells are edited with F2 or by typing), as it leaves every field.
+    finParts->setTabKeyNavigation(false);
     finParts->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                               QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     finParts->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
@@ -277,7 +282,7 @@ QGroupBox* TFinancingForm::CreateLoans() {
         const QFontMetrics fm = finParts->fontMetrics();
         const QString widest[PartsModel::kColumns] = {QStringLiteral("Bauspardarlehen"),
                                                       QStringLiteral("Hausbank"),
-                                                      QStringLiteral("1.000.000,00"),
+                                                      QStringLiteral("10.000.000,00"),
                                                       QStringLiteral("10,25"),
                                                       QStringLiteral("Laufzeit (J.)"),
                                                       QStringLiteral("1.000,00"),
@@ -299,10 +304,10 @@ QGroupBox* TFinancingForm::CreateLoans() {
     finPartAdd = HandlerButton(this, "finPartAdd", QStringLiteral("Hinzu&fügen"),
                                QStringLiteral("Ein Darlehen hinzufügen"), &TFinancingForm::PartAddClick);
     finPartRemove =
-        HandlerButton(this, "finPartRemove", QStringLiteral("Entfernen"),
+        HandlerButton(this, "finPartRemove", QStringLiteral("L&öschen"),
                       QStringLiteral("Das gewählte Darlehen entfernen (Entf); Strg+Z holt es zurück"),
                       &TFinancingForm::PartRemoveClick);
-    finPartEdit = HandlerButton(this, "finPartEdit", QStringLiteral("Im Plan bearbeiten..."),
+    finPartEdit = HandlerButton(this, "finPartEdit", QStringLiteral("Im Plan &ändern..."),
                                 QStringLiteral("Das gewählte Darlehen mit allen Angaben (Anschluss, "
                                                "Sondertilgungen, Kosten) im Finanzierungsplan bearbeiten"),
                                 &TFinancingForm::PartEditClick);
@@ -310,7 +315,7 @@ QGroupBox* TFinancingForm::CreateLoans() {
         HandlerButton(this, "finPartFromPlan", QStringLiteral("&Vom Plan übernehmen"),
                       QStringLiteral("Den Plan im Fenster Finanzierungsplan als Darlehen hinzufügen"),
                       &TFinancingForm::PartFromPlanClick);
-    finFillGap = HandlerButton(this, "finFillGap", QStringLiteral("Rest auffüllen"),
+    finFillGap = HandlerButton(this, "finFillGap", QStringLiteral("Rest auff&üllen"),
                                QStringLiteral("Den Betrag des gewählten Darlehens so setzen, dass der "
                                               "Bedarf gedeckt ist"),
                                &TFinancingForm::FillGapClick);
@@ -351,10 +356,12 @@ QGroupBox* TFinancingForm::CreateResults() {
         {finPaidTotal, "Summe aller Zahlungen (€)"}, {finLtv, "Beleihungsauslauf"},
     };
     grid->setVerticalSpacing(3);
+    // The monthly figures as wide as a million, the sums as the largest a financing reaches.
     const int width = fontMetrics().horizontalAdvance(QStringLiteral("1.000.000,00")) + 16;
+    const int wide = fontMetrics().horizontalAdvance(QStringLiteral("100.000.000,00")) + 16;
     for (int i = 0; i < 6; ++i) {
         // Two columns of figures with a gap between them.
-        cells[i].first->setFixedWidth(width);
+        cells[i].first->setFixedWidth(i < 3 ? width : wide);
         const int row = i % 3, column = i < 3 ? 0 : 3;
         grid->addWidget(PlanFieldSet::Caption(QString::fromUtf8(cells[i].second), cells[i].first), row,
                         column);
@@ -367,6 +374,12 @@ QGroupBox* TFinancingForm::CreateResults() {
     finMessage->setMinimumHeight(finMessage->fontMetrics().lineSpacing());
     finMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     grid->addWidget(finMessage, 3, 0, 1, 6);
+    finNotes = NewNoteLabel("finNotes", QColor(0x8A, 0x4B, 0x00));
+    finNotes->setTextFormat(Qt::PlainText);
+    finNotes->setWordWrap(true);
+    finNotes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    finNotes->hide();
+    grid->addWidget(finNotes, 4, 0, 1, 6);
     grid->setColumnMinimumWidth(2, 12);
     grid->setColumnStretch(5, 1);
     return group;
@@ -440,6 +453,8 @@ void TFinancingForm::SetTabOrder() {
 }
 
 void TFinancingForm::CreateMenus() {
+    finNew = AddItem(fileMenu, "New", QStringLiteral("&Neu"), QKeySequence::New, [this] { NewClick(); });
+    fileMenu->insertAction(openAction, finNew);
     // The window's access keys are all taken: the one step back is in the file menu.
     finUndo = new QAction(QStringLiteral("&Rückgängig"), this);
     fileMenu->insertAction(exportAction, finUndo);
@@ -492,6 +507,7 @@ void TFinancingForm::Restore(const FinancingTexts& t) {
     finState->setCurrentIndex(std::max(0, finState->findData(QString::fromStdString(t.state))));
     finBudget->setChecked(t.budget);
     parts_->SetParts(t.parts);
+    ownTax_.clear();
     // Another financing: a loan removed from the last one does not come back into it.
     removed_.clear();
     UpdateUndo();
@@ -503,9 +519,16 @@ void TFinancingForm::Restore(const FinancingTexts& t) {
 
 void TFinancingForm::UpdateStateRate() {
     const StateTax* s = FindState(finState->currentData().toString().toStdString());
-    // The own rate only without a state; a state's rate is shown in its place, greyed.
-    InputEdit(F::TransferTax)->setEnabled(!s);
-    InputEdit(F::TransferTax)->setPlaceholderText(s ? RateField(s->percent, Seps()) : QString());
+    QLineEdit* tax = InputEdit(F::TransferTax);
+    // The own rate only without a state; a state's rate is shown in its place, greyed. The own
+    // rate typed is kept aside meanwhile and comes back with "eigener Satz".
+    if (s && !tax->text().isEmpty()) {
+        ownTax_ = tax->text();
+        tax->clear();
+    } else if (!s && tax->text().isEmpty() && !ownTax_.isEmpty())
+        tax->setText(std::exchange(ownTax_, QString()));
+    tax->setEnabled(!s);
+    tax->setPlaceholderText(s ? RateField(s->percent, Seps()) : QString());
 }
 
 void TFinancingForm::UpdateLivingHint() {
@@ -571,6 +594,7 @@ void TFinancingForm::ShowResult() {
     Show(finInterestTotal, Euro(f.combined.interestTotal, seps), loans);
     Show(finPaidTotal, Euro(f.combined.paidTotal, seps), loans);
     ShowBudget();
+    ShowNotes();
     std::vector<std::pair<QString, QString>> rows;
     for (const PlanResult& part : f.parts) {
         const Cents first = part.rows.empty() ? 0 : part.rows.front().paid;
@@ -591,6 +615,30 @@ void TFinancingForm::ShowResult() {
     years_->SetPlan(combined_, seps);
     stress_->SetFinancing(input_, result_, seps);
     finBurdenChart->SetFinancing(input_, result_, seps);
+}
+
+void TFinancingForm::ShowNotes() {
+    const Separators seps = Seps();
+    const Financing& f = *result_;
+    QStringList notes;
+    if (f.ltv && *f.ltv > 10'000)
+        notes << QStringLiteral("Die Darlehen sind höher als der Kaufpreis (Beleihungsauslauf %1): Banken "
+                                "verlangen dafür meist Aufschläge oder lehnen ab.")
+                     .arg(Percent(*f.ltv, seps));
+    if (input_->purchase.price > 0 && input_->purchase.equity < f.costs.total)
+        notes << QStringLiteral("Das Eigenkapital deckt die Kaufnebenkosten nicht (%1 € von %2 €): die "
+                                "meisten Banken finanzieren sie nicht mit.")
+                     .arg(Euro(input_->purchase.equity, seps), Euro(f.costs.total, seps));
+    constexpr int kLongest = 40 * 12;
+    for (std::size_t k = 0; k < f.parts.size(); ++k)
+        if (f.parts[k].months > kLongest)
+            notes << QStringLiteral("%1 läuft länger als 40 Jahre (%2 Raten): im Alter noch zu zahlen.")
+                         .arg(QString::fromStdString(PartTitle(*input_, static_cast<int>(k))))
+                         .arg(f.parts[k].months);
+    const QString text = notes.join(QLatin1Char('\n'));
+    Show(finNotes, text);
+    if (finNotes->isHidden() != text.isEmpty())
+        finNotes->setVisible(!text.isEmpty());
 }
 
 void TFinancingForm::ShowBudget() {
@@ -705,17 +753,44 @@ void TFinancingForm::FillGapClick() {
         ShowError(QStringLiteral("Erst das Darlehen wählen, das den Rest aufnimmt"));
         return;
     }
-    if (!input_ || !result_) {
-        RequireGood(QStringLiteral("Rest nicht aufgefüllt"));
+    // The financing without the chosen loan says what it is to take: its own amount, empty or
+    // too small for its payment, does not matter.
+    FinancingTexts texts = Snapshot();
+    texts.parts.erase(texts.parts.begin() + current.row());
+    FinancingReading reading = ReadFinancing(texts, Seps());
+    std::optional<Financing> without;
+    if (reading.input) {
+        try {
+            without = ComputeFinancing(*reading.input);
+        } catch (const FinancingError& e) {
+            reading.problems.push_back(ProblemOf(e, *reading.input));
+        }
+    }
+    if (!without) {
+        ShowError(QStringLiteral("Rest nicht aufgefüllt: ") +
+                  (reading.problems.empty() ? Problem() : Text(reading.problems.front().message)));
         return;
     }
-    const Cents amount = input_->parts[current.row()].plan.principal + result_->gap;
-    if (amount <= 0) {
-        ShowError(
-            QStringLiteral("Die Überdeckung ist größer als das gewählte Darlehen; es bliebe kein Betrag"));
+    if (without->gap <= 0) {
+        ShowError(QStringLiteral("Der Bedarf ist ohne das gewählte Darlehen gedeckt; es bliebe kein Betrag"));
         return;
     }
-    parts_->setData(parts_->index(current.row(), PartsModel::Amount), AmountField(amount, Seps()));
+    parts_->setData(parts_->index(current.row(), PartsModel::Amount), AmountField(without->gap, Seps()));
+}
+
+void TFinancingForm::NewClick() {
+    if (!File().MaybeSave())
+        return;
+    File().Forget();
+    Restore(NewTexts());
+    SetBaseline();
+    InputEdit(F::Name)->setFocus();
+}
+
+FinancingTexts TFinancingForm::NewTexts() {
+    FinancingTexts t;
+    t.state = "NW";
+    return t;
 }
 
 void TFinancingForm::PartEditClick() {

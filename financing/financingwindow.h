@@ -70,11 +70,15 @@ public:
     QLineEdit* finInterestTotal = nullptr;
     QLineEdit* finPaidTotal = nullptr;
     QLabel* finMessage = nullptr;
+    // What the figures warn of, in words: the loans above the price, equity below the costs,
+    // a loan past its 40th year.
+    QLabel* finNotes = nullptr;
     QTabWidget* finTabs = nullptr;
     valtrin::plan::ChartSlot* finBurdenChart = nullptr;
     valtrin::plan::PlanTableView* finYearTable = nullptr;
     valtrin::plan::PlanTableView* finStressTable = nullptr;
 
+    QAction* finNew = nullptr;
     QAction* finUndo = nullptr;
 
     // The last good reading (null while an input is bad) and its figures.
@@ -90,6 +94,8 @@ public:
     void PartEditClick();
     void PartFromPlanClick();
     void FillGapClick();
+    // An empty financing, with the unsaved changes asked about first.
+    void NewClick();
 
 signals:
     void financingChanged();
@@ -122,8 +128,10 @@ private:
     void CreateMenus();
     void Connect();
     void SetTabOrder();
+    static valtrin::FinancingTexts NewTexts();
     void FitStressColumns();
     void ShowBudget();
+    void ShowNotes();
     void UpdateStateRate();
     void UpdateLivingHint();
     // The loan being edited in the plan window: its number in the table, kind and title then.
@@ -151,4 +159,6 @@ private:
         QString title;
     };
     std::vector<Removed> removed_;
+    // The own transfer tax rate typed, while a state's rate is shown instead.
+    QString ownTax_;
 };

@@ -1,6 +1,7 @@
 #include "shell/documentfile.h"
 
 #include "cells/planwidgets.h"
+#include "platform/inputfile.h"
 #include "shell/savequestion.h"
 #include "ui/handler.h"
 #include "ui/windowplace.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 
 #include <stdexcept>
+#include <unistd.h>
 
 namespace valtrin::plan {
 
@@ -92,9 +94,19 @@ bool DocumentFile::SaveAsClick() {
 }
 
 std::optional<DocumentFile::Stamp> DocumentFile::StampOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened as the readers open: a FIFO would make QFile wait for a writer, and QFile would lose
+    // the bytes of a name that is no UTF-8.
+    int fd;
+    try {
+        fd = OpenRegularFile(LocalPath(path));
+    } catch (const InputFileError&) {
         return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&file))
         return std::nullopt;

@@ -205,6 +205,17 @@ private slots:
         QVERIFY2(fx.errors.isEmpty(), qPrintable(fx.errors.value(0)));
     }
 
+    // A window handed a FIFO or a name that is no UTF-8 directly (as "Datei > Öffnen" and the
+    // recent files do): the FIFO refused without waiting for a writer, the other file taken with
+    // its change-on-disk check.
+    void windowOpenFileDoesNotBlock() {
+        const QString fifo = Scratch(fx, QStringLiteral("pipe.json"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(!valtrin::OpenPlanFile(fifo));
+        QCOMPARE(fx.errors.size(), 1);
+        QVERIFY2(fx.errors[0].contains(QStringLiteral("FIFO")), qPrintable(fx.errors[0]));
+    }
+
     void financingOpensInItsWindow() {
         valtrin::OpenDocumentsLater({QStringLiteral(VALTRIN_EXAMPLES "/finanzierung.json")});
         QTRY_VERIFY(valtrin::FinancingWindow() && valtrin::FinancingWindow()->isVisible());

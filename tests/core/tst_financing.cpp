@@ -186,7 +186,20 @@ void TestFinancing::purchaseAndBudgetCases_data() {
 
     FinancingInput broke = ref;
     broke.budget->obligations = Euro("4000");
-    QTest::newRow("nothing left: no price at all") << broke << QStringList{"limit=-350.00", "maxPrice=none"};
+    QTest::newRow("nothing left: the price the equity pays")
+        << broke << QStringList{"limit=-350.00", "maxPrice=71383.00"};
+    FinancingInput zero = ref;
+    zero.budget->obligations = Euro("3650");
+    QTest::newRow("limit zero: the same price") << zero << QStringList{"limit=0.00", "maxPrice=71383.00"};
+
+    // The first loan cheap, the budget too small for the loans as they are: no largest price
+    // above the price.
+    FinancingInput cheapFirst = ref;
+    cheapFirst.parts[0].plan.interest = Pct("1");
+    cheapFirst.parts[0].plan.repayment = Pct("1");
+    cheapFirst.budget->obligations = Euro("2850");
+    QTest::newRow("not affordable: no price above the price")
+        << cheapFirst << QStringList{"limit=800.00", "affordable=no", "maxPrice=none"};
 
     FinancingInput none = ref;
     none.parts.clear();

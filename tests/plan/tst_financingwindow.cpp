@@ -535,6 +535,130 @@ private slots:
                  QStringLiteral("Darlehen 1 „Stadtsparkasse Musterstadt Annuitaet Nr1“"));
     }
 
+    // The state's rate shown when a state is chosen, the own rate back with "eigener Satz".
+    void stateRateShownAndOwnRateKept() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        TypeReference(w);
+        QLineEdit* tax = w->InputEdit(F::TransferTax);
+        w->finState->setCurrentIndex(w->finState->findText(QStringLiteral("eigener Satz")));
+        QVERIFY(tax->isEnabled());
+        Type(tax, QStringLiteral("6"));
+        QCOMPARE(w->finCostTax->text(), QStringLiteral("24.000,00"));
+        w->finState->setCurrentIndex(w->finState->findText(QStringLiteral("Bayern")));
+        QVERIFY(!tax->isEnabled());
+        QCOMPARE(tax->text() + QLatin1Char('|') + tax->placeholderText(), QStringLiteral("|3,5"));
+        QCOMPARE(w->finCostTax->text(), QStringLiteral("14.000,00"));
+        w->finState->setCurrentIndex(w->finState->findText(QStringLiteral("eigener Satz")));
+        QCOMPARE(tax->text(), QStringLiteral("6"));
+        QCOMPARE(w->finCostTax->text(), QStringLiteral("24.000,00"));
+    }
+
+    // "Rest auffüllen" fills a new loan's empty or too small amount with what is missing.
+    void fillingTheRestIntoANewLoan() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        TypeReference(w);
+        TypeCell(w->finParts, 0, PartsModel::Amount, QStringLiteral("255.934,33"));
+        AddPart(w, {QStringLiteral("Bankdarlehen"), QStringLiteral("Rest"), QString(), QStringLiteral("4"),
+                    QStringLiteral("Tilgung (%)"), QStringLiteral("2")});
+        for (const char* amount : {"", "1"}) {
+            TypeCell(w->finParts, 2, PartsModel::Amount, QString::fromLatin1(amount));
+            QVERIFY(*amount || !w->Input());
+            w->finParts->setCurrentIndex(w->Parts()->index(2, PartsModel::Name));
+            QTest::mouseClick(w->finFillGap, Qt::LeftButton);
+            QCOMPARE(w->Parts()->index(2, PartsModel::Amount).data().toString(), QStringLiteral("12.345,67"));
+            QCOMPARE(w->finGap->text(), QStringLiteral("Bedarf gedeckt"));
+        }
+    }
+
+    // Tab leaves the loans' table; every button has an access key and is pressed by Return.
+    void loansTableAndButtonsByKeyboard() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        const QStringList stops = windowcheck::TabStops(w->InputEdit(F::Name));
+        const qsizetype at = stops.indexOf(QStringLiteral("finParts"));
+        QVERIFY(at >= 0);
+        QCOMPARE(stops.mid(at, 3), (QStringList{"finParts", "finPartAdd", "finPartRemove"}));
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            QVERIFY2(b->text().contains(QLatin1Char('&')), qPrintable(b->objectName()));
+        w->finPartAdd->setFocus();
+        QTest::keyClick(w->finPartAdd, Qt::Key_Return);
+        QCOMPARE(w->Parts()->rowCount(), 1);
+        if (QWidget* editor = Editor(w->finParts))
+            QTest::keyClick(editor, Qt::Key_Escape);
+        // A cell is still edited by typing into it.
+        w->finParts->setFocus();
+        w->finParts->setCurrentIndex(w->Parts()->index(0, PartsModel::Name));
+        QTest::keyClicks(w->finParts, QStringLiteral("E"));
+        QWidget* editor = Editor(w->finParts);
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("ltern"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->Parts()->index(0, PartsModel::Name).data().toString(), QStringLiteral("Eltern"));
+        // Alt+Ü: the rest goes into the chosen loan.
+        w->finParts->setCurrentIndex(w->Parts()->index(0, PartsModel::Name));
+        Type(w->InputEdit(F::Price), QStringLiteral("10000"));
+        QTest::keyClick(w, Qt::Key_Udiaeresis, Qt::AltModifier);
+        // An access key clicks with the button's animation.
+        QTRY_COMPARE(w->Parts()->index(0, PartsModel::Amount).data().toString(), QStringLiteral("10.850,00"));
+    }
+
+    // Datei > Neu: an empty financing, after the question about the changes.
+    void newFinancing() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        QVERIFY(w->Open(QStringLiteral(VALTRIN_EXAMPLES "/finanzierung.json")));
+        Type(w->InputEdit(F::Equity), QStringLiteral("1"));
+        GuiFixture::WhenModal([](QWidget* modal) {
+            modal->findChild<QPushButton*>(QStringLiteral("PlanSaveQuestionDiscard"))->click();
+        });
+        w->finNew->trigger();
+        QCOMPARE(w->Parts()->rowCount(), 0);
+        QCOMPARE(w->InputEdit(F::Price)->text(), QString());
+        QCOMPARE(w->finState->currentData().toString(), QStringLiteral("NW"));
+        QVERIFY(!w->finBudget->isChecked());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Valtrin - Finanzierung[*]"));
+        QCOMPARE(w->FilePath(), QString());
+        QVERIFY(!w->Modified());
+    }
+
+    // The plan window opened for a loan is titled with it and lies beside the financing window.
+    void planWindowForALoanNamedAndBeside() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        TypeReference(w);
+        w->finParts->setCurrentIndex(w->Parts()->index(0, PartsModel::Name));
+        QTest::mouseClick(w->finPartEdit, Qt::LeftButton);
+        auto* p = qobject_cast<TPlanForm*>(PlanWindow());
+        QVERIFY(p);
+        QCOMPARE(p->windowTitle(), QStringLiteral("Valtrin - Finanzierungsplan – Darlehen 1 „Hausbank“[*]"));
+        const QPoint apart = p->pos() - w->pos();
+        QVERIFY2(std::abs(apart.x()) > 24 || std::abs(apart.y()) > 24,
+                 qPrintable(QStringLiteral("%1,%2").arg(apart.x()).arg(apart.y())));
+    }
+
+    // Notes under Ergebnis for loans above the price, equity below the costs, a loan past 40 years.
+    void notesInWords() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        TypeReference(w);
+        QVERIFY(w->finNotes->isHidden());
+        Type(w->InputEdit(F::Equity), QStringLiteral("0"));
+        TypeCell(w->finParts, 0, PartsModel::Amount, QStringLiteral("348.280"));
+        TypeCell(w->finParts, 0, PartsModel::Value, QStringLiteral("0,5"));
+        QApplication::processEvents();
+        QVERIFY(!w->finNotes->isHidden());
+        const QStringList notes = w->finNotes->text().split(QLatin1Char('\n'));
+        QCOMPARE(notes.size(), 3);
+        QVERIFY2(notes[0].contains(QStringLiteral("höher als der Kaufpreis (Beleihungsauslauf 112,07 %)")),
+                 qPrintable(notes[0]));
+        QVERIFY2(notes[1].contains(QStringLiteral("(0,00 € von 48.280,00 €)")), qPrintable(notes[1]));
+        QVERIFY2(notes[2].startsWith(QStringLiteral("Darlehen 1 „Hausbank“ läuft länger als 40 Jahre")),
+                 qPrintable(notes[2]));
+    }
+
     // An edit changes the chart on screen in place and the loans' result cells it names: the
     // window shows them as they would be drawn afresh, whether a series, a mark, nothing of the
     // chart or its shape changes.
