@@ -571,7 +571,7 @@ private slots:
             w->finParts->setCurrentIndex(w->Parts()->index(2, PartsModel::Name));
             QTest::mouseClick(w->finFillGap, Qt::LeftButton);
             QCOMPARE(w->Parts()->index(2, PartsModel::Amount).data().toString(), QStringLiteral("12.345,67"));
-            QCOMPARE(w->finGap->text(), QStringLiteral("Bedarf gedeckt"));
+            QCOMPARE(w->finGap->text(), QStringLiteral("Differenz: 0,00 € (gedeckt)"));
         }
     }
 
