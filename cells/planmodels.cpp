@@ -2,6 +2,7 @@
 
 #include "cells/planfields.h"
 
+#include "core/constructiontables.h"
 #include "core/plantables.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -38,8 +40,12 @@ QColor InvalidColour() {
 // Year and month tables
 
 void PlanTableModel::SetPlan(std::shared_ptr<const PlanResult> plan, const Separators& seps) {
-    // A grant brings its own column: the table is laid out anew.
-    if ((plan_ && plan_->grant) != (plan && plan->grant)) {
+    // A plan with other columns (a commitment column comes and goes) is a new table.
+    const int columnsBefore = columnCount();
+    std::swap(plan_, plan);
+    const int columnsAfter = columnCount();
+    std::swap(plan_, plan);
+    if (columnsAfter != columnsBefore) {
         beginResetModel();
         plan_ = std::move(plan);
         seps_ = seps;
@@ -151,22 +157,27 @@ QVariant YearTableModel::headerData(int section, Qt::Orientation orientation, in
     return Head(YearColumns(PlanOrNone(Plan())), section);
 }
 
+// A dated plan's construction months come first; the columns are then the CSV's.
 int MonthTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(MonthColumns(PlanOrNone(Plan())).size());
+    if (parent.isValid())
+        return 0;
+    return static_cast<int>((Plan() ? DatedMonthColumns(*Plan()) : MonthColumns(PlanOrNone(nullptr))).size());
 }
 
 int MonthTableModel::Rows(const PlanResult& plan) const {
-    return static_cast<int>(plan.rows.size());
+    return static_cast<int>(DatedMonthRowCount(plan));
 }
 
 QString MonthTableModel::Cell(const PlanResult& plan, int row, int column) const {
-    return CellText(MonthRow(plan, static_cast<std::size_t>(row)), column);
+    if (!plan.construction)
+        return CellText(MonthRow(plan, static_cast<std::size_t>(row)), column);
+    return CellText(DatedMonthRow(plan, static_cast<std::size_t>(row)), column);
 }
 
 QVariant MonthTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return Head(MonthColumns(PlanOrNone(Plan())), section);
+    return Head(Plan() ? DatedMonthColumns(*Plan()) : MonthColumns(PlanOrNone(nullptr)), section);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -517,6 +528,16 @@ const NumberGlyphs& PlanCellDelegate::GlyphsOf(const QFont& font) const {
     return *glyphs_.back();
 }
 
+namespace {
+
+bool IsFusion(const QStyle* style) {
+    while (const auto* proxy = qobject_cast<const QProxyStyle*>(style))
+        style = proxy->baseStyle();
+    return style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 void PlanCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
     QStyleOptionViewItem opt = option;
@@ -551,8 +572,12 @@ void PlanCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->save();
     painter->setClipRect(opt.rect);
     // What the style's item draws for a cell of only a text, without laying the cell out three
-    // times to find that it has no check box and no icon.
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    // times to find that it has no check box and no icon. Fusion's item panel is the common one,
+    // which leaves a cell neither selected nor with a background of its own as it is; asking it
+    // costs Fusion's shades of the palette, worked out anew on every call.
+    if ((opt.state & QStyle::State_Selected) || opt.backgroundBrush.style() != Qt::NoBrush ||
+        !IsFusion(style))
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
     if (!text.isEmpty()) {
         // The text where its layout would put it: right-aligned, the line's height centred.
         QPalette::ColorGroup group =

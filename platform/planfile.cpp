@@ -520,8 +520,7 @@ PlanInput PlanObjectOf(const std::vector<Member>& members, const std::string& pr
                                       "grant_percent",
                                       "grant_month"};
     known.insert(known.end(), extraKeys.begin(), extraKeys.end());
-    if (!part)
-        known.insert(known.end(), std::begin(kDatedKeys), std::end(kDatedKeys));
+    known.insert(known.end(), std::begin(kDatedKeys), std::end(kDatedKeys));
     const Members m(members, "", known, prefix);
     PlanInput in;
     in.principal = Amount(m.Need("principal"), At(m, "principal"), PlanField::Principal);
@@ -584,8 +583,7 @@ PlanInput PlanObjectOf(const std::vector<Member>& members, const std::string& pr
         in.grantMonth = Whole(*gm, At(m, "grant_month"), PlanField::GrantMonth);
     if (const Member* na = m.Find("name"))
         in.name = TextAt(*na, At(m, "name"));
-    if (!part)
-        ReadDatedMembers(m, prefix, in);
+    ReadDatedMembers(m, prefix, in);
     return in;
 }
 

@@ -571,7 +571,7 @@ private slots:
             w->finParts->setCurrentIndex(w->Parts()->index(2, PartsModel::Name));
             QTest::mouseClick(w->finFillGap, Qt::LeftButton);
             QCOMPARE(w->Parts()->index(2, PartsModel::Amount).data().toString(), QStringLiteral("12.345,67"));
-            QCOMPARE(w->finGap->text(), QStringLiteral("Bedarf gedeckt"));
+            QCOMPARE(w->finGap->text(), QStringLiteral("Differenz: 0,00 € (gedeckt)"));
         }
     }
 
@@ -606,6 +606,29 @@ private slots:
         QTest::keyClick(w, Qt::Key_Udiaeresis, Qt::AltModifier);
         // An access key clicks with the button's animation.
         QTRY_COMPARE(w->Parts()->index(0, PartsModel::Amount).data().toString(), QStringLiteral("10.850,00"));
+    }
+
+    // Loans paid out in tranches: the construction phase and each exit right among the notes, and
+    // the payouts kept through saving.
+    void datedLoansShownAndKept() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        const QString dated = QStringLiteral(VALTRIN_CLI_FIXTURES "/dated-financing.json");
+        QVERIFY(w->Open(dated));
+        const QString notes = w->finNotes->text();
+        QVERIFY2(notes.contains(QStringLiteral("Bauphase: 03/2027 bis 03/2028 (13 Monate)")),
+                 qPrintable(notes));
+        QVERIFY2(notes.contains(QStringLiteral("Effektivzins mit Bauphase (gesamt): 3,59 %")),
+                 qPrintable(notes));
+        QVERIFY2(
+            notes.contains(QStringLiteral("Darlehen 1 „Hausbank“, Kündigungsrecht (§ 489 BGB): Kündigung ab "
+                                          "20.01.2038")),
+            qPrintable(notes));
+        const QString path = Scratch(fx, QStringLiteral("dated.json"));
+        QVERIFY(w->SaveFile(path));
+        QFile saved(path), original(dated);
+        QVERIFY(saved.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), original.readAll());
     }
 
     // Datei > Neu: an empty financing, after the question about the changes.
@@ -873,6 +896,8 @@ private slots:
             const QString out = Scratch(fx, QStringLiteral("%1.csv").arg(kind));
             QVERIFY(w->ExportFile(out, CsvKind(QString::fromLatin1(kind))));
             QCOMPARE(ReadAll(out), Cli({QStringLiteral("--%1").arg(kind), file}));
+            QVERIFY(w->ExportFile(out, CsvKind(QStringLiteral("%1-bom").arg(kind))));
+            QCOMPARE(ReadAll(out), Cli({QStringLiteral("--%1").arg(kind), QStringLiteral("--bom"), file}));
         }
         const QString pdf = Scratch(fx, QStringLiteral("haus.pdf"));
         QVERIFY(w->ExportFile(pdf, valtrin::plan::ExportKind::Pdf));

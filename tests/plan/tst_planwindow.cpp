@@ -696,6 +696,8 @@ void TestPlanWindow::csvEqualsValtrinPlan_data() {
     QTest::newRow("every key, months") << example << "months";
     QTest::newRow("lower payment, months")
         << QStringLiteral(VALTRIN_EXAMPLES "/rate-senken.json") << "months";
+    QTest::newRow("every key, years for a spreadsheet") << example << "years-bom";
+    QTest::newRow("every key, months for a spreadsheet") << example << "months-bom";
 }
 
 void TestPlanWindow::csvEqualsValtrinPlan() {
@@ -708,9 +710,12 @@ void TestPlanWindow::csvEqualsValtrinPlan() {
     QVERIFY(w->SaveFile(planFile));
     const QString csv = Scratch(fx, kind + QStringLiteral(".csv"));
     QVERIFY(w->ExportFile(csv, CsvKind(kind)));
-    const QByteArray cli = CliTable(planFile, QStringLiteral("--") + kind);
-    QVERIFY(cli.startsWith(kind == QLatin1String("years") ? "Jahr;" : "M"));
-    QCOMPARE(ReadAll(csv), cli);
+    // For a spreadsheet: the same table after the byte-order mark, as valtrin-plan --bom writes it.
+    const bool bom = kind.endsWith(QLatin1String("-bom"));
+    const QString table = bom ? kind.chopped(4) : kind;
+    const QByteArray cli = CliTable(planFile, QStringLiteral("--") + table);
+    QVERIFY(cli.startsWith(table == QLatin1String("years") ? "Jahr;" : "M"));
+    QCOMPARE(ReadAll(csv), (bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + cli);
 }
 
 // "Exportieren..." with the month table picked in the dialog.
@@ -724,6 +729,13 @@ void TestPlanWindow::exportThroughTheDialog() {
     const QByteArray bytes = ReadAll(csv + QStringLiteral(".csv"));
     QVERIFY(bytes.startsWith("Monat;Restschuld vorher;Rate;Zinsen;Tilgung;Sondertilgung;Restschuld\r\n"));
     QCOMPARE(bytes.count("\r\n"), 432);
+
+    // The same table for a spreadsheet, picked by its own entry: the byte-order mark first.
+    const QString bom = Scratch(fx, QStringLiteral("monate-bom"));
+    ChooseInNextFileDialog(bom,
+                           QStringLiteral("Monatsplan als CSV für Tabellenkalkulation (mit BOM) (*.csv)"));
+    w->exportAction->trigger();
+    QCOMPARE(ReadAll(bom + QStringLiteral(".csv")), "\xEF\xBB\xBF" + bytes);
 }
 
 // A table is kept together when it fits on the next page, and no page holds fewer than three rows
@@ -1166,10 +1178,37 @@ void TestPlanWindow::datedPlanSavedWhole() {
     TPlanForm* w = PlanFixture::Open();
     const QString dated = QStringLiteral(VALTRIN_CLI_FIXTURES "/dated-tranches.json");
     QVERIFY(w->Open(dated));
+    // The construction phase among the results, its months first in the month table.
+    using plan::PlanFigure;
+    QCOMPARE(w->Result(PlanFigure::ConstructionInterest)->text(), QStringLiteral("5.818,75"));
+    QCOMPARE(w->Result(PlanFigure::Commitment)->text(), QStringLiteral("1.127,50"));
+    QCOMPARE(w->Result(PlanFigure::EffectiveRateWithConstruction)->text(), QStringLiteral("3,60 %"));
+    QCOMPARE(
+        w->Result(PlanFigure::ExitRight)->text(),
+        QStringLiteral("Kündigung ab 20.12.2037, Ende frühestens 20.06.2038, Restschuld dann 225.434,57 €"));
+    QVERIFY(!w->Result(PlanFigure::ExitRight)->isHidden());
+    // Still on a 1024 x 768 screen with the four more rows.
+    QVERIFY2(
+        w->minimumSizeHint().height() <= 768 && w->minimumSizeHint().width() <= 1024,
+        qPrintable(
+            QStringLiteral("%1 x %2").arg(w->minimumSizeHint().width()).arg(w->minimumSizeHint().height())));
+    const QAbstractItemModel* months = w->planMonthTable->model();
+    QCOMPARE(months->columnCount(), 8);
+    QCOMPARE(months->rowCount(), 11 + 348);
+    QCOMPARE(months->index(0, 0).data().toString(), QStringLiteral("03/2027 (Bauphase)"));
+    QCOMPARE(months->index(4, 4).data().toString(), QStringLiteral("168,00"));
+    QCOMPARE(months->index(11, 0).data().toString(), QStringLiteral("02/2028"));
     Type(Edit(w, "planInterest"), QStringLiteral("3,6"));
     const QString path = Scratch(fx, QStringLiteral("dated.json"));
     QVERIFY(w->SaveFile(path));
     QCOMPARE(ReadAll(path), ReadAll(dated).replace("\"interest\": 3.5", "\"interest\": 3.6"));
+
+    // A plan paid out at once: none of it.
+    QVERIFY(w->Open(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json")));
+    QVERIFY(w->Result(PlanFigure::ExitRight)->isHidden());
+    QVERIFY(w->Result(PlanFigure::ConstructionInterest)->isHidden());
+    QCOMPARE(months->columnCount(), 7);
+    QCOMPARE(months->index(0, 0).data().toString(), QStringLiteral("11/2027"));
 }
 
 QTEST_MAIN(TestPlanWindow)
