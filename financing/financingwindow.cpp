@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 using namespace valtrin;
@@ -44,7 +45,7 @@ const FieldRow kFields[kFinancingTextFields] = {
     {F::Name, "finName", "Be&zeichnung", "z. B. Haus in Köln", Group::Purchase},
     {F::Price, "finPrice", "&Kaufpreis (€)", "0 ohne Kauf", Group::Purchase},
     {F::TransferTax, "finTransferTax", "&Grunderwerbsteuer (%)", "", Group::Purchase},
-    {F::Notary, "finNotary", "&Notar und Grundbuch (%)", "2", Group::Purchase},
+    {F::Notary, "finNotary", "&Notar und Grundbuch (%)", "nach GNotKG", Group::Purchase},
     {F::Agent, "finAgent", "&Makler (%)", "üblich 3,57 %", Group::Purchase},
     {F::OtherCosts, "finOther", "&Weitere Kosten (€)", "0", Group::Purchase},
     {F::Equity, "finEquity", "Eigenka&pital (€)", "0", Group::Purchase},
@@ -518,6 +519,7 @@ FinancingTexts TFinancingForm::Snapshot() const {
         t.fields[i] = edits_[i]->text().toStdString();
     t.state = finState->currentData().toString().toStdString();
     t.budget = finBudget->isChecked();
+    t.notaryOptions = notaryOptions_;
     t.parts = parts_->Parts();
     return t;
 }
@@ -528,6 +530,7 @@ void TFinancingForm::Restore(const FinancingTexts& t) {
         edits_[i]->setText(QString::fromStdString(t.fields[i]));
     finState->setCurrentIndex(std::max(0, finState->findData(QString::fromStdString(t.state))));
     finBudget->setChecked(t.budget);
+    notaryOptions_ = t.notaryOptions;
     parts_->SetParts(t.parts);
     ownTax_.clear();
     // Another financing: a loan removed from the last one does not come back into it.
@@ -604,6 +607,7 @@ void TFinancingForm::ShowResult() {
                                         {finNeed, FF::Need},
                                         {finLtv, FF::Ltv}})
         Show(field, FieldText(costs, figure, seps), FindRow(costs, figure) != nullptr);
+    ShowNotaryDetail(costs, seps);
     finGap->SetText(RowText(costs, FF::Gap, seps));
     SetStyle(finGap, f.gap == 0 ? QStringLiteral("color: #1e7b34; font-weight: bold")
                                 : QStringLiteral("color: #b01c1c; font-weight: bold"));
@@ -627,9 +631,12 @@ void TFinancingForm::ShowResult() {
                 payment += QStringLiteral(", ab %1: %2").arg(r.month).arg(Euro(r.paid, seps));
                 break;
             }
-        const QString end = input_->firstPayment
-                                ? MonthYearText(PaymentMonth(*input_->firstPayment, part.months))
-                                : QStringLiteral("%1 Raten").arg(part.months);
+        QString end = input_->firstPayment ? MonthYearText(PaymentMonth(*input_->firstPayment, part.months))
+                                           : QStringLiteral("%1 Raten").arg(part.months);
+        if (part.grant)
+            end += QStringLiteral(", Zuschuss %1 in %2")
+                       .arg(Euro(part.grant->amount, seps))
+                       .arg(part.grant->month);
         rows.emplace_back(payment, end);
     }
     parts_->SetResults(std::move(rows), false);
@@ -637,6 +644,26 @@ void TFinancingForm::ShowResult() {
     years_->SetPlan(combined_, seps);
     stress_->SetFinancing(input_, result_, seps);
     finBurdenChart->SetFinancing(input_, result_, seps);
+}
+
+// The fee table's items under the notary's amount: a table as its tip, the same as its description.
+void TFinancingForm::ShowNotaryDetail(const std::vector<FinancingRow>& costs, const Separators& seps) {
+    QString tip = QStringLiteral("Notar und Grundbuch pauschal in % des Kaufpreises; leer: nach GNotKG");
+    if (result_->costs.notaryDetail) {
+        tip = QStringLiteral("<b>Notar und Grundbuch nach GNotKG</b><table>");
+        for (const FinancingRow& row : costs) {
+            if (row.figure != FF::NotaryItem)
+                continue;
+            tip += QStringLiteral("<tr><td>%1</td><td align='right'>&nbsp;%2</td></tr>")
+                       .arg(QString::fromStdString(row.label).trimmed().toHtmlEscaped(),
+                            QString::fromStdString(FormatCells(row.cells, seps)).toHtmlEscaped());
+        }
+        tip += QStringLiteral("</table>");
+    }
+    if (finCostNotary->toolTip() != tip) {
+        finCostNotary->setToolTip(tip);
+        finCostNotary->setAccessibleDescription(QTextDocumentFragment::fromHtml(tip).toPlainText());
+    }
 }
 
 void TFinancingForm::ShowNotes() {

@@ -5,6 +5,7 @@
 
 #include "core/financing.h"
 #include "core/financinginput.h"
+#include "core/financingtables.h"
 #include "modules/hostinterface.h"
 #include "shell/document.h"
 
@@ -132,6 +133,7 @@ private:
     void FitStressColumns();
     void ShowBudget();
     void ShowNotes();
+    void ShowNotaryDetail(const std::vector<valtrin::FinancingRow>& costs, const valtrin::Separators& seps);
     void UpdateStateRate();
     void UpdateLivingHint();
     // The loan being edited in the plan window: its number in the table, kind and title then.
@@ -159,6 +161,7 @@ private:
         QString title;
     };
     std::vector<Removed> removed_;
+    valtrin::NotaryFees notaryOptions_; // kept from the file for the fee table
     // The own transfer tax rate typed, while a state's rate is shown instead.
     QString ownTax_;
 };
