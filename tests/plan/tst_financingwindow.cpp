@@ -880,6 +880,8 @@ private slots:
             const QString out = Scratch(fx, QStringLiteral("%1.csv").arg(kind));
             QVERIFY(w->ExportFile(out, CsvKind(QString::fromLatin1(kind))));
             QCOMPARE(ReadAll(out), Cli({QStringLiteral("--%1").arg(kind), file}));
+            QVERIFY(w->ExportFile(out, CsvKind(QStringLiteral("%1-bom").arg(kind))));
+            QCOMPARE(ReadAll(out), Cli({QStringLiteral("--%1").arg(kind), QStringLiteral("--bom"), file}));
         }
         const QString pdf = Scratch(fx, QStringLiteral("haus.pdf"));
         QVERIFY(w->ExportFile(pdf, valtrin::plan::ExportKind::Pdf));
