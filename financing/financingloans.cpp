@@ -104,11 +104,13 @@ void TFinancingForm::FillGapClick() {
                   (reading.problems.empty() ? Problem() : Text(reading.problems.front().message)));
         return;
     }
-    if (without->gap <= 0) {
+    // The smallest amount that closes the gap: with the fee table the land charge grows with it.
+    const Cents amount = FillingPrincipal(*reading.input, -1);
+    if (amount <= 0) {
         ShowError(QStringLiteral("Der Bedarf ist ohne das gewählte Darlehen gedeckt; es bliebe kein Betrag"));
         return;
     }
-    parts_->setData(parts_->index(current.row(), PartsModel::Amount), AmountField(without->gap, Seps()));
+    parts_->setData(parts_->index(current.row(), PartsModel::Amount), AmountField(amount, Seps()));
 }
 
 void TFinancingForm::PartEditClick() {

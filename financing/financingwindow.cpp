@@ -423,10 +423,11 @@ void TFinancingForm::ShowBudget() {
         ShowText(finVerdict, QString());
     }
     const QString tip =
-        f.maxPrice
-            ? QStringLiteral("Ein Darlehen zu %1 % Zins und Tilgung zusammen, wie das erste Darlehen")
-                  .arg(RateField(f.maxPriceRate, seps))
-            : QStringLiteral("Braucht den Haushalt, einen Kaufpreis und ein erstes Darlehen mit Tilgung");
+        f.maxLoan && f.maxPayment > 0
+            ? QStringLiteral("Höchstens %1 Darlehen bei gleicher Zusammensetzung der Darlehen (höchste "
+                             "Monatsrate %2 für %3)")
+                  .arg(EuroText(*f.maxLoan, seps), EuroText(f.maxPayment, seps), EuroText(f.partsTotal, seps))
+            : QStringLiteral("Braucht den Haushalt, einen Kaufpreis und Darlehen");
     QLineEdit* maxPrice = Figure(FF::MaxPrice);
     if (maxPrice->toolTip() != tip) {
         maxPrice->setToolTip(tip);
