@@ -273,13 +273,22 @@ protected:
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
         p.drawPath(line);
+        // The plan with special repayments has a fixed-rate period of 10 years, marked by a line.
+        if (specials_ > 0) {
+            QPen mark(QColor(0x80, 0x80, 0x80));
+            mark.setWidthF(1.5);
+            mark.setStyle(Qt::DashLine);
+            p.setPen(mark);
+            p.drawLine(QPointF(plot.left() + slot * 10, plot.top()),
+                       QPointF(plot.left() + slot * 10, plot.bottom()));
+        }
         p.setPen(Qt::black);
         p.drawLine(plot.bottomLeft(), plot.bottomRight());
         p.drawLine(plot.bottomLeft(), plot.topLeft());
         p.drawLine(plot.bottomRight(), plot.topRight());
         int x = plot.left();
-        const char* names[] = {"Zinsen", "Tilgung", "Sondertilgung", "Restschuld"};
-        for (int k = 0; k < (specials_ > 0 ? 4 : 3); ++k) {
+        const char* names[] = {"Zinsen", "Tilgung", "Sondertilgung", "Restschuld", "Zinsbindung bis 12/2036"};
+        for (int k = 0; k < (specials_ > 0 ? 5 : 3); ++k) {
             const int item = specials_ > 0 || k < 2 ? k : 3;
             p.fillRect(QRect(x, height() - legend + 4, 12, 12),
                        item < 3 ? colours[item] : QColor(0x30, 0x30, 0x30));
