@@ -3,6 +3,7 @@
 #include "cells/planfields.h"
 
 #include "core/plantables.h"
+#include "ui/contrast.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,7 +31,7 @@ const QList<int> kMarkRoles{Qt::BackgroundRole, Qt::ToolTipRole, Qt::AccessibleD
 
 // The colour of a field or cell that holds a bad input.
 QColor InvalidColour() {
-    return QColor(255, 214, 214);
+    return valtrin::ErrorBase(QApplication::palette());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "shell/chartslot.h"
 #include "shell/savequestion.h"
 #include "shell/windowparts.h"
+#include "ui/contrast.h"
 
 #include <QCloseEvent>
 #include <QDate>
@@ -84,6 +85,13 @@ void Show(QLabel* label, const QString& text) {
     if (label->text() != text)
         label->setText(text);
 }
+// Green for good, red for bad, bold; each kept readable on the window's background.
+QString VerdictStyle(const QWidget* w, bool good) {
+    const QColor colour = ReadableOn(good ? QColor(0x1E, 0x7B, 0x34) : QColor(0xB0, 0x1C, 0x1C),
+                                     w->palette().color(QPalette::Window));
+    return QStringLiteral("color: %1; font-weight: bold").arg(colour.name());
+}
+
 void SetStyle(QWidget* w, const QString& sheet) {
     if (w->styleSheet() != sheet)
         w->setStyleSheet(sheet);
@@ -604,8 +612,7 @@ void TFinancingForm::ShowResult() {
                                         {finLtv, FF::Ltv}})
         Show(field, FieldText(costs, figure, seps), FindRow(costs, figure) != nullptr);
     finGap->SetText(RowText(costs, FF::Gap, seps));
-    SetStyle(finGap, f.gap == 0 ? QStringLiteral("color: #1e7b34; font-weight: bold")
-                                : QStringLiteral("color: #b01c1c; font-weight: bold"));
+    SetStyle(finGap, VerdictStyle(finGap, f.gap == 0));
     const bool loans = !f.parts.empty();
     const std::vector<FinancingRow> results = ResultRows(f);
     for (const auto& [field, figure] : {std::pair{finFirstPayment, FF::FirstPayment},
@@ -674,8 +681,7 @@ void TFinancingForm::ShowBudget() {
         Show(field, FieldText(budget, figure, seps), FindRow(budget, figure) != nullptr);
     if (b) {
         Show(finVerdict, RowText(budget, FF::Verdict, seps));
-        SetStyle(finVerdict, b->affordable ? QStringLiteral("color: #1e7b34; font-weight: bold")
-                                           : QStringLiteral("color: #b01c1c; font-weight: bold"));
+        SetStyle(finVerdict, VerdictStyle(finVerdict, b->affordable));
     } else {
         Show(finVerdict, QString());
     }
