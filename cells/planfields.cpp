@@ -2,9 +2,12 @@
 
 #include "cells/planwidgets.h"
 #include "core/plantables.h"
+#include "ui/contrast.h"
 #include "ui/handler.h"
 
+#include <QApplication>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 
 namespace valtrin::plan {
@@ -36,6 +39,20 @@ QString RateField(Rate rate, const Separators& seps) {
     return WithPoint(RateText(rate, '.'), seps);
 }
 
+QString EuroText(Cents cents, const Separators& seps) {
+    return AmountField(cents, seps) + QStringLiteral(" €");
+}
+
+QString PercentOfRate(Rate rate, const Separators& seps) {
+    return RateField(rate, seps) + QStringLiteral(" %");
+}
+
+QString PercentOfHundredths(std::int64_t hundredths, const Separators& seps) {
+    return QString::fromStdString(
+               ScaledText(hundredths, 2, seps.decimal.empty() ? ',' : seps.decimal.front())) +
+           QStringLiteral(" %");
+}
+
 QString EffectiveRateField(const PlanResult& plan, const Separators& seps) {
     return WithPoint(EffectiveRateText(plan, '.'), seps);
 }
@@ -57,6 +74,8 @@ const std::array<PlanFieldRow, kPlanTextFields>& PlanFieldTable() {
          nullptr},
         {F::Fees, "planFees", "Bearbeitungs&gebühr (€)", "0,00", G::Costs, nullptr},
         {F::Disagio, "planDisagio", "Disagi&o (%)", "0", G::Costs, nullptr},
+        {F::GrantPercent, "planGrantPercent", "Tilgungszuschuss (%)", "optional", G::Costs, nullptr},
+        {F::GrantMonth, "planGrantMonth", "im Monat", "erster", G::Costs, nullptr, true},
         {F::Payouts, "planPayouts", "Auszahlungen", "TT.MM.JJJJ Betrag oder %; …", G::Payout, nullptr},
         {F::ContractDate, "planContractDate", "Vertragsabschluss", "TT.MM.JJJJ", G::Payout, nullptr},
         {F::Commitment, "planCommitmentRate", "Bereitstellungszins im Monat (%)", "optional", G::Payout,
@@ -69,7 +88,8 @@ const std::array<PlanFieldRow, kPlanTextFields>& PlanFieldTable() {
 
 void MarkField(QWidget* w, const QString& message) {
     QPalette palette = w->palette();
-    palette.setColor(QPalette::Base, QColor(255, 214, 214));
+    // From the application's palette, not the field's, which may carry the mark already.
+    palette.setColor(QPalette::Base, ErrorBase(QApplication::palette(w)));
     w->setPalette(palette);
     w->setProperty("planInvalid", true);
     w->setToolTip(message);
@@ -104,7 +124,11 @@ PlanFieldSet::PlanFieldSet() {
         grids[g] = new QGridLayout(groups_[g]);
         grids[g]->setColumnStretch(1, 1);
     }
-    for (const PlanFieldRow& row : PlanFieldTable()) {
+    QHBoxLayout* pair = nullptr; // the row a field beside the last one goes into
+    const auto& table = PlanFieldTable();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const PlanFieldRow& row = table[i];
+        const bool pairs = i + 1 < table.size() && table[i + 1].beside;
         auto* e = new QLineEdit;
         NameControl(e, row.name);
         e->setPlaceholderText(QString::fromUtf8(row.hint));
@@ -112,8 +136,12 @@ PlanFieldSet::PlanFieldSet() {
         if (kind != PlanTextKind::Text && kind != PlanTextKind::Month && kind != PlanTextKind::Day &&
             kind != PlanTextKind::Payouts)
             e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // A pair of fields in one row: each as wide as a short number.
         if (kind != PlanTextKind::Text)
-            e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("10.000.000,00")) + 16);
+            e->setMinimumWidth(e->fontMetrics().horizontalAdvance(pairs || row.beside
+                                                                      ? QStringLiteral("1.200,00")
+                                                                      : QStringLiteral("10.000.000,00")) +
+                               16);
         edits_[static_cast<int>(row.field)] = e;
         QWidget* caption = nullptr;
         if (row.choice) {
@@ -126,10 +154,23 @@ PlanFieldSet::PlanFieldSet() {
         } else {
             caption = Caption(QString::fromUtf8(row.caption), e);
         }
+        if (row.beside && pair) {
+            pair->addSpacing(6);
+            pair->addWidget(caption);
+            pair->addWidget(e, 1);
+            pair = nullptr;
+            continue;
+        }
         QGridLayout* grid = grids[static_cast<int>(row.group)];
         const int r = grid->rowCount();
         grid->addWidget(caption, r, 0);
-        grid->addWidget(e, r, 1);
+        if (pairs) {
+            pair = new QHBoxLayout;
+            pair->addWidget(e, 1);
+            grid->addLayout(pair, r, 1);
+        } else {
+            grid->addWidget(e, r, 1);
+        }
     }
     byRepayment->setChecked(true);
     // The captions of the three groups line up.

@@ -155,6 +155,8 @@ constexpr FieldRow kFields[kPlanTextFields] = {
     {{PlanTextKind::Rate, "Anschlusstilgung", false}, PlanField::FollowRepayment},
     {{PlanTextKind::Amount, "Bearbeitungsgebühr", false}, PlanField::Fees},
     {{PlanTextKind::Rate, "Disagio", false}, PlanField::Disagio},
+    {{PlanTextKind::Rate, "Tilgungszuschuss", false}, PlanField::GrantPercent},
+    {{PlanTextKind::Whole, "Monat des Tilgungszuschusses", false}, PlanField::GrantMonth},
     {{PlanTextKind::Payouts, "Auszahlungen", false}, PlanField::Payouts},
     {{PlanTextKind::Day, "Vertragsabschluss", false}, PlanField::ContractDate},
     {{PlanTextKind::Rate, "Bereitstellungszins", false}, PlanField::CommitmentPercent},
@@ -242,6 +244,9 @@ PlanReading Reader::Read() {
     in.followRepayment = RateOf(F::FollowRepayment, false);
     in.fees = Number(F::Fees, false).value_or(0);
     in.disagio = RateOf(F::Disagio, false).value_or(Rate{});
+    in.grantPercent = RateOf(F::GrantPercent, false);
+    if (const auto month = Number(F::GrantMonth, false))
+        in.grantMonth = static_cast<int>(*month);
     Payouts(in.dated);
     if (!Trim(texts_[F::ContractDate]).empty()) {
         in.dated.contractDate = ReadPlanDay(texts_[F::ContractDate]);
@@ -423,6 +428,9 @@ PlanTexts TextsOf(const PlanInput& in, const Separators& seps) {
         t[F::Fees] = amount(in.fees);
     if (in.disagio.millionths)
         t[F::Disagio] = rate(in.disagio);
+    optionalRate(F::GrantPercent, in.grantPercent);
+    if (in.grantMonth)
+        t[F::GrantMonth] = std::to_string(*in.grantMonth);
     const PayoutInput& d = in.dated;
     if (d.payoutDate)
         t[F::Payouts] = DateText(*d.payoutDate);
@@ -513,6 +521,12 @@ PlanProblem ProblemOf(const PlanError& error, const PlanInput& input) {
         break;
     case PlanField::Disagio:
         p.field = PlanInputField::Disagio;
+        break;
+    case PlanField::GrantPercent:
+        p.field = PlanInputField::GrantPercent;
+        break;
+    case PlanField::GrantMonth:
+        p.field = PlanInputField::GrantMonth;
         break;
     case PlanField::Effect:
         p.field = PlanInputField::Effect;

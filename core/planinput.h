@@ -29,6 +29,8 @@ enum class PlanInputField {
     FollowRepayment,
     Fees,
     Disagio,
+    GrantPercent,
+    GrantMonth, // empty: the first month that repays
     // A dated plan: "01.03.2027 90.000; 15.06.2027 30 %" (amounts or percents), or one day for the
     // whole loan; the contract date "15.01.2027", the commitment rate a month and its free months.
     Payouts,

@@ -1,6 +1,7 @@
 #include "paper/planchart.h"
 
 #include "cells/planfields.h"
+#include "ui/contrast.h"
 
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -54,6 +55,32 @@ QFont ChartFont(int pixels, bool bold) {
 void StyleAxis(QAbstractAxis* axis) {
     axis->setLabelsFont(ChartFont(12));
     axis->setTitleFont(ChartFont(12, true));
+}
+
+void UsePalette(QChart* chart, const QPalette& palette) {
+    if (!IsDarkPalette(palette))
+        return;
+    const QColor base = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Text);
+    const QColor grid = palette.color(QPalette::Mid);
+    chart->setBackgroundBrush(base);
+    chart->setBackgroundPen(Qt::NoPen);
+    chart->setTitleBrush(text);
+    chart->legend()->setLabelColor(text);
+    for (QAbstractAxis* axis : chart->axes()) {
+        axis->setLabelsColor(text);
+        axis->setTitleBrush(text);
+        axis->setLinePenColor(grid);
+        axis->setGridLineColor(grid);
+    }
+    for (QAbstractSeries* s : chart->series()) {
+        auto* line = qobject_cast<QLineSeries*>(s);
+        if (line && ContrastRatio(line->pen().color(), base) < 3) {
+            QPen pen = line->pen();
+            pen.setColor(ReadableOn(pen.color(), base, 3));
+            line->setPen(pen);
+        }
+    }
 }
 
 namespace {
@@ -333,6 +360,7 @@ void PlanChartView::Update() {
         shape_ = ShapeOf(*plan_, fixedYears_);
         parts = std::make_unique<ChartParts>(Build(chart, shape_));
         Fill(*parts, *plan_, fixedYears_, seps_, steps_);
+        UsePalette(chart, palette());
         connect(chart, &QChart::plotAreaChanged, this, &PlanChartView::FitSteps);
         for (QBarSet* set : {parts->interest, parts->repayment, parts->special}) {
             if (!set)

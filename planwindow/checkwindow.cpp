@@ -5,6 +5,7 @@
 #include "core/textcode.h"
 #include "platform/inputfile.h"
 #include "shell/savequestion.h"
+#include "ui/contrast.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -145,7 +146,7 @@ void TBankCheckDialog::MarkLine(int line, const QColor& colour) {
         return;
     QTextEdit::ExtraSelection mark;
     mark.cursor = QTextCursor(block);
-    mark.format.setBackground(colour);
+    mark.format.setBackground(MarkedBase(checkPaste->palette(), colour));
     mark.format.setProperty(QTextFormat::FullWidthSelection, true);
     checkPaste->setExtraSelections({mark});
 }

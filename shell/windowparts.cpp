@@ -6,6 +6,7 @@
 #include "paper/chartmodule.h"
 #include "platform/atomicfile.h"
 #include "shell/savequestion.h"
+#include "ui/contrast.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -39,7 +40,8 @@ void SizeSpecialsTable(PlanTableView* table) {
              table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
     table->setMinimumWidth(total);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    table->setMinimumHeight(table->verticalHeader()->defaultSectionSize() * 3 +
+    // Two entries at least: the window fits a screen of 768 pixels with every field.
+    table->setMinimumHeight(table->verticalHeader()->defaultSectionSize() * 2 +
                             table->horizontalHeader()->sizeHint().height() + 4);
 }
 
@@ -117,8 +119,10 @@ QLabel* NewNoteLabel(const char* name, QColor colour) {
     Name(l, name);
     l->setWordWrap(true);
     QPalette palette = l->palette();
-    palette.setColor(QPalette::WindowText,
-                     colour.isValid() ? colour : palette.color(QPalette::Disabled, QPalette::WindowText));
+    // A colour of its own kept readable on the window's background.
+    palette.setColor(QPalette::WindowText, colour.isValid()
+                                               ? ReadableOn(colour, palette.color(QPalette::Window))
+                                               : palette.color(QPalette::Disabled, QPalette::WindowText));
     l->setPalette(palette);
     return l;
 }
