@@ -108,7 +108,7 @@ QString YearToolTip(const PlanResult& plan, int index, const Separators& seps) {
     if (index < 0 || index >= static_cast<int>(plan.years.size()))
         return QString();
     const PlanYear& y = plan.years[index];
-    auto euro = [&seps](Cents c) { return AmountField(c, seps) + QStringLiteral(" €"); };
+    auto euro = [&seps](Cents c) { return EuroText(c, seps); };
     QString text = (plan.firstPayment ? QString::number(y.year) : QStringLiteral("Jahr %1").arg(y.year)) +
                    QStringLiteral("\nZinsen: ") + euro(y.interest) + QStringLiteral("\nTilgung: ") +
                    euro(y.repayment);
