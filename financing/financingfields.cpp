@@ -56,7 +56,7 @@ const FieldRow kFields[] = {
 enum class Rows { Costs, Results, Budget };
 
 // One figure of the window, in reading order within its group. In the purchase a figure stands
-// beside the input it follows from, or on a row of its own after `input`.
+// beside the input it follows from, or on a row of its own after `input` (F::Parts: at the end).
 struct FigureRow {
     FF figure;
     const char* name;
@@ -71,7 +71,7 @@ const FigureRow kFigures[] = {
     {FF::Notary, "finCostNotary", G::Purchase, Rows::Costs, Width::Sum, F::Notary, true},
     {FF::Agent, "finCostAgent", G::Purchase, Rows::Costs, Width::Sum, F::Agent, true},
     {FF::PurchaseCosts, "finCosts", G::Purchase, Rows::Costs, Width::Sum, F::Agent, false},
-    {FF::Need, "finNeed", G::Purchase, Rows::Costs, Width::Sum, F::Equity, false},
+    {FF::Need, "finNeed", G::Purchase, Rows::Costs, Width::Sum, F::Parts, false},
     {FF::Available, "finAvailable", G::Budget, Rows::Budget, Width::Amount, F::Parts, false},
     {FF::Limit, "finLimit", G::Budget, Rows::Budget, Width::Amount, F::Parts, false},
     {FF::Reserve, "finReserve", G::Budget, Rows::Budget, Width::Amount, F::Parts, false},
@@ -227,14 +227,10 @@ void FinancingFieldSet::CreatePurchase(const QFontMetrics& fm) {
     state = NewStateList();
     Name(state, "finState");
     auto* grid = new QGridLayout(purchase);
-    for (const FieldRow& row : kFields) {
-        if (row.group != G::Purchase)
-            continue;
-        const int r = grid->rowCount();
-        grid->addWidget(Caption(row.field), r, 0);
-        grid->addWidget(Place(row.field), r, 1, 1, row.width == Width::Text ? 2 : 1);
+    // The figures that follow from `input`: beside it on its row `r`, or on rows of their own.
+    auto figures = [this, grid](F input, int r) {
         for (const FigureRow& fig : kFigures) {
-            if (fig.group != G::Purchase || fig.input != row.field)
+            if (fig.group != G::Purchase || fig.input != input)
                 continue;
             const int at = fig.beside ? r : grid->rowCount();
             if (!fig.beside) {
@@ -243,7 +239,16 @@ void FinancingFieldSet::CreatePurchase(const QFontMetrics& fm) {
             }
             grid->addWidget(Figure(fig.figure), at, 2);
         }
+    };
+    for (const FieldRow& row : kFields) {
+        if (row.group != G::Purchase)
+            continue;
+        const int r = grid->rowCount();
+        grid->addWidget(Caption(row.field), r, 0);
+        grid->addWidget(Place(row.field), r, 1, 1, row.width == Width::Text ? 2 : 1);
+        figures(row.field, r);
     }
+    figures(F::Parts, grid->rowCount());
     // The results as wide as the largest need a price can give, the inputs as the usual ones.
     grid->setColumnMinimumWidth(1, WidthOf(Width::Price, fm));
     grid->setColumnMinimumWidth(2, WidthOf(Width::Sum, fm));
