@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QGridLayout>
+#include <QTextDocumentFragment>
 
 namespace valtrin::plan {
 
@@ -38,7 +39,7 @@ const FieldRow kFields[] = {
     {F::Price, "finPrice", "&Kaufpreis (€)", "0 ohne Kauf", G::Purchase, Width::Price},
     {F::State, "finState", "&Bundesland", "", G::Purchase, Width::Text},
     {F::TransferTax, "finTransferTax", "&Grunderwerbsteuer (%)", "", G::Purchase, Width::Price},
-    {F::Notary, "finNotary", "&Notar und Grundbuch (%)", "2", G::Purchase, Width::Price},
+    {F::Notary, "finNotary", "&Notar und Grundbuch (%)", "nach GNotKG", G::Purchase, Width::Price},
     {F::Agent, "finAgent", "&Makler (%)", "üblich 3,57 %", G::Purchase, Width::Price},
     {F::OtherCosts, "finOther", "&Weitere Kosten (€)", "0", G::Purchase, Width::Price},
     {F::Equity, "finEquity", "Eigenka&pital (€)", "0", G::Purchase, Width::Price},
@@ -318,6 +319,7 @@ void FinancingFieldSet::Read(FinancingTexts& t) const {
         t.fields[i] = edits_[i]->text().toStdString();
     t.state = state->currentData().toString().toStdString();
     t.budget = budget->isChecked();
+    t.notaryOptions = notaryOptions_;
 }
 
 void FinancingFieldSet::Write(const FinancingTexts& t) {
@@ -325,6 +327,7 @@ void FinancingFieldSet::Write(const FinancingTexts& t) {
         edits_[i]->setText(QString::fromStdString(t.fields[i]));
     state->setCurrentIndex(std::max(0, state->findData(QString::fromStdString(t.state))));
     budget->setChecked(t.budget);
+    notaryOptions_ = t.notaryOptions;
 }
 
 void FinancingFieldSet::Show(const FinancingInput& input, const Financing& f, const Separators& seps) {
@@ -339,6 +342,29 @@ void FinancingFieldSet::Show(const FinancingInput& input, const Financing& f, co
         // The sums of the loans only with loans; every other figure where its row is.
         const bool shown = row.rows == Rows::Results ? loans : FindRow(rows, row.figure) != nullptr;
         ShowText(Figure(row.figure), shown ? FieldText(rows, row.figure, seps) : QString(), shown);
+    }
+    ShowNotaryDetail(f, costs, seps);
+}
+
+// The fee table's items under the notary's amount: a table as its tip, the same as its description.
+void FinancingFieldSet::ShowNotaryDetail(const Financing& f, const std::vector<FinancingRow>& costs,
+                                         const Separators& seps) {
+    QString tip = QStringLiteral("Notar und Grundbuch pauschal in % des Kaufpreises; leer: nach GNotKG");
+    if (f.costs.notaryDetail) {
+        tip = QStringLiteral("<b>Notar und Grundbuch nach GNotKG</b><table>");
+        for (const FinancingRow& row : costs) {
+            if (row.figure != FinancingFigure::NotaryItem)
+                continue;
+            tip += QStringLiteral("<tr><td>%1</td><td align='right'>&nbsp;%2</td></tr>")
+                       .arg(QString::fromStdString(row.label).trimmed().toHtmlEscaped(),
+                            QString::fromStdString(FormatCells(row.cells, seps)).toHtmlEscaped());
+        }
+        tip += QStringLiteral("</table>");
+    }
+    QLineEdit* amount = Figure(FinancingFigure::Notary);
+    if (amount->toolTip() != tip) {
+        amount->setToolTip(tip);
+        amount->setAccessibleDescription(QTextDocumentFragment::fromHtml(tip).toPlainText());
     }
 }
 
