@@ -51,8 +51,8 @@ const FieldRow kFields[kFinancingTextFields] = {
     {F::Adults, "finAdults", "E&rwachsene", "1", Group::Budget},
     {F::Children, "finChildren", "K&inder", "0", Group::Budget},
     {F::LivingCosts, "finLiving", "Lebenshal&tung (€/Monat)", "", Group::Budget},
-    {F::Obligations, "finObligations", "&Andere Kreditraten (€)", "0", Group::Budget},
-    {F::RunningCosts, "finRunning", "La&ufende Kosten (€)", "Hausgeld, Nebenkosten", Group::Budget},
+    {F::Obligations, "finObligations", "&Andere Kreditraten (€/Monat)", "0", Group::Budget},
+    {F::RunningCosts, "finRunning", "La&ufende Kosten (€/Monat)", "z. B. Hausgeld", Group::Budget},
 };
 
 const QString kOwnRate = QStringLiteral("eigener Satz");
@@ -188,6 +188,10 @@ QGroupBox* TFinancingForm::CreatePurchase() {
     finCostTax = ResultField("finCostTax", results_);
     finCostNotary = ResultField("finCostNotary", results_);
     finCostAgent = ResultField("finCostAgent", results_);
+    // Beside their rates, without a label of their own: named for what they hold.
+    finCostTax->setAccessibleName(QStringLiteral("Grunderwerbsteuer (€)"));
+    finCostNotary->setAccessibleName(QStringLiteral("Notar und Grundbuch (€)"));
+    finCostAgent->setAccessibleName(QStringLiteral("Makler (€)"));
     finCosts = ResultField("finCosts", results_);
     finNeed = ResultField("finNeed", results_);
     add(caption(F::Name), InputEdit(F::Name));
@@ -285,16 +289,16 @@ QGroupBox* TFinancingForm::CreateLoans() {
                                                       QStringLiteral("10.000.000,00"),
                                                       QStringLiteral("10,25"),
                                                       QStringLiteral("Laufzeit (J.)"),
-                                                      QStringLiteral("1.000,00"),
+                                                      QStringLiteral("1.000,00 €"),
                                                       QStringLiteral("10"),
                                                       QStringLiteral("36"),
                                                       QStringLiteral("241,67, ab 37: 445,44"),
                                                       QStringLiteral("12/2060")};
         for (int c = 0; c < PartsModel::kColumns; ++c) {
-            const int head = fm.horizontalAdvance(parts_->headerData(c, Qt::Horizontal).toString()) + 16;
+            const int head = fm.horizontalAdvance(parts_->headerData(c, Qt::Horizontal).toString()) + 12;
             const bool list = c == PartsModel::Kind || c == PartsModel::Way;
             finParts->horizontalHeader()->resizeSection(
-                c, std::max(head, fm.horizontalAdvance(widest[c]) + (list ? 34 : 14)));
+                c, std::max(head, fm.horizontalAdvance(widest[c]) + (list ? 30 : 12)));
         }
     }
     // Four loans in view, more by scrolling.
@@ -350,6 +354,12 @@ QGroupBox* TFinancingForm::CreateResults() {
     finInterestTotal = ResultField("finInterestTotal", results_);
     finPaidTotal = ResultField("finPaidTotal", results_);
     finLtv = ResultField("finLtv", results_);
+    finLtv->setToolTip(
+        QStringLiteral("Die Darlehen zusammen im Verhältnis zum Kaufpreis; über 100 % ist mehr "
+                       "geliehen, als das Haus kostet"));
+    finEffectiveRate->setToolTip(QStringLiteral("Der effektive Jahreszins aller Darlehen zusammen, mit "
+                                                "ihren Gebühren, bis zum Ende jeder Zinsbindung (die "
+                                                "Restschuld dann als gezahlt)"));
     const std::pair<QLineEdit*, const char*> cells[] = {
         {finFirstPayment, "Erste Monatsrate (€)"},   {finMaxPayment, "Höchste Monatsrate (€)"},
         {finEffectiveRate, "Effektivzins gesamt"},   {finInterestTotal, "Summe Zinsen (€)"},
@@ -592,6 +602,20 @@ void TFinancingForm::ShowResult() {
     Show(finMaxPayment, Euro(f.maxPayment, seps), loans);
     Show(finEffectiveRate, loans ? EffectiveRateField(f.combined, seps) : QString(), loans);
     Show(finInterestTotal, Euro(f.combined.interestTotal, seps), loans);
+    bool follow = false, same = false;
+    for (const FinancingPart& part : input_->parts) {
+        if (part.plan.fixedYears > 0)
+            (part.plan.followInterest ? follow : same) = true;
+    }
+    const QString interestTip =
+        follow && same
+            ? QStringLiteral("Nach der Zinsbindung zum Anschlusszins, wo einer angegeben ist, sonst "
+                             "unter der Annahme, dass der Sollzins nach der Zinsbindung gleich bleibt")
+        : follow ? QStringLiteral("Nach der Zinsbindung zum angegebenen Anschlusszins")
+        : same   ? QStringLiteral("Unter der Annahme, dass der Sollzins nach der Zinsbindung gleich bleibt")
+                 : QStringLiteral("Alle Zinsen bis zur letzten Rate");
+    if (finInterestTotal->toolTip() != interestTip)
+        finInterestTotal->setToolTip(interestTip);
     Show(finPaidTotal, Euro(f.combined.paidTotal, seps), loans);
     ShowBudget();
     ShowNotes();
