@@ -443,6 +443,7 @@ void StressModel::SetFinancing(std::shared_ptr<const FinancingInput> input,
         beginResetModel();
     input_ = std::move(input);
     f_ = std::move(f);
+    table_ = f_ ? StressRows(*input_, *f_) : StressTable{};
     seps_ = seps;
     stale_ = false;
     if (before != after)
@@ -458,42 +459,14 @@ void StressModel::SetStale(bool stale) {
 }
 
 bool StressModel::AboveLimit(int row) const {
-    const StressScenario& s = f_->stress[row / 3].scenarios[row % 3];
-    return f_->budget && s.totalPayment > f_->budget->limit;
+    return table_.aboveLimit[row];
 }
 
 QString StressModel::Cell(int row, int column) const {
-    if (!f_ || row < 0 || row >= rowCount())
+    if (!f_ || row < 0 || row >= rowCount() || column < 0 ||
+        column >= static_cast<int>(table_.rows[row].size()))
         return QString();
-    const StressPart& part = f_->stress[row / 3];
-    const StressScenario& s = part.scenarios[row % 3];
-    const bool first = row % 3 == 0;
-    auto euro = [this](Cents c) { return AmountField(c, seps_); };
-    switch (column) {
-    case Part:
-        return first ? Text(PartTitle(*input_, part.part)) : QString();
-    case FixedEnd:
-        if (!first)
-            return QString();
-        return input_->firstPayment ? MonthYearText(PaymentMonth(*input_->firstPayment, part.fixedEndMonth))
-                                    : QStringLiteral("Monat %1").arg(part.fixedEndMonth);
-    case Balance:
-        return first ? euro(part.balance) : QString();
-    case Rate:
-        return RateField(s.interest, seps_) + QStringLiteral(" %");
-    case PartPayment:
-        return euro(s.payment);
-    case Total:
-        return euro(s.totalPayment);
-    case Verdict:
-        if (!f_->budget)
-            return QString();
-        return AboveLimit(row)
-                   ? QStringLiteral("über der Grenze um %1 €").arg(euro(s.totalPayment - f_->budget->limit))
-                   : QStringLiteral("im Rahmen");
-    default:
-        return QString();
-    }
+    return Text(FormatCells(table_.rows[row][column], seps_));
 }
 
 int StressModel::rowCount(const QModelIndex& parent) const {
@@ -559,10 +532,7 @@ QVariant StressModel::headerData(int section, Qt::Orientation orientation, int r
     }
     if (role != Qt::DisplayRole)
         return {};
-    static const char* const heads[kColumns] = {"Darlehen",      "Ende Zinsbindung", "Restschuld (€)",
-                                                "Anschlusszins", "Rate danach (€)",  "Gesamtrate (€)",
-                                                "Haushalt"};
-    return section >= 0 && section < kColumns ? QString::fromUtf8(heads[section]) : QVariant();
+    return section >= 0 && section < kColumns ? Text(StressHeads()[section]) : QVariant();
 }
 
 } // namespace valtrin::plan

@@ -5,6 +5,7 @@
 #include "cells/planmodels.h"
 #include "core/financing.h"
 #include "core/financinginput.h"
+#include "core/financingtables.h"
 #include "core/numtext.h"
 
 #include <QAbstractTableModel>
@@ -99,6 +100,7 @@ private:
 
 // Per loan with a debt left at its fixed-rate period's end, three rows: the follow-up rates with
 // the loan's payment then and the financing's total; a total above the budget's limit is named.
+// Core's table (StressRows) as the window and the PDF show it.
 class StressModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -120,6 +122,7 @@ private:
     bool AboveLimit(int row) const;
     std::shared_ptr<const FinancingInput> input_;
     std::shared_ptr<const Financing> f_;
+    StressTable table_;
     Separators seps_;
     bool stale_ = false;
 };

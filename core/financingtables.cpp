@@ -164,8 +164,7 @@ std::vector<FinancingRow> BudgetRows(const FinancingInput& in, const Financing& 
         living.label += " (Pauschale)";
     rows.push_back(std::move(living));
     rows.push_back(Row(F::Available, {Euro(b.available)}));
-    rows.push_back(Row(F::Limit, {Euro(b.limit), Text(" (höchstens " + RateText(kBudgetIncomeShare, ',') +
-                                                      " % des Nettoeinkommens)")}));
+    rows.push_back(Row(F::Limit, {Euro(b.limit)}));
     rows.push_back(Row(F::Reserve, {Euro(b.reserve)}));
     rows.push_back(Row(F::Verdict, VerdictCells(b)));
     if (f.maxPrice)
@@ -228,12 +227,18 @@ std::vector<LabelledCells> BurdenRows(const Financing& f) {
     return rows;
 }
 
+const std::vector<std::string>& StressHeads() {
+    static const std::vector<std::string> heads = {"Darlehen",      "Ende Zinsbindung", "Restschuld (€)",
+                                                   "Anschlusszins", "Rate danach (€)",  "Gesamtrate (€)",
+                                                   "Haushalt"};
+    return heads;
+}
+
 StressTable StressRows(const FinancingInput& in, const Financing& f) {
     StressTable t;
-    t.heads = {"Darlehen",      "Ende Zinsbindung", "Restschuld (€)",
-               "Anschlusszins", "Rate danach (€)",  "Gesamtrate (€)"};
-    if (f.budget)
-        t.heads.push_back("Haushalt");
+    t.heads = StressHeads();
+    if (!f.budget)
+        t.heads.pop_back();
     for (const StressPart& part : f.stress) {
         for (std::size_t i = 0; i < part.scenarios.size(); ++i) {
             const StressScenario& s = part.scenarios[i];

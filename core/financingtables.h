@@ -82,11 +82,13 @@ std::vector<LabelledCells> BurdenRows(const Financing& f);
 // points); the loan's own cells only in its first. Each column's text is its cells one after the
 // other (FormatCells).
 struct StressTable {
-    std::vector<std::string> heads;
+    std::vector<std::string> heads;                   // StressHeads, without Haushalt when there is no budget
     std::vector<std::vector<std::vector<Cell>>> rows; // row, column, cells
     std::vector<bool> aboveLimit;                     // per row: the total passes the budget's limit
 };
 StressTable StressRows(const FinancingInput& input, const Financing& f);
+// Every head, Haushalt last.
+const std::vector<std::string>& StressHeads();
 
 // The month table's heads and rows: the combined months, then each loan's payment ("Rate Hausbank").
 std::vector<std::string> FinancingMonthHeads(const FinancingInput& input);

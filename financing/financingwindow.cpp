@@ -4,6 +4,7 @@
 #include "cells/planfields.h"
 #include "cells/planmodels.h"
 #include "cells/planwidgets.h"
+#include "core/financingtables.h"
 #include "core/plancsv.h"
 #include "paper/chartmodule.h"
 #include "paper/financingdocument.h"
@@ -88,9 +89,30 @@ void SetStyle(QWidget* w, const QString& sheet) {
         w->setStyleSheet(sheet);
 }
 
-QString Percent(std::int64_t hundredths, const Separators& seps) {
-    return Text(ScaledText(hundredths, 2, seps.decimal.empty() ? ',' : seps.decimal.front())) +
-           QStringLiteral(" %");
+using FF = FinancingFigure;
+
+// A figure's caption: core's label, with the unit of an amount (its field shows no "€").
+QString FigureCaption(FinancingFigure figure) {
+    const bool euro = figure != FF::Ltv && figure != FF::EffectiveRate && figure != FF::Term &&
+                      figure != FF::Verdict && figure != FF::Gap;
+    return QString::fromUtf8(FinancingLabel(figure)) + (euro ? QStringLiteral(" (€)") : QString());
+}
+
+// A figure's field: the first cell of its row, an amount without "€"; empty without the row.
+QString FieldText(const std::vector<FinancingRow>& rows, FinancingFigure figure, const Separators& seps) {
+    const FinancingRow* row = FindRow(rows, figure);
+    if (!row || row->cells.empty())
+        return QString();
+    Cell cell = row->cells.front();
+    if (cell.unit == CellUnit::Euro)
+        cell.unit = CellUnit::Amount;
+    return Text(FormatCell(cell, seps));
+}
+
+// A row in words: "Ergebnis: tragbar, 122,59 € unter der Grenze".
+QString RowText(const std::vector<FinancingRow>& rows, FinancingFigure figure, const Separators& seps) {
+    const FinancingRow* row = FindRow(rows, figure);
+    return row ? Text(row->label + ": " + FormatCells(row->cells, seps)) : QString();
 }
 
 } // namespace
@@ -202,10 +224,10 @@ QGroupBox* TFinancingForm::CreatePurchase() {
     add(caption(F::TransferTax), InputEdit(F::TransferTax), finCostTax);
     add(caption(F::Notary), InputEdit(F::Notary), finCostNotary);
     add(caption(F::Agent), InputEdit(F::Agent), finCostAgent);
-    add(PlanFieldSet::Caption(QStringLiteral("Kaufnebenkosten (€)"), finCosts), new QWidget, finCosts);
+    add(PlanFieldSet::Caption(FigureCaption(FF::PurchaseCosts), finCosts), new QWidget, finCosts);
     add(caption(F::OtherCosts), InputEdit(F::OtherCosts));
     add(caption(F::Equity), InputEdit(F::Equity));
-    add(PlanFieldSet::Caption(QStringLiteral("Finanzierungsbedarf (€)"), finNeed), new QWidget, finNeed);
+    add(PlanFieldSet::Caption(FigureCaption(FF::Need), finNeed), new QWidget, finNeed);
     // The results as wide as the largest need a price can give, the inputs as the usual ones.
     const int width = fontMetrics().horizontalAdvance(QStringLiteral("10.000.000,00")) + 16;
     const int wide = fontMetrics().horizontalAdvance(QStringLiteral("100.000.000,00")) + 16;
@@ -246,11 +268,12 @@ QGroupBox* TFinancingForm::CreateBudget() {
     finReserve = ResultField("finReserve", results_);
     finMaxPrice = ResultField("finMaxPrice", results_);
     row = 0;
-    add(PlanFieldSet::Caption(QStringLiteral("Frei verfügbar (€)"), finAvailable), finAvailable, 3);
-    add(PlanFieldSet::Caption(QStringLiteral("Grenze für Raten (€)"), finLimit), finLimit, 3);
-    finLimit->setToolTip(QStringLiteral("Das Verfügbare, höchstens 35 % des Nettoeinkommens"));
-    add(PlanFieldSet::Caption(QStringLiteral("Reserve (€)"), finReserve), finReserve, 3);
-    add(PlanFieldSet::Caption(QStringLiteral("Höchster Kaufpreis (€)"), finMaxPrice), finMaxPrice, 3);
+    add(PlanFieldSet::Caption(FigureCaption(FF::Available), finAvailable), finAvailable, 3);
+    add(PlanFieldSet::Caption(FigureCaption(FF::Limit), finLimit), finLimit, 3);
+    finLimit->setToolTip(QStringLiteral("Das Verfügbare, höchstens %1 % des Nettoeinkommens")
+                             .arg(RateField(kBudgetIncomeShare, Seps())));
+    add(PlanFieldSet::Caption(FigureCaption(FF::Reserve), finReserve), finReserve, 3);
+    add(PlanFieldSet::Caption(FigureCaption(FF::MaxPrice), finMaxPrice), finMaxPrice, 3);
     finVerdict = new QLabel;
     Name(finVerdict, "finVerdict");
     finVerdict->setWordWrap(true);
@@ -360,10 +383,10 @@ QGroupBox* TFinancingForm::CreateResults() {
     finEffectiveRate->setToolTip(QStringLiteral("Der effektive Jahreszins aller Darlehen zusammen, mit "
                                                 "ihren Gebühren, bis zum Ende jeder Zinsbindung (die "
                                                 "Restschuld dann als gezahlt)"));
-    const std::pair<QLineEdit*, const char*> cells[] = {
-        {finFirstPayment, "Erste Monatsrate (€)"},   {finMaxPayment, "Höchste Monatsrate (€)"},
-        {finEffectiveRate, "Effektivzins gesamt"},   {finInterestTotal, "Summe Zinsen (€)"},
-        {finPaidTotal, "Summe aller Zahlungen (€)"}, {finLtv, "Beleihungsauslauf"},
+    const std::pair<QLineEdit*, FinancingFigure> cells[] = {
+        {finFirstPayment, FF::FirstPayment},   {finMaxPayment, FF::MaxPayment},
+        {finEffectiveRate, FF::EffectiveRate}, {finInterestTotal, FF::InterestTotal},
+        {finPaidTotal, FF::PaidTotal},         {finLtv, FF::Ltv},
     };
     grid->setVerticalSpacing(3);
     // The monthly figures as wide as a million, the sums as the largest a financing reaches.
@@ -373,8 +396,7 @@ QGroupBox* TFinancingForm::CreateResults() {
         // Two columns of figures with a gap between them.
         cells[i].first->setFixedWidth(i < 3 ? width : wide);
         const int row = i % 3, column = i < 3 ? 0 : 3;
-        grid->addWidget(PlanFieldSet::Caption(QString::fromUtf8(cells[i].second), cells[i].first), row,
-                        column);
+        grid->addWidget(PlanFieldSet::Caption(FigureCaption(cells[i].second), cells[i].first), row, column);
         grid->addWidget(cells[i].first, row, column + 1);
     }
     finMessage = NewNoteLabel("finMessage", QColor(0xB0, 0x00, 0x00));
@@ -458,8 +480,7 @@ void TFinancingForm::SetTabOrder() {
     order << finParts << finPartAdd << finPartRemove << finPartEdit << finPartFromPlan << finFillGap
           << InputEdit(F::FirstPayment);
     order << finTabs << finBurdenChart << finYearTable << finStressTable;
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    DocumentShell::SetTabOrder(order);
 }
 
 void TFinancingForm::CreateMenus() {
@@ -584,24 +605,25 @@ void TFinancingForm::Changed() {
 void TFinancingForm::ShowResult() {
     const Separators seps = Seps();
     const Financing& f = *result_;
-    const bool purchase = input_->purchase.price > 0;
-    Show(finCostTax, Euro(f.costs.transferTax, seps), purchase);
-    Show(finCostNotary, Euro(f.costs.notary, seps), purchase);
-    Show(finCostAgent, Euro(f.costs.agent, seps), purchase);
-    Show(finCosts, Euro(f.costs.total, seps), purchase);
-    Show(finNeed, Euro(f.need, seps));
-    Show(finLtv, f.ltv ? Percent(*f.ltv, seps) : QString(), f.ltv.has_value());
-    const QString gap = f.gap == 0  ? QStringLiteral("Bedarf gedeckt")
-                        : f.gap > 0 ? QStringLiteral("Finanzierungslücke %1 €").arg(Euro(f.gap, seps))
-                                    : QStringLiteral("Überdeckung %1 €").arg(Euro(-f.gap, seps));
-    finGap->SetText(gap);
+    const std::vector<FinancingRow> costs = CostRows(*input_, f);
+    for (const auto& [field, figure] : {std::pair{finCostTax, FF::TransferTax},
+                                        {finCostNotary, FF::Notary},
+                                        {finCostAgent, FF::Agent},
+                                        {finCosts, FF::PurchaseCosts},
+                                        {finNeed, FF::Need},
+                                        {finLtv, FF::Ltv}})
+        Show(field, FieldText(costs, figure, seps), FindRow(costs, figure) != nullptr);
+    finGap->SetText(RowText(costs, FF::Gap, seps));
     SetStyle(finGap, f.gap == 0 ? QStringLiteral("color: #1e7b34; font-weight: bold")
                                 : QStringLiteral("color: #b01c1c; font-weight: bold"));
     const bool loans = !f.parts.empty();
-    Show(finFirstPayment, Euro(f.firstPaymentTotal, seps), loans);
-    Show(finMaxPayment, Euro(f.maxPayment, seps), loans);
-    Show(finEffectiveRate, loans ? EffectiveRateField(f.combined, seps) : QString(), loans);
-    Show(finInterestTotal, Euro(f.combined.interestTotal, seps), loans);
+    const std::vector<FinancingRow> results = ResultRows(f);
+    for (const auto& [field, figure] : {std::pair{finFirstPayment, FF::FirstPayment},
+                                        {finMaxPayment, FF::MaxPayment},
+                                        {finEffectiveRate, FF::EffectiveRate},
+                                        {finInterestTotal, FF::InterestTotal},
+                                        {finPaidTotal, FF::PaidTotal}})
+        Show(field, loans ? FieldText(results, figure, seps) : QString(), loans);
     bool follow = false, same = false;
     for (const FinancingPart& part : input_->parts) {
         if (part.plan.fixedYears > 0)
@@ -616,7 +638,6 @@ void TFinancingForm::ShowResult() {
                  : QStringLiteral("Alle Zinsen bis zur letzten Rate");
     if (finInterestTotal->toolTip() != interestTip)
         finInterestTotal->setToolTip(interestTip);
-    Show(finPaidTotal, Euro(f.combined.paidTotal, seps), loans);
     ShowBudget();
     ShowNotes();
     std::vector<std::pair<QString, QString>> rows;
@@ -648,7 +669,7 @@ void TFinancingForm::ShowNotes() {
     if (f.ltv && *f.ltv > 10'000)
         notes << QStringLiteral("Die Darlehen sind höher als der Kaufpreis (Beleihungsauslauf %1): Banken "
                                 "verlangen dafür meist Aufschläge oder lehnen ab.")
-                     .arg(Percent(*f.ltv, seps));
+                     .arg(finLtv->text());
     if (input_->purchase.price > 0 && input_->purchase.equity < f.costs.total)
         notes << QStringLiteral("Das Eigenkapital deckt die Kaufnebenkosten nicht (%1 € von %2 €): die "
                                 "meisten Banken finanzieren sie nicht mit.")
@@ -669,22 +690,19 @@ void TFinancingForm::ShowBudget() {
     const Separators seps = Seps();
     const Financing& f = *result_;
     const std::optional<BudgetResult>& b = f.budget;
-    Show(finAvailable, b ? Euro(b->available, seps) : QString(), b.has_value());
-    Show(finLimit, b ? Euro(b->limit, seps) : QString(), b.has_value());
-    Show(finReserve, b ? Euro(b->reserve, seps) : QString(), b.has_value());
+    const std::vector<FinancingRow> budget = BudgetRows(*input_, f);
+    for (const auto& [field, figure] : {std::pair{finAvailable, FF::Available},
+                                        {finLimit, FF::Limit},
+                                        {finReserve, FF::Reserve},
+                                        {finMaxPrice, FF::MaxPrice}})
+        Show(field, FieldText(budget, figure, seps), FindRow(budget, figure) != nullptr);
     if (b) {
-        Show(finVerdict,
-             b->affordable
-                 ? QStringLiteral("Tragbar: die höchste Monatsrate liegt %1 € unter der "
-                                  "Grenze.")
-                       .arg(Euro(b->reserve, seps))
-                 : QStringLiteral("Nicht tragbar: %1 € über der Grenze.").arg(Euro(-b->reserve, seps)));
+        Show(finVerdict, RowText(budget, FF::Verdict, seps));
         SetStyle(finVerdict, b->affordable ? QStringLiteral("color: #1e7b34; font-weight: bold")
                                            : QStringLiteral("color: #b01c1c; font-weight: bold"));
     } else {
         Show(finVerdict, QString());
     }
-    Show(finMaxPrice, f.maxPrice ? Euro(*f.maxPrice, seps) : QString(), f.maxPrice.has_value());
     const QString tip =
         f.maxPrice
             ? QStringLiteral("Ein Darlehen zu %1 % Zins und Tilgung zusammen, wie das erste Darlehen")

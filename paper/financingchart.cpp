@@ -60,8 +60,7 @@ QList<QPointF> StackedSteps(const FinancingInput& in, const Financing& f, int co
 
 // The loan's name, else its number: the legend has little room.
 QString ShortName(const FinancingInput& in, int k) {
-    const std::string& name = in.parts[k].plan.name;
-    return name.empty() ? QStringLiteral("Darlehen %1").arg(k + 1) : Text(name);
+    return Text(PartName(in, k));
 }
 
 QPen Dashed(QColor colour) {

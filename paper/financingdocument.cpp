@@ -4,6 +4,7 @@
 #include "cells/planfields.h"
 #include "cells/planreport.h"
 #include "cells/planwidgets.h"
+#include "core/financingtables.h"
 #include "core/plantables.h"
 #include "modules/printmodule.h"
 #include "pages/pageframe.h"
@@ -50,11 +51,14 @@ QString Esc(const QString& s) {
     return s.toHtmlEscaped();
 }
 
-QString LabelTable(const TextRows& rows) {
+// Figures to the right; lines of words (`words`) to the left.
+QString LabelTable(const TextRows& rows, bool words = false) {
     QString html = QStringLiteral("<table cellspacing='0' cellpadding='2'>");
+    const QString align = words ? QStringLiteral("left") : QStringLiteral("right");
     for (const auto& [label, value] : rows)
-        html += QStringLiteral("<tr><td>%1:</td><td align='right' style='padding-left:12px'>%2</td></tr>")
-                    .arg(Esc(label), Esc(value));
+        html += QStringLiteral(
+                    "<tr><td valign='top'>%1:</td><td align='%2' style='padding-left:12px'>%3</td></tr>")
+                    .arg(Esc(label), align, Esc(value));
     return html + QStringLiteral("</table>");
 }
 
@@ -88,86 +92,19 @@ QString H2(const QString& text) {
     return QStringLiteral("<h2 style='font-size:11pt'>%1</h2>").arg(text.toHtmlEscaped());
 }
 
-TextRows PurchaseRows(const FinancingPrint& p) {
-    const FinancingInput& in = *p.input;
-    const Financing& f = *p.financing;
-    auto euro = [&p](Cents c) { return AmountField(c, p.seps) + QStringLiteral(" €"); };
-    auto pct = [&p](Rate r) { return RateField(r, p.seps) + QStringLiteral(" %"); };
-    const StateTax* state = FindState(in.purchase.state);
-    TextRows rows = {{QStringLiteral("Kaufpreis"), euro(in.purchase.price)}};
-    rows.push_back(
-        {QStringLiteral("Grunderwerbsteuer") +
-             (state && !in.purchase.transferTax ? QStringLiteral(" (%1)").arg(QString::fromUtf8(state->name))
-                                                : QString()) +
-             QStringLiteral(" ") + pct(f.costs.transferTaxRate),
-         euro(f.costs.transferTax)});
-    rows.push_back({QStringLiteral("Notar und Grundbuch ") + pct(in.purchase.notary), euro(f.costs.notary)});
-    rows.push_back({QStringLiteral("Makler ") + pct(in.purchase.agent), euro(f.costs.agent)});
-    rows.push_back({QStringLiteral("Kaufnebenkosten"), euro(f.costs.total)});
-    rows.push_back({QStringLiteral("Weitere Kosten"), euro(in.purchase.otherCosts)});
-    rows.push_back({QStringLiteral("Eigenkapital"), euro(in.purchase.equity)});
-    rows.push_back({QStringLiteral("Finanzierungsbedarf"), euro(f.need)});
-    rows.push_back({QStringLiteral("Darlehen zusammen"), euro(f.partsTotal)});
-    rows.push_back({f.gap > 0   ? QStringLiteral("Finanzierungslücke")
-                    : f.gap < 0 ? QStringLiteral("Überdeckung")
-                                : QStringLiteral("Lücke"),
-                    euro(f.gap < 0 ? -f.gap : f.gap)});
-    if (f.ltv)
-        rows.push_back({QStringLiteral("Beleihungsauslauf"),
-                        Text(ScaledText(*f.ltv, 2, p.seps.decimal.empty() ? ',' : p.seps.decimal.front())) +
-                            QStringLiteral(" %")});
-    return rows;
+// Core's rows as "label: value" lines.
+template <class Row> TextRows Lines(const std::vector<Row>& rows, const Separators& seps) {
+    TextRows lines;
+    for (const Row& r : rows)
+        lines.push_back({Text(r.label), Text(FormatCells(r.cells, seps))});
+    return lines;
 }
 
-TextRows ResultRows(const FinancingPrint& p) {
-    const Financing& f = *p.financing;
-    auto euro = [&p](Cents c) { return AmountField(c, p.seps) + QStringLiteral(" €"); };
-    TextRows rows = {{QStringLiteral("Erste Monatsrate"), euro(f.firstPaymentTotal)},
-                     {QStringLiteral("Höchste Monatsrate"), euro(f.maxPayment)},
-                     {QStringLiteral("Effektivzins gesamt"), EffectiveRateField(f.combined, p.seps)},
-                     {QStringLiteral("Summe Zinsen"), euro(f.combined.interestTotal)},
-                     {QStringLiteral("Summe aller Zahlungen"), euro(f.combined.paidTotal)}};
-    if (const auto& b = f.budget) {
-        rows.push_back({QStringLiteral("Lebenshaltung"), euro(b->livingCosts)});
-        rows.push_back({QStringLiteral("Frei verfügbar"), euro(b->available)});
-        rows.push_back({QStringLiteral("Grenze für Raten"), euro(b->limit)});
-        rows.push_back({QStringLiteral("Reserve"), euro(b->reserve)});
-        rows.push_back({QStringLiteral("Ergebnis"),
-                        b->affordable
-                            ? QStringLiteral("tragbar")
-                            : QStringLiteral("nicht tragbar: %1 über der Grenze").arg(euro(-b->reserve))});
-        if (f.maxPrice)
-            rows.push_back({QStringLiteral("Höchster Kaufpreis (%1 % Zins und Tilgung)")
-                                .arg(RateField(f.maxPriceRate, p.seps)),
-                            euro(*f.maxPrice)});
-    }
+TextRows ResultAndBudgetRows(const FinancingPrint& p) {
+    TextRows rows = Lines(ResultRows(*p.financing), p.seps);
+    for (auto& row : Lines(BudgetRows(*p.input, *p.financing), p.seps))
+        rows.push_back(std::move(row));
     return rows;
-}
-
-QString LoansHtml(const FinancingPrint& p) {
-    const FinancingInput& in = *p.input;
-    const Financing& f = *p.financing;
-    auto euro = [&p](Cents c) { return AmountField(c, p.seps); };
-    std::vector<QStringList> rows;
-    for (std::size_t k = 0; k < f.parts.size(); ++k) {
-        const PlanInput& plan = in.parts[k].plan;
-        const PlanResult& res = f.parts[k];
-        const int index = static_cast<int>(k);
-        const QString name =
-            plan.name.empty() ? QStringLiteral("Darlehen %1").arg(index + 1) : Text(plan.name);
-        rows.push_back(
-            {QStringLiteral("%1 (%2)").arg(name, Text(PartKindText(in.parts[k].kind))), euro(plan.principal),
-             RateField(plan.interest, p.seps) + QStringLiteral(" %"),
-             plan.fixedYears ? QStringLiteral("%1 J.").arg(plan.fixedYears) : QString(),
-             euro(res.rows.empty() ? 0 : res.rows.front().paid), QString::number(res.months),
-             euro(res.interestTotal),
-             res.fixedEnd && res.fixedEnd->month < res.months ? euro(res.fixedEnd->balance) : QString(),
-             EffectiveRateField(res, p.seps)});
-    }
-    return Grid({QStringLiteral("Darlehen"), QStringLiteral("Betrag"), QStringLiteral("Sollzins"),
-                 QStringLiteral("Bindung"), QStringLiteral("erste Rate"), QStringLiteral("Raten"),
-                 QStringLiteral("Zinsen"), QStringLiteral("Rest Bindung"), QStringLiteral("Effektiv")},
-                rows);
 }
 
 QString SummaryHtml(const FinancingPrint& p) {
@@ -176,11 +113,13 @@ QString SummaryHtml(const FinancingPrint& p) {
                 .arg(p.date.toString(QStringLiteral("dd.MM.yyyy")));
     html += QStringLiteral(
         "<table width='100%' cellspacing='0' cellpadding='0'><tr><td width='50%' valign='top'>");
-    html += H2(QStringLiteral("Kauf und Kosten")) + LabelTable(PurchaseRows(p));
+    html +=
+        H2(QStringLiteral("Kauf und Kosten")) + LabelTable(Lines(CostRows(*p.input, *p.financing), p.seps));
     html += QStringLiteral("</td><td width='50%' valign='top'>");
     html += H2(p.financing->budget ? QStringLiteral("Ergebnis und Haushalt") : QStringLiteral("Ergebnis"));
-    html += LabelTable(ResultRows(p)) + QStringLiteral("</td></tr></table>");
-    html += H2(QStringLiteral("Darlehen")) + LoansHtml(p);
+    html += LabelTable(ResultAndBudgetRows(p)) + QStringLiteral("</td></tr></table>");
+    html +=
+        H2(QStringLiteral("Darlehen")) + LabelTable(Lines(LoanRows(*p.input, *p.financing), p.seps), true);
     html += H2(QStringLiteral("Monatliche Belastung")) + QStringLiteral("<p>%1</p>").arg(kChartMark);
     if (!p.financing->stress.empty()) {
         html += H2(QStringLiteral("Anschlussrisiko"));

@@ -1,12 +1,49 @@
-// The plan window's ways to the other windows of the module: the comparison, the bank-plan check
-// and the financing whose loan it may be editing.
+// The plan window's ways to the other windows: the main window whose loan it takes over, the
+// comparison, the bank-plan check and the financing whose loan it may be editing.
 #include "cells/planwidgets.h"
 #include "planwindow/checkwindow.h"
 #include "planwindow/planwindow.h"
 #include "shell/documentfile.h"
 
+#include <QShowEvent>
+
 using namespace valtrin;
 using namespace valtrin::plan;
+
+void TPlanForm::showEvent(QShowEvent* e) {
+    // A new plan follows the main window each time the window opens; an open file or changes
+    // typed here are kept.
+    if (!e->spontaneous() && FilePath().isEmpty() && !Modified()) {
+        TakeOverClick();
+        SetBaseline();
+    }
+    QMainWindow::showEvent(e);
+}
+
+void TPlanForm::TakeOverClick() {
+    if (!host_.mainWindowPlan)
+        return;
+    const PlanTakeOver t = host_.mainWindowPlan();
+    const Separators seps = Seps();
+    // A text that reads as the plan's number is shown the plan's way; another stays as it is and
+    // is marked, so the user sees what came over.
+    using F = PlanInputField;
+    filling_ = true;
+    InputEdit(F::Principal)->setText(ShownAmount(seps, t.principal));
+    InputEdit(F::Interest)->setText(ShownRate(seps, t.interest));
+    if (t.payment) {
+        planByPayment->setChecked(true);
+        InputEdit(F::Payment)->setText(ShownAmount(seps, *t.payment));
+    } else if (t.repayment) {
+        planByRepayment->setChecked(true);
+        InputEdit(F::Repayment)->setText(ShownRate(seps, *t.repayment));
+    }
+    if (t.firstPayment)
+        InputEdit(F::FirstPayment)->setText(MonthYearText(*t.firstPayment));
+    filling_ = false;
+    fields_->UpdateChoice();
+    Recompute();
+}
 
 void TPlanForm::CompareClick() {
     // The plan on screen goes into the comparison once it reads as a plan; the window opens anyway.

@@ -103,6 +103,23 @@ void TPlanForm::CreateControls() {
     planApplyPart->hide();
     inputs->addWidget(planApplyPart);
 
+    QTabWidget* tabs = CreateTabs();
+    auto* right = new QVBoxLayout;
+    right->addWidget(CreateResults());
+    right->addWidget(tabs, 1);
+    auto* columns = new QHBoxLayout(client);
+    columns->addLayout(inputs, 0);
+    columns->addLayout(right, 1);
+
+    // Reading order: the inputs from top to bottom, then the results, the tabs and their page.
+    QList<QWidget*> order = fields_->TabOrder();
+    order << planSpecials << planSpecialAdd << planSpecialRemove << planEffect << planTakeOver
+          << planApplyPart;
+    order << results_->Fields() << planTabs << planYearTable << planMonthTable << planChart;
+    SetTabOrder(order);
+}
+
+QTabWidget* TPlanForm::CreateTabs() {
     planTabs = new QTabWidget;
     Name(planTabs, "planTabs");
     planTabs->setAccessibleName(QStringLiteral("Tabellen und Grafik"));
@@ -117,21 +134,7 @@ void TPlanForm::CreateControls() {
     planTabs->addTab(planYearTable, QStringLiteral("&Jahresübersicht"));
     planTabs->addTab(planMonthTable, QStringLiteral("Monats&plan"));
     planTabs->addTab(planChart, QStringLiteral("Grafi&k"));
-
-    auto* right = new QVBoxLayout;
-    right->addWidget(CreateResults());
-    right->addWidget(planTabs, 1);
-    auto* columns = new QHBoxLayout(client);
-    columns->addLayout(inputs, 0);
-    columns->addLayout(right, 1);
-
-    // Reading order: the inputs from top to bottom, then the results, the tabs and their page.
-    QList<QWidget*> order = fields_->TabOrder();
-    order << planSpecials << planSpecialAdd << planSpecialRemove << planEffect << planTakeOver
-          << planApplyPart;
-    order << results_->Fields() << planTabs << planYearTable << planMonthTable << planChart;
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    return planTabs;
 }
 
 QGroupBox* TPlanForm::CreateSpecials() {
@@ -167,18 +170,6 @@ QGroupBox* TPlanForm::CreateResults() {
         fontMetrics().horizontalAdvance(QStringLiteral("431 Raten (35 Jahre, 11 Monate), bis Monat 431")) +
         16;
     results_ = std::make_unique<PlanResultSet>(width);
-    using F = PlanFigure;
-    planPaymentResult = results_->Field(F::Payment);
-    planInterestOnlyResult = results_->Field(F::InterestOnlyPayment);
-    planTermResult = results_->Field(F::Term);
-    planLastPayment = results_->Field(F::LastPayment);
-    planInterestTotal = results_->Field(F::InterestTotal);
-    planPaidTotal = results_->Field(F::PaidTotal);
-    planFixedEndBalance = results_->Field(F::FixedEndBalance);
-    planFixedEndInterest = results_->Field(F::FixedEndInterest);
-    planSavingInterest = results_->Field(F::SavingInterest);
-    planSavingMonths = results_->Field(F::SavingMonths);
-    planEffectiveRate = results_->Field(F::EffectiveRate);
     planMethodNote = results_->methodNote;
     planMessage = results_->message;
     planResults = results_->group;
@@ -337,32 +328,7 @@ QString TPlanForm::Caption() const {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Taking over and special repayments
-
-void TPlanForm::TakeOverClick() {
-    if (!host_.mainWindowPlan)
-        return;
-    const PlanTakeOver t = host_.mainWindowPlan();
-    const Separators seps = Seps();
-    // A text that reads as the plan's number is shown the plan's way; another stays as it is and
-    // is marked, so the user sees what came over.
-    using F = PlanInputField;
-    filling_ = true;
-    InputEdit(F::Principal)->setText(ShownAmount(seps, t.principal));
-    InputEdit(F::Interest)->setText(ShownRate(seps, t.interest));
-    if (t.payment) {
-        planByPayment->setChecked(true);
-        InputEdit(F::Payment)->setText(ShownAmount(seps, *t.payment));
-    } else if (t.repayment) {
-        planByRepayment->setChecked(true);
-        InputEdit(F::Repayment)->setText(ShownRate(seps, *t.repayment));
-    }
-    if (t.firstPayment)
-        InputEdit(F::FirstPayment)->setText(MonthYearText(*t.firstPayment));
-    filling_ = false;
-    fields_->UpdateChoice();
-    Recompute();
-}
+// Special repayments
 
 void TPlanForm::SpecialAddClick() {
     SpecialText row;
@@ -386,9 +352,6 @@ void TPlanForm::SpecialRemoveClick() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Files
-
-// ---------------------------------------------------------------------------------------------
 // Export and print
 
 bool TPlanForm::Export(const QString& path, ExportKind kind) {
@@ -405,16 +368,6 @@ void TPlanForm::Preview() {
 
 // ---------------------------------------------------------------------------------------------
 // Window
-
-void TPlanForm::showEvent(QShowEvent* e) {
-    // A new plan follows the main window each time the window opens; an open file or changes
-    // typed here are kept.
-    if (!e->spontaneous() && FilePath().isEmpty() && !Modified()) {
-        TakeOverClick();
-        SetBaseline();
-    }
-    QMainWindow::showEvent(e);
-}
 
 bool TPlanForm::eventFilter(QObject* watched, QEvent* e) {
     // The group's access key leads to its table, not back to the control last used in it.

@@ -7,6 +7,7 @@
 #include "core/plan.h"
 #include "core/planinput.h"
 #include "modules/hostinterface.h"
+#include "planwindow/planresults.h"
 #include "shell/document.h"
 
 #include <QComboBox>
@@ -24,7 +25,6 @@
 
 namespace valtrin::plan {
 class ChartSlot;
-class PlanResultSet;
 } // namespace valtrin::plan
 class TBankCheckDialog;
 
@@ -53,17 +53,7 @@ public:
 
     // Results.
     QGroupBox* planResults = nullptr;
-    QLineEdit* planPaymentResult = nullptr;
-    QLineEdit* planInterestOnlyResult = nullptr;
-    QLineEdit* planTermResult = nullptr;
-    QLineEdit* planLastPayment = nullptr;
-    QLineEdit* planInterestTotal = nullptr;
-    QLineEdit* planPaidTotal = nullptr;
-    QLineEdit* planFixedEndBalance = nullptr;
-    QLineEdit* planFixedEndInterest = nullptr;
-    QLineEdit* planSavingInterest = nullptr;
-    QLineEdit* planSavingMonths = nullptr;
-    QLineEdit* planEffectiveRate = nullptr;
+    QLineEdit* Result(valtrin::plan::PlanFigure figure) const { return results_->Field(figure); }
     QLabel* planMethodNote = nullptr;
     QLabel* planMessage = nullptr;
     QTabWidget* planTabs = nullptr;
@@ -127,6 +117,7 @@ private:
     void CreateControls();
     QGroupBox* CreateSpecials();
     QGroupBox* CreateResults();
+    QTabWidget* CreateTabs();
     void CreateMenus();
     void Connect();
     void Fill(const valtrin::PlanInput& input);

@@ -102,6 +102,11 @@ void DocumentShell::UpdateCaption() {
         setWindowModified(modified);
 }
 
+void DocumentShell::SetTabOrder(const QList<QWidget*>& order) {
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
 QString DocumentShell::Caption() const {
     return setup_.caption;
 }

@@ -89,6 +89,8 @@ protected:
     QAction* AddItem(QMenu* menu, const char* name, const QString& caption, QKeySequence key,
                      std::function<void()> handler);
     void UpdateCaption();
+    // The focus moves through `order` with Tab, one after the other.
+    void SetTabOrder(const QList<QWidget*>& order);
     // The window's caption, before the file's name.
     virtual QString Caption() const;
     // True when the inputs compute; else says why, `what` first, and goes to the problem.

@@ -240,7 +240,7 @@ private slots:
         auto* w = qobject_cast<TPlanForm*>(valtrin::PlanWindow());
         QVERIFY(w);
         QCOMPARE(w->FilePath(), QFileInfo(plan).absoluteFilePath());
-        QCOMPARE(w->planPaymentResult->text(), QStringLiteral("791,67"));
+        QCOMPARE(w->Result(valtrin::plan::PlanFigure::Payment)->text(), QStringLiteral("791,67"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Valtrin - Finanzierungsplan – angebot.valtrin.json[*]"));
         QVERIFY(!w->Modified());
         QVERIFY(MainForm->isVisible());

@@ -18,7 +18,9 @@ mkdir out
 QT_QPA_PLATFORM=offscreen "$dump" out ./*.json || { echo "FAIL: renderdump exit $?"; exit 1; }
 # The plan PDFs' tables, row by row, without their pagination (page breaks moved on purpose); the
 # comparison's whole text. The PDFs' key figures are reworded and laid out anew: the window's
-# cells below hold the same texts.
+# cells below hold the same texts. The financing PDFs' texts (*.fin.pdf.txt) were taken anew once
+# the window, the PDF and valtrin-plan shared one wording of the financing; their tables
+# (*.fin.cells) stayed byte for byte.
 for pdf in out/*.pdf; do
     pdftotext -layout "$pdf" - | tr '\f' '\n' | sed -E 's/\s+/ /g; s/^ //; s/ $//' >"$pdf.all"
     case $pdf in

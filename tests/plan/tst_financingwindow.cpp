@@ -3,6 +3,7 @@
 // is marked, and the file, the CSV and the PDF say what valtrin-plan says.
 #include "cells/financingmodels.h"
 #include "cells/planmodels.h"
+#include "core/financingtables.h"
 #include "core/financingtest.h"
 #include "financing/financingwindow.h"
 #include "paper/financingchart.h"
@@ -203,8 +204,8 @@ private slots:
         for (const auto& [field, text] : figures)
             QCOMPARE(field->text() + QStringLiteral(" ") + field->objectName(),
                      QString::fromUtf8(text) + QStringLiteral(" ") + field->objectName());
-        QCOMPARE(w->finGap->text(), QStringLiteral("Bedarf gedeckt"));
-        QVERIFY(w->finVerdict->text().startsWith(QStringLiteral("Tragbar")));
+        QCOMPARE(w->finGap->text(), QStringLiteral("Differenz: 0,00 € (gedeckt)"));
+        QCOMPARE(w->finVerdict->text(), QStringLiteral("Ergebnis: tragbar, 122,59 € unter der Grenze"));
         QCOMPARE(ColumnTexts(w->Parts(), PartsModel::Payment),
                  (QStringList{QStringLiteral("1.251,97"), QStringLiteral("241,67, ab 37: 445,44")}));
         QCOMPARE(ColumnTexts(w->Parts(), PartsModel::End),
@@ -255,15 +256,15 @@ private slots:
         QVERIFY(w);
         TypeReference(w);
         TypeCell(w->finParts, 0, PartsModel::Amount, QStringLiteral("255.934,33"));
-        QCOMPARE(w->finGap->text(), QStringLiteral("Finanzierungslücke 12.345,67 €"));
+        QCOMPARE(w->finGap->text(), QStringLiteral("Differenz: 12.345,67 € Finanzierungslücke"));
         w->finParts->setCurrentIndex(w->Parts()->index(0, PartsModel::Name));
         QTest::mouseClick(w->finFillGap, Qt::LeftButton);
-        QCOMPARE(w->finGap->text(), QStringLiteral("Bedarf gedeckt"));
+        QCOMPARE(w->finGap->text(), QStringLiteral("Differenz: 0,00 € (gedeckt)"));
         QCOMPARE(w->Result()->gap, 0);
         QCOMPARE(w->Parts()->index(0, PartsModel::Amount).data().toString(), QStringLiteral("268.280,00"));
         // More borrowed than needed is named as such.
         TypeCell(w->finParts, 1, PartsModel::Amount, QStringLiteral("100.100"));
-        QCOMPARE(w->finGap->text(), QStringLiteral("Überdeckung 100,00 €"));
+        QCOMPARE(w->finGap->text(), QStringLiteral("Differenz: 100,00 € Überdeckung"));
     }
 
     void partEditedInThePlanWindowComesBack() {
@@ -382,17 +383,19 @@ private slots:
         QTest::mouseClick(w->finPartEdit, Qt::LeftButton);
         auto* p = qobject_cast<TPlanForm*>(PlanWindow());
         QVERIFY(p);
-        QCOMPARE(p->planPaymentResult->text(), QStringLiteral("481,77"));
-        QCOMPARE(p->planLastPayment->text().isEmpty(), false);
-        QCOMPARE(p->planTermResult->text(), QStringLiteral("300 Raten (25 Jahre), bis 12/2050"));
+        QCOMPARE(p->Result(valtrin::plan::PlanFigure::Payment)->text(), QStringLiteral("481,77"));
+        QCOMPARE(p->Result(valtrin::plan::PlanFigure::LastPayment)->text().isEmpty(), false);
+        QCOMPARE(p->Result(valtrin::plan::PlanFigure::Term)->text(),
+                 QStringLiteral("300 Raten (25 Jahre), bis 12/2050"));
         QTest::mouseClick(p->planApplyPart, Qt::LeftButton);
         QCOMPARE(w->Input()->parts[0].plan.termYears, std::optional<int>(25));
         QCOMPARE(ResultCells(w->Parts()), before);
         // Its rate changed there: the plan window's payment follows the term, and the financing
         // takes that payment and end.
         Type(p->InputEdit(PlanInputField::Interest), QStringLiteral("2,5"));
-        QCOMPARE(p->planTermResult->text(), QStringLiteral("300 Raten (25 Jahre), bis 12/2050"));
-        const QString payment = p->planPaymentResult->text();
+        QCOMPARE(p->Result(valtrin::plan::PlanFigure::Term)->text(),
+                 QStringLiteral("300 Raten (25 Jahre), bis 12/2050"));
+        const QString payment = p->Result(valtrin::plan::PlanFigure::Payment)->text();
         QVERIFY(payment != QStringLiteral("481,77"));
         QTest::mouseClick(p->planApplyPart, Qt::LeftButton);
         QCOMPARE(w->Input()->parts[0].plan.termYears, std::optional<int>(25));
@@ -494,8 +497,8 @@ private slots:
         const QSize screen(1024 - 16, 768 - 48);
         w->resize(screen);
         QVERIFY(w->Open(QStringLiteral(VALTRIN_PLAN_FIXTURES "/longest.valtrin.json")));
-        QCOMPARE(w->finGap->text(), QStringLiteral("Finanzierungslücke 9.999.999,99 €"));
-        QVERIFY(w->finVerdict->text().startsWith(QStringLiteral("Nicht tragbar")));
+        QCOMPARE(w->finGap->text(), QStringLiteral("Differenz: 9.999.999,99 € Finanzierungslücke"));
+        QVERIFY(w->finVerdict->text().startsWith(QStringLiteral("Ergebnis: nicht tragbar")));
         for (QWidget* tab : {static_cast<QWidget*>(w->finBurdenChart), static_cast<QWidget*>(w->finYearTable),
                              static_cast<QWidget*>(w->finStressTable)}) {
             w->finTabs->setCurrentWidget(tab);
@@ -573,7 +576,7 @@ private slots:
             w->finParts->setCurrentIndex(w->Parts()->index(2, PartsModel::Name));
             QTest::mouseClick(w->finFillGap, Qt::LeftButton);
             QCOMPARE(w->Parts()->index(2, PartsModel::Amount).data().toString(), QStringLiteral("12.345,67"));
-            QCOMPARE(w->finGap->text(), QStringLiteral("Bedarf gedeckt"));
+            QCOMPARE(w->Result()->gap, 0);
         }
     }
 
@@ -787,6 +790,95 @@ private slots:
         QVERIFY2(why.contains(QStringLiteral("KfW 124")) && why.contains(QStringLiteral("tilgungsfreien")),
                  qPrintable(why));
         QCOMPARE(w->finMessage->text(), why);
+    }
+
+    // The window's captions and fields, the PDF and valtrin-plan's summary all take the financing's
+    // words from core's rows: the expectations below are read from those rows, so a label changed
+    // in core leaves this test green, and a rendering with words of its own fails it.
+    void figuresWordedOnceInCore() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        TypeReference(w);
+        const FinancingInput& in = *w->Input();
+        const Financing& f = *w->Result();
+        const Separators seps{",", "."};
+        const std::vector<FinancingRow> costs = CostRows(in, f), results = ResultRows(f),
+                                        budget = BudgetRows(in, f);
+        auto value = [&seps](const FinancingRow& r) {
+            return QString::fromStdString(FormatCells(r.cells, seps));
+        };
+        auto label = [](const FinancingRow& r) { return QString::fromStdString(r.label); };
+
+        // The window: a field's caption is the label (with "(€)" for an amount), its text the figure.
+        const std::pair<QLineEdit*, FinancingFigure> fields[] = {
+            {w->finCosts, FinancingFigure::PurchaseCosts},
+            {w->finNeed, FinancingFigure::Need},
+            {w->finLtv, FinancingFigure::Ltv},
+            {w->finFirstPayment, FinancingFigure::FirstPayment},
+            {w->finMaxPayment, FinancingFigure::MaxPayment},
+            {w->finEffectiveRate, FinancingFigure::EffectiveRate},
+            {w->finInterestTotal, FinancingFigure::InterestTotal},
+            {w->finPaidTotal, FinancingFigure::PaidTotal},
+            {w->finAvailable, FinancingFigure::Available},
+            {w->finLimit, FinancingFigure::Limit},
+            {w->finReserve, FinancingFigure::Reserve},
+            {w->finMaxPrice, FinancingFigure::MaxPrice},
+        };
+        for (const auto& [field, figure] : fields) {
+            const FinancingRow* row = FindRow(costs, figure);
+            row = row ? row : FindRow(results, figure);
+            row = row ? row : FindRow(budget, figure);
+            QVERIFY2(row, qPrintable(field->objectName()));
+            auto* caption = w->findChild<QLabel*>(field->objectName() + QStringLiteral("Label"));
+            QVERIFY2(caption, qPrintable(field->objectName()));
+            QVERIFY2(caption->text().startsWith(label(*row)), qPrintable(caption->text()));
+            QVERIFY2(value(*row).startsWith(field->text()), qPrintable(field->text()));
+        }
+        const FinancingRow* verdict = FindRow(budget, FinancingFigure::Verdict);
+        QVERIFY(verdict);
+        QCOMPARE(w->finVerdict->text(), label(*verdict) + QStringLiteral(": ") + value(*verdict));
+        QCOMPARE(w->finGap->text(), label(*FindRow(costs, FinancingFigure::Gap)) + QStringLiteral(": ") +
+                                        value(*FindRow(costs, FinancingFigure::Gap)));
+        const StressTable stress = StressRows(in, f);
+        QAbstractItemModel* model = w->finStressTable->model();
+        for (int c = 0; c < model->columnCount(); ++c)
+            QCOMPARE(model->headerData(c, Qt::Horizontal).toString(),
+                     QString::fromStdString(stress.heads[c]));
+        QCOMPARE(model->index(0, 0).data().toString(),
+                 QString::fromStdString(PartTitle(in, stress.rows.empty() ? 0 : f.stress[0].part)));
+
+        // valtrin-plan: every row as "label:  value", and each loan's line under its title.
+        const QString file = Scratch(fx, QStringLiteral("worded.valtrin.json"));
+        QVERIFY(w->SaveFile(file));
+        const QString cli = QString::fromUtf8(Cli({file}));
+        std::vector<FinancingRow> all = costs;
+        all.insert(all.end(), results.begin(), results.end());
+        all.insert(all.end(), budget.begin(), budget.end());
+        for (const FinancingRow& r : all)
+            QVERIFY2(cli.contains(QRegularExpression(QStringLiteral("(^|\\n)%1: +%2\\n")
+                                                         .arg(QRegularExpression::escape(label(r)),
+                                                              QRegularExpression::escape(value(r))))),
+                     qPrintable(label(r)));
+        for (const LabelledCells& loan : LoanRows(in, f))
+            QVERIFY2(cli.contains(QString::fromStdString(loan.label + ":")) &&
+                         cli.contains(QString::fromStdString(FormatCells(loan.cells, seps))),
+                     loan.label.c_str());
+
+        // The PDF: the key figures, the verdict and the loans' titles with their words.
+        const QString pdf = Scratch(fx, QStringLiteral("worded.pdf"));
+        QVERIFY(w->ExportFile(pdf, valtrin::plan::ExportKind::Pdf));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QString got = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        for (const FinancingRow& r : results)
+            QVERIFY2(got.contains(label(r) + QStringLiteral(": ") + value(r).simplified()),
+                     qPrintable(label(r)));
+        QVERIFY2(got.contains(label(*verdict) + QStringLiteral(": ") +
+                              QString::fromStdString(verdict->cells.front().text)),
+                 qPrintable(got));
+        for (const LabelledCells& loan : LoanRows(in, f))
+            QVERIFY2(got.contains(QString::fromStdString(loan.label + ":")), loan.label.c_str());
     }
 
     void fileCsvAndPdfSayWhatTheCliSays() {
