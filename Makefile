@@ -53,7 +53,7 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	./$(BUILD)/app/valtrin
+	./$(BUILD)/app/valtrin --settings-dir $(BUILD)
 
 deps-test:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(TEST_PACKAGES)"

@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 
 #include "app/planmenu.h"
+#include "app/settingsdir.h"
 #include "core/shown.h"
 #include "core/xfloat.h"
 #include "platform/financingfile.h"
@@ -22,7 +23,7 @@ namespace valtrin {
 
 namespace {
 
-constexpr const char* kUsage = "Aufruf: valtrin [--help | --version] [DATEI...]\n";
+constexpr const char* kUsage = "Aufruf: valtrin [OPTION...] [DATEI...]\n";
 
 constexpr const char* kHelp =
     "Rechner für Annuitätendarlehen mit monatlicher Verrechnung von Zins und Tilgung.\n"
@@ -33,12 +34,17 @@ constexpr const char* kHelp =
     "Finanzierungsfenster. Eine Datei, die sich nicht öffnen lässt, meldet ihren Fehler;\n"
     "das Programm startet trotzdem.\n"
     "\n"
-    "  -h, --help     diese Hilfe\n"
-    "  --version      die Version\n"
-    "  --             alles danach ist ein Dateiname\n"
+    "Läuft Valtrin schon (mit denselben Einstellungen), öffnet es die Dateien dort.\n"
     "\n"
-    "Dazu die Optionen von Qt, etwa -platform NAME oder -style NAME.\n"
-    "Die Einstellungen stehen in valtrin.ini im Arbeitsverzeichnis.\n"
+    "  -h, --help             diese Hilfe\n"
+    "  --version              die Version\n"
+    "  --settings-dir ORDNER  valtrin.ini in ORDNER statt im Arbeitsverzeichnis\n"
+    "  --desktop-settings     valtrin.ini in $XDG_CONFIG_HOME/valtrin (~/.config/valtrin)\n"
+    "  --new-instance         ein eigenes Programm, auch wenn Valtrin schon läuft\n"
+    "  --                     alles danach ist ein Dateiname\n"
+    "\n"
+    "Dazu die Optionen von Qt, etwa -platform NAME oder -style NAME (sonst Fusion).\n"
+    "Ohne --settings-dir stehen die Einstellungen in valtrin.ini im Arbeitsverzeichnis.\n"
     "\n"
     "Exit-Status: 0 nach dem Beenden, 2 bei einer unbekannten Option.\n";
 
@@ -98,6 +104,13 @@ std::optional<int> AnswerInfoOptions(int argc, char** argv) {
             break;
         if (!arg.starts_with('-') || arg == "-")
             continue;
+        // Ours, read with the files once Qt has started (a missing folder is refused there).
+        if (arg == "--new-instance" || arg == "--desktop-settings" || arg.starts_with("--settings-dir="))
+            continue;
+        if (arg == "--settings-dir") {
+            ++i;
+            continue;
+        }
         const int length = QtOptionLength(arg);
         if (length == 0)
             return RefuseOption(FileNameFromBytes(QByteArray(argv[i])));
@@ -120,6 +133,19 @@ DocumentArguments ReadDocumentArguments(const QStringList& arguments) {
         const QString& arg = arguments[i];
         if (!optionsEnded && arg == QLatin1String("--")) {
             optionsEnded = true;
+        } else if (!optionsEnded && arg == QLatin1String("--new-instance")) {
+            result.newInstance = true;
+        } else if (!optionsEnded && arg == QLatin1String("--desktop-settings")) {
+            result.settingsDir = DesktopSettingsDir();
+        } else if (!optionsEnded && arg.startsWith(QLatin1String("--settings-dir="))) {
+            result.settingsDir = arg.mid(int(std::strlen("--settings-dir=")));
+        } else if (!optionsEnded && arg == QLatin1String("--settings-dir")) {
+            if (i + 1 == arguments.size() || arguments[i + 1].isEmpty()) {
+                std::fprintf(stderr, "valtrin: --settings-dir braucht einen Ordner\n%s", kUsage);
+                result.exitStatus = kExitBadOption;
+                return result;
+            }
+            result.settingsDir = arguments[++i];
         } else if (!optionsEnded && arg.startsWith(QLatin1Char('-')) && arg != QLatin1String("-")) {
             result.exitStatus = RefuseOption(arg);
             return result;
@@ -128,6 +154,21 @@ DocumentArguments ReadDocumentArguments(const QStringList& arguments) {
         }
     }
     return result;
+}
+
+bool StyleChosenExplicitly(int argc, char** argv) {
+    if (!qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE"))
+        return true;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--") == 0)
+            break;
+        // Qt takes its options with one dash or two, the value apart or after "=".
+        const char* name = arg[0] == '-' ? arg + (arg[1] == '-' ? 2 : 1) : nullptr;
+        if (name && (std::strcmp(name, "style") == 0 ? i + 1 < argc : std::strncmp(name, "style=", 6) == 0))
+            return true;
+    }
+    return false;
 }
 
 DocumentKind DocumentKindOf(const QString& path) {

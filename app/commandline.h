@@ -1,4 +1,4 @@
-// The program's command line: valtrin [--help | --version] [FILE...]. Each FILE is a plan or a
+// The program's command line: valtrin [OPTION...] [FILE...]. Each FILE is a plan or a
 // financing, opened in its window in front of the main window.
 #pragma once
 
@@ -28,8 +28,16 @@ QStringList ArgumentsOf(int argc, char** argv);
 struct DocumentArguments {
     QStringList files;
     std::optional<int> exitStatus;
+    // --settings-dir DIR (or --desktop-settings, the desktop's folder); empty: the working directory.
+    QString settingsDir;
+    // --new-instance: no hand-over to a running program, and none to this one.
+    bool newInstance = false;
 };
 DocumentArguments ReadDocumentArguments(const QStringList& arguments);
+
+// Whether the command line (-style NAME, -style=NAME, --style …) or QT_STYLE_OVERRIDE names a
+// widget style; without one the program takes Fusion. Read before Qt takes the options out.
+bool StyleChosenExplicitly(int argc, char** argv);
 
 // What a file holds, by its "format" key: a financing, or else a plan (whose window then
 // names any other fault).

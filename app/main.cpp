@@ -1,14 +1,17 @@
 #include "app/commandline.h"
 #include "app/firstframe.h"
 #include "app/forms.h"
+#include "app/instance.h"
 #include "app/mainunit.h"
 #include "app/planmenu.h"
+#include "app/settingsdir.h"
 #include "ui/handler.h"
 #include "ui/qttranslations.h"
 #include "ui/shown.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QStyleFactory>
 
@@ -83,6 +86,8 @@ void ReportToStderrAfterSignal() {
 int main(int argc, char* argv[]) {
     if (const std::optional<int> rc = valtrin::AnswerInfoOptions(argc, argv))
         return *rc;
+    // Before Qt takes its options out of the command line.
+    const bool explicitStyle = valtrin::StyleChosenExplicitly(argc, argv);
     QApplication app(argc, argv);
     // Number texts are ours; the C library must not read or write with the user's locale.
     std::setlocale(LC_NUMERIC, "C");
@@ -92,7 +97,9 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(VALTRIN_VERSION));
     // The installed desktop entry: desktops match the window to it (name, icon).
     QApplication::setDesktopFileName(QStringLiteral(VALTRIN_APP_ID));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // The style asked for, else Fusion: the same look on every desktop.
+    if (!explicitStyle)
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // The main window's end, not the last visible window, ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     valtrin::LoadQtTranslations();
@@ -104,7 +111,34 @@ int main(int argc, char* argv[]) {
 
     // The settings directory is captured once, here: a later change of the working directory
     // does not move the settings file.
-    CreateForms(QDir::currentPath());
+    const QString settingsDir = documents.settingsDir.isEmpty()
+                                    ? QDir::currentPath()
+                                    : valtrin::PrepareSettingsDir(documents.settingsDir);
+
+    // A program already running with these settings opens the files itself (as named here) and
+    // comes to the front; this one ends.
+    valtrin::InstanceServer* instance = nullptr;
+    if (!documents.newInstance) {
+        const QString socket = valtrin::InstanceSocketPath(settingsDir);
+        QStringList absolute;
+        for (const QString& f : documents.files)
+            absolute << QFileInfo(f).absoluteFilePath();
+        if (valtrin::HandToRunningInstance(socket, absolute))
+            return valtrin::kExitOk;
+        instance = new valtrin::InstanceServer(&app);
+        instance->Listen(socket);
+    }
+
+    CreateForms(settingsDir);
+    if (instance) {
+        QObject::connect(instance, &valtrin::InstanceServer::FilesReceived, [](const QStringList& files) {
+            if (MainForm->isMinimized())
+                MainForm->showNormal();
+            MainForm->raise();
+            MainForm->activateWindow();
+            valtrin::OpenDocumentsLater(files);
+        });
+    }
     valtrin::ReportFirstFrame(MainForm);
     MainForm->show();
     valtrin::OpenDocumentsLater(documents.files);

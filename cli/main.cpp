@@ -28,7 +28,7 @@ constexpr int kFailure = 1;
 constexpr int kBadInput = 2;
 
 constexpr const char* kUsage =
-    "Aufruf: valtrin-plan [--json | --years | --months] [--decimal-point ZEICHEN] "
+    "Aufruf: valtrin-plan [--json | --years | --months] [--decimal-point ZEICHEN] [--bom] "
     "[-o DATEI] PLAN.json\n"
     "       valtrin-plan PLAN.json...\n"
     "       valtrin-plan --compare [--json] [--horizon JAHRE] A.json B.json [C.json "
@@ -45,6 +45,8 @@ constexpr const char* kHelp =
     "  --years              die Jahresübersicht als CSV (Semikolon, CR LF, Kopfzeile)\n"
     "  --months             den Monatsplan als CSV\n"
     "  --decimal-point Z    Dezimalzeichen der CSV-Tabellen: ',' (Vorgabe) oder '.'\n"
+    "  --bom                CSV für Tabellenkalkulationen: mit Byte-Order-Mark, damit sie\n"
+    "                       UTF-8 erkennen (ohne: UTF-8 ohne BOM)\n"
     "  -o, --output DATEI   in DATEI schreiben statt auf die Standardausgabe (die Datei wird\n"
     "                       als Ganzes ersetzt); '-' ist die Standardausgabe\n"
     "\n"
@@ -74,6 +76,7 @@ struct Options {
     Output output = Output::Summary;
     bool outputGiven = false;
     std::optional<char> decimalPoint;
+    bool bom = false;
     std::optional<std::string> file;
     std::vector<std::string> plans;
     bool help = false;
@@ -126,6 +129,8 @@ Options ParseArguments(int argc, char** argv) {
                                std::to_string(kCompareMaxHorizonYears) + " (Jahre), nicht " +
                                QuotedShown(v, "'", "'")};
             o.horizon = static_cast<int>(years.value);
+        } else if (arg == "--bom") {
+            o.bom = true;
         } else if (arg == "--json") {
             SetOutput(o, Output::Json, arg);
         } else if (arg == "--years") {
@@ -168,6 +173,8 @@ Options ParseArguments(int argc, char** argv) {
         throw BadInput{"--json, --years, --months und -o gelten für genau eine Plandatei"};
     if (o.decimalPoint && o.output != Output::Years && o.output != Output::Months)
         throw BadInput{"--decimal-point gilt nur mit --years oder --months"};
+    if (o.bom && o.output != Output::Years && o.output != Output::Months)
+        throw BadInput{"--bom gilt nur mit --years oder --months"};
     return o;
 }
 
@@ -273,7 +280,9 @@ bool IsStandardOutput(const std::string& path) {
 }
 
 // Writes to -o FILE or stdout; the exit status.
-int Emit(const Options& o, const std::string& text) {
+int Emit(const Options& o, const std::string& plainText) {
+    // Spreadsheet programs take a CSV file for UTF-8 only when it starts with the byte-order mark.
+    const std::string text = o.bom ? "\xEF\xBB\xBF" + plainText : plainText;
     if (o.file && !IsStandardOutput(*o.file)) {
         try {
             WriteFileAtomically(*o.file, text);

@@ -669,7 +669,7 @@ void TFinancingForm::ShowNotes() {
     if (f.ltv && *f.ltv > 10'000)
         notes << QStringLiteral("Die Darlehen sind höher als der Kaufpreis (Beleihungsauslauf %1): Banken "
                                 "verlangen dafür meist Aufschläge oder lehnen ab.")
-                     .arg(finLtv->text());
+                     .arg(FieldText(CostRows(*input_, f), FF::Ltv, seps));
     if (input_->purchase.price > 0 && input_->purchase.equity < f.costs.total)
         notes << QStringLiteral("Das Eigenkapital deckt die Kaufnebenkosten nicht (%1 € von %2 €): die "
                                 "meisten Banken finanzieren sie nicht mit.")

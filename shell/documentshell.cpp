@@ -20,6 +20,8 @@ constexpr ExportChoice kExports[] = {
     {ExportKind::Pdf, "PDF-Dokument (*.pdf)"},
     {ExportKind::Years, "Jahresübersicht als CSV (*.csv)"},
     {ExportKind::Months, "Monatsplan als CSV (*.csv)"},
+    {ExportKind::YearsBom, "Jahresübersicht als CSV für Tabellenkalkulation (mit BOM) (*.csv)"},
+    {ExportKind::MonthsBom, "Monatsplan als CSV für Tabellenkalkulation (mit BOM) (*.csv)"},
 };
 
 } // namespace

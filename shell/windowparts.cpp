@@ -158,6 +158,8 @@ char DecimalPoint(const Separators& seps) {
     return seps.decimal == "." ? '.' : ',';
 }
 
+constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
+
 std::string Bytes(const QByteArray& pdf) {
     return std::string(pdf.constData(), static_cast<std::size_t>(pdf.size()));
 }
@@ -170,6 +172,10 @@ bool ExportPlan(const QString& path, ExportKind kind, const PlanPrint& print) {
         return WriteExport(path, YearTableCsv(*print.plan, DecimalPoint(print.seps)));
     case ExportKind::Months:
         return WriteExport(path, MonthTableCsv(*print.plan, DecimalPoint(print.seps)));
+    case ExportKind::YearsBom:
+        return WriteExport(path, kByteOrderMark + YearTableCsv(*print.plan, DecimalPoint(print.seps)));
+    case ExportKind::MonthsBom:
+        return WriteExport(path, kByteOrderMark + MonthTableCsv(*print.plan, DecimalPoint(print.seps)));
     case ExportKind::Pdf:
         break;
     }
@@ -183,6 +189,12 @@ bool ExportFinancing(const QString& path, ExportKind kind, const FinancingPrint&
     case ExportKind::Months:
         return WriteExport(path,
                            FinancingMonthTableCsv(*print.input, *print.financing, DecimalPoint(print.seps)));
+    case ExportKind::YearsBom:
+        return WriteExport(path, kByteOrderMark +
+                                     YearTableCsv(print.financing->combined, DecimalPoint(print.seps)));
+    case ExportKind::MonthsBom:
+        return WriteExport(path, kByteOrderMark + FinancingMonthTableCsv(*print.input, *print.financing,
+                                                                         DecimalPoint(print.seps)));
     case ExportKind::Pdf:
         break;
     }

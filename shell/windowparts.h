@@ -48,8 +48,9 @@ struct FileChoice {
 // The chosen path (empty when cancelled) and, when asked for, the filter it was chosen with.
 QString ChooseFile(QWidget* parent, const FileChoice& choice, QString* chosenFilter = nullptr);
 
-// What a document window exports: its year or month table as CSV, or its PDF.
-enum class ExportKind { Pdf, Years, Months };
+// What a document window exports: its year or month table as CSV, also with the byte-order mark
+// spreadsheet programs need to take it for UTF-8 (valtrin-plan --bom), or its PDF.
+enum class ExportKind { Pdf, Years, Months, YearsBom, MonthsBom };
 
 // The export of `kind`, written whole or not at all; false, the reason in the error box, when it
 // could not be written.

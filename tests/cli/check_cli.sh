@@ -13,6 +13,14 @@ same "$fixtures/small.years.csv" --years "$small"
 same "$fixtures/small.months.csv" --months --decimal-point . "$small"
 same "$fixtures/small.months.csv" --decimal-point=. "$small" --months
 
+# --bom: the same bytes after the UTF-8 byte-order mark, also through -o and for a financing.
+{ printf '\357\273\277'; cat "$fixtures/small.years.csv"; } >"$work/bom.csv"
+same "$work/bom.csv" --years --bom "$small"
+"$prog" --months --bom -o "$work/months-bom.csv" "$small" && [ "$(head -c 3 "$work/months-bom.csv" | od -An -tx1)" = " ef bb bf" ] ||
+    problem "--months --bom -o"
+{ printf '\357\273\277'; "$prog" --years "$examples/finanzierung.json"; } >"$work/fin-bom.csv"
+same "$work/fin-bom.csv" --bom --years "$examples/finanzierung.json"
+
 # -o writes the same bytes, replacing what was there; a failed write leaves the old file.
 echo old >"$work/years.csv"
 "$prog" --years -o "$work/years.csv" "$small" || problem "-o: exit $?"
@@ -62,6 +70,7 @@ expect 2 "unbekannte Option --csv" --csv "$small"
 expect 2 "nur eine der Optionen --json, --years und --months" --json --years "$small"
 expect 2 "--decimal-point erwartet ',' oder '.', nicht ';'" --years --decimal-point ';' "$small"
 expect 2 "--decimal-point gilt nur mit --years oder --months" --decimal-point . "$small"
+expect 2 "--bom gilt nur mit --years oder --months" --bom --json "$small"
 expect 2 "Option -o braucht einen Wert" "$small" -o
 expect 2 "gelten für genau eine Plandatei" --json "$small" "$small"
 

@@ -51,9 +51,25 @@ grep -q "<id>$id</id>" "$metainfo" || problem "metainfo <id> is not $id"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
     problem "metainfo does not launch $id.desktop"
 grep -q '<svg' "$icon" || problem "icon is not an SVG"
+# PNGs beside it, each of its folder's size (read from the PNG header: width and height at 16).
+for size in 16 32 48 64 128 256; do
+    png=$usr/share/icons/hicolor/${size}x$size/apps/$id.png
+    got=$(od -An -tu1 -j16 -N8 "$png" 2>/dev/null | awk '{print $3 * 256 + $4 "x" $7 * 256 + $8}')
+    [ "$got" = "${size}x$size" ] || problem "icon ${size}x$size: '$got'"
+done
+# A filled content rating and screenshots that stores take (at least 620 pixels wide).
+grep -q '<content_attribute id="money-gambling">none</content_attribute>' "$metainfo" ||
+    problem "metainfo has no filled content_rating"
+for w in $(sed -n 's/.*<image type="source" width="\([0-9]*\)".*/\1/p' "$metainfo"); do
+    [ "$w" -ge 620 ] || problem "a screenshot is $w pixels wide"
+done
 # Plan files open with the program: the entry takes files and names the type the MIME package
 # defines, which shared-mime-info compiles (it refuses a malformed package).
-[ "$(key Exec)" = "$binary %F" ] || problem "Exec= is '$(key Exec)', want '$binary %F'"
+# The desktop's settings folder, not the file's: a double-click leaves no valtrin.ini beside it.
+[ "$(key Exec)" = "$binary --desktop-settings %F" ] ||
+    problem "Exec= is '$(key Exec)', want '$binary --desktop-settings %F'"
+# The window class the program's windows carry (Qt: the application name).
+[ "$(key StartupWMClass)" = "Valtrin" ] || problem "StartupWMClass= is '$(key StartupWMClass)'"
 [ "$(key MimeType)" = "application/x-valtrin-plan+json;" ] || problem "MimeType= is '$(key MimeType)'"
 if command -v update-mime-database >/dev/null; then
     echo "== update-mime-database"

@@ -87,8 +87,10 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends -o 
 
 docs=/usr/share/doc/valtrin
 for f in /usr/bin/valtrin /usr/bin/valtrin-plan /usr/share/applications/$id.desktop /usr/share/metainfo/$id.metainfo.xml \
-    /usr/share/icons/hicolor/scalable/apps/$id.svg /usr/share/mime/packages/$id.xml \
+    /usr/share/icons/hicolor/scalable/apps/$id.svg /usr/share/icons/hicolor/48x48/apps/$id.png \
+    /usr/share/mime/packages/$id.xml \
     /usr/share/man/man1/valtrin.1.gz /usr/share/man/man1/valtrin-plan.1.gz \
+    /usr/share/man/de/man1/valtrin.1.gz /usr/share/man/de/man1/valtrin-plan.1.gz \
     /usr/share/bash-completion/completions/valtrin-plan $docs/copyright $docs/changelog.gz \
     $docs/manual.md $docs/hacking.md $docs/packaging.md $docs/benchmarks.md \
     $docs/examples/baufinanzierung.valtrin.json; do
@@ -113,11 +115,23 @@ grep -q '^Monatliche Rate: *791,67 €$' "$tmp/installed.txt" || problem "no pay
 echo "ok: valtrin-plan $version and valtrin $version; the installed example's payment is 791,67 €"
 
 echo "== manual pages"
+# English in man1, German in de/man1, each found by man in its language.
 for page in valtrin valtrin-plan; do
-    [ "$(man -w "$page" 2>/dev/null)" = "/usr/share/man/man1/$page.1.gz" ] || problem "man does not find $page(1)"
-    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
-    [ -z "$warnings" ] || problem "man --warnings $page: $warnings"
-    lexgrog "/usr/share/man/man1/$page.1.gz" || problem "lexgrog $page"
+    [ "$(LANGUAGE= LC_ALL=C.UTF-8 man -w "$page" 2>/dev/null)" = "/usr/share/man/man1/$page.1.gz" ] ||
+        problem "man does not find $page(1)"
+    [ "$(LANGUAGE= LC_ALL=de_DE.UTF-8 man -w "$page" 2>/dev/null)" = "/usr/share/man/de/man1/$page.1.gz" ] ||
+        problem "man does not find the German $page(1)"
+    for file in /usr/share/man/man1/$page.1.gz /usr/share/man/de/man1/$page.1.gz; do
+        warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$file" 2>&1 >/dev/null)
+        [ -z "$warnings" ] || problem "man --warnings $file: $warnings"
+        lexgrog "$file" || problem "lexgrog $file"
+    done
+done
+# -h and --help say the same, and the page names every option the help names.
+[ "$(valtrin -h)" = "$(valtrin --help)" ] || problem "valtrin -h and --help differ"
+for option in $(valtrin --help | grep -o -- '--[a-z-]*' | sort -u); do
+    zcat /usr/share/man/man1/valtrin.1.gz | sed 's/\\-/-/g' | grep -q -- "$option" ||
+        problem "valtrin(1) does not name $option"
 done
 
 echo "== bash completion"
@@ -176,4 +190,44 @@ shot package-plan "$plan"
 echo "ok: valtrin $plan_file opened the plan window with the payment 791,67 beside the main window"
 end_program "$main"
 echo "ok: Be&enden ended the installed program"
+
+echo "== gio open twice: one program, settings in the desktop's folder"
+# How many of this test's programs run (others may run the installed one too): /proc, as a
+# fresh machine may have no pgrep.
+running() {
+    local n=0 p
+    for p in /proc/[0-9]*; do
+        [ "$(readlink "$p/exe" 2>/dev/null)" = "$program" ] || continue
+        tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qx "XDG_CONFIG_HOME=$tmp/config" && n=$((n + 1))
+    done
+    echo "$n"
+}
+export XDG_CONFIG_HOME=$tmp/config
+mkdir -p "$tmp/docs"
+cp "$example" "$tmp/docs/a.valtrin.json" && cp "$docs/examples/rate-senken.valtrin.json" "$tmp/docs/b.valtrin.json" ||
+    fail "the installed examples are gone (another run purged the package?)"
+(cd "$tmp/docs" && gio open a.valtrin.json) >>"$work/app.log" 2>&1 || fail "gio open a.valtrin.json"
+window "Valtrin - Finanzierungsplan – a.valtrin.json" >/dev/null || fail "gio open showed no plan window"
+(cd "$tmp/docs" && gio open b.valtrin.json) >>"$work/app.log" 2>&1 || fail "gio open b.valtrin.json"
+plan=$(window "Valtrin - Finanzierungsplan – b.valtrin.json") || fail "the second file did not open"
+# The second start ends once the first took its file; give its exit a moment.
+for _ in $(seq 60); do
+    [ "$(running)" = 1 ] && break
+    sleep 0.05
+done
+[ "$(running)" = 1 ] || fail "$(running) programs run after two gio open"
+main=$(window Valtrin) || fail "no main window"
+focus "$main"
+keys alt+e
+for _ in $(seq 100); do
+    [ "$(running)" = 0 ] && break
+    sleep 0.05
+done
+[ "$(running)" = 0 ] || fail "still running after Be&enden"
+[ ! -e "$tmp/docs/valtrin.ini" ] || fail "gio open left valtrin.ini beside the file"
+[ -f "$tmp/config/valtrin/valtrin.ini" ] || fail "no valtrin.ini in \$XDG_CONFIG_HOME/valtrin"
+[ "$(stat -c %a "$tmp/config/valtrin")" = 700 ] || fail "the settings folder is not private"
+grep -q "^Datei1=$tmp/docs/b.valtrin.json" "$tmp/config/valtrin/valtrin.ini" ||
+    fail "the running program did not record b.valtrin.json"
+echo "ok: both files opened in one program; valtrin.ini in \$XDG_CONFIG_HOME/valtrin (0700), none beside them"
 exit 0

@@ -69,10 +69,13 @@ inline TCompareForm* OpenCompare() {
 }
 
 // The path of a file in the test's scratch directory.
-// The CSV export that valtrin-plan writes with --years or --months (`kind` "years" or "months").
+// The CSV export that valtrin-plan writes with --years or --months (`kind` "years" or "months"),
+// with --bom as well for "years-bom" and "months-bom".
 inline valtrin::plan::ExportKind CsvKind(const QString& kind) {
-    return kind == QLatin1String("years") ? valtrin::plan::ExportKind::Years
-                                          : valtrin::plan::ExportKind::Months;
+    using K = valtrin::plan::ExportKind;
+    const bool bom = kind.endsWith(QLatin1String("-bom"));
+    return kind.startsWith(QLatin1String("years")) ? (bom ? K::YearsBom : K::Years)
+                                                   : (bom ? K::MonthsBom : K::Months);
 }
 
 inline QString Scratch(const GuiFixture& fx, const QString& name) {

@@ -576,7 +576,7 @@ private slots:
             w->finParts->setCurrentIndex(w->Parts()->index(2, PartsModel::Name));
             QTest::mouseClick(w->finFillGap, Qt::LeftButton);
             QCOMPARE(w->Parts()->index(2, PartsModel::Amount).data().toString(), QStringLiteral("12.345,67"));
-            QCOMPARE(w->Result()->gap, 0);
+            QCOMPARE(w->finGap->text(), QStringLiteral("Differenz: 0,00 € (gedeckt)"));
         }
     }
 
@@ -910,6 +910,8 @@ private slots:
             const QString out = Scratch(fx, QStringLiteral("%1.csv").arg(kind));
             QVERIFY(w->ExportFile(out, CsvKind(QString::fromLatin1(kind))));
             QCOMPARE(ReadAll(out), Cli({QStringLiteral("--%1").arg(kind), file}));
+            QVERIFY(w->ExportFile(out, CsvKind(QStringLiteral("%1-bom").arg(kind))));
+            QCOMPARE(ReadAll(out), Cli({QStringLiteral("--%1").arg(kind), QStringLiteral("--bom"), file}));
         }
         const QString pdf = Scratch(fx, QStringLiteral("haus.pdf"));
         QVERIFY(w->ExportFile(pdf, valtrin::plan::ExportKind::Pdf));

@@ -696,6 +696,8 @@ void TestPlanWindow::csvEqualsValtrinPlan_data() {
     QTest::newRow("every key, months") << example << "months";
     QTest::newRow("lower payment, months")
         << QStringLiteral(VALTRIN_EXAMPLES "/rate-senken.json") << "months";
+    QTest::newRow("every key, years for a spreadsheet") << example << "years-bom";
+    QTest::newRow("every key, months for a spreadsheet") << example << "months-bom";
 }
 
 void TestPlanWindow::csvEqualsValtrinPlan() {
@@ -708,9 +710,12 @@ void TestPlanWindow::csvEqualsValtrinPlan() {
     QVERIFY(w->SaveFile(planFile));
     const QString csv = Scratch(fx, kind + QStringLiteral(".csv"));
     QVERIFY(w->ExportFile(csv, CsvKind(kind)));
-    const QByteArray cli = CliTable(planFile, QStringLiteral("--") + kind);
-    QVERIFY(cli.startsWith(kind == QLatin1String("years") ? "Jahr;" : "M"));
-    QCOMPARE(ReadAll(csv), cli);
+    // For a spreadsheet: the same table after the byte-order mark, as valtrin-plan --bom writes it.
+    const bool bom = kind.endsWith(QLatin1String("-bom"));
+    const QString table = bom ? kind.chopped(4) : kind;
+    const QByteArray cli = CliTable(planFile, QStringLiteral("--") + table);
+    QVERIFY(cli.startsWith(table == QLatin1String("years") ? "Jahr;" : "M"));
+    QCOMPARE(ReadAll(csv), (bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + cli);
 }
 
 // "Exportieren..." with the month table picked in the dialog.
@@ -724,6 +729,13 @@ void TestPlanWindow::exportThroughTheDialog() {
     const QByteArray bytes = ReadAll(csv + QStringLiteral(".csv"));
     QVERIFY(bytes.startsWith("Monat;Restschuld vorher;Rate;Zinsen;Tilgung;Sondertilgung;Restschuld\r\n"));
     QCOMPARE(bytes.count("\r\n"), 432);
+
+    // The same table for a spreadsheet, picked by its own entry: the byte-order mark first.
+    const QString bom = Scratch(fx, QStringLiteral("monate-bom"));
+    ChooseInNextFileDialog(bom,
+                           QStringLiteral("Monatsplan als CSV für Tabellenkalkulation (mit BOM) (*.csv)"));
+    w->exportAction->trigger();
+    QCOMPARE(ReadAll(bom + QStringLiteral(".csv")), "\xEF\xBB\xBF" + bytes);
 }
 
 // A table is kept together when it fits on the next page, and no page holds fewer than three rows

@@ -1,0 +1,45 @@
+// One running program per user and settings directory: a second start hands its files to the
+// first over a local socket and ends.
+#pragma once
+
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace valtrin {
+
+// The socket's path for a settings directory: in $XDG_RUNTIME_DIR, else in a folder of the
+// user's own (mode 0700) under the temporary directory; empty when neither can be trusted.
+QString InstanceSocketPath(const QString& settingsDir);
+
+// What a second start sends: absolute file paths, each ended by a NUL, then one more NUL.
+QByteArray InstanceRequest(const QStringList& absolutePaths);
+// The paths of a whole request, or nothing while it is incomplete. A request that cannot be one
+// (too long, too many paths, a path that is not absolute or not UTF-8) is refused as a whole.
+enum class RequestState { Incomplete, Complete, Refused };
+RequestState ParseInstanceRequest(const QByteArray& bytes, QStringList& paths);
+
+// Hands the paths to the program listening at `socketPath` and waits for it to take them, never
+// longer than about a second in all. True when it took them.
+bool HandToRunningInstance(const QString& socketPath, const QStringList& absolutePaths);
+
+// The first program's side: listens at the path (replacing a socket no program listens at) and
+// reports each complete request; a connection that sends anything else is dropped.
+class InstanceServer : public QObject {
+    Q_OBJECT
+public:
+    explicit InstanceServer(QObject* parent = nullptr);
+    bool Listen(const QString& socketPath);
+
+signals:
+    void FilesReceived(const QStringList& paths);
+
+private:
+    void Accept();
+    QLocalServer server_;
+};
+
+} // namespace valtrin
