@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -502,6 +503,16 @@ const NumberGlyphs& PlanCellDelegate::GlyphsOf(const QFont& font) const {
     return *glyphs_.back();
 }
 
+namespace {
+
+bool IsFusion(const QStyle* style) {
+    while (const auto* proxy = qobject_cast<const QProxyStyle*>(style))
+        style = proxy->baseStyle();
+    return style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 void PlanCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
     QStyleOptionViewItem opt = option;
@@ -536,8 +547,12 @@ void PlanCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->save();
     painter->setClipRect(opt.rect);
     // What the style's item draws for a cell of only a text, without laying the cell out three
-    // times to find that it has no check box and no icon.
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    // times to find that it has no check box and no icon. Fusion's item panel is the common one,
+    // which leaves a cell neither selected nor with a background of its own as it is; asking it
+    // costs Fusion's shades of the palette, worked out anew on every call.
+    if ((opt.state & QStyle::State_Selected) || opt.backgroundBrush.style() != Qt::NoBrush ||
+        !IsFusion(style))
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
     if (!text.isEmpty()) {
         // The text where its layout would put it: right-aligned, the line's height centred.
         QPalette::ColorGroup group =

@@ -53,6 +53,15 @@ void Append(std::string& out, std::string_view text, bool keepLines) {
     out.reserve(out.size() + text.size());
     char code[8];
     for (std::size_t i = 0; i < text.size();) {
+        // A run of plain characters at once (a summary's amounts have a "€" in each).
+        std::size_t plain = i;
+        while (plain < text.size() && static_cast<unsigned char>(text[plain]) >= 0x20 &&
+               static_cast<unsigned char>(text[plain]) < 0x7f)
+            ++plain;
+        out.append(text, i, plain - i);
+        i = plain;
+        if (i == text.size())
+            break;
         const auto c = static_cast<unsigned char>(text[i]);
         const std::size_t n = Utf8CharLength(text, i);
         if (n == 0) {

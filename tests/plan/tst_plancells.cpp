@@ -13,7 +13,7 @@ using namespace valtrin::plan;
 
 namespace {
 
-enum Look { Plain = 0, Alternate = 1, Selected = 2, Focus = 4, Inactive = 8, Disabled = 16 };
+enum Look { Plain = 0, Alternate = 1, Selected = 2, Focus = 4, Inactive = 8, Disabled = 16, Background = 32 };
 
 class TestPlanCells : public QObject {
     Q_OBJECT
@@ -68,6 +68,8 @@ void TestPlanCells::cellAsTheStyleDrawsIt_data() {
     QTest::newRow("selected, window inactive")
         << QStringLiteral("9.999,99") << int(Selected | Inactive) << false << 0 << 1;
     QTest::newRow("focus frame") << QStringLiteral("2027") << int(Focus | Selected) << false << 0 << 1;
+    QTest::newRow("a background of its own")
+        << QStringLiteral("1.000,00") << int(Background | Alternate) << false << 0 << 1;
     QTest::newRow("stale plan greyed") << QStringLiteral("4.711,00") << int(Disabled) << false << 0 << 1;
     QTest::newRow("other characters") << QStringLiteral("Summe") << int(Plain) << true << 0 << 1;
     QTest::newRow("odd size") << QStringLiteral("1.111,11") << int(Plain) << false << 13 << 1;
@@ -92,6 +94,8 @@ void TestPlanCells::cellAsTheStyleDrawsIt() {
     QStandardItemModel model(1, 1);
     auto* item = new QStandardItem(text);
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (looks & Background)
+        item->setBackground(QColor(255, 240, 200));
     if (bold) {
         QFont f = view.font();
         f.setBold(true);
