@@ -2,6 +2,7 @@
 
 #include "cells/planfields.h"
 
+#include "core/constructiontables.h"
 #include "core/plantables.h"
 
 #include <QApplication>
@@ -39,6 +40,19 @@ QColor InvalidColour() {
 // Year and month tables
 
 void PlanTableModel::SetPlan(std::shared_ptr<const PlanResult> plan, const Separators& seps) {
+    // A plan with other columns (a commitment column comes and goes) is a new table.
+    const int columnsBefore = columnCount();
+    std::swap(plan_, plan);
+    const int columnsAfter = columnCount();
+    std::swap(plan_, plan);
+    if (columnsAfter != columnsBefore) {
+        beginResetModel();
+        plan_ = std::move(plan);
+        seps_ = seps;
+        stale_ = false;
+        endResetModel();
+        return;
+    }
     const int before = rowCount();
     const int after = plan ? Rows(*plan) : 0;
     if (after < before) {
@@ -137,22 +151,27 @@ QVariant YearTableModel::headerData(int section, Qt::Orientation orientation, in
     return Head(YearColumns(), section);
 }
 
+// A dated plan's construction months come first; the columns are then the CSV's.
 int MonthTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(MonthColumns().size());
+    if (parent.isValid())
+        return 0;
+    return static_cast<int>((Plan() ? DatedMonthColumns(*Plan()) : MonthColumns()).size());
 }
 
 int MonthTableModel::Rows(const PlanResult& plan) const {
-    return static_cast<int>(plan.rows.size());
+    return static_cast<int>(DatedMonthRowCount(plan));
 }
 
 QString MonthTableModel::Cell(const PlanResult& plan, int row, int column) const {
-    return CellText(MonthRow(plan, static_cast<std::size_t>(row)), column);
+    if (!plan.construction)
+        return CellText(MonthRow(plan, static_cast<std::size_t>(row)), column);
+    return CellText(DatedMonthRow(plan, static_cast<std::size_t>(row)), column);
 }
 
 QVariant MonthTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return Head(MonthColumns(), section);
+    return Head(Plan() ? DatedMonthColumns(*Plan()) : MonthColumns(), section);
 }
 
 // ---------------------------------------------------------------------------------------------

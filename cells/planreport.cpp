@@ -2,6 +2,7 @@
 
 #include "cells/planfields.h"
 
+#include "core/constructiontables.h"
 #include "core/plantables.h"
 
 namespace valtrin::plan {
@@ -82,6 +83,19 @@ KeyFigures MakeKeyFigures(const PlanInput& in, const PlanResult& plan, const Sep
         k.savingMonthsLabel = QString::fromStdString(w.monthsLabel);
     }
     k.notes = QString::fromStdString(PlanNotesText(in, plan)).trimmed();
+    for (const ConstructionFigure& f : ConstructionFigures(plan)) {
+        const QString text = f.cells.size() == 1 && f.cells[0].unit == CellUnit::Euro
+                                 ? AmountField(f.cells[0].value, seps)
+                                 : QString::fromStdString(FormatCells(f.cells, seps));
+        if (f.label == "Bauzeitzinsen")
+            k.constructionInterest = text;
+        else if (f.label == "Bereitstellungszinsen")
+            k.commitment = text;
+        else if (f.label == "Effektivzins mit Bauphase")
+            k.effectiveRateWithConstruction = text;
+        else if (f.label == kExitRightLabel)
+            k.exitRight = text;
+    }
     return k;
 }
 
@@ -153,6 +167,10 @@ TextRows KeyFigureRows(const PlanInput& in, const PlanResult& plan, const Separa
                                   QString::fromStdString(FormatCells(row.cells, seps)));
         }
     }
+    // A dated plan's construction phase after them, as valtrin-plan prints it.
+    for (const ConstructionFigure& f : ConstructionFigures(plan))
+        rows.emplace_back(QString::fromStdString(f.label),
+                          QString::fromStdString(FormatCells(f.cells, seps)));
     return rows;
 }
 

@@ -29,6 +29,12 @@ struct KeyFigures {
     QString savingMonthsLabel;
     QString notes;         // the method note and what else the plan needs said, one line each
     QString effectiveRate; // "2,97 %"
+    // A dated plan's; all empty for a plan paid out at once.
+    QString constructionInterest;
+    QString commitment; // empty also without a commitment rate
+    QString effectiveRateWithConstruction;
+    QString
+        exitRight; // "Kündigung ab …, Ende frühestens …, Restschuld dann … €"; empty where it does not apply
 };
 
 KeyFigures MakeKeyFigures(const PlanInput& input, const PlanResult& plan, const Separators& seps);

@@ -49,6 +49,10 @@ const char* RowKey(CompareRowKind kind) {
         return "horizon_interest";
     case CompareRowKind::HorizonPaid:
         return "horizon_paid";
+    case CompareRowKind::ConstructionCost:
+        return "construction_cost";
+    case CompareRowKind::EffectiveRateWithConstruction:
+        return "effective_rate_with_construction";
     }
     return "";
 }

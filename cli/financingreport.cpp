@@ -1,6 +1,7 @@
 #include "cli/financingreport.h"
 
 #include "cli/planreport.h"
+#include "core/constructiontables.h"
 #include "core/financingtables.h"
 #include "core/plancsv.h"
 #include "platform/financingfile.h"
@@ -115,6 +116,8 @@ std::string FinancingSummaryText(const FinancingInput& in, const Financing& f) {
     if (const Lines burden = LinesOf(BurdenRows(f)); !burden.empty())
         AppendSection(out, "Monatliche Belastung", burden);
     AppendSection(out, "Ergebnis", LinesOf(ResultRows(f)));
+    if (f.construction)
+        AppendSection(out, "Bauphase (vor der ersten Rate)", LinesOf(FinancingConstructionFigures(in, f)));
     if (f.budget)
         AppendSection(out, "Haushalt", LinesOf(BudgetRows(in, f)));
     if (!f.stress.empty()) {
@@ -151,6 +154,8 @@ std::string FinancingJson(const FinancingInput&, const Financing& f) {
         burden.push_back({{"from", s.from}, {"to", s.to}, {"payment", Money(s.payment)}});
     j["burden"] = std::move(burden);
     j["effective_rate"] = c.effectiveRate ? Json(ScaledText(*c.effectiveRate, 2, '.')) : Json(nullptr);
+    if (f.construction)
+        AddConstructionJson(j, *f.construction);
     j["years"] = std::move(combined["years"]);
     j["rows"] = std::move(combined["rows"]);
     j["budget"] = BudgetJson(f);

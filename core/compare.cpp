@@ -222,6 +222,23 @@ Comparison CompareOffers(const std::vector<PlanInput>& offers, std::vector<PlanR
                return Figure{EffectiveRateText(p, ','), p.effectiveRate,
                              p.effectiveRate.value_or(std::numeric_limits<std::int64_t>::max())};
            });
+    // A construction phase costs before the first payment: what months of free commitment are worth.
+    if (std::any_of(cmp.plans.begin(), cmp.plans.end(), [](const PlanResult& p) { return p.construction; })) {
+        addRow(CompareRowKind::ConstructionCost, "Bauzeitzinsen und Bereitstellungszinsen",
+               CompareUnit::Cents, Better::Lower, "niedrigste Kosten der Bauphase",
+               [](const PlanInput&, const PlanResult& p, int) {
+                   return p.construction ? Amount(p.construction->paid) : None();
+               });
+        addRow(CompareRowKind::EffectiveRateWithConstruction, "Effektivzins mit Bauphase",
+               CompareUnit::Hundredths, Better::Lower, "niedrigster Effektivzins mit Bauphase",
+               [](const PlanInput&, const PlanResult& p, int) {
+                   if (!p.construction)
+                       return None();
+                   const auto& r = p.construction->effectiveRate;
+                   return Figure{r ? ScaledText(*r, 2, ',') + " %" : std::string("nicht bestimmbar"), r,
+                                 r.value_or(std::numeric_limits<std::int64_t>::max())};
+               });
+    }
     addRow(CompareRowKind::Term, "Gesamtlaufzeit (Prognose)", CompareUnit::Months, Better::Lower,
            "kürzeste Gesamtlaufzeit", [](const PlanInput&, const PlanResult& p, int) {
                return Figure{DurationText(p.months), p.months, p.months};

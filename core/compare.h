@@ -37,6 +37,9 @@ enum class CompareRowKind {
     HorizonBalance,  // "Restschuld nach N Jahren"
     HorizonInterest, // "Zinsen bis dahin"
     HorizonPaid,     // "Zahlungen bis dahin (mit Sondertilgungen)"
+    // Only when an offer has payout dates, after the effective rate:
+    ConstructionCost,              // "Bauzeitzinsen und Bereitstellungszinsen"
+    EffectiveRateWithConstruction, // "Effektivzins mit Bauphase"
 };
 
 // Which way the better value of a row lies; fixed per row.

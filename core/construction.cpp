@@ -298,18 +298,43 @@ std::optional<ExitRight> ExitRightOf(const PlanInput& in, const PlanResult& plan
 }
 
 void EffectiveRateOf(const PlanInput& in, const PlanResult& plan, Construction& c) {
-    const CalendarDay origin = c.tranches.front().date;
     std::vector<CashFlow> flows;
-    flows.reserve(c.tranches.size() + c.rows.size() + plan.rows.size());
-    const Cents charges = in.fees + PercentOf(in.principal, in.disagio);
-    for (std::size_t k = 0; k < c.tranches.size(); ++k) {
-        const Cents a = c.tranches[k].amount - (k == 0 ? charges : 0);
-        flows.push_back({static_cast<double>(a), DirectiveYears(origin, c.tranches[k].date)});
+    AppendRealFlows(in, plan, &c, c.tranches.front().date, flows);
+    const RateRoot root = SolveEffectiveRate(flows);
+    if (root.kind == RateRoot::Kind::Found) {
+        c.effectiveRateRoot = root.percent;
+        c.effectiveRate = RoundRateHundredths(root.percent);
     }
-    for (const ConstructionRow& row : c.rows) {
-        if (row.paid != 0)
-            flows.push_back(
-                {-static_cast<double>(row.paid), DirectiveYears(origin, MonthEnd({row.year, row.month}))});
+}
+
+} // namespace
+
+CalendarDay FirstPayoutDay(const PlanInput& in) {
+    if (in.dated.payoutDate)
+        return *in.dated.payoutDate;
+    if (!in.dated.payouts.empty())
+        return in.dated.payouts.front().date;
+    return MonthEnd(MonthAt(MonthIndex(*in.firstPayment) - 1));
+}
+
+void AppendRealFlows(const PlanInput& in, const PlanResult& plan, const Construction* construction,
+                     CalendarDay origin, std::vector<CashFlow>& flows) {
+    const YearMonth first = *in.firstPayment;
+    const Cents charges = in.fees + PercentOf(in.principal, in.disagio);
+    if (construction) {
+        const Construction& c = *construction;
+        for (std::size_t k = 0; k < c.tranches.size(); ++k) {
+            const Cents a = c.tranches[k].amount - (k == 0 ? charges : 0);
+            flows.push_back({static_cast<double>(a), DirectiveYears(origin, c.tranches[k].date)});
+        }
+        for (const ConstructionRow& row : c.rows) {
+            if (row.paid != 0)
+                flows.push_back({-static_cast<double>(row.paid),
+                                 DirectiveYears(origin, MonthEnd({row.year, row.month}))});
+        }
+    } else {
+        flows.push_back(
+            {static_cast<double>(in.principal - charges), DirectiveYears(origin, FirstPayoutDay(in))});
     }
     const bool cut = plan.fixedEnd && plan.months > plan.fixedEnd->month;
     const int last = cut ? plan.fixedEnd->month : plan.months;
@@ -319,16 +344,9 @@ void EffectiveRateOf(const PlanInput& in, const PlanResult& plan, Construction& 
         if (cut && m == last)
             out += plan.fixedEnd->balance;
         flows.push_back(
-            {-static_cast<double>(out), DirectiveYears(origin, MonthEnd(PaymentMonth(*in.firstPayment, m)))});
-    }
-    const RateRoot root = SolveEffectiveRate(flows);
-    if (root.kind == RateRoot::Kind::Found) {
-        c.effectiveRateRoot = root.percent;
-        c.effectiveRate = RoundRateHundredths(root.percent);
+            {-static_cast<double>(out), DirectiveYears(origin, MonthEnd(PaymentMonth(first, m)))});
     }
 }
-
-} // namespace
 
 Construction ComputeConstruction(const PlanInput& in, const PlanResult& regular) {
     // The summary computes no rows; the exit's balance and the flows need them.

@@ -5,6 +5,7 @@
 
 #include "core/bankpaste.h"
 #include "core/dated.h"
+#include "core/effrate.h"
 #include "core/plan.h"
 
 #include <string>
@@ -40,6 +41,16 @@ std::string DatedRangeMessage(PlanField field);
 
 // The tranches in euros: percent shares half up to the cent, the last one the rest.
 std::vector<Tranche> TranchesOf(const PlanInput& input);
+
+// The day a plan is paid out first: its first payout, or for a plan paid out at once the last
+// day of the month before its first payment. Needs the first payment.
+CalendarDay FirstPayoutDay(const PlanInput& input);
+
+// The plan's real cash flows in years from `origin` (CashFlow's signs): each payout on its day (the
+// first less fees and disagio), each construction payment and regular payment at its month's end,
+// the balance at the fixed period's end. `construction` may be none for a plan paid out at once.
+void AppendRealFlows(const PlanInput& input, const PlanResult& plan, const Construction* construction,
+                     CalendarDay origin, std::vector<CashFlow>& flows);
 
 // The construction phase of a valid dated plan, from its regular plan as ComputePlan gives it
 // (the month rows are computed again when `regular` has none).

@@ -26,7 +26,22 @@ std::string MonthText(int year, int month) {
     return text;
 }
 
+std::vector<Cell> ExitCells(const ExitRight& e) {
+    return {Text("Kündigung ab " + DateText(e.noticeFrom) + ", Ende frühestens " + DateText(e.ends) +
+                 ", Restschuld dann "),
+            Euro(e.balance)};
+}
+
 } // namespace
+
+std::string ConstructionMonthsText(const Construction& c) {
+    if (c.rows.empty())
+        return "keine Monate";
+    const std::size_t n = c.rows.size();
+    return MonthText(c.rows.front().year, c.rows.front().month) + " bis " +
+           MonthText(c.rows.back().year, c.rows.back().month) + " (" + std::to_string(n) +
+           (n == 1 ? " Monat)" : " Monate)");
+}
 
 std::string ConstructionMonthLabel(const ConstructionRow& row) {
     return MonthText(row.year, row.month) + " (Bauphase)";
@@ -37,11 +52,7 @@ std::vector<ConstructionFigure> ConstructionFigures(const PlanResult& plan) {
     if (!plan.construction)
         return out;
     const Construction& c = *plan.construction;
-    std::string months = DurationText(static_cast<int>(c.rows.size()));
-    if (!c.rows.empty())
-        months += ", " + MonthText(c.rows.front().year, c.rows.front().month) + " bis " +
-                  MonthText(c.rows.back().year, c.rows.back().month);
-    out.push_back({"Bauphase", {Text(months)}});
+    out.push_back({"Bauphase", {Text(ConstructionMonthsText(c))}});
     std::string payouts = std::to_string(c.tranches.size()) + ", ";
     payouts += c.tranches.size() == 1
                    ? "am " + DateText(c.tranches.front().date)
@@ -56,12 +67,29 @@ std::vector<ConstructionFigure> ConstructionFigures(const PlanResult& plan) {
     out.push_back(
         {"Effektivzins mit Bauphase",
          {c.effectiveRate ? Cell{CellUnit::Rate2, *c.effectiveRate, {}} : Text("nicht bestimmbar")}});
-    if (c.exitRight) {
-        const ExitRight& e = *c.exitRight;
-        out.push_back({kExitRightLabel,
-                       {Text("Kündigung ab " + DateText(e.noticeFrom) + ", Ende frühestens " +
-                             DateText(e.ends) + ", Restschuld dann "),
-                        Euro(e.balance)}});
+    if (c.exitRight)
+        out.push_back({kExitRightLabel, ExitCells(*c.exitRight)});
+    return out;
+}
+
+std::vector<ConstructionFigure> FinancingConstructionFigures(const FinancingInput& in, const Financing& f) {
+    std::vector<ConstructionFigure> out;
+    if (!f.construction)
+        return out;
+    const Construction& c = *f.construction;
+    out.push_back({"Bauphase", {Text(ConstructionMonthsText(c))}});
+    out.push_back({"Bauzeitzinsen", {Euro(c.interest)}});
+    if (c.withCommitment)
+        out.push_back({"Bereitstellungszinsen", {Euro(c.commitment)}});
+    out.push_back({"Zahlungen in der Bauphase", {Euro(c.paid)}});
+    out.push_back({"Summe Zinsen mit Bauphase", {Euro(c.interestTotal)}});
+    out.push_back(
+        {"Effektivzins mit Bauphase (gesamt)",
+         {c.effectiveRate ? Cell{CellUnit::Rate2, *c.effectiveRate, {}} : Text("nicht bestimmbar")}});
+    for (std::size_t k = 0; k < f.parts.size(); ++k) {
+        if (f.parts[k].construction && f.parts[k].construction->exitRight)
+            out.push_back({PartTitle(in, static_cast<int>(k)) + ", " + kExitRightLabel,
+                           ExitCells(*f.parts[k].construction->exitRight)});
     }
     return out;
 }

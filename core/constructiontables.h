@@ -2,6 +2,7 @@
 // "Bauphase" block and the month rows that come before the regular ones.
 #pragma once
 
+#include "core/financing.h"
 #include "core/plan.h"
 #include "core/plantables.h"
 
@@ -18,8 +19,15 @@ struct ConstructionFigure {
 // The block's figures in order; empty for a plan that is not dated.
 std::vector<ConstructionFigure> ConstructionFigures(const PlanResult& plan);
 
+// A financing's block: its loans' construction months together and each dated loan's exit right;
+// empty when no loan is dated.
+std::vector<ConstructionFigure> FinancingConstructionFigures(const FinancingInput& input, const Financing& f);
+
 // "Kündigung ab 20.12.2037, Ende frühestens 20.06.2038, Restschuld dann 225.434,57 €" as cells.
 inline constexpr const char* kExitRightLabel = "Kündigungsrecht (§ 489 BGB)";
+
+// "03/2027 bis 01/2028 (11 Monate)".
+std::string ConstructionMonthsText(const Construction& construction);
 
 // A construction month's label: "03/2027 (Bauphase)".
 std::string ConstructionMonthLabel(const ConstructionRow& row);

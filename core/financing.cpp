@@ -1,6 +1,8 @@
 #include "core/financing.h"
 
+#include "core/construction.h"
 #include "core/effrate.h"
+#include "core/financingconstruction.h"
 
 #include <algorithm>
 
@@ -337,6 +339,9 @@ void ValidateFinancing(const FinancingInput& in) {
         Fail(FinancingField::Parts, FinancingRangeMessage(FinancingField::Parts));
     for (std::size_t k = 0; k < in.parts.size(); ++k) {
         const int index = static_cast<int>(k);
+        if (!in.firstPayment && IsDated(in.parts[k].plan))
+            Fail(FinancingField::FirstPayment,
+                 PartTitle(in, index) + " hat Auszahlungstermine: die erste Rate der Finanzierung angeben.");
         if (in.parts[k].plan.firstPayment) {
             const PlanError e(PlanField::FirstPayment, PlanReason::OwnFirstPayment,
                               "Die erste Rate gilt für die ganze Finanzierung.");
@@ -381,6 +386,7 @@ Financing ComputeFinancing(const FinancingInput& in) {
         f.ltv = DivRound(static_cast<__int128>(f.partsTotal) * 10'000, p.price);
     Combine(in, f);
     EffectiveRateOf(in, f);
+    AddFinancingConstruction(in, f);
     if (in.budget)
         BudgetOf(in, f);
     StressOf(in, f);

@@ -223,6 +223,9 @@ struct Financing {
     std::optional<Cents> maxPrice;
     Rate maxPriceRate;
     std::vector<StressPart> stress;
+    // When a part is paid out in tranches: the construction months of all parts by calendar month,
+    // with the effective rate of the real cash flows (financingconstruction.h).
+    std::optional<Construction> construction;
 };
 
 // Throws FinancingError for an input out of its range.

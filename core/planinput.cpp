@@ -219,6 +219,7 @@ PlanReading Reader::Read() {
     using F = PlanInputField;
     PlanInput in;
     in.name = texts_[F::Name];
+    in.dated = texts_.dated;
     in.principal = Number(F::Principal, true).value_or(0);
     in.interest = RateOf(F::Interest, true).value_or(Rate{});
     if (texts_.byPayment)
@@ -335,6 +336,7 @@ PlanTexts TextsOf(const PlanInput& in, const Separators& seps) {
             t[field] = std::to_string(v);
     };
     t[F::Name] = in.name;
+    t.dated = in.dated;
     t[F::Principal] = amount(in.principal);
     t[F::Interest] = rate(in.interest);
     optionalRate(F::Repayment, in.repayment);

@@ -62,6 +62,8 @@ struct PlanTexts {
     bool byPayment = false;
     SpecialEffect effect = SpecialEffect::Term;
     std::vector<SpecialTexts> specials;
+    // A dated plan's payouts, carried through as read: no window edits them as texts yet.
+    PayoutInput dated;
 
     const std::string& operator[](PlanInputField f) const { return fields[static_cast<int>(f)]; }
     std::string& operator[](PlanInputField f) { return fields[static_cast<int>(f)]; }

@@ -4,6 +4,7 @@
 #include "cells/planfields.h"
 #include "cells/planmodels.h"
 #include "cells/planwidgets.h"
+#include "core/constructiontables.h"
 #include "core/financingtables.h"
 #include "core/plancsv.h"
 #include "paper/chartmodule.h"
@@ -680,6 +681,9 @@ void TFinancingForm::ShowNotes() {
             notes << QStringLiteral("%1 läuft länger als 40 Jahre (%2 Raten): im Alter noch zu zahlen.")
                          .arg(QString::fromStdString(PartTitle(*input_, static_cast<int>(k))))
                          .arg(f.parts[k].months);
+    // Loans paid out in tranches: their construction phase and exit rights in words, as printed.
+    for (const ConstructionFigure& c : FinancingConstructionFigures(*input_, f))
+        notes << QString::fromStdString(c.label + ": " + FormatCells(c.cells, seps));
     const QString text = notes.join(QLatin1Char('\n'));
     Show(finNotes, text);
     if (finNotes->isHidden() != text.isEmpty())

@@ -4,6 +4,7 @@
 #include "cells/planfields.h"
 #include "cells/planreport.h"
 #include "cells/planwidgets.h"
+#include "core/constructiontables.h"
 #include "core/financingtables.h"
 #include "core/plantables.h"
 #include "modules/printmodule.h"
@@ -102,6 +103,8 @@ template <class Row> TextRows Lines(const std::vector<Row>& rows, const Separato
 
 TextRows ResultAndBudgetRows(const FinancingPrint& p) {
     TextRows rows = Lines(ResultRows(*p.financing), p.seps);
+    for (auto& row : Lines(FinancingConstructionFigures(*p.input, *p.financing), p.seps))
+        rows.push_back(std::move(row));
     for (auto& row : Lines(BudgetRows(*p.input, *p.financing), p.seps))
         rows.push_back(std::move(row));
     return rows;

@@ -10,7 +10,8 @@ namespace valtrin::plan {
 
 namespace {
 
-enum class Shown { Always, WithInterestOnly, WithFixedPeriod, WithSpecials };
+// A dated plan's figures are hidden, not greyed, for the rest: most plans have none.
+enum class Shown { Always, WithInterestOnly, WithFixedPeriod, WithSpecials, WhenSet };
 struct ResultRow {
     PlanFigure figure;
     const char* name;
@@ -39,6 +40,14 @@ const ResultRow kResults[kPlanFigures] = {
      Shown::WithSpecials},
     {F::EffectiveRate, "planEffectiveRate", "Effektiver Jahreszins", true, &KeyFigures::effectiveRate,
      Shown::Always},
+    {F::ConstructionInterest, "planConstructionInterest", "Bauzeitzinsen (€)", true,
+     &KeyFigures::constructionInterest, Shown::WhenSet},
+    {F::Commitment, "planCommitment", "Bereitstellungszinsen (€)", true, &KeyFigures::commitment,
+     Shown::WhenSet},
+    {F::EffectiveRateWithConstruction, "planEffectiveRateWithConstruction", "Effektivzins mit Bauphase", true,
+     &KeyFigures::effectiveRateWithConstruction, Shown::WhenSet},
+    {F::ExitRight, "planExitRight", "Kündigungsrecht (§ 489 BGB)", false, &KeyFigures::exitRight,
+     Shown::WhenSet},
 };
 
 } // namespace
@@ -62,7 +71,14 @@ PlanResultSet::PlanResultSet(int width) {
         captions_[static_cast<int>(row.figure)] = caption;
         grid->addWidget(caption, r, 0);
         grid->addWidget(e, r, 1);
+        if (row.shown == Shown::WhenSet) {
+            e->hide();
+            caption->hide();
+        }
     }
+    // The exit right is a sentence: as wide as the group.
+    Field(F::ExitRight)->setMinimumWidth(width);
+    Field(F::ExitRight)->setMaximumWidth(QWIDGETSIZE_MAX);
     Field(F::SavingMonths)
         ->setToolTip(QStringLiteral("Um so viel endet der Plan durch die Sondertilgungen früher"));
     methodNote = NewNoteLabel("planMethodNote");
@@ -91,6 +107,12 @@ void PlanResultSet::Show(const KeyFigures& k, bool fixed, bool saving) {
         if (e->text() != k.*row.text) {
             e->setText(k.*row.text);
             e->setCursorPosition(0);
+        }
+        if (row.shown == Shown::WhenSet) {
+            const bool set = !(k.*row.text).isEmpty();
+            e->setVisible(set);
+            captions_[static_cast<int>(row.figure)]->setVisible(set);
+            e->setToolTip(k.*row.text);
         }
         e->setEnabled(row.shown == Shown::WithInterestOnly  ? !k.interestOnlyPayment.isEmpty()
                       : row.shown == Shown::WithFixedPeriod ? fixed

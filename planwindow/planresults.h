@@ -25,8 +25,12 @@ enum class PlanFigure {
     SavingInterest,
     SavingMonths,
     EffectiveRate,
+    ConstructionInterest,
+    Commitment,
+    EffectiveRateWithConstruction,
+    ExitRight,
 };
-inline constexpr int kPlanFigures = 11;
+inline constexpr int kPlanFigures = 15;
 
 class PlanResultSet {
 public:

@@ -517,8 +517,7 @@ PlanInput PlanObjectOf(const std::vector<Member>& members, const std::string& pr
                                       "fees",
                                       "disagio_percent"};
     known.insert(known.end(), extraKeys.begin(), extraKeys.end());
-    if (!part)
-        known.insert(known.end(), std::begin(kDatedKeys), std::end(kDatedKeys));
+    known.insert(known.end(), std::begin(kDatedKeys), std::end(kDatedKeys));
     const Members m(members, "", known, prefix);
     PlanInput in;
     in.principal = Amount(m.Need("principal"), At(m, "principal"), PlanField::Principal);
@@ -577,8 +576,7 @@ PlanInput PlanObjectOf(const std::vector<Member>& members, const std::string& pr
         in.disagio = RateOf(*di, At(m, "disagio_percent"), PlanField::Disagio);
     if (const Member* na = m.Find("name"))
         in.name = TextAt(*na, At(m, "name"));
-    if (!part)
-        ReadDatedMembers(m, prefix, in);
+    ReadDatedMembers(m, prefix, in);
     return in;
 }
 

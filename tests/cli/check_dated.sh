@@ -11,6 +11,9 @@ same "$fixtures/dated-tranches.txt" "$dated"
 same "$fixtures/dated-tranches.out.json" --json "$dated"
 same "$fixtures/dated-tranches.months.csv" --months "$dated"
 
+# A financing of two dated loans: the parts' construction months together, each one's exit right.
+same "$fixtures/dated-financing.txt" "$fixtures/dated-financing.json"
+
 # One payout and no commitment rate: no commitment column.
 "$prog" --months "$fixtures/dated-once.json" >"$work/once.csv" 2>&1 || problem "--months one payout: exit $?"
 head -n 1 "$work/once.csv" | grep -q 'Bereitstellungszinsen' && problem "commitment column without a commitment rate"

@@ -1,6 +1,8 @@
 // Dated payouts: the construction months, commitment interest, the exit ten years after the full
 // payout and the effective rate of the real flows; the regular plan stays what it was.
+#include "core/compare.h"
 #include "core/construction.h"
+#include "core/financing.h"
 #include "core/plan.h"
 #include "plantest.h"
 
@@ -106,6 +108,9 @@ private slots:
     void badInput();
     void randomPlans();
     void lastDayPayoutMatchesLender();
+    void compareFreeMonths();
+    void financingOfOneDatedPart();
+    void financingSumsByMonth();
 };
 
 void TestConstruction::references_data() {
@@ -363,6 +368,100 @@ void TestConstruction::lastDayPayoutMatchesLender() {
     QCOMPARE(Rate2(plan.effectiveRate), QString("3.35"));
     QCOMPARE(Rate2(plan.construction->effectiveRate), QString("3.35"));
     QVERIFY(std::abs(plan.effectiveRateRoot - plan.construction->effectiveRateRoot) < 0.01);
+}
+
+// A house that takes a year: twelve commitment-free months beat three; undated offers get no such rows.
+void TestConstruction::compareFreeMonths() {
+    PlanInput three = PlanA(), twelve = PlanA();
+    three.dated.commitmentFreeMonths = 3;
+    twelve.dated.commitmentFreeMonths = 12;
+    const Comparison cmp = CompareOffers({three, twelve});
+    auto row = [&cmp](CompareRowKind kind) -> const CompareRow* {
+        for (const CompareRow& r : cmp.rows)
+            if (r.kind == kind)
+                return &r;
+        return nullptr;
+    };
+    const CompareRow* cost = row(CompareRowKind::ConstructionCost);
+    QVERIFY(cost);
+    QCOMPARE(cost->label, std::string("Bauzeitzinsen und Bereitstellungszinsen"));
+    // From 15.04.2027 on 210 000 €: 280,00 (16 days of April), 525,00, 413,00 (June: 14 days at
+    // 210 000, 16 at 126 000), then as in A from July: 2 492,50 € and the interest 5 818,75 €.
+    QCOMPARE(cost->cells[0].text, std::string("8.311,25 €"));
+    QCOMPARE(cost->cells[1].text, std::string("5.818,75 €"));
+    QVERIFY(!cost->cells[0].best && cost->cells[1].best);
+    const CompareRow* rate = row(CompareRowKind::EffectiveRateWithConstruction);
+    QVERIFY(rate && rate->cells[1].best);
+
+    PlanInput undated = PlanA();
+    undated.dated = {};
+    const Comparison plain = CompareOffers({undated, undated});
+    for (const CompareRow& r : plain.rows)
+        QVERIFY(r.kind != CompareRowKind::ConstructionCost &&
+                r.kind != CompareRowKind::EffectiveRateWithConstruction);
+}
+
+// A financing of one dated loan is that loan's construction phase, its rate with it too.
+void TestConstruction::financingOfOneDatedPart() {
+    FinancingInput in;
+    in.firstPayment = PlanA().firstPayment;
+    FinancingPart part;
+    part.plan = PlanA();
+    part.plan.firstPayment.reset();
+    in.parts.push_back(part);
+    const Financing f = ComputeFinancing(in);
+    QVERIFY(f.construction);
+    const PlanResult alone = ComputePlan(PlanA());
+    const Construction& own = *alone.construction;
+    QCOMPARE(Rows(*f.construction), Rows(own));
+    QCOMPARE(f.construction->paid, own.paid);
+    QCOMPARE(f.construction->interestTotal, own.interestTotal);
+    QCOMPARE(Rate2(f.construction->effectiveRate), QString("3.60"));
+    QVERIFY(std::abs(f.construction->effectiveRateRoot - own.effectiveRateRoot) < 1e-9);
+    QCOMPARE(Exit(*f.parts[0].construction), QString("20.12.2037 20.06.2038 225434.57"));
+
+    // Without the financing's first payment a dated part cannot be placed.
+    in.firstPayment.reset();
+    try {
+        ComputeFinancing(in);
+        QFAIL("accepted");
+    } catch (const FinancingError& e) {
+        QCOMPARE(e.Field(), FinancingField::FirstPayment);
+    }
+}
+
+// Two dated parts and one paid out at once: months summed by calendar month, the debt by each
+// month's end over all parts (the undated one by the month before the first payment).
+void TestConstruction::financingSumsByMonth() {
+    FinancingInput in;
+    in.firstPayment = YearMonth{2027, 7};
+    auto part = [](PlanInput plan) {
+        plan.firstPayment.reset();
+        FinancingPart p;
+        p.plan = std::move(plan);
+        return p;
+    };
+    in.parts = {part(PlanB()), part(Plan("50000", "2").Repayment("3")), part(PlanB())};
+    in.parts[2].plan.dated.payouts = {By(D(15, 5, 2027), "300000")};
+    in.parts[2].plan.dated.commitment.reset();
+    in.parts[2].plan.dated.commitmentFreeMonths = 0;
+    const Financing f = ComputeFinancing(in);
+    const Construction& b = *f.parts[0].construction;
+    const Construction& late = *f.parts[2].construction;
+    QCOMPARE(late.rows.size(), std::size_t(2)); // 05 and 06/2027
+    QCOMPARE(f.construction->rows.size(), b.rows.size());
+    for (std::size_t k = 0; k < b.rows.size(); ++k) {
+        const ConstructionRow& r = f.construction->rows[k];
+        const std::size_t j = k + late.rows.size() - b.rows.size();
+        const Cents lateInterest = k >= b.rows.size() - late.rows.size() ? late.rows[j].interest : 0;
+        QCOMPARE(r.interest, b.rows[k].interest + lateInterest);
+        QCOMPARE(r.commitment, b.rows[k].commitment);
+    }
+    // June: B's 300 000 €, the late part's 300 000 € and the undated 50 000 € by its end.
+    QCOMPARE(Amount(f.construction->rows.back().paidOut), QString("650000.00"));
+    QCOMPARE(Amount(f.construction->rows.back().paidOutBefore), QString("520000.00"));
+    QCOMPARE(f.construction->paid, b.paid + late.paid);
+    QVERIFY(f.construction->effectiveRate);
 }
 
 QTEST_APPLESS_MAIN(TestConstruction)

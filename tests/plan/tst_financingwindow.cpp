@@ -613,6 +613,29 @@ private slots:
         QTRY_COMPARE(w->Parts()->index(0, PartsModel::Amount).data().toString(), QStringLiteral("10.850,00"));
     }
 
+    // Loans paid out in tranches: the construction phase and each exit right among the notes, and
+    // the payouts kept through saving.
+    void datedLoansShownAndKept() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        const QString dated = QStringLiteral(VALTRIN_CLI_FIXTURES "/dated-financing.json");
+        QVERIFY(w->Open(dated));
+        const QString notes = w->finNotes->text();
+        QVERIFY2(notes.contains(QStringLiteral("Bauphase: 03/2027 bis 03/2028 (13 Monate)")),
+                 qPrintable(notes));
+        QVERIFY2(notes.contains(QStringLiteral("Effektivzins mit Bauphase (gesamt): 3,59 %")),
+                 qPrintable(notes));
+        QVERIFY2(
+            notes.contains(QStringLiteral("Darlehen 1 „Hausbank“, Kündigungsrecht (§ 489 BGB): Kündigung ab "
+                                          "20.01.2038")),
+            qPrintable(notes));
+        const QString path = Scratch(fx, QStringLiteral("dated.json"));
+        QVERIFY(w->SaveFile(path));
+        QFile saved(path), original(dated);
+        QVERIFY(saved.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), original.readAll());
+    }
+
     // Datei > Neu: an empty financing, after the question about the changes.
     void newFinancing() {
         TFinancingForm* w = OpenFinancing();

@@ -1176,10 +1176,37 @@ void TestPlanWindow::datedPlanSavedWhole() {
     TPlanForm* w = PlanFixture::Open();
     const QString dated = QStringLiteral(VALTRIN_CLI_FIXTURES "/dated-tranches.json");
     QVERIFY(w->Open(dated));
+    // The construction phase among the results, its months first in the month table.
+    using plan::PlanFigure;
+    QCOMPARE(w->Result(PlanFigure::ConstructionInterest)->text(), QStringLiteral("5.818,75"));
+    QCOMPARE(w->Result(PlanFigure::Commitment)->text(), QStringLiteral("1.127,50"));
+    QCOMPARE(w->Result(PlanFigure::EffectiveRateWithConstruction)->text(), QStringLiteral("3,60 %"));
+    QCOMPARE(
+        w->Result(PlanFigure::ExitRight)->text(),
+        QStringLiteral("Kündigung ab 20.12.2037, Ende frühestens 20.06.2038, Restschuld dann 225.434,57 €"));
+    QVERIFY(!w->Result(PlanFigure::ExitRight)->isHidden());
+    // Still on a 1024 x 768 screen with the four more rows.
+    QVERIFY2(
+        w->minimumSizeHint().height() <= 768 && w->minimumSizeHint().width() <= 1024,
+        qPrintable(
+            QStringLiteral("%1 x %2").arg(w->minimumSizeHint().width()).arg(w->minimumSizeHint().height())));
+    const QAbstractItemModel* months = w->planMonthTable->model();
+    QCOMPARE(months->columnCount(), 8);
+    QCOMPARE(months->rowCount(), 11 + 348);
+    QCOMPARE(months->index(0, 0).data().toString(), QStringLiteral("03/2027 (Bauphase)"));
+    QCOMPARE(months->index(4, 4).data().toString(), QStringLiteral("168,00"));
+    QCOMPARE(months->index(11, 0).data().toString(), QStringLiteral("02/2028"));
     Type(Edit(w, "planInterest"), QStringLiteral("3,6"));
     const QString path = Scratch(fx, QStringLiteral("dated.json"));
     QVERIFY(w->SaveFile(path));
     QCOMPARE(ReadAll(path), ReadAll(dated).replace("\"interest\": 3.5", "\"interest\": 3.6"));
+
+    // A plan paid out at once: none of it.
+    QVERIFY(w->Open(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json")));
+    QVERIFY(w->Result(PlanFigure::ExitRight)->isHidden());
+    QVERIFY(w->Result(PlanFigure::ConstructionInterest)->isHidden());
+    QCOMPARE(months->columnCount(), 7);
+    QCOMPARE(months->index(0, 0).data().toString(), QStringLiteral("11/2027"));
 }
 
 QTEST_MAIN(TestPlanWindow)

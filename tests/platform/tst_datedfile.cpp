@@ -1,4 +1,5 @@
 // A dated plan in the plan file: its keys read exactly, written back the same, refused with the key.
+#include "platform/financingfile.h"
 #include "platform/planfile.h"
 
 #include "core/plantest.h"
@@ -43,6 +44,7 @@ private slots:
     void roundTrip();
     void refuses_data();
     void refuses();
+    void financingParts();
 };
 
 // The fixture is written as PlanFileText writes: reading and writing gives its bytes again.
@@ -129,6 +131,30 @@ void TestDatedFile::refuses() {
     QFETCH(QByteArray, text);
     QFETCH(QString, message);
     QCOMPARE(Refusal(text), message);
+}
+
+// A financing's loans may be dated: read, written back the same, refused under their part's key.
+void TestDatedFile::financingParts() {
+    QFile f(VALTRIN_CLI_FIXTURES "/dated-financing.json");
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const FinancingInput in = ParseFinancingText(bytes.toStdString());
+    QCOMPARE(in.parts[0].plan.dated.payouts.size(), std::size_t(3));
+    QCOMPARE(in.parts[1].plan.dated.commitmentFreeMonths, 12);
+    QCOMPARE(QByteArray::fromStdString(FinancingFileText(in)), bytes);
+
+    QByteArray bad = bytes;
+    bad.replace("\"percent\": 30}\n", "\"percent\": 20}\n");
+    try {
+        ParseFinancingText(bad.toStdString());
+        QFAIL("accepted");
+    } catch (const PlanFileError& e) {
+        QCOMPARE(
+            QString::fromUtf8(e.what()),
+            QString(
+                "\"parts[1].payouts\" (Darlehen 1 „Hausbank“): Die Anteile der Auszahlungen ergeben 90 %; "
+                "sie müssen zusammen 100 % ergeben."));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestDatedFile)
