@@ -5,6 +5,7 @@
 #include "ui/handler.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 
 namespace valtrin::plan {
@@ -57,6 +58,8 @@ const std::array<PlanFieldRow, kPlanTextFields>& PlanFieldTable() {
          nullptr},
         {F::Fees, "planFees", "Bearbeitungs&gebühr (€)", "0,00", G::Costs, nullptr},
         {F::Disagio, "planDisagio", "Disagi&o (%)", "0", G::Costs, nullptr},
+        {F::GrantPercent, "planGrantPercent", "Tilgungszuschuss (%)", "optional", G::Costs, nullptr},
+        {F::GrantMonth, "planGrantMonth", "im Monat", "erster", G::Costs, nullptr, true},
     }};
     return table;
 }
@@ -95,15 +98,23 @@ PlanFieldSet::PlanFieldSet() {
         grids[g] = new QGridLayout(groups_[g]);
         grids[g]->setColumnStretch(1, 1);
     }
-    for (const PlanFieldRow& row : PlanFieldTable()) {
+    QHBoxLayout* pair = nullptr; // the row a field beside the last one goes into
+    const auto& table = PlanFieldTable();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const PlanFieldRow& row = table[i];
+        const bool pairs = i + 1 < table.size() && table[i + 1].beside;
         auto* e = new QLineEdit;
         NameControl(e, row.name);
         e->setPlaceholderText(QString::fromUtf8(row.hint));
         const PlanTextKind kind = PlanTextRuleOf(row.field).kind;
         if (kind != PlanTextKind::Text && kind != PlanTextKind::Month)
             e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // A pair of fields in one row: each as wide as a short number.
         if (kind != PlanTextKind::Text)
-            e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("10.000.000,00")) + 16);
+            e->setMinimumWidth(e->fontMetrics().horizontalAdvance(pairs || row.beside
+                                                                      ? QStringLiteral("1.200,00")
+                                                                      : QStringLiteral("10.000.000,00")) +
+                               16);
         edits_[static_cast<int>(row.field)] = e;
         QWidget* caption = nullptr;
         if (row.choice) {
@@ -116,10 +127,23 @@ PlanFieldSet::PlanFieldSet() {
         } else {
             caption = Caption(QString::fromUtf8(row.caption), e);
         }
+        if (row.beside && pair) {
+            pair->addSpacing(6);
+            pair->addWidget(caption);
+            pair->addWidget(e, 1);
+            pair = nullptr;
+            continue;
+        }
         QGridLayout* grid = grids[static_cast<int>(row.group)];
         const int r = grid->rowCount();
         grid->addWidget(caption, r, 0);
-        grid->addWidget(e, r, 1);
+        if (pairs) {
+            pair = new QHBoxLayout;
+            pair->addWidget(e, 1);
+            grid->addLayout(pair, r, 1);
+        } else {
+            grid->addWidget(e, r, 1);
+        }
     }
     byRepayment->setChecked(true);
     // The captions of the three groups line up.

@@ -47,7 +47,8 @@ struct PlanFieldRow {
     const char* caption; // with its access key
     const char* hint;    // shown while the field is empty
     PlanGroup group;
-    const char* choice; // the radio button that is its caption, or null for a label
+    const char* choice;  // the radio button that is its caption, or null for a label
+    bool beside = false; // in the row of the field before it, after that one's edit
 };
 const std::array<PlanFieldRow, kPlanTextFields>& PlanFieldTable();
 

@@ -120,6 +120,12 @@ QVariant PlanTableModel::data(const QModelIndex& index, int role) const {
 
 namespace {
 
+// The columns of no plan yet are those of a plan without a grant.
+const PlanResult& PlanOrNone(const PlanResult* plan) {
+    static const PlanResult none;
+    return plan ? *plan : none;
+}
+
 QVariant Head(const std::vector<Column>& columns, int section) {
     if (section < 0 || section >= static_cast<int>(columns.size()))
         return QString();
@@ -130,7 +136,7 @@ QVariant Head(const std::vector<Column>& columns, int section) {
 } // namespace
 
 int YearTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(YearColumns().size());
+    return parent.isValid() ? 0 : static_cast<int>(YearColumns(PlanOrNone(Plan())).size());
 }
 
 int YearTableModel::Rows(const PlanResult& plan) const {
@@ -148,14 +154,14 @@ QString YearTableModel::Cell(const PlanResult& plan, int row, int column) const 
 QVariant YearTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return Head(YearColumns(), section);
+    return Head(YearColumns(PlanOrNone(Plan())), section);
 }
 
 // A dated plan's construction months come first; the columns are then the CSV's.
 int MonthTableModel::columnCount(const QModelIndex& parent) const {
     if (parent.isValid())
         return 0;
-    return static_cast<int>((Plan() ? DatedMonthColumns(*Plan()) : MonthColumns()).size());
+    return static_cast<int>((Plan() ? DatedMonthColumns(*Plan()) : MonthColumns(PlanOrNone(nullptr))).size());
 }
 
 int MonthTableModel::Rows(const PlanResult& plan) const {
@@ -171,7 +177,7 @@ QString MonthTableModel::Cell(const PlanResult& plan, int row, int column) const
 QVariant MonthTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return Head(Plan() ? DatedMonthColumns(*Plan()) : MonthColumns(), section);
+    return Head(Plan() ? DatedMonthColumns(*Plan()) : MonthColumns(PlanOrNone(nullptr)), section);
 }
 
 // ---------------------------------------------------------------------------------------------

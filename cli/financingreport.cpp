@@ -128,6 +128,19 @@ std::string FinancingSummaryText(const FinancingInput& in, const Financing& f) {
     return out;
 }
 
+Json NotaryDetailJson(const NotaryDetail& d) {
+    Json items = Json::object();
+    for (const NotaryItemFee& item : d.items)
+        items[RuleOf(item.item).key] = Money(item.amount);
+    return {{"items", std::move(items)},
+            {"expenses", Money(d.expenses)},
+            {"notary_net", Money(d.notaryNet)},
+            {"vat", Money(d.vat)},
+            {"notary_gross", Money(d.notaryGross)},
+            {"court", Money(d.court)},
+            {"land_charge", Money(d.landCharge)}};
+}
+
 std::string FinancingJson(const FinancingInput&, const Financing& f) {
     const PlanResult& c = f.combined;
     Json j;
@@ -135,6 +148,8 @@ std::string FinancingJson(const FinancingInput&, const Financing& f) {
                   {"notary", Money(f.costs.notary)},
                   {"agent", Money(f.costs.agent)},
                   {"total", Money(f.costs.total)}};
+    if (f.costs.notaryDetail)
+        j["costs"]["notary_detail"] = NotaryDetailJson(*f.costs.notaryDetail);
     j["need"] = Money(f.need);
     j["parts_total"] = Money(f.partsTotal);
     j["gap"] = Money(f.gap);
@@ -147,6 +162,8 @@ std::string FinancingJson(const FinancingInput&, const Financing& f) {
     Json combined = PlanJsonObject(c);
     for (const char* key : {"months", "interest_total", "repayment_total", "special_total", "paid_total"})
         j[key] = std::move(combined[key]);
+    if (f.grantTotal > 0)
+        j["grant_total"] = Money(f.grantTotal);
     j["first_payment_total"] = Money(f.firstPaymentTotal);
     j["max_payment"] = Money(f.maxPayment);
     Json burden = Json::array();
@@ -159,6 +176,7 @@ std::string FinancingJson(const FinancingInput&, const Financing& f) {
     j["years"] = std::move(combined["years"]);
     j["rows"] = std::move(combined["rows"]);
     j["budget"] = BudgetJson(f);
+    j["max_loan"] = f.maxLoan ? Json(Money(*f.maxLoan)) : Json(nullptr);
     j["max_price"] = f.maxPrice ? Json(Money(*f.maxPrice)) : Json(nullptr);
     j["stress"] = StressJson(f);
     return j.dump(2) + "\n";

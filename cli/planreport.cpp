@@ -83,7 +83,7 @@ void AppendPlanSummary(std::string& out, const PlanInput& in, const PlanResult& 
             std::size_t label, value, end, width;
         };
         // Each figure at most once.
-        std::array<Line, static_cast<std::size_t>(Figure::EffectiveRate) + 1> lines;
+        std::array<Line, static_cast<std::size_t>(Figure::EffectiveRateAfterGrant) + 1> lines;
         std::size_t count = 0, width = 0;
         const Separators seps{};
         void Add(Figure, std::string_view label, std::span<const Cell> cells, bool summary, bool) override {
@@ -186,6 +186,12 @@ nlohmann::ordered_json PlanJsonObject(const PlanResult& plan) {
     j["special_total"] = Money(plan.specialTotal);
     j["paid_total"] = Money(plan.paidTotal);
     j["effective_rate"] = plan.effectiveRate ? Json(ScaledText(*plan.effectiveRate, 2, '.')) : Json(nullptr);
+    if (plan.grant) {
+        j["effective_rate_after_grant"] = plan.effectiveRateAfterGrant
+                                              ? Json(ScaledText(*plan.effectiveRateAfterGrant, 2, '.'))
+                                              : Json(nullptr);
+        j["grant"] = {{"month", plan.grant->month}, {"amount", Money(plan.grant->amount)}};
+    }
     if (plan.fixedEnd) {
         j["fixed_end"] = {{"month", plan.fixedEnd->month},
                           {"balance", Money(plan.fixedEnd->balance)},
@@ -209,17 +215,20 @@ nlohmann::ordered_json PlanJsonObject(const PlanResult& plan) {
     };
     Json years = Json::array();
     for (std::size_t i = 0; i < plan.years.size(); ++i)
-        years.push_back(object(YearColumns(), YearRow(plan, i), Json::object()));
+        years.push_back(object(YearColumns(plan), YearRow(plan, i), Json::object()));
     j["years"] = std::move(years);
     // The keys in the order the file has always had them.
     static const char* const kRowKeys[] = {"month",     "label", "balance_before", "interest",
                                            "repayment", "paid",  "special",        "balance"};
     Json rows = Json::array();
     for (std::size_t i = 0; i < plan.rows.size(); ++i) {
-        const Json cells = object(MonthColumns(), MonthRow(plan, i), {{"month", plan.rows[i].month}});
+        const Json cells = object(MonthColumns(plan), MonthRow(plan, i), {{"month", plan.rows[i].month}});
         Json o;
-        for (const char* key : kRowKeys)
+        for (const char* key : kRowKeys) {
+            if (plan.grant && std::string_view(key) == "balance")
+                o["grant"] = cells["grant"];
             o[key] = cells[key];
+        }
         rows.push_back(std::move(o));
     }
     j["rows"] = std::move(rows);

@@ -95,13 +95,20 @@ std::vector<ConstructionFigure> FinancingConstructionFigures(const FinancingInpu
 }
 
 const std::vector<Column>& DatedMonthColumns(const PlanResult& plan) {
-    static const std::vector<Column> withCommitment = [] {
-        std::vector<Column> columns = MonthColumns();
+    auto commitment = [](std::vector<Column> columns) {
         columns.insert(columns.begin() + 4,
                        {"commitment", "Bereitstellungszinsen", "Bereit-\nstellungszinsen"});
         return columns;
+    };
+    static const std::vector<Column> withCommitment = commitment(MonthColumns(PlanResult{}));
+    static const std::vector<Column> withCommitmentAndGrant = [&commitment] {
+        PlanResult granted;
+        granted.grant = PlanGrant{};
+        return commitment(MonthColumns(granted));
     }();
-    return plan.construction && plan.construction->withCommitment ? withCommitment : MonthColumns();
+    if (!plan.construction || !plan.construction->withCommitment)
+        return MonthColumns(plan);
+    return plan.grant ? withCommitmentAndGrant : withCommitment;
 }
 
 std::size_t DatedMonthRowCount(const PlanResult& plan) {
@@ -122,7 +129,10 @@ std::vector<Cell> DatedMonthRow(const PlanResult& plan, std::size_t row) {
                             Amount(r.interest)};
     if (commitment)
         cells.push_back(Amount(r.commitment));
-    cells.insert(cells.end(), {Amount(0), Amount(0), Amount(r.paidOut)});
+    cells.insert(cells.end(), {Amount(0), Amount(0)});
+    if (plan.grant)
+        cells.push_back(Amount(0));
+    cells.push_back(Amount(r.paidOut));
     return cells;
 }
 

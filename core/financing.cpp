@@ -46,18 +46,28 @@ Rate TransferTaxRate(const Purchase& p) {
     return s ? s->percent : kZeroRate;
 }
 
-FinancingCosts CostsOf(const Purchase& p, Cents price) {
+// The land charge the fees are taken of: the file's, else the loans'.
+Cents LandChargeOf(const Purchase& p, Cents loans) {
+    return p.notaryFees && p.notaryFees->landCharge ? *p.notaryFees->landCharge : loans;
+}
+
+FinancingCosts CostsOf(const Purchase& p, Cents price, Cents loans) {
     FinancingCosts c;
     c.transferTaxRate = TransferTaxRate(p);
     c.transferTax = PercentOf(price, c.transferTaxRate);
-    c.notary = PercentOf(price, p.notary);
+    if (p.notaryFees) {
+        c.notaryDetail = ComputeNotaryFees(price, LandChargeOf(p, loans), *p.notaryFees);
+        c.notary = c.notaryDetail->total;
+    } else {
+        c.notary = PercentOf(price, p.notary);
+    }
     c.agent = PercentOf(price, p.agent);
     c.total = c.transferTax + c.notary + c.agent;
     return c;
 }
 
-Cents NeedOf(const Purchase& p, Cents price) {
-    return price + CostsOf(p, price).total + p.otherCosts - p.equity;
+Cents NeedOf(const Purchase& p, Cents price, Cents loans) {
+    return price + CostsOf(p, price, loans).total + p.otherCosts - p.equity;
 }
 
 // The largest n in [lo, hi] with fits(n), given fits(lo); fits is monotone (true, then false).
@@ -85,6 +95,13 @@ void Combine(const FinancingInput& in, Financing& f) {
         c.repaymentTotal += p.repaymentTotal;
         c.specialTotal += p.specialTotal;
         c.paidTotal += p.paidTotal;
+        if (p.grant)
+            f.grantTotal += p.grant->amount;
+    }
+    // One column for the grants of all parts; the month is the first part's.
+    for (const PlanResult& p : f.parts) {
+        if (p.grant && !c.grant)
+            c.grant = PlanGrant{p.grant->month, f.grantTotal};
     }
     c.rows.resize(c.months);
     for (int m = 1; m <= c.months; ++m) {
@@ -97,6 +114,7 @@ void Combine(const FinancingInput& in, Financing& f) {
                 row.repayment += r->repayment;
                 row.paid += r->paid;
                 row.special += r->special;
+                row.grant += r->grant;
                 row.balance += r->balance;
             }
         }
@@ -145,26 +163,24 @@ void BudgetOf(const FinancingInput& in, Financing& f) {
     r.available = b.netIncome - r.livingCosts - b.obligations - b.runningCosts;
     r.limit = std::min(r.available, PercentOf(b.netIncome, kBudgetIncomeShare));
     r.reserve = r.limit - f.maxPayment;
-    r.affordable = r.reserve >= 0;
-    f.budget = r;
 
-    if (in.purchase.price <= 0 || in.parts.empty() || !in.parts.front().plan.repayment)
-        return;
-    const PlanInput& first = in.parts.front().plan;
-    f.maxPriceRate = Rate{first.interest.millionths + first.repayment->millionths};
-    constexpr std::int64_t maxEuros = kPlanMaxAmount / 100;
-    auto carries = [&](std::int64_t euros) { return ApplyRate(euros * 100, f.maxPriceRate, 12) <= r.limit; };
-    // A limit of zero or below carries no loan: the equity alone pays then.
-    const Cents loan = r.limit > 0 ? 100 * LargestFitting(0, maxEuros, carries) : 0;
-    auto affordable = [&](std::int64_t euros) { return NeedOf(in.purchase, euros * 100) <= loan; };
-    if (!affordable(0))
-        return;
-    const Cents price = 100 * LargestFitting(0, maxEuros, affordable);
-    // The rule knows only the first loan's rate: where the loans as they are do not fit the
-    // budget, a price above this one says nothing true.
-    if (!r.affordable && price >= in.purchase.price)
-        return;
-    f.maxPrice = price;
+    // The loans scaled in their mix until the highest month's payment meets the limit.
+    Cents maxLoan = 0;
+    if (r.limit > 0 && f.maxPayment > 0)
+        maxLoan = 100 * static_cast<Cents>(static_cast<__int128>(f.partsTotal) * r.limit /
+                                           (static_cast<__int128>(f.maxPayment) * 100));
+    f.maxLoan = maxLoan;
+    const Purchase& p = in.purchase;
+    if (p.price > 0) {
+        constexpr std::int64_t maxEuros = kPlanMaxAmount / 100;
+        auto covered = [&](std::int64_t euros) { return NeedOf(p, euros * 100, maxLoan) <= maxLoan; };
+        if (covered(0))
+            f.maxPrice = 100 * LargestFitting(0, maxEuros, covered);
+    }
+    // A price the budget cannot carry is not affordable, whatever the reserve says.
+    const bool priceFits = p.price <= 0 || (f.maxPrice && p.price <= *f.maxPrice);
+    r.affordable = r.reserve >= 0 && f.gap <= 0 && priceFits;
+    f.budget = r;
 }
 
 void StressOf(const FinancingInput& in, Financing& f) {
@@ -315,6 +331,14 @@ std::string FinancingRangeMessage(FinancingField field) {
         return std::string("Die anderen Kreditraten müssen") + amount;
     case FinancingField::RunningCosts:
         return std::string("Die laufenden Kosten der Immobilie müssen") + amount;
+    case FinancingField::LandCharge:
+        return std::string("Die Grundschuld muss") + amount;
+    case FinancingField::NotaryExpenses:
+        return std::string("Die Auslagen des Notars müssen") + amount;
+    case FinancingField::NotaryVat:
+        return "Die Umsatzsteuer auf die Notarkosten muss zwischen 0 und 100 % liegen.";
+    case FinancingField::NotaryOmit:
+        return "Beurkundung des Kaufvertrags und Eigentumsumschreibung lassen sich nicht weglassen.";
     }
     return "Ungültige Eingabe.";
 }
@@ -330,6 +354,16 @@ void ValidateFinancing(const FinancingInput& in) {
     if (p.transferTax)
         CheckPercent(*p.transferTax, kMaxTransferTax, FinancingField::TransferTax);
     CheckPercent(p.notary, kMaxFeePercent, FinancingField::Notary);
+    if (p.notaryFees) {
+        const NotaryFees& nf = *p.notaryFees;
+        if (nf.landCharge)
+            CheckAmount(*nf.landCharge, FinancingField::LandCharge);
+        CheckAmount(nf.expenses, FinancingField::NotaryExpenses);
+        CheckPercent(nf.vatPercent, Rate{100 * Rate::kScale}, FinancingField::NotaryVat);
+        for (NotaryItem item : nf.omit)
+            if (NotaryItemRequired(item))
+                Fail(FinancingField::NotaryOmit, FinancingRangeMessage(FinancingField::NotaryOmit));
+    }
     CheckPercent(p.agent, kMaxFeePercent, FinancingField::Agent);
     CheckAmount(p.otherCosts, FinancingField::OtherCosts);
     CheckAmount(p.equity, FinancingField::Equity);
@@ -367,8 +401,6 @@ Financing ComputeFinancing(const FinancingInput& in) {
     ValidateFinancing(in);
     Financing f;
     const Purchase& p = in.purchase;
-    f.costs = CostsOf(p, p.price);
-    f.need = NeedOf(p, p.price);
     f.parts.reserve(in.parts.size());
     for (std::size_t k = 0; k < in.parts.size(); ++k) {
         PlanInput plan = in.parts[k].plan;
@@ -381,6 +413,8 @@ Financing ComputeFinancing(const FinancingInput& in) {
         }
         f.partsTotal += plan.principal;
     }
+    f.costs = CostsOf(p, p.price, f.partsTotal);
+    f.need = p.price + f.costs.total + p.otherCosts - p.equity;
     f.gap = f.need - f.partsTotal;
     if (p.price > 0)
         f.ltv = DivRound(static_cast<__int128>(f.partsTotal) * 10'000, p.price);
@@ -391,6 +425,25 @@ Financing ComputeFinancing(const FinancingInput& in) {
         BudgetOf(in, f);
     StressOf(in, f);
     return f;
+}
+
+Cents FillingPrincipal(const FinancingInput& in, int part) {
+    const Purchase& p = in.purchase;
+    Cents others = 0;
+    for (std::size_t k = 0; k < in.parts.size(); ++k)
+        if (static_cast<int>(k) != part)
+            others += in.parts[k].plan.principal;
+    // The need only grows with the amount, and more slowly: from the need at amount 0 upwards,
+    // each step sets the amount to the need at the last one, until the two meet; no amount below
+    // is enough, as the need there is no smaller.
+    Cents amount = NeedOf(p, p.price, others) - others;
+    for (int step = 0; amount > 0 && amount <= kPlanMaxAmount && step < 10'000; ++step) {
+        const Cents next = NeedOf(p, p.price, others + amount) - others;
+        if (next <= amount)
+            break;
+        amount = next;
+    }
+    return amount;
 }
 
 } // namespace valtrin

@@ -2,6 +2,7 @@
 // household budget and the risk at each fixed-rate period's end. Exact, in cents, as the plan is.
 #pragma once
 
+#include "core/notaryfees.h"
 #include "core/plan.h"
 
 #include <array>
@@ -54,10 +55,11 @@ const char* PartKindText(PartKind kind);
 std::optional<PartKind> PartKindOf(std::string_view key);
 
 struct Purchase {
-    Cents price = 0;                 // 0: no purchase (a refinancing): no costs, no loan-to-value
-    std::string state;               // a code of kStateTaxes, or empty
-    std::optional<Rate> transferTax; // wins over the state's rate
-    Rate notary{2'000'000};
+    Cents price = 0;                      // 0: no purchase (a refinancing): no costs, no loan-to-value
+    std::string state;                    // a code of kStateTaxes, or empty
+    std::optional<Rate> transferTax;      // wins over the state's rate
+    Rate notary{2'000'000};               // percent of the price, without notaryFees
+    std::optional<NotaryFees> notaryFees; // by the fee table instead of a percentage
     Rate agent{0};
     Cents otherCosts = 0;
     Cents equity = 0;
@@ -115,6 +117,10 @@ enum class FinancingField {
     LivingCosts,
     Obligations,
     RunningCosts,
+    LandCharge, // of the notary's fees
+    NotaryExpenses,
+    NotaryVat,
+    NotaryOmit,
 };
 
 // A financing that cannot be computed; the message is German and meant for the user. For a
@@ -166,9 +172,10 @@ std::string FlatLivingCostsText();
 struct FinancingCosts {
     Rate transferTaxRate;
     Cents transferTax = 0;
-    Cents notary = 0;
+    Cents notary = 0; // notary and land register
     Cents agent = 0;
     Cents total = 0;
+    std::optional<NotaryDetail> notaryDetail; // with the fee table
 };
 
 // Months from..to (payment numbers) in which the parts' payments add up to `payment`.
@@ -185,6 +192,7 @@ struct BudgetResult {
     Cents available = 0;
     Cents limit = 0;
     Cents reserve = 0;
+    // The reserve holds, the loans cover the need, and the price is no more than the largest.
     bool affordable = false;
 };
 
@@ -218,10 +226,12 @@ struct Financing {
     Cents maxPayment = 0;
     std::vector<BurdenSegment> burden;
     std::optional<BudgetResult> budget;
-    // The largest whole-euro price one loan at the first part's rates could carry, and the rate
-    // it assumed (Sollzins + Tilgung).
+    // With a budget: the largest whole-euro loan the limit carries with the loans scaled in their
+    // mix (0 without loans or with a limit below 0), and the largest whole-euro price whose need
+    // it covers (none without a price, or when not even a price of 0 is covered).
+    std::optional<Cents> maxLoan;
     std::optional<Cents> maxPrice;
-    Rate maxPriceRate;
+    Cents grantTotal = 0; // the parts' repayment grants
     std::vector<StressPart> stress;
     // When a part is paid out in tranches: the construction months of all parts by calendar month,
     // with the effective rate of the real cash flows (financingconstruction.h).
@@ -233,5 +243,11 @@ void ValidateFinancing(const FinancingInput& input);
 
 // ValidateFinancing, then every part's plan and the whole; throws FinancingError.
 Financing ComputeFinancing(const FinancingInput& input);
+
+// The smallest whole-cent amount of part `part` for which the loans cover the need (gap 0 or
+// less), the other parts as they are; with the fee table the need grows with the land charge.
+// May be 0 or less when the others cover it already. With part −1, the amount of a further loan
+// beside all of them.
+Cents FillingPrincipal(const FinancingInput& input, int part);
 
 } // namespace valtrin

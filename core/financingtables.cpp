@@ -98,10 +98,39 @@ const char* FinancingLabel(FinancingFigure figure) {
         return "Reserve";
     case F::Verdict:
         return "Ergebnis";
+    case F::MaxLoan:
+        return "Höchstes Darlehen";
     case F::MaxPrice:
         return "Höchster Kaufpreis";
+    case F::NotaryItem:
+        return "";
+    case F::GrantTotal:
+        return "Tilgungszuschüsse";
     }
     return "";
+}
+
+// The fees item by item, indented under their total: KV number, rate and value, then expenses, VAT,
+// the notary's and the land register's totals and the land charge.
+void NotaryRows(const NotaryDetail& d, const NotaryFees& fees, std::vector<FinancingRow>& rows) {
+    const std::string in = "  ";
+    auto add = [&rows](std::string label, std::vector<Cell> cells) {
+        rows.push_back({F::NotaryItem, std::move(label), std::move(cells)});
+    };
+    for (const NotaryItemFee& item : d.items) {
+        const NotaryItemRule& r = RuleOf(item.item);
+        std::string label = in + r.text + " (KV " + r.kv;
+        if (r.tenths > 0)
+            label += ", " + ScaledText(r.tenths, 1, ',') + " aus " + AmountText(item.value, ',', ".") + " €";
+        add(label + ")", {Euro(item.amount)});
+    }
+    add(in + "Auslagen des Notars", {Euro(d.expenses)});
+    add(in + "Umsatzsteuer (" + RateText(fees.vatPercent, ',') + " % auf " +
+            AmountText(d.notaryNet, ',', ".") + " €)",
+        {Euro(d.vat)});
+    add(in + "Notar zusammen", {Euro(d.notaryGross)});
+    add(in + "Grundbuch zusammen", {Euro(d.court)});
+    add(in + (fees.landCharge ? "Grundschuld" : "Grundschuld (Summe der Darlehen)"), {Euro(d.landCharge)});
 }
 
 std::vector<FinancingRow> CostRows(const FinancingInput& in, const Financing& f) {
@@ -113,7 +142,14 @@ std::vector<FinancingRow> CostRows(const FinancingInput& in, const Financing& f)
         rows.push_back({F::TransferTax,
                         PercentLabel(F::TransferTax, f.costs.transferTaxRate, state),
                         {Euro(f.costs.transferTax)}});
-        rows.push_back({F::Notary, PercentLabel(F::Notary, p.notary), {Euro(f.costs.notary)}});
+        if (const auto& d = f.costs.notaryDetail) {
+            rows.push_back({F::Notary,
+                            std::string(FinancingLabel(F::Notary)) + " (nach GNotKG)",
+                            {Euro(f.costs.notary)}});
+            NotaryRows(*d, *p.notaryFees, rows);
+        } else {
+            rows.push_back({F::Notary, PercentLabel(F::Notary, p.notary), {Euro(f.costs.notary)}});
+        }
         rows.push_back({F::Agent, PercentLabel(F::Agent, p.agent), {Euro(f.costs.agent)}});
         rows.push_back(Row(F::PurchaseCosts, {Euro(f.costs.total)}));
     }
@@ -140,6 +176,8 @@ std::vector<FinancingRow> ResultRows(const Financing& f) {
         rows.push_back(Row(F::Term, {Whole(c.months), Text(" Monate (" + DurationText(c.months) + ")")}));
     rows.push_back(Row(F::InterestTotal, {Euro(c.interestTotal)}));
     rows.push_back(Row(F::PaidTotal, {Euro(c.paidTotal)}));
+    if (f.grantTotal > 0)
+        rows.push_back(Row(F::GrantTotal, {Euro(f.grantTotal)}));
     // Without a loan there is no rate; "above 10 000 %" would be wrong.
     rows.push_back(Row(F::EffectiveRate, {f.parts.empty()   ? Text("–")
                                           : c.effectiveRate ? Cell{CellUnit::Rate2, *c.effectiveRate, {}}
@@ -147,10 +185,40 @@ std::vector<FinancingRow> ResultRows(const Financing& f) {
     return rows;
 }
 
-std::vector<Cell> VerdictCells(const BudgetResult& b) {
+std::vector<std::vector<Cell>> VerdictReasonCells(const FinancingInput& in, const Financing& f) {
+    std::vector<std::vector<Cell>> why;
+    if (!f.budget || f.budget->affordable)
+        return why;
+    // A gap first: loans that do not cover the need are no financing, whatever the budget says.
+    if (f.gap > 0)
+        why.push_back(
+            {Text("die Darlehen decken den Bedarf nicht ("), Euro(f.gap), Text(" Finanzierungslücke)")});
+    if (f.budget->reserve < 0)
+        why.push_back({Euro(-f.budget->reserve), Text(" über der Grenze")});
+    else if (f.gap <= 0 && in.purchase.price > 0)
+        why.push_back({Text("der Kaufpreis liegt über dem höchsten tragbaren")});
+    return why;
+}
+
+std::vector<std::string> VerdictReasons(const FinancingInput& in, const Financing& f,
+                                        const Separators& seps) {
+    std::vector<std::string> out;
+    for (const std::vector<Cell>& cells : VerdictReasonCells(in, f))
+        out.push_back(FormatCells(cells, seps));
+    return out;
+}
+
+std::vector<Cell> VerdictCells(const FinancingInput& in, const Financing& f) {
+    const BudgetResult& b = *f.budget;
     if (b.affordable)
         return {Text("tragbar, "), Euro(b.reserve), Text(" unter der Grenze")};
-    return {Text("nicht tragbar, "), Euro(-b.reserve), Text(" über der Grenze")};
+    std::vector<Cell> cells{Text("nicht tragbar, ")};
+    for (const std::vector<Cell>& why : VerdictReasonCells(in, f)) {
+        if (cells.size() > 1)
+            cells.push_back(Text("; "));
+        cells.insert(cells.end(), why.begin(), why.end());
+    }
+    return cells;
 }
 
 std::vector<FinancingRow> BudgetRows(const FinancingInput& in, const Financing& f) {
@@ -166,10 +234,16 @@ std::vector<FinancingRow> BudgetRows(const FinancingInput& in, const Financing& 
     rows.push_back(Row(F::Available, {Euro(b.available)}));
     rows.push_back(Row(F::Limit, {Euro(b.limit)}));
     rows.push_back(Row(F::Reserve, {Euro(b.reserve)}));
-    rows.push_back(Row(F::Verdict, VerdictCells(b)));
+    rows.push_back(Row(F::Verdict, VerdictCells(in, f)));
+    if (f.maxLoan) {
+        std::vector<Cell> loan{Euro(*f.maxLoan)};
+        if (f.maxPayment > 0)
+            loan.insert(loan.end(), {Text(" (bei gleicher Zusammensetzung der Darlehen; höchste Monatsrate "),
+                                     Euro(f.maxPayment), Text(" für "), Euro(f.partsTotal), Text(")")});
+        rows.push_back(Row(F::MaxLoan, std::move(loan)));
+    }
     if (f.maxPrice)
-        rows.push_back(Row(F::MaxPrice, {Euro(*f.maxPrice), Text(" (bei "), Percent(f.maxPriceRate),
-                                         Text(" Zins und Tilgung)")}));
+        rows.push_back(Row(F::MaxPrice, {Euro(*f.maxPrice)}));
     return rows;
 }
 
@@ -196,6 +270,11 @@ std::vector<LabelledCells> LoanRows(const FinancingInput& in, const Financing& f
         cells.push_back(Euro(r.rows[regular].paid));
         cells.push_back(Text(", " + std::to_string(r.months) + " Raten, letzte "));
         cells.push_back(Euro(r.lastPayment));
+        if (r.grant) {
+            cells.push_back(Text(", Tilgungszuschuss "));
+            cells.push_back(Euro(r.grant->amount));
+            cells.push_back(Text(" im Monat " + std::to_string(r.grant->month)));
+        }
         if (r.fixedEnd && r.months > r.fixedEnd->month) {
             cells.push_back(Text(", Restschuld "));
             cells.push_back(Euro(r.fixedEnd->balance));
@@ -266,9 +345,9 @@ StressTable StressRows(const FinancingInput& in, const Financing& f) {
     return t;
 }
 
-std::vector<std::string> FinancingMonthHeads(const FinancingInput& in) {
+std::vector<std::string> FinancingMonthHeads(const FinancingInput& in, const Financing& f) {
     std::vector<std::string> heads;
-    for (const Column& c : MonthColumns())
+    for (const Column& c : MonthColumns(f.combined))
         heads.emplace_back(c.head);
     for (std::size_t k = 0; k < in.parts.size(); ++k)
         heads.push_back("Rate " + PartName(in, static_cast<int>(k)));
@@ -286,7 +365,7 @@ std::vector<Cell> FinancingMonthRow(const Financing& f, std::size_t row) {
 }
 
 std::string FinancingMonthTableCsv(const FinancingInput& in, const Financing& f, char decimalPoint) {
-    const std::vector<std::string> heads = FinancingMonthHeads(in);
+    const std::vector<std::string> heads = FinancingMonthHeads(in, f);
     return TableCsv(
         std::vector<std::string_view>(heads.begin(), heads.end()), f.combined.rows.size(),
         [&f](std::size_t i) { return FinancingMonthRow(f, i); }, decimalPoint);

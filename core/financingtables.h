@@ -36,7 +36,10 @@ enum class FinancingFigure {
     Limit,
     Reserve,
     Verdict,
+    MaxLoan,
     MaxPrice,
+    NotaryItem, // one line of the notary's fees by the table, indented under Notary
+    GrantTotal,
 };
 
 // The figure's name; a row's label may add what it depends on ("Grunderwerbsteuer (6,5 %, Bayern)").
@@ -61,8 +64,16 @@ std::vector<FinancingRow> BudgetRows(const FinancingInput& input, const Financin
 // The row of `figure` in `rows`, or null.
 const FinancingRow* FindRow(const std::vector<FinancingRow>& rows, FinancingFigure figure);
 
-// What the budget's verdict says: "tragbar, 122,59 € unter der Grenze".
-std::vector<Cell> VerdictCells(const BudgetResult& budget);
+// What the budget's verdict says: "tragbar, 122,59 € unter der Grenze", or "nicht tragbar, " and
+// its reasons (VerdictReasonCells) joined by "; ". Needs a budget.
+std::vector<Cell> VerdictCells(const FinancingInput& input, const Financing& f);
+// Why a budget is not affordable, in this order: the gap ("die Darlehen decken den Bedarf nicht
+// (1.234,00 € Finanzierungslücke)"), the limit ("247,41 € über der Grenze"), else a price above
+// the largest. Empty when it is affordable or there is no budget.
+std::vector<std::vector<Cell>> VerdictReasonCells(const FinancingInput& input, const Financing& f);
+// The same as texts.
+std::vector<std::string> VerdictReasons(const FinancingInput& input, const Financing& f,
+                                        const Separators& seps);
 
 struct LabelledCells {
     std::string label;
@@ -91,7 +102,7 @@ StressTable StressRows(const FinancingInput& input, const Financing& f);
 const std::vector<std::string>& StressHeads();
 
 // The month table's heads and rows: the combined months, then each loan's payment ("Rate Hausbank").
-std::vector<std::string> FinancingMonthHeads(const FinancingInput& input);
+std::vector<std::string> FinancingMonthHeads(const FinancingInput& input, const Financing& f);
 std::vector<Cell> FinancingMonthRow(const Financing& f, std::size_t row);
 // Those as CSV, as the plan's month table is written.
 std::string FinancingMonthTableCsv(const FinancingInput& input, const Financing& f, char decimalPoint = ',');

@@ -35,6 +35,8 @@ struct RunSetup {
     const Cents* due = nullptr; // special repayments by month (index 1 to 1200), or none
     int plannedEnd = 0;         // effect "payment": the end month without specials
     PlanField paymentField = PlanField::Payment;
+    int grantMonth = 0; // 0: no grant
+    Cents grantAmount = 0;
 };
 
 // How a run of the months ended.
@@ -57,6 +59,7 @@ struct RunTotals {
     Cents payment = 0;        // for a run that does not end: the payment then
     Cents failedInterest = 0; // and the interest of the month it failed in
     Cents lastPaid = 0;       // the regular payment of the last month, for a run that ends
+    Cents grant = 0;
     Ending ending = Ending::Paid;
 };
 
@@ -212,6 +215,12 @@ RunTotals RunMonths(const PlanInput& in, const RunSetup& s, std::vector<PlanRow>
             special = std::min(due[m], balance);
             balance -= special;
         }
+        Cents grant = 0;
+        if (m == s.grantMonth) {
+            grant = std::min(s.grantAmount, balance);
+            balance -= grant;
+            t.grant = grant;
+        }
         t.interest += interest;
         t.repayment += repayment;
         t.special += special;
@@ -224,10 +233,11 @@ RunTotals RunMonths(const PlanInput& in, const RunSetup& s, std::vector<PlanRow>
             row.repayment = repayment;
             row.paid = paid;
             row.special = special;
+            row.grant = grant;
             row.balance = balance;
         }
-        if (flows)
-            flows[m] = -static_cast<double>(paid + special);
+        if (flows) // the lender's view: the grant counts as paid
+            flows[m] = -static_cast<double>(paid + special + grant);
         if (m == fixedEnd) {
             t.fixedBalance = balance;
             t.fixedInterest = t.interest;
@@ -347,26 +357,28 @@ std::vector<PlanYear> YearsOf(std::span<const PlanRow> rows, std::optional<YearM
     // tell when that is, without a division per row.
     const int first = firstPayment ? firstPayment->year * 12 + (firstPayment->month - 1) : 12;
     int year = 0, firstMonth = 0, lastMonth = 0, from = 1, to = 0;
-    Cents interest = 0, repayment = 0, special = 0, paid = 0, balance = 0;
+    Cents interest = 0, repayment = 0, special = 0, paid = 0, balance = 0, grant = 0;
     for (const PlanRow& row : rows) {
         if (row.month < from || row.month > to) {
             if (&row != &rows.front())
-                years.push_back({year, firstMonth, lastMonth, interest, repayment, special, paid, balance});
+                years.push_back(
+                    {year, firstMonth, lastMonth, interest, repayment, special, paid, balance, grant});
             const int index = first + row.month - 1;
             year = index / 12;
             from = row.month - index % 12;
             to = from + 11;
             firstMonth = row.month;
-            interest = repayment = special = paid = 0;
+            interest = repayment = special = paid = grant = 0;
         }
         lastMonth = row.month;
         interest += row.interest;
         repayment += row.repayment;
         special += row.special;
         paid += row.paid;
+        grant += row.grant;
         balance = row.balance;
     }
-    years.push_back({year, firstMonth, lastMonth, interest, repayment, special, paid, balance});
+    years.push_back({year, firstMonth, lastMonth, interest, repayment, special, paid, balance, grant});
     return years;
 }
 
@@ -384,7 +396,7 @@ void EffectiveRateOf(const PlanInput& in, PlanResult& plan, double* runFlows) {
     if (!runFlows) {
         for (int m = 1; m <= last; ++m) {
             const PlanRow& row = plan.rows[m - 1];
-            flows[m] = -static_cast<double>(row.paid + row.special);
+            flows[m] = -static_cast<double>(row.paid + row.special + row.grant);
         }
     }
     if (cut)
@@ -393,6 +405,14 @@ void EffectiveRateOf(const PlanInput& in, PlanResult& plan, double* runFlows) {
     if (root.kind == RateRoot::Kind::Found) {
         plan.effectiveRateRoot = root.percent;
         plan.effectiveRate = RoundRateHundredths(root.percent);
+    }
+    if (plan.grant) {
+        // The borrower's view: the grant is the lender's money, not a payment.
+        if (plan.grant->month <= last)
+            flows[plan.grant->month] += static_cast<double>(plan.grant->amount);
+        const RateRoot after = SolveMonthlyEffectiveRate(std::span<const double>(flows, last + 1));
+        if (after.kind == RateRoot::Kind::Found)
+            plan.effectiveRateAfterGrant = RoundRateHundredths(after.percent);
     }
 }
 
@@ -460,6 +480,10 @@ std::string PlanRangeMessage(PlanField field) {
         return Between("Das Disagio muss", "0", rate);
     case PlanField::TermYears:
         return Between("Die Laufzeit muss", "1", std::to_string(kPlanMaxTermYears), " Jahren");
+    case PlanField::GrantPercent:
+        return "Der Tilgungszuschuss muss größer als 0 und höchstens 50 % sein.";
+    case PlanField::GrantMonth:
+        return Between("Der Monat des Tilgungszuschusses muss", "1", std::to_string(kPlanMaxMonths));
     case PlanField::Payouts:
     case PlanField::PayoutDate:
     case PlanField::PayoutAmount:
@@ -534,6 +558,13 @@ void ValidatePlan(const PlanInput& in) {
         Fail(PlanField::Fees);
     if (!InRange(in.disagio, kZeroRate, kPlanMaxRate))
         Fail(PlanField::Disagio);
+    if (in.grantPercent && !(*in.grantPercent > kZeroRate && *in.grantPercent <= Rate{50 * Rate::kScale}))
+        Fail(PlanField::GrantPercent);
+    if (in.grantMonth && !in.grantPercent)
+        throw PlanError(PlanField::GrantMonth, PlanReason::GrantAlone,
+                        "Ein Monat des Tilgungszuschusses gilt nur mit einem Zuschuss.");
+    if (in.grantMonth && (*in.grantMonth < 1 || *in.grantMonth > kPlanMaxMonths))
+        Fail(PlanField::GrantMonth);
     // A payout below half the loan is no loan offer; the effective rate would say little.
     if (2 * (in.fees + PercentOf(in.principal, in.disagio)) > in.principal)
         throw PlanError(
@@ -560,6 +591,11 @@ PlanResult Compute(const PlanInput& in, bool tables) {
         setup.payment = ApplyRate(in.principal, Rate{in.interest.millionths + in.repayment->millionths}, 12);
     setup.fixedEnd = 12 * in.fixedYears;
     setup.followRate = in.followInterest.value_or(in.interest);
+
+    if (in.grantPercent) {
+        setup.grantMonth = in.grantMonth.value_or(in.interestOnlyMonths + 1);
+        setup.grantAmount = PercentOf(in.principal, *in.grantPercent);
+    }
 
     PlanResult plan;
     plan.payment = setup.payment;
@@ -593,7 +629,13 @@ PlanResult Compute(const PlanInput& in, bool tables) {
     plan.repaymentTotal = totals.repayment;
     plan.specialTotal = totals.special;
     plan.interestTotal = totals.interest;
-    plan.paidTotal = in.principal + plan.interestTotal;
+    plan.paidTotal = in.principal + plan.interestTotal - totals.grant;
+    if (setup.grantMonth > plan.months)
+        throw PlanError(PlanField::GrantMonth, PlanReason::GrantAfterEnd,
+                        "Der Tilgungszuschuss im Monat " + std::to_string(setup.grantMonth) +
+                            " käme nach dem Ende des Plans (Monat " + std::to_string(plan.months) + ").");
+    if (setup.grantMonth > 0)
+        plan.grant = PlanGrant{setup.grantMonth, totals.grant};
     if (setup.fixedEnd > 0 && plan.months >= setup.fixedEnd)
         plan.fixedEnd = FixedEnd{setup.fixedEnd, totals.fixedBalance, totals.fixedInterest};
     if (without)

@@ -71,6 +71,10 @@ struct PlanInput {
     SpecialEffect effect = SpecialEffect::Term;
     Cents fees = 0;
     Rate disagio; // percent of the principal
+    // A repayment grant of the lender: this percent of the principal credited after the payment
+    // (and special repayment) of payment month grantMonth, by default the first that repays.
+    std::optional<Rate> grantPercent;
+    std::optional<int> grantMonth;
     std::string name;
     PayoutInput dated; // empty: paid out at once, a month before the first payment
 
@@ -98,6 +102,8 @@ enum class PlanField {
     Fees,
     Disagio,
     TermYears,
+    GrantPercent,
+    GrantMonth,
     // A dated plan (PlanError::SpecialIndex gives the payout for the entries' fields).
     Payouts,
     PayoutDate,
@@ -121,6 +127,8 @@ enum class PlanReason {
     LoweredTooLow,   // a lowered payment below the follow-up rate's interest
     LoweredTooLong,  // a lowered payment that does not end in time at the follow-up rate
     OwnFirstPayment, // a loan of a financing with a first payment of its own
+    GrantAlone,      // a grant month without a grant
+    GrantAfterEnd,   // a grant month after the plan's end
     // A dated plan's payouts:
     PayoutsBoth,         // a list and one payout date
     PayoutsMixed,        // amounts and percents in one list
@@ -157,6 +165,7 @@ struct PlanRow {
     Cents repayment = 0; // regular repayment
     Cents paid = 0;      // regular payment: interest + repayment
     Cents special = 0;
+    Cents grant = 0;   // the lender's, not a payment
     Cents balance = 0; // after the month
 };
 
@@ -170,6 +179,7 @@ struct PlanYear {
     Cents special = 0;
     Cents paid = 0;    // regular payments only
     Cents balance = 0; // at the year's end
+    Cents grant = 0;
 };
 
 // Sums over the first months of a plan.
@@ -206,6 +216,11 @@ struct PaymentKept {
     int count = 1;      // special repayments after which that happened
 };
 
+struct PlanGrant {
+    int month = 0;
+    Cents amount = 0; // at most the balance then
+};
+
 struct PlanResult {
     Cents payment = 0; // the initial payment
     int months = 0;
@@ -213,10 +228,14 @@ struct PlanResult {
     Cents interestTotal = 0;
     Cents repaymentTotal = 0; // regular repayments
     Cents specialTotal = 0;
-    Cents paidTotal = 0; // everything paid: principal + interest
-    // In hundredths of a percent; empty when it lies above 10 000 %.
+    Cents paidTotal = 0; // everything the borrower paid: principal + interest − grant
+    // In hundredths of a percent; empty when it lies above 10 000 %. With a grant, the lender's
+    // rate (the grant counted as paid).
     std::optional<std::int64_t> effectiveRate;
     double effectiveRateRoot = 0; // the unrounded root in percent, when found
+    std::optional<PlanGrant> grant;
+    // With a grant: the borrower's rate, the grant not counted as paid (may be below 0).
+    std::optional<std::int64_t> effectiveRateAfterGrant;
     // When the plan runs at least to the end of its fixed-rate period.
     std::optional<FixedEnd> fixedEnd;
     // When there are special repayments: against the same plan without them.

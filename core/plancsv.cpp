@@ -65,7 +65,7 @@ std::string TableCsv(const std::vector<std::string_view>& heads, std::size_t row
 
 std::string YearTableCsv(const PlanResult& plan, char decimalPoint) {
     return TableCsv(
-        Heads(YearColumns()), plan.years.size(), [&plan](std::size_t i) { return YearRow(plan, i); },
+        Heads(YearColumns(plan)), plan.years.size(), [&plan](std::size_t i) { return YearRow(plan, i); },
         decimalPoint);
 }
 
@@ -75,7 +75,7 @@ std::string MonthTableCsv(const PlanResult& plan, char decimalPoint) {
             Heads(DatedMonthColumns(plan)), DatedMonthRowCount(plan),
             [&plan](std::size_t i) { return DatedMonthRow(plan, i); }, decimalPoint);
     return TableCsv(
-        Heads(MonthColumns()), plan.rows.size(), [&plan](std::size_t i) { return MonthRow(plan, i); },
+        Heads(MonthColumns(plan)), plan.rows.size(), [&plan](std::size_t i) { return MonthRow(plan, i); },
         decimalPoint);
 }
 

@@ -153,6 +153,8 @@ constexpr FieldRow kFields[kPlanTextFields] = {
     {{PlanTextKind::Rate, "Anschlusstilgung", false}, PlanField::FollowRepayment},
     {{PlanTextKind::Amount, "Bearbeitungsgebühr", false}, PlanField::Fees},
     {{PlanTextKind::Rate, "Disagio", false}, PlanField::Disagio},
+    {{PlanTextKind::Rate, "Tilgungszuschuss", false}, PlanField::GrantPercent},
+    {{PlanTextKind::Whole, "Monat des Tilgungszuschusses", false}, PlanField::GrantMonth},
 };
 
 int DecimalsOf(PlanTextKind kind) {
@@ -237,6 +239,9 @@ PlanReading Reader::Read() {
     in.followRepayment = RateOf(F::FollowRepayment, false);
     in.fees = Number(F::Fees, false).value_or(0);
     in.disagio = RateOf(F::Disagio, false).value_or(Rate{});
+    in.grantPercent = RateOf(F::GrantPercent, false);
+    if (const auto month = Number(F::GrantMonth, false))
+        in.grantMonth = static_cast<int>(*month);
     in.effect = texts_.effect;
     in.specials.resize(texts_.specials.size());
     for (std::size_t i = 0; i < texts_.specials.size(); ++i)
@@ -357,6 +362,9 @@ PlanTexts TextsOf(const PlanInput& in, const Separators& seps) {
         t[F::Fees] = amount(in.fees);
     if (in.disagio.millionths)
         t[F::Disagio] = rate(in.disagio);
+    optionalRate(F::GrantPercent, in.grantPercent);
+    if (in.grantMonth)
+        t[F::GrantMonth] = std::to_string(*in.grantMonth);
     t.byPayment = payment.has_value();
     t.effect = in.effect;
     for (const SpecialRepayment& s : in.specials) {
@@ -416,6 +424,12 @@ PlanProblem ProblemOf(const PlanError& error, const PlanInput& input) {
         break;
     case PlanField::Disagio:
         p.field = PlanInputField::Disagio;
+        break;
+    case PlanField::GrantPercent:
+        p.field = PlanInputField::GrantPercent;
+        break;
+    case PlanField::GrantMonth:
+        p.field = PlanInputField::GrantMonth;
         break;
     case PlanField::Effect:
         p.field = PlanInputField::Effect;

@@ -29,6 +29,8 @@ enum class PlanInputField {
     FollowRepayment,
     Fees,
     Disagio,
+    GrantPercent,
+    GrantMonth, // empty: the first month that repays
     Effect,
     Specials,
 };

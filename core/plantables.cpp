@@ -230,6 +230,14 @@ void VisitKeyFigures(const PlanInput& in, const PlanResult& plan, FigureSink& si
     add(Figure::RepaymentTotal, "Summe Tilgung", {Euro(plan.repaymentTotal)});
     if (!in.specials.empty())
         add(Figure::SpecialTotal, "Summe Sondertilgungen", {Euro(plan.specialTotal)});
+    if (plan.grant) {
+        std::string when = " im ";
+        AppendMonthRef(when, plan, plan.grant->month);
+        add(Figure::Grant, "Tilgungszuschuss",
+            {Euro(plan.grant->amount), Text(" ("), Percent(in.grantPercent.value_or(Rate{})), Text(")"),
+             Text(std::move(when))},
+            true, true);
+    }
     add(Figure::PaidTotal, "Summe aller Zahlungen", {Euro(plan.paidTotal)}, true, true);
     if (plan.saving) {
         // A saving, or the cost of a lowered payment that makes the plan longer.
@@ -238,9 +246,31 @@ void VisitKeyFigures(const PlanInput& in, const PlanResult& plan, FigureSink& si
     }
     add(Figure::EffectiveRate, "Effektiver Jahreszins",
         {plan.effectiveRate ? Of(CellUnit::Rate2, *plan.effectiveRate) : Text("über 10 000 %")}, true, true);
+    if (plan.grant)
+        add(Figure::EffectiveRateAfterGrant, "Effektivzins nach Tilgungszuschuss",
+            {plan.effectiveRateAfterGrant ? Of(CellUnit::Rate2, *plan.effectiveRateAfterGrant)
+                                          : Text("über 10 000 %")},
+            true, true);
 }
 
-const std::vector<Column>& YearColumns() {
+namespace {
+
+constexpr Column kGrantColumn{"grant", "Tilgungszuschuss", "Tilgungs-\nzuschuss"};
+
+// The columns with the grant's after the special repayment's.
+std::vector<Column> WithGrant(std::vector<Column> columns) {
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        if (columns[c].key == "special") {
+            columns.insert(columns.begin() + static_cast<std::ptrdiff_t>(c) + 1, kGrantColumn);
+            break;
+        }
+    }
+    return columns;
+}
+
+} // namespace
+
+const std::vector<Column>& YearColumns(const PlanResult& plan) {
     static const std::vector<Column> columns{
         {"year", "Jahr", "Jahr"},
         {"interest", "Zinsen", "Zinsen"},
@@ -249,10 +279,11 @@ const std::vector<Column>& YearColumns() {
         {"paid", "Raten", "Raten"},
         {"balance", "Restschuld", "Restschuld\nam Jahresende"},
     };
-    return columns;
+    static const std::vector<Column> granted = WithGrant(columns);
+    return plan.grant ? granted : columns;
 }
 
-const std::vector<Column>& MonthColumns() {
+const std::vector<Column>& MonthColumns(const PlanResult& plan) {
     static const std::vector<Column> columns{
         {"label", "Monat", "Monat"},
         {"balance_before", "Restschuld vorher", "Restschuld\nvorher"},
@@ -262,24 +293,42 @@ const std::vector<Column>& MonthColumns() {
         {"special", "Sondertilgung", "Sonder-\ntilgung"},
         {"balance", "Restschuld", "Restschuld"},
     };
-    return columns;
+    static const std::vector<Column> granted = WithGrant(columns);
+    return plan.grant ? granted : columns;
 }
 
 std::vector<Cell> YearRow(const PlanResult& plan, std::size_t row) {
-    if (row == plan.years.size())
-        return {Text("Summe"),
-                Amount(plan.interestTotal),
-                Amount(plan.repaymentTotal),
-                Amount(plan.specialTotal),
-                Amount(SumMonths(plan, plan.months).paid),
-                Text({})};
+    std::vector<Cell> cells;
+    if (row == plan.years.size()) {
+        cells = {Text("Summe"),
+                 Amount(plan.interestTotal),
+                 Amount(plan.repaymentTotal),
+                 Amount(plan.specialTotal),
+                 Amount(SumMonths(plan, plan.months).paid),
+                 Text({})};
+        if (plan.grant)
+            cells.insert(cells.begin() + 4, Amount(plan.grant->amount));
+        return cells;
+    }
     const PlanYear& y = plan.years[row];
-    return {Of(CellUnit::Whole, y.year), Amount(y.interest), Amount(y.repayment),
-            Amount(y.special),           Amount(y.paid),     Amount(y.balance)};
+    cells = {Of(CellUnit::Whole, y.year), Amount(y.interest), Amount(y.repayment),
+             Amount(y.special),           Amount(y.paid),     Amount(y.balance)};
+    if (plan.grant)
+        cells.insert(cells.begin() + 4, Amount(y.grant));
+    return cells;
 }
 
 std::vector<Cell> MonthRow(const PlanResult& plan, std::size_t row) {
     const PlanRow& r = plan.rows[row];
+    if (plan.grant)
+        return {Text(MonthLabel(plan, r.month)),
+                Amount(r.balanceBefore),
+                Amount(r.paid),
+                Amount(r.interest),
+                Amount(r.repayment),
+                Amount(r.special),
+                Amount(r.grant),
+                Amount(r.balance)};
     return {Text(MonthLabel(plan, r.month)),
             Amount(r.balanceBefore),
             Amount(r.paid),

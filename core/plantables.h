@@ -59,9 +59,11 @@ enum class Figure {
     InterestTotal,
     RepaymentTotal,
     SpecialTotal,
+    Grant,
     PaidTotal,
     Saving,
     EffectiveRate,
+    EffectiveRateAfterGrant,
 };
 
 struct FigureRow {
@@ -93,10 +95,11 @@ struct Column {
     std::string_view shortHead; // the window's and the PDF's head, broken where it is wider than its figures
 };
 
-// Jahr, Zinsen, Tilgung, Sondertilgung, Raten, Restschuld.
-const std::vector<Column>& YearColumns();
-// Monat, Restschuld vorher, Rate, Zinsen, Tilgung, Sondertilgung, Restschuld.
-const std::vector<Column>& MonthColumns();
+// Jahr, Zinsen, Tilgung, Sondertilgung, Raten, Restschuld; with a grant (plan.grant) its column
+// "Tilgungszuschuss" after Sondertilgung.
+const std::vector<Column>& YearColumns(const PlanResult& plan);
+// Monat, Restschuld vorher, Rate, Zinsen, Tilgung, Sondertilgung, Restschuld; the grant as above.
+const std::vector<Column>& MonthColumns(const PlanResult& plan);
 
 // One row of YearColumns; `row` == plan.years.size() is the sum row ("Summe", no balance).
 std::vector<Cell> YearRow(const PlanResult& plan, std::size_t row);

@@ -708,10 +708,11 @@ void TFinancingForm::ShowBudget() {
         Show(finVerdict, QString());
     }
     const QString tip =
-        f.maxPrice
-            ? QStringLiteral("Ein Darlehen zu %1 % Zins und Tilgung zusammen, wie das erste Darlehen")
-                  .arg(RateField(f.maxPriceRate, seps))
-            : QStringLiteral("Braucht den Haushalt, einen Kaufpreis und ein erstes Darlehen mit Tilgung");
+        f.maxLoan && f.maxPayment > 0
+            ? QStringLiteral("Höchstens %1 € Darlehen bei gleicher Zusammensetzung der Darlehen (höchste "
+                             "Monatsrate %2 € für %3 €)")
+                  .arg(Euro(*f.maxLoan, seps), Euro(f.maxPayment, seps), Euro(f.partsTotal, seps))
+            : QStringLiteral("Braucht den Haushalt, einen Kaufpreis und Darlehen");
     if (finMaxPrice->toolTip() != tip) {
         finMaxPrice->setToolTip(tip);
         finMaxPrice->setAccessibleDescription(tip);
@@ -817,11 +818,13 @@ void TFinancingForm::FillGapClick() {
                   (reading.problems.empty() ? Problem() : Text(reading.problems.front().message)));
         return;
     }
-    if (without->gap <= 0) {
+    // The smallest amount that closes the gap: with the fee table the land charge grows with it.
+    const Cents amount = FillingPrincipal(*reading.input, -1);
+    if (amount <= 0) {
         ShowError(QStringLiteral("Der Bedarf ist ohne das gewählte Darlehen gedeckt; es bliebe kein Betrag"));
         return;
     }
-    parts_->setData(parts_->index(current.row(), PartsModel::Amount), AmountField(without->gap, Seps()));
+    parts_->setData(parts_->index(current.row(), PartsModel::Amount), AmountField(amount, Seps()));
 }
 
 void TFinancingForm::NewClick() {

@@ -148,7 +148,7 @@ QString SummaryHtml(const FinancingPrint& p) {
 // The combined years from the core's rows, with the sum row in bold.
 QString YearsHtml(const FinancingPrint& p) {
     QStringList heads;
-    for (const Column& c : YearColumns())
+    for (const Column& c : YearColumns(p.financing->combined))
         heads << QString::fromUtf8(c.head.data(), static_cast<qsizetype>(c.head.size()));
     std::vector<QStringList> rows;
     for (const std::vector<Cell>& cells : YearRows(p.financing->combined)) {

@@ -216,8 +216,8 @@ QString SummaryHtml(const PlanPrint& p, const BreakRows& breaks) {
     html += QStringLiteral("<h2 style='font-size:11pt'>Jahresübersicht</h2>");
     const int years = static_cast<int>(plan.years.size());
     html += AmountTable(
-        p, YearColumns(), years + 1, [&plan](int r) { return YearRow(plan, static_cast<std::size_t>(r)); },
-        breaks, years);
+        p, YearColumns(plan), years + 1,
+        [&plan](int r) { return YearRow(plan, static_cast<std::size_t>(r)); }, breaks, years);
     return html;
 }
 
@@ -226,7 +226,7 @@ QString MonthsHtml(const PlanPrint& p, const BreakRows& breaks) {
     const PlanResult& plan = *p.plan;
     QString html = QStringLiteral("<h2 style='font-size:11pt'>Monatsplan</h2>");
     html += AmountTable(
-        p, MonthColumns(), static_cast<int>(plan.rows.size()),
+        p, MonthColumns(plan), static_cast<int>(plan.rows.size()),
         [&plan](int r) { return MonthRow(plan, static_cast<std::size_t>(r)); }, breaks);
     return html;
 }

@@ -76,11 +76,41 @@ Budget BudgetOf(const Member& b, bool& active) {
     return budget;
 }
 
+NotaryFees NotaryFeesOf(const Member& n) {
+    if (n.kind != Kind::Object)
+        Refuse("\"notary_fees\": Objekt erwartet.");
+    const Members m(n.children, "", {"land_charge", "expenses", "vat_percent", "omit"}, "notary_fees.");
+    NotaryFees fees;
+    Optional(m, "land_charge", FinancingField::LandCharge, fees.landCharge);
+    Optional(m, "expenses", FinancingField::NotaryExpenses, fees.expenses);
+    Optional(m, "vat_percent", FinancingField::NotaryVat, fees.vatPercent);
+    if (const Member* omit = m.Find("omit")) {
+        if (omit->kind != Kind::Array)
+            Refuse(m.Where("omit") + ": Liste erwartet.");
+        for (const Member& e : omit->children) {
+            const std::optional<NotaryItem> item =
+                e.kind == Kind::String ? NotaryItemOf(e.text) : std::nullopt;
+            if (!item) {
+                std::string keys;
+                for (const NotaryItemRule& r : kNotaryItemRules)
+                    if (!NotaryItemRequired(r.item))
+                        keys += (keys.empty() ? "" : ", ") + JsonString(r.key);
+                Refuse(m.Where("omit") + ": unbekannter Posten " +
+                       (e.kind == Kind::String ? JsonString(e.text) : std::string("(kein Text)")) +
+                       "; weglassen lassen sich " + keys + ".");
+            }
+            fees.omit.push_back(*item);
+        }
+    }
+    return fees;
+}
+
 FinancingInput Interpret(const JsonTree& tree) {
     CheckFormat(tree, kFinancingFormat, "Finanzierungsdatei");
     const Members m(tree.top, "",
                     {"format", "version", "name", "price", "state", "transfer_tax_percent", "notary_percent",
-                     "agent_percent", "other_costs", "equity", "first_payment", "parts", "budget"});
+                     "notary_fees", "agent_percent", "other_costs", "equity", "first_payment", "parts",
+                     "budget"});
     FinancingInput in;
     Purchase& p = in.purchase;
     if (const Member* na = m.Find("name"))
@@ -90,6 +120,11 @@ FinancingInput Interpret(const JsonTree& tree) {
         p.state = Text(*st, m.Where("state"));
     Optional(m, "transfer_tax_percent", FinancingField::TransferTax, p.transferTax);
     Optional(m, "notary_percent", FinancingField::Notary, p.notary);
+    if (const Member* nf = m.Find("notary_fees")) {
+        if (m.Find("notary_percent"))
+            Refuse("Nur einen der Schlüssel \"notary_percent\" und \"notary_fees\" angeben.");
+        p.notaryFees = NotaryFeesOf(*nf);
+    }
     Optional(m, "agent_percent", FinancingField::Agent, p.agent);
     if (const Member* fp = m.Find("first_payment"))
         in.firstPayment = FirstPaymentOf(*fp, m.Where("first_payment"));
@@ -158,6 +193,14 @@ std::string FinancingFileKey(const FinancingError& e) {
         return Quoted("budget.obligations");
     case FinancingField::RunningCosts:
         return Quoted("budget.running_costs");
+    case FinancingField::LandCharge:
+        return Quoted("notary_fees.land_charge");
+    case FinancingField::NotaryExpenses:
+        return Quoted("notary_fees.expenses");
+    case FinancingField::NotaryVat:
+        return Quoted("notary_fees.vat_percent");
+    case FinancingField::NotaryOmit:
+        return Quoted("notary_fees.omit");
     }
     return Quoted("parts");
 }
@@ -211,7 +254,26 @@ std::string FinancingFileText(const FinancingInput& in) {
         add("state", JsonString(p.state));
     if (p.transferTax)
         add("transfer_tax_percent", NumberText(p.transferTax->millionths, Rate::kDecimals));
-    add("notary_percent", NumberText(p.notary.millionths, Rate::kDecimals));
+    if (p.notaryFees) {
+        const NotaryFees& nf = *p.notaryFees;
+        const NotaryFees defaults;
+        std::vector<std::pair<std::string, std::string>> members;
+        if (nf.landCharge)
+            members.emplace_back("land_charge", NumberText(*nf.landCharge, 2));
+        if (nf.expenses != defaults.expenses)
+            members.emplace_back("expenses", NumberText(nf.expenses, 2));
+        if (nf.vatPercent != defaults.vatPercent)
+            members.emplace_back("vat_percent", NumberText(nf.vatPercent.millionths, Rate::kDecimals));
+        if (!nf.omit.empty()) {
+            std::string list = "[";
+            for (std::size_t k = 0; k < nf.omit.size(); ++k)
+                list += (k == 0 ? "" : ", ") + JsonString(RuleOf(nf.omit[k]).key);
+            members.emplace_back("omit", list + "]");
+        }
+        add("notary_fees", members.empty() ? std::string("{}") : ObjectText(members, "    "));
+    } else {
+        add("notary_percent", NumberText(p.notary.millionths, Rate::kDecimals));
+    }
     if (p.agent.millionths > 0)
         add("agent_percent", NumberText(p.agent.millionths, Rate::kDecimals));
     if (p.otherCosts > 0)

@@ -390,7 +390,8 @@ std::string RangeNote(const std::string& key) {
         PlanField::Payment,         PlanField::FixedYears,         PlanField::FollowInterest,
         PlanField::FollowRepayment, PlanField::InterestOnlyMonths, PlanField::Fees,
         PlanField::Disagio,         PlanField::SpecialAmount,      PlanField::SpecialPercent,
-        PlanField::SpecialMonth,    PlanField::SpecialEvery,       PlanField::SpecialCount};
+        PlanField::SpecialMonth,    PlanField::SpecialEvery,       PlanField::SpecialCount,
+        PlanField::GrantPercent,    PlanField::GrantMonth};
     if (key.empty())
         return {};
     for (PlanField f : kFields) {
@@ -515,7 +516,9 @@ PlanInput PlanObjectOf(const std::vector<Member>& members, const std::string& pr
                                       "special_repayments",
                                       "effect",
                                       "fees",
-                                      "disagio_percent"};
+                                      "disagio_percent",
+                                      "grant_percent",
+                                      "grant_month"};
     known.insert(known.end(), extraKeys.begin(), extraKeys.end());
     known.insert(known.end(), std::begin(kDatedKeys), std::end(kDatedKeys));
     const Members m(members, "", known, prefix);
@@ -574,6 +577,10 @@ PlanInput PlanObjectOf(const std::vector<Member>& members, const std::string& pr
         in.fees = Amount(*fe, At(m, "fees"), PlanField::Fees);
     if (const Member* di = m.Find("disagio_percent"))
         in.disagio = RateOf(*di, At(m, "disagio_percent"), PlanField::Disagio);
+    if (const Member* gp = m.Find("grant_percent"))
+        in.grantPercent = RateOf(*gp, At(m, "grant_percent"), PlanField::GrantPercent);
+    if (const Member* gm = m.Find("grant_month"))
+        in.grantMonth = Whole(*gm, At(m, "grant_month"), PlanField::GrantMonth);
     if (const Member* na = m.Find("name"))
         in.name = TextAt(*na, At(m, "name"));
     ReadDatedMembers(m, prefix, in);
@@ -637,6 +644,10 @@ std::string PlanFileKey(PlanField field, int specialIndex, const std::string& pr
         return Quoted("disagio_percent");
     case PlanField::TermYears:
         return Quoted("term_years");
+    case PlanField::GrantPercent:
+        return Quoted("grant_percent");
+    case PlanField::GrantMonth:
+        return Quoted("grant_month");
     case PlanField::SpecialAmount:
         key = "amount";
         break;
@@ -769,6 +780,10 @@ std::vector<std::pair<std::string, std::string>> planobject::PlanMembers(const P
         line("fees", NumberText(in.fees, 2));
     if (in.disagio.millionths > 0)
         line("disagio_percent", NumberText(in.disagio.millionths, Rate::kDecimals));
+    if (in.grantPercent)
+        line("grant_percent", NumberText(in.grantPercent->millionths, Rate::kDecimals));
+    if (in.grantMonth)
+        line("grant_month", std::to_string(*in.grantMonth));
     AppendDatedMembers(in, indent, out);
     return out;
 }

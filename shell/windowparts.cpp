@@ -39,7 +39,8 @@ void SizeSpecialsTable(PlanTableView* table) {
              table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
     table->setMinimumWidth(total);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    table->setMinimumHeight(table->verticalHeader()->defaultSectionSize() * 3 +
+    // Two entries at least: the window fits a screen of 768 pixels with every field.
+    table->setMinimumHeight(table->verticalHeader()->defaultSectionSize() * 2 +
                             table->horizontalHeader()->sizeHint().height() + 4);
 }
 

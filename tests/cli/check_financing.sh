@@ -21,15 +21,15 @@ holds() {
 
 holds "$example" -- "Kaufnebenkosten:" "48.280,00 €" "Finanzierungsbedarf:" "368.280,00 €" "0,00 € (gedeckt)" \
     "Beleihungsauslauf:" "92,07 %" "Darlehen 2 „KfW 124“:" "241,67 € (nur Zinsen) bis Monat 36, dann 445,44 €" \
-    "1.697,41 €" "3,49 %" "tragbar, 122,59 € unter der Grenze" "419.381,00 €" \
+    "1.697,41 €" "3,49 %" "tragbar, 122,59 € unter der Grenze" "423.732,00 €" \
     "                 7,6 %         1.588,67        2.034,11  über der Grenze um 214,11 €"
 
 "$prog" --json "$example" >"$work/out.json" || problem "--json: exit $?"
 keys=$(grep -E '^  "[a-z_]+":' "$work/out.json" | sed -E 's/^  "([a-z_]+)".*/\1/' | tr '\n' ' ')
 want="costs need parts_total gap ltv parts months interest_total repayment_total special_total paid_total \
-first_payment_total max_payment burden effective_rate years rows budget max_price stress "
+first_payment_total max_payment burden effective_rate years rows budget max_loan max_price stress "
 [ "$keys" = "$want" ] || problem "--json keys: '$keys'"
-holds --json "$example" -- '"ltv": "92.07"' '"max_price": "419381.00"' '"affordable": true' \
+holds --json "$example" -- '"ltv": "92.07"' '"max_loan": "394877.00"' '"max_price": "423732.00"' '"affordable": true' \
     '"interest": "7.6"' '"total_payment": "2034.11"' '"paid_total": "583353.22"'
 
 holds --years "$example" -- $'Jahr;Zinsen;Tilgung;Sondertilgung;Raten;Restschuld\r' $'2027;10404,25;4532,15;0,00;14936,40;363747,85\r'
@@ -70,6 +70,19 @@ expect 2 "Schlüssel \"budget.net_income\" fehlt." --years "$work/no-income.json
 expect 2 "\"budget.adults\": Die Zahl der Erwachsenen" --months "$work/adults.json"
 expect 2 "\"equity\": Das Eigenkapital muss zwischen 0 und" -o "$work/not-written.json" --json "$work/negative.json"
 [ ! -e "$work/not-written.json" ] || problem "a refused financing created the -o file"
+# The notary's fees by the table: the items under their total, the detail in --json; a grant in
+# a loan's line, its column in the tables.
+sed -e 's/"notary_percent": 2,/"notary_fees": {},/' -e 's/"interest_only_months": 36/"interest_only_months": 36, "grant_percent": 20/' \
+    "$example" >"$work/fees.json"
+holds "$work/fees.json" -- "Notar und Grundbuch (nach GNotKG):" "  Beurkundung Kaufvertrag (KV 21100, 2,0 aus 400.000,00 €):" \
+    "  Umsatzsteuer (19 % auf 3.375,50 €):" "641,35 €" "  Grundbuch zusammen:" "1.937,50 €" "2.045,65 € Überdeckung" \
+    "Tilgungszuschuss 20.000,00 € im Monat 37" "Tilgungszuschüsse:" "425.676,00 €"
+holds --json "$work/fees.json" -- '"notary_detail": {' '"charge_deed": "735.00"' '"notary_gross": "4016.85"' \
+    '"grant_total": "20000.00"' '"effective_rate_after_grant":'
+holds --years "$work/fees.json" -- $'Jahr;Zinsen;Tilgung;Sondertilgung;Tilgungszuschuss;Raten;Restschuld\r'
+sed 's/"notary_percent": 2,/"notary_percent": 2, "notary_fees": {"omit": ["contract"]},/' "$example" >"$work/both.json"
+expect 2 "Nur einen der Schlüssel \"notary_percent\" und \"notary_fees\" angeben." "$work/both.json"
+
 # --compare takes plans only.
 expect 2 "\"format\": \"valtrin-plan\" erwartet" --compare "$example" "$examples/rate-senken.json"
 

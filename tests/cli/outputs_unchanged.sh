@@ -60,6 +60,9 @@ done
 # whose payment-phase lines are aligned anew by the shorter month labels. The financing summaries
 # (o.finanzierung.txt, o.fin-*.txt) were taken anew once the window, the PDF and the summary shared
 # one wording of the financing; their tables (--years, --months) and JSON stayed byte for byte.
+# The summaries and JSON of financings with a household were taken anew once more when the largest
+# price came to be found from the whole loan mix (the largest loan beside it) and a gap came to
+# make a financing not affordable; their tables stayed byte for byte.
 reword() {
     sed -i -E \
         -e 's/\b([01][0-9]) - ((19|2[0-4])[0-9][0-9])\b/\1\/\2/g' \

@@ -71,6 +71,14 @@ QString FieldName(FinancingField f) {
         return "obligations";
     case FinancingField::RunningCosts:
         return "running";
+    case FinancingField::LandCharge:
+        return "landCharge";
+    case FinancingField::NotaryExpenses:
+        return "expenses";
+    case FinancingField::NotaryVat:
+        return "vat";
+    case FinancingField::NotaryOmit:
+        return "omit";
     }
     return "?";
 }
@@ -139,8 +147,8 @@ void TestFinancing::reference() {
     QCOMPARE(Amount(f.budget->limit), "1820.00");
     QCOMPARE(Amount(f.budget->reserve), "122.59");
     QVERIFY(f.budget->affordable);
-    QCOMPARE(Amount(f.maxPrice.value_or(-1)), "419381.00");
-    QCOMPARE(f.maxPriceRate, Pct("5.6"));
+    QCOMPARE(Amount(f.maxLoan.value_or(-1)), "394877.00");
+    QCOMPARE(Amount(f.maxPrice.value_or(-1)), "423732.00");
 
     QCOMPARE(f.stress.size(), std::size_t(2));
     QCOMPARE(Stress(f.stress[0]),
@@ -176,36 +184,37 @@ void TestFinancing::purchaseAndBudgetCases_data() {
     FinancingInput tight = ref;
     tight.budget->livingCosts = Euro("3400");
     QTest::newRow("given living costs, not affordable")
-        << tight << QStringList{"living=3400.00",  "available=1450.00", "limit=1450.00",
-                                "reserve=-247.41", "affordable=no",     "maxPrice=348634.00"};
+        << tight << QStringList{"living=3400.00", "available=1450.00", "limit=1450.00",     "reserve=-247.41",
+                                "affordable=no",  "maxLoan=314600.00", "maxPrice=352101.00"};
 
     FinancingInput byPayment = ref;
     byPayment.parts[0].plan.repayment.reset();
     byPayment.parts[0].plan.payment = Euro("1251.97");
-    QTest::newRow("first part by payment: no largest price") << byPayment << QStringList{"maxPrice=none"};
+    QTest::newRow("first part by payment: the mix decides, not the first part")
+        << byPayment << QStringList{"maxLoan=394877.00", "maxPrice=423732.00"};
 
     FinancingInput broke = ref;
     broke.budget->obligations = Euro("4000");
     QTest::newRow("nothing left: the price the equity pays")
-        << broke << QStringList{"limit=-350.00", "maxPrice=71383.00"};
+        << broke << QStringList{"limit=-350.00", "maxLoan=0.00", "maxPrice=71383.00"};
     FinancingInput zero = ref;
     zero.budget->obligations = Euro("3650");
     QTest::newRow("limit zero: the same price") << zero << QStringList{"limit=0.00", "maxPrice=71383.00"};
 
-    // The first loan cheap, the budget too small for the loans as they are: no largest price
-    // above the price.
+    // The first loan cheap, the budget too small for the loans as they are: the mix, not the
+    // first loan, sets the largest price.
     FinancingInput cheapFirst = ref;
     cheapFirst.parts[0].plan.interest = Pct("1");
     cheapFirst.parts[0].plan.repayment = Pct("1");
     cheapFirst.budget->obligations = Euro("2850");
-    QTest::newRow("not affordable: no price above the price")
-        << cheapFirst << QStringList{"limit=800.00", "affordable=no", "maxPrice=none"};
+    QTest::newRow("not affordable: the largest price from the whole mix, below the price")
+        << cheapFirst << QStringList{"limit=800.00", "affordable=no", "maxPrice=365918.00"};
 
     FinancingInput none = ref;
     none.parts.clear();
-    QTest::newRow("no loans") << none
-                              << QStringList{"months=0",        "burden=",       "rate=none", "max=0.00",
-                                             "reserve=1820.00", "maxPrice=none", "stress=0"};
+    QTest::newRow("no loans") << none << QStringList{"months=0",          "burden=",         "rate=none",
+                                                     "max=0.00",          "reserve=1820.00", "maxLoan=0.00",
+                                                     "maxPrice=71383.00", "stress=0"};
 
     // A fixed period longer than the loan leaves no follow-up risk.
     FinancingInput longFixed = ref;
@@ -236,6 +245,8 @@ void TestFinancing::purchaseAndBudgetCases() {
             return Amount(f.gap);
         if (key == "ltv")
             return f.ltv ? QString::fromStdString(ScaledText(*f.ltv, 2, '.')) : "none";
+        if (key == "maxLoan")
+            return f.maxLoan ? Amount(*f.maxLoan) : "none";
         if (key == "maxPrice")
             return f.maxPrice ? Amount(*f.maxPrice) : "none";
         if (key == "living")

@@ -98,6 +98,10 @@ QString FieldName(PlanField f) {
         return "fees";
     case PlanField::Disagio:
         return "disagio";
+    case PlanField::GrantPercent:
+        return "grant";
+    case PlanField::GrantMonth:
+        return "grantMonth";
     case PlanField::TermYears:
         return "term";
     default: // a dated plan's fields have their own tests

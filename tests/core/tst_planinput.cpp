@@ -352,8 +352,8 @@ void TestPlanInput::everyProblemAtOnce() {
         Problems(ReadPlan(t, kGerman)),
         QStringLiteral("1/-1/1: Darlehensbetrag fehlt.\n"
                        "7/-1/1: Zinsbindung: keine ganze Zahl.\n"
-                       "13/0/1: Sondertilgung 1, Betrag fehlt.\n"
-                       "13/0/2: Sondertilgung 1, Erster Monat: die Nummer der Rate oder MM/JJJJ angeben."));
+                       "15/0/1: Sondertilgung 1, Betrag fehlt.\n"
+                       "15/0/2: Sondertilgung 1, Erster Monat: die Nummer der Rate oder MM/JJJJ angeben."));
 }
 
 void TestPlanInput::planErrorsPointAtTheirField_data() {

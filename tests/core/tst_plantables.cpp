@@ -186,19 +186,29 @@ void TestPlanTables::keyFigures() {
 }
 
 // Every row has a cell per column; the sum row closes the year table and the CSV leaves it out.
+// A grant has a column of its own, only in a plan that has one.
 void TestPlanTables::rowsMatchTheColumns() {
-    const PlanResult plan =
-        ComputePlan(Plan("1200", "6").Payment("400").First(2027, 11).Special("100.5", 2).in);
-    const auto years = YearRows(plan);
-    QCOMPARE(years.size(), plan.years.size() + 1);
-    for (const auto& row : years)
-        QCOMPARE(row.size(), YearColumns().size());
-    QCOMPARE(QString::fromStdString(years.back()[0].text), "Summe");
-    QCOMPARE(years.back()[1].value, plan.interestTotal);
-    for (const auto& row : MonthRows(plan))
-        QCOMPARE(row.size(), MonthColumns().size());
-    QCOMPARE(QString::fromStdString(MonthRows(plan).back()[0].text), "01/2028");
-    QVERIFY(!QString::fromStdString(YearTableCsv(plan)).contains("Summe"));
+    Plan input = Plan("1200", "6").Payment("400").First(2027, 11).Special("100.5", 2);
+    for (bool granted : {false, true}) {
+        if (granted)
+            input.in.grantPercent = plantest::Pct("10");
+        const PlanResult plan = ComputePlan(input.in);
+        const auto years = YearRows(plan);
+        QCOMPARE(years.size(), plan.years.size() + 1);
+        for (const auto& row : years)
+            QCOMPARE(row.size(), YearColumns(plan).size());
+        QCOMPARE(QString::fromStdString(years.back()[0].text), "Summe");
+        QCOMPARE(years.back()[1].value, plan.interestTotal);
+        for (const auto& row : MonthRows(plan))
+            QCOMPARE(row.size(), MonthColumns(plan).size());
+        QCOMPARE(QString::fromStdString(MonthRows(plan).back()[0].text), "01/2028");
+        const QString yearCsv = QString::fromStdString(YearTableCsv(plan));
+        QVERIFY(!yearCsv.contains("Summe"));
+        QCOMPARE(
+            yearCsv.startsWith("Jahr;Zinsen;Tilgung;Sondertilgung;Tilgungszuschuss;Raten;Restschuld\r\n"),
+            granted);
+        QCOMPARE(QString::fromStdString(MonthTableCsv(plan)).contains(";120,00;"), granted);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPlanTables)

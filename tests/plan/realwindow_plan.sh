@@ -49,9 +49,9 @@ check_title "$plan" "Valtrin - Finanzierungsplan"
 echo "ok: opened from the menu; now loaded: $(loaded)"
 focus "$plan"
 sleep 0.3
-# The focus starts in the first field; the payment is the first result, 17 stops on (the choice
+# The focus starts in the first field; the payment is the first result, 19 stops on (the choice
 # of repayment or payment is one stop, and the field not chosen is off).
-for _ in $(seq 17); do keys Tab; done
+for _ in $(seq 19); do keys Tab; done
 expect_field "500,00" planPaymentResult
 keys Tab
 expect_field "431 Raten (35 Jahre, 11 Monate), bis Monat 431" planTermResult

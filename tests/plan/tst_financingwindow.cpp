@@ -199,7 +199,7 @@ private slots:
             {w->finEffectiveRate, "3,49 %"},  {w->finInterestTotal, "215.073,22"},
             {w->finPaidTotal, "583.353,22"},  {w->finAvailable, "3.650,00"},
             {w->finLimit, "1.820,00"},        {w->finReserve, "122,59"},
-            {w->finMaxPrice, "419.381,00"},
+            {w->finMaxPrice, "423.732,00"},
         };
         for (const auto& [field, text] : figures)
             QCOMPARE(field->text() + QStringLiteral(" ") + field->objectName(),
@@ -944,7 +944,7 @@ private slots:
         const QString got = QString::fromUtf8(text.readAllStandardOutput());
         for (const char* figure :
              {"48.280,00",  "368.280,00", "92,07 %",  "1.493,64", "1.697,41",   "3,49 %",     "215.073,22",
-              "583.353,22", "3.650,00",   "1.820,00", "122,59",   "419.381,00", "161.770,59", "1.250,33",
+              "583.353,22", "3.650,00",   "1.820,00", "122,59",   "423.732,00", "161.770,59", "1.250,33",
               "2.034,11",   "81.047,17",  "623,51",   "Hausbank", "KfW 124",    "Seite 1 von"})
             QVERIFY2(got.contains(QString::fromUtf8(figure)), figure);
         for (const PlanYear& y : w->Result()->combined.years)

@@ -1036,18 +1036,20 @@ void TestPlanWindow::keyboard() {
     // Tab from the first field to the tables, the field not chosen and figures the plan lacks left out.
     Edit(w, "planName")->setFocus();
     QStringList stops;
-    for (int i = 0; i < 23; ++i) {
+    for (int i = 0; i < 25; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* f = QApplication::focusWidget();
         stops << (f->parentWidget() == w->planTabs ? w->planTabs->objectName() : f->objectName());
     }
-    QCOMPARE(stops,
-             QStringList({"planPrincipal",       "planInterest",      "planByRepayment", "planRepayment",
-                          "planFirstPayment",    "planInterestOnly",  "planFixedYears",  "planFollowInterest",
-                          "planFollowRepayment", "planFees",          "planDisagio",     "planSpecials",
-                          "planSpecialAdd",      "planSpecialRemove", "planEffect",      "planTakeOver",
-                          "planPaymentResult",   "planTermResult",    "planLastPayment", "planInterestTotal",
-                          "planPaidTotal",       "planEffectiveRate", "planTabs"}));
+    QCOMPARE(stops, QStringList({"planPrincipal",     "planInterest",       "planByRepayment",
+                                 "planRepayment",     "planFirstPayment",   "planInterestOnly",
+                                 "planFixedYears",    "planFollowInterest", "planFollowRepayment",
+                                 "planFees",          "planDisagio",        "planGrantPercent",
+                                 "planGrantMonth",    "planSpecials",       "planSpecialAdd",
+                                 "planSpecialRemove", "planEffect",         "planTakeOver",
+                                 "planPaymentResult", "planTermResult",     "planLastPayment",
+                                 "planInterestTotal", "planPaidTotal",      "planEffectiveRate",
+                                 "planTabs"}));
 
     // Access keys: to a field, to the table through its group's title, to a tab, to the choice.
     QTest::keyClick(w, Qt::Key_B, Qt::AltModifier);

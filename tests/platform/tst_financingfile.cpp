@@ -39,6 +39,7 @@ class TestFinancingFile : public QObject {
 private slots:
     void exampleIsTheReference();
     void defaults();
+    void feesAndGrant();
     void roundTrip();
     void refuses_data();
     void refuses();
@@ -71,6 +72,24 @@ void TestFinancingFile::defaults() {
     QVERIFY(ParseFinancingText(File(R"("parts": [])").toStdString()).parts.empty());
 }
 
+// Every key of the fees and the grant, as a user writes them.
+void TestFinancingFile::feesAndGrant() {
+    try {
+        const ComputedFinancingFile file =
+            ParseAndComputeFinancingText(planobject::ReadFileText(VALTRIN_FIXTURES "/fees-and-grant.json"));
+        const NotaryFees& fees = *file.input.purchase.notaryFees;
+        QCOMPARE(fees.landCharge.value_or(-1), Euro("320000"));
+        QVERIFY(fees.omit == std::vector<NotaryItem>{NotaryItem::Xml});
+        const NotaryDetail& d = *file.financing.costs.notaryDetail;
+        QCOMPARE(Amount(d.notaryGross), "3617.60");
+        QCOMPARE(Amount(d.court), "1837.50");
+        QCOMPARE(file.input.parts[1].plan.grantMonth.value_or(-1), 13);
+        QCOMPARE(Amount(file.financing.grantTotal), "22500.00");
+    } catch (const PlanFileError& e) {
+        QFAIL(e.what());
+    }
+}
+
 void TestFinancingFile::roundTrip() {
     FinancingInput all = Reference();
     all.name = "Zeile 1\n\"zitiert\" – ü";
@@ -81,10 +100,16 @@ void TestFinancingFile::roundTrip() {
     all.parts.push_back({PartKind::Other, other.in});
     all.budget->livingCosts = Euro("1500");
     all.budget->obligations = Euro("99.99");
+    all.parts[0].plan.grantPercent = Pct("12.5");
+    all.parts[0].plan.grantMonth = 7;
     // A budget switched off stays in the file.
     FinancingInput off = all;
     off.keptBudget = std::exchange(off.budget, std::nullopt);
-    for (const FinancingInput& in : {all, off, FinancingInput{}}) {
+    FinancingInput fees = Reference();
+    fees.purchase.notaryFees = NotaryFees{};
+    FinancingInput ownFees = fees;
+    ownFees.purchase.notaryFees = NotaryFees{Euro("320000"), Euro("0"), Pct("16"), {NotaryItem::Xml}};
+    for (const FinancingInput& in : {all, off, FinancingInput{}, fees, ownFees}) {
         const std::string text = FinancingFileText(in);
         try {
             QVERIFY(ParseFinancingText(text) == in);
@@ -180,6 +205,45 @@ void TestFinancingFile::refuses_data() {
         << "\"budget.active\": true oder false erwartet.";
     QTest::newRow("budget unknown key") << File(kBase + R"(, "budget": {"net_income": 3000, "kids": 1})")
                                         << "Unbekannter Schlüssel \"budget.kids\".";
+    QTest::newRow("notary fees and percent")
+        << File(kBase + R"(, "notary_percent": 2, "notary_fees": {})")
+        << "Nur einen der Schlüssel \"notary_percent\" und \"notary_fees\" angeben.";
+    QTest::newRow("notary fees not an object")
+        << File(kBase + R"(, "notary_fees": 1.5)") << "\"notary_fees\": Objekt erwartet.";
+    QTest::newRow("notary fees unknown key")
+        << File(kBase + R"(, "notary_fees": {"vat": 19})") << "Unbekannter Schlüssel \"notary_fees.vat\".";
+    const QString omittable = "; weglassen lassen sich \"completion\", \"supervision\", \"xml\", "
+                              "\"charge_deed\", \"notice\", \"notice_deletion\", \"charge_entry\".";
+    QTest::newRow("unknown item omitted")
+        << File(kBase + R"(, "notary_fees": {"omit": ["xml", "Vollzug"]})")
+        << "\"notary_fees.omit\": unbekannter Posten \"Vollzug\"" + omittable;
+    QTest::newRow("omit not a list") << File(kBase + R"(, "notary_fees": {"omit": "xml"})")
+                                     << "\"notary_fees.omit\": Liste erwartet.";
+    QTest::newRow("contract omitted")
+        << File(kBase + R"(, "notary_fees": {"omit": ["contract"]})")
+        << "\"notary_fees.omit\": Beurkundung des Kaufvertrags und Eigentumsumschreibung lassen sich nicht "
+           "weglassen.";
+    QTest::newRow("transfer omitted")
+        << File(kBase + R"(, "notary_fees": {"omit": ["transfer"]})")
+        << "\"notary_fees.omit\": Beurkundung des Kaufvertrags und Eigentumsumschreibung lassen sich nicht "
+           "weglassen.";
+    QTest::newRow("negative expenses")
+        << File(kBase + R"(, "notary_fees": {"expenses": -1})")
+        << "\"notary_fees.expenses\": Die Auslagen des Notars müssen zwischen 0 und 10.000.000.000 liegen.";
+    QTest::newRow("VAT above 100 %") << File(kBase + R"(, "notary_fees": {"vat_percent": 100.5})")
+                                     << "\"notary_fees.vat_percent\": Die Umsatzsteuer auf die Notarkosten "
+                                        "muss zwischen 0 und 100 % liegen.";
+    QTest::newRow("negative VAT") << File(kBase + R"(, "notary_fees": {"vat_percent": -1})")
+                                  << "\"notary_fees.vat_percent\": Die Umsatzsteuer auf die Notarkosten muss "
+                                     "zwischen 0 und 100 % liegen.";
+    QTest::newRow("negative land charge")
+        << File(kBase + R"(, "notary_fees": {"land_charge": -5})")
+        << "\"notary_fees.land_charge\": Die Grundschuld muss zwischen 0 und 10.000.000.000 liegen.";
+    QTest::newRow("part's grant above 50 %")
+        << File(
+               R"("parts": [{"kind": "kfw", "principal": 1000, "interest": 1, "repayment": 2, "grant_percent": 50.5}])")
+        << "\"parts[1].grant_percent\" (Darlehen 1): Der Tilgungszuschuss muss größer als 0 und höchstens 50 "
+           "% sein.";
     QTest::newRow("budget net income 0") << File(kBase + R"(, "budget": {"net_income": 0})")
                                          << "\"budget.net_income\": Das Nettoeinkommen muss größer als 0 und "
                                             "höchstens 10.000.000.000 sein.";

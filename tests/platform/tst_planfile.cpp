@@ -243,6 +243,22 @@ void TestPlanFile::refuses_data() {
         << File(R"("principal": 100000, "interest": 0, "payment": 83.33)")
         << "\"payment\": Der Plan hätte mehr als 1200 Monate. Mit einer Rate von mindestens 83,34 € endet er "
            "spätestens nach 1200 Monaten.";
+    const QByteArray granted = R"("principal": 100000, "interest": 1, "repayment": 2, )";
+    QTest::newRow("grant 0 %")
+        << File(granted + R"("grant_percent": 0)")
+        << "\"grant_percent\": Der Tilgungszuschuss muss größer als 0 und höchstens 50 % sein.";
+    QTest::newRow("grant above 50 %")
+        << File(granted + R"("grant_percent": 50.000001)")
+        << "\"grant_percent\": Der Tilgungszuschuss muss größer als 0 und höchstens 50 % sein.";
+    QTest::newRow("grant month without a grant")
+        << File(granted + R"("grant_month": 5)")
+        << "\"grant_month\": Ein Monat des Tilgungszuschusses gilt nur mit einem Zuschuss.";
+    QTest::newRow("grant month 0")
+        << File(granted + R"("grant_percent": 10, "grant_month": 0)")
+        << "\"grant_month\": Der Monat des Tilgungszuschusses muss zwischen 1 und 1200 liegen.";
+    QTest::newRow("grant month after the end")
+        << File(granted + R"("grant_percent": 10, "grant_month": 600)")
+        << "\"grant_month\": Der Tilgungszuschuss im Monat 600 käme nach dem Ende des Plans (Monat 487).";
     QTest::newRow("follow-up rate too high")
         << File(
                R"("principal": 100000, "interest": 1, "payment": 100, "fixed_years": 1, "follow_interest": 5)")
@@ -264,6 +280,11 @@ void TestPlanFile::roundTrip_data() {
     all.in.name = "Zeile 1\nZeile 2 \"zitiert\" \\ – ü";
     QTest::newRow("every key, odd values") << PlanInput(all);
     QTest::newRow("term") << PlanInput(Plan("100000", "5").Term(100).InterestOnly(1199));
+    Plan grant = Plan("100000", "0.78").Term(20).InterestOnly(12).Fixed(10);
+    grant.in.grantPercent = plantest::Pct("22.5");
+    QTest::newRow("grant in its default month") << PlanInput(grant);
+    grant.in.grantMonth = 120;
+    QTest::newRow("grant in a month given") << PlanInput(grant);
 }
 
 void TestPlanFile::roundTrip() {
