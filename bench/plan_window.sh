@@ -6,7 +6,7 @@
 # (XTEST, as xdotool sends them) and what they draw (X DAMAGE), timed by XPROBE
 # (build/bench/xprobe). ROUNDS (default 21, at least 15) interleaved rounds, the program first
 # in odd rounds and second in even ones; each figure is the median of the pairwise ratios.
-# FIGURE: keystroke, financing, opening or memory; all four when none is named.
+# FIGURE: keystroke, chart, financing, opening or memory; all but chart when none is named.
 #
 #   keystroke  "1" typed after the interest rate (3,5 -> 3,51) and taken back with BackSpace,
 #              in the plan window with a 30-year plan on its year table, the same on its chart
@@ -15,6 +15,10 @@
 #              Figures: to the first drawing after the key (the payment repainted: the window is
 #              painted in one go after the handler), and to the last before 150 ms without any
 #              ("settled"); the mean of the two keys.
+#   chart      the same keys on the chart tab, 30 years and 40 years with 20 special repayments,
+#              against the chart's floor (`plan_floor chart YEARS SPECIALS`: a field whose
+#              textChanged computes a plan and has a plain QPainter widget draw the same bars, line,
+#              grid, axes and legend); the chart's own share of a keystroke against drawing it.
 #   financing  the reference financing (examples/finanzierung.json, opened as `valtrin FILE`): the
 #              first loan's interest cell (3,6) edited in place, "1" typed after it and entered
 #              with Return (3,61), then taken back alike; the Return is timed, as a cell takes its
@@ -30,7 +34,7 @@
 #              never shown, and the first opened through the file dialog instead.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/xbench.sh" || exit 1
-take_args 3 "plan_window.sh VALTRIN PLAN_FLOOR XPROBE [ROUNDS] [keystroke|financing|opening|memory...]" "$@"
+take_args 3 "plan_window.sh VALTRIN PLAN_FLOOR XPROBE [ROUNDS] [keystroke|chart|financing|opening|memory...]" "$@"
 valtrin=${programs[0]}
 floor=${programs[1]}
 xprobe=${programs[2]}
@@ -189,6 +193,44 @@ keystroke_figures() {
     figure_line "$work/keys-forty" "  the same until settled" 2 4 1000 ms 2.5
 }
 
+# --- chart ---------------------------------------------------------------------------------------
+keys_chartfloor() { keystroke "$chartedit"; }
+chart_rounds() {
+    interleave "$1" keys_valtrin keys_chartfloor
+}
+# chart_floor YEARS SPECIALS: the floor's window for a plan of that shape, its field focused.
+chart_floor() {
+    [ -n "${chart_pid:-}" ] && stop "$chart_pid"
+    launch floor-chart "$floor" chart "$1" "$2"
+    chart_pid=$pid
+    chartedit=$(window "Floor - Grafik") || return 1
+    focus "$chartedit" && keys End
+}
+chart_figures() {
+    local main
+    chart_floor 30 0 || return 1
+    launch valtrin-chart "$valtrin"
+    main=$(window Valtrin) || return 1
+    calculate "$main" || return 1
+    focus "$main" && keys $MENU_KEYS $MENU_ITEM
+    plan=$(window "Valtrin - Finanzierungsplan") || return 1
+    open_plan_file "$plan" "$work/plan30.json" || return 1
+    focus "$plan" && keys "$CHART_KEY" "$INTEREST_KEY" End
+    keystroke "$plan" >/dev/null && keystroke "$chartedit" >/dev/null || return 1
+    chart_rounds "$work/chart-thirty" || return 1
+    chart_floor 41 20 || return 1
+    open_plan_file "$plan" "$work/plan40.json" || return 1
+    focus "$plan" && keys "$CHART_KEY" "$INTEREST_KEY" End
+    keystroke "$plan" >/dev/null && keystroke "$chartedit" >/dev/null || return 1
+    chart_rounds "$work/chart-forty" || return 1
+    stop "$pid"
+    stop "$chart_pid"
+    figure_line "$work/chart-thirty" "chart tab keystroke, 30 years, chart floor" 1 3 1000 ms 1.3
+    figure_line "$work/chart-thirty" "  the same until settled" 2 4 1000 ms 1.3
+    figure_line "$work/chart-forty" "  40 years, 20 specials, chart floor" 1 3 1000 ms 1.3
+    figure_line "$work/chart-forty" "  the same until settled" 2 4 1000 ms 1.3
+}
+
 # --- financing -----------------------------------------------------------------------------------
 # A pair of edits of the current cell in the focused table: "<first µs> <settled µs>", the means of
 # the two Returns that enter "1" typed after the cell's text and the text taken back.
@@ -323,6 +365,7 @@ echo "$rounds rounds, order alternating from round to round; figure, its floor, 
 for f in $figures; do
     case $f in
     keystroke) keystroke_figures || { echo "keystroke: failed"; exit 1; } ;;
+    chart) chart_figures || { echo "chart: failed"; exit 1; } ;;
     financing) financing_figures || { echo "financing: failed"; exit 1; } ;;
     opening) opening_figures || { echo "opening: failed"; exit 1; } ;;
     memory) memory_figures || { echo "memory: failed"; exit 1; } ;;

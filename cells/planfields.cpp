@@ -37,6 +37,20 @@ QString RateField(Rate rate, const Separators& seps) {
     return WithPoint(RateText(rate, '.'), seps);
 }
 
+QString EuroText(Cents cents, const Separators& seps) {
+    return AmountField(cents, seps) + QStringLiteral(" €");
+}
+
+QString PercentOfRate(Rate rate, const Separators& seps) {
+    return RateField(rate, seps) + QStringLiteral(" %");
+}
+
+QString PercentOfHundredths(std::int64_t hundredths, const Separators& seps) {
+    return QString::fromStdString(
+               ScaledText(hundredths, 2, seps.decimal.empty() ? ',' : seps.decimal.front())) +
+           QStringLiteral(" %");
+}
+
 QString EffectiveRateField(const PlanResult& plan, const Separators& seps) {
     return WithPoint(EffectiveRateText(plan, '.'), seps);
 }

@@ -27,6 +27,11 @@ QString AmountField(Cents cents, const Separators& seps);
 QString WholeEuroField(std::int64_t euros, const Separators& seps);
 // As few decimals as it needs: "2,75".
 QString RateField(Rate rate, const Separators& seps);
+// With their unit, for a text (a field names its unit in its caption instead): "1.234,56 €",
+// a rate "3,5 %", hundredths of a percent "85,25 %".
+QString EuroText(Cents cents, const Separators& seps);
+QString PercentOfRate(Rate rate, const Separators& seps);
+QString PercentOfHundredths(std::int64_t hundredths, const Separators& seps);
 // With the percent sign, for the results: "2,97 %".
 QString EffectiveRateField(const PlanResult& plan, const Separators& seps);
 

@@ -9,14 +9,6 @@ namespace valtrin::plan {
 
 namespace {
 
-QString Euro(Cents c, const Separators& seps) {
-    return AmountField(c, seps) + QStringLiteral(" €");
-}
-
-QString Percent(Rate r, const Separators& seps) {
-    return RateField(r, seps) + QStringLiteral(" %");
-}
-
 QString Duration(int months) {
     return QString::fromStdString(DurationText(months));
 }
@@ -101,7 +93,7 @@ KeyFigures MakeKeyFigures(const PlanInput& in, const PlanResult& plan, const Sep
 
 QString SpecialDescription(const SpecialRepayment& s, const PlanResult* plan, const Separators& seps) {
     QString text = s.kind == SpecialKind::Amount
-                       ? Euro(s.amount, seps)
+                       ? EuroText(s.amount, seps)
                        : RateField(s.percent, seps) + QStringLiteral(" % des Darlehens");
     text += plan && plan->firstPayment ? QStringLiteral(" ab ") + MonthRef(plan, s.month)
                                        : QStringLiteral(" ab Monat %1").arg(s.month);
@@ -116,23 +108,23 @@ QString SpecialDescription(const SpecialRepayment& s, const PlanResult* plan, co
 
 TextRows InputRows(const PlanInput& in, const Separators& seps) {
     TextRows rows;
-    rows.emplace_back(QStringLiteral("Darlehensbetrag"), Euro(in.principal, seps));
-    rows.emplace_back(QStringLiteral("Sollzins"), Percent(in.interest, seps) + QStringLiteral(" p.a."));
+    rows.emplace_back(QStringLiteral("Darlehensbetrag"), EuroText(in.principal, seps));
+    rows.emplace_back(QStringLiteral("Sollzins"), PercentOfRate(in.interest, seps) + QStringLiteral(" p.a."));
     if (in.repayment)
         rows.emplace_back(QStringLiteral("Anfängliche Tilgung"),
-                          Percent(*in.repayment, seps) + QStringLiteral(" p.a."));
+                          PercentOfRate(*in.repayment, seps) + QStringLiteral(" p.a."));
     if (in.payment)
-        rows.emplace_back(QStringLiteral("Rate"), Euro(*in.payment, seps));
+        rows.emplace_back(QStringLiteral("Rate"), EuroText(*in.payment, seps));
     if (in.firstPayment)
         rows.emplace_back(QStringLiteral("Erste Rate"), MonthYearText(*in.firstPayment));
     if (in.fixedYears > 0)
         rows.emplace_back(QStringLiteral("Zinsbindung"), Duration(12 * in.fixedYears));
     if (in.followInterest)
         rows.emplace_back(QStringLiteral("Anschlusszins (Annahme)"),
-                          Percent(*in.followInterest, seps) + QStringLiteral(" p.a."));
+                          PercentOfRate(*in.followInterest, seps) + QStringLiteral(" p.a."));
     if (in.followRepayment)
         rows.emplace_back(QStringLiteral("Anschlusstilgung"),
-                          Percent(*in.followRepayment, seps) + QStringLiteral(" p.a."));
+                          PercentOfRate(*in.followRepayment, seps) + QStringLiteral(" p.a."));
     if (in.interestOnlyMonths > 0)
         rows.emplace_back(QStringLiteral("Tilgungsfreie Monate"), QString::number(in.interestOnlyMonths));
     for (std::size_t i = 0; i < in.specials.size(); ++i)
@@ -144,10 +136,10 @@ TextRows InputRows(const PlanInput& in, const Separators& seps) {
                           in.effect == SpecialEffect::Term ? QStringLiteral("Laufzeit verkürzen")
                                                            : QStringLiteral("Rate senken"));
     if (in.fees > 0)
-        rows.emplace_back(QStringLiteral("Bearbeitungsgebühr"), Euro(in.fees, seps));
+        rows.emplace_back(QStringLiteral("Bearbeitungsgebühr"), EuroText(in.fees, seps));
     if (in.disagio.millionths > 0)
-        rows.emplace_back(QStringLiteral("Disagio"), Percent(in.disagio, seps) + QStringLiteral(" = ") +
-                                                         Euro(PercentOf(in.principal, in.disagio), seps));
+        rows.emplace_back(QStringLiteral("Disagio"), PercentOfRate(in.disagio, seps) + QStringLiteral(" = ") +
+                                                         EuroText(PercentOf(in.principal, in.disagio), seps));
     return rows;
 }
 

@@ -253,22 +253,7 @@ void TCompareForm::CreateControls() {
                            QStringLiteral("Das Angebot der gewählten Spalte aus dem Vergleich nehmen"),
                            &TCompareForm::RemoveClick);
 
-    compareHorizon = new QSpinBox;
-    Name(compareHorizon, "compareHorizon");
-    compareHorizon->setRange(0, kCompareMaxHorizonYears);
-    compareHorizon->setSpecialValueText(QStringLiteral("automatisch"));
-    compareHorizon->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    compareHorizon->setAccessibleName(QStringLiteral("Gleicher Horizont (Jahre)"));
-    compareHorizon->setToolTip(
-        QStringLiteral("Nach wie vielen Jahren Restschuld und Zahlungen aller Angebote verglichen werden; "
-                       "automatisch: die kürzeste Zinsbindung"));
-    auto* horizonLabel = new QLabel(QStringLiteral("Gleicher &Horizont (Jahre):"));
-    Name(horizonLabel, "compareHorizonLabel");
-    horizonLabel->setBuddy(compareHorizon);
-    compareHorizonNote = new QLabel;
-    Name(compareHorizonNote, "compareHorizonNote");
-    compareHorizonNote->setTextFormat(Qt::PlainText);
-    connect(compareHorizon, &QSpinBox::valueChanged, this, [this] { RunHandler([this] { Recompute(); }); });
+    QLabel* horizonLabel = CreateHorizon();
 
     CreateTable();
     compareAmountsNote = new QLabel;
@@ -287,19 +272,43 @@ void TCompareForm::CreateControls() {
     compareMessage->setMinimumHeight(compareMessage->fontMetrics().lineSpacing() * 2);
     compareMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    compareCopy = button("compareCopy", QStringLiteral("&Kopieren"),
-                         QStringLiteral("Die Tabelle in die Zwischenablage kopieren (TAB zwischen den "
-                                        "Zellen), auch mit Strg+C"),
-                         &TCompareForm::CopyClick);
-    compareExport =
-        button("compareExport", QStringLiteral("PDF e&xportieren..."),
-               QStringLiteral("Den Vergleich als eine Seite PDF speichern"), &TCompareForm::ExportClick);
+    CreateActions();
+
+    LayOut(client, horizonLabel, tableLabel);
+}
+
+QLabel* TCompareForm::CreateHorizon() {
+    compareHorizon = new QSpinBox;
+    Name(compareHorizon, "compareHorizon");
+    compareHorizon->setRange(0, kCompareMaxHorizonYears);
+    compareHorizon->setSpecialValueText(QStringLiteral("automatisch"));
+    compareHorizon->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    compareHorizon->setAccessibleName(QStringLiteral("Gleicher Horizont (Jahre)"));
+    compareHorizon->setToolTip(
+        QStringLiteral("Nach wie vielen Jahren Restschuld und Zahlungen aller Angebote verglichen werden; "
+                       "automatisch: die kürzeste Zinsbindung"));
+    auto* horizonLabel = new QLabel(QStringLiteral("Gleicher &Horizont (Jahre):"));
+    Name(horizonLabel, "compareHorizonLabel");
+    horizonLabel->setBuddy(compareHorizon);
+    compareHorizonNote = new QLabel;
+    Name(compareHorizonNote, "compareHorizonNote");
+    compareHorizonNote->setTextFormat(Qt::PlainText);
+    connect(compareHorizon, &QSpinBox::valueChanged, this, [this] { RunHandler([this] { Recompute(); }); });
+    return horizonLabel;
+}
+
+void TCompareForm::CreateActions() {
+    compareCopy = HandlerButton(this, "compareCopy", QStringLiteral("&Kopieren"),
+                                QStringLiteral("Die Tabelle in die Zwischenablage kopieren (TAB zwischen den "
+                                               "Zellen), auch mit Strg+C"),
+                                &TCompareForm::CopyClick);
+    compareExport = HandlerButton(this, "compareExport", QStringLiteral("PDF e&xportieren..."),
+                                  QStringLiteral("Den Vergleich als eine Seite PDF speichern"),
+                                  &TCompareForm::ExportClick);
     compareClose = new QPushButton(QStringLiteral("&Schließen"));
     Name(compareClose, "compareClose");
     compareClose->setAutoDefault(false);
     connect(compareClose, &QPushButton::clicked, this, &QWidget::close);
-
-    LayOut(client, horizonLabel, tableLabel);
 }
 
 void TCompareForm::CreateTable() {

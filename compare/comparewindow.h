@@ -108,6 +108,8 @@ private:
     };
 
     void CreateControls();
+    QLabel* CreateHorizon();
+    void CreateActions();
     void CreateTable();
     void LayOut(QWidget* client, QLabel* horizonLabel, QLabel* tableLabel);
     void Recompute();

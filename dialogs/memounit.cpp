@@ -231,7 +231,9 @@ void TMemoForm::setVisible(bool visible) {
 }
 
 bool TMemoForm::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == manual_ && e->type() == QEvent::KeyPress &&
+    // The event's type first: the manual gets events while it is being destroyed, when it is no
+    // longer a QTextBrowser that the pointer could be read as.
+    if (e->type() == QEvent::KeyPress && watched == manual_ &&
         static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
         manual_->close();
         return true;

@@ -5,6 +5,7 @@
 
 #include "core/financing.h"
 #include "core/financinginput.h"
+#include "financing/financingfields.h"
 #include "modules/hostinterface.h"
 #include "shell/document.h"
 
@@ -41,7 +42,8 @@ public:
     explicit TFinancingForm(valtrin::PlanHost host, QWidget* parent = nullptr);
     ~TFinancingForm() override;
 
-    QLineEdit* InputEdit(valtrin::FinancingInputField field) const;
+    QLineEdit* InputEdit(valtrin::FinancingInputField field) const { return fields_->Edit(field); }
+    QLineEdit* Figure(valtrin::FinancingFigure figure) const { return fields_->Figure(figure); }
     QComboBox* finState = nullptr;
     QGroupBox* finBudget = nullptr;
     valtrin::plan::PlanTableView* finParts = nullptr;
@@ -51,24 +53,9 @@ public:
     QPushButton* finPartFromPlan = nullptr;
     QPushButton* finFillGap = nullptr;
 
-    // Results.
-    QLineEdit* finCostTax = nullptr;
-    QLineEdit* finCostNotary = nullptr;
-    QLineEdit* finCostAgent = nullptr;
-    QLineEdit* finCosts = nullptr;
-    QLineEdit* finNeed = nullptr;
+    // Results, beside the figures' fields.
     valtrin::plan::ElidedLabel* finGap = nullptr;
-    QLineEdit* finLtv = nullptr;
-    QLineEdit* finAvailable = nullptr;
-    QLineEdit* finLimit = nullptr;
-    QLineEdit* finReserve = nullptr;
     QLabel* finVerdict = nullptr;
-    QLineEdit* finMaxPrice = nullptr;
-    QLineEdit* finFirstPayment = nullptr;
-    QLineEdit* finMaxPayment = nullptr;
-    QLineEdit* finEffectiveRate = nullptr;
-    QLineEdit* finInterestTotal = nullptr;
-    QLineEdit* finPaidTotal = nullptr;
     QLabel* finMessage = nullptr;
     // What the figures warn of, in words: the loans above the price, equity below the costs,
     // a loan past its 40th year.
@@ -120,14 +107,13 @@ private:
     void Changed() override;
 
     void CreateControls();
-    QGroupBox* CreatePurchase();
-    QGroupBox* CreateBudget();
     QGroupBox* CreateLoans();
-    QGroupBox* CreateResults();
+    void CreateLoanButtons();
+    void SizeLoanColumns();
     QTabWidget* CreateTabs();
     void CreateMenus();
     void Connect();
-    void SetTabOrder();
+    void SetFocusOrder();
     static valtrin::FinancingTexts NewTexts();
     void FitStressColumns();
     void ShowBudget();
@@ -143,12 +129,11 @@ private:
     void ApplyPart(EditedPart& part, const valtrin::PlanInput& plan);
     void UpdateUndo();
 
-    std::array<QLineEdit*, valtrin::kFinancingTextFields> edits_{};
+    std::unique_ptr<valtrin::plan::FinancingFieldSet> fields_;
     valtrin::plan::PartsModel* parts_ = nullptr;
     valtrin::plan::YearTableModel* years_ = nullptr;
     valtrin::plan::StressModel* stress_ = nullptr;
     QGroupBox* loansGroup_ = nullptr;
-    QList<QLineEdit*> results_;
 
     std::shared_ptr<const valtrin::PlanResult> combined_;
     QList<QWidget*> marked_;

@@ -192,14 +192,21 @@ private slots:
         QCOMPARE(QString::fromStdString(FinancingFileText(*w->Input())),
                  QString::fromStdString(FinancingFileText(plantest::Reference())));
         const std::pair<QLineEdit*, const char*> figures[] = {
-            {w->finCostTax, "26.000,00"},     {w->finCostNotary, "8.000,00"},
-            {w->finCostAgent, "14.280,00"},   {w->finCosts, "48.280,00"},
-            {w->finNeed, "368.280,00"},       {w->finLtv, "92,07 %"},
-            {w->finFirstPayment, "1.493,64"}, {w->finMaxPayment, "1.697,41"},
-            {w->finEffectiveRate, "3,49 %"},  {w->finInterestTotal, "215.073,22"},
-            {w->finPaidTotal, "583.353,22"},  {w->finAvailable, "3.650,00"},
-            {w->finLimit, "1.820,00"},        {w->finReserve, "122,59"},
-            {w->finMaxPrice, "423.732,00"},
+            {w->Figure(valtrin::FinancingFigure::TransferTax), "26.000,00"},
+            {w->Figure(valtrin::FinancingFigure::Notary), "8.000,00"},
+            {w->Figure(valtrin::FinancingFigure::Agent), "14.280,00"},
+            {w->Figure(valtrin::FinancingFigure::PurchaseCosts), "48.280,00"},
+            {w->Figure(valtrin::FinancingFigure::Need), "368.280,00"},
+            {w->Figure(valtrin::FinancingFigure::Ltv), "92,07 %"},
+            {w->Figure(valtrin::FinancingFigure::FirstPayment), "1.493,64"},
+            {w->Figure(valtrin::FinancingFigure::MaxPayment), "1.697,41"},
+            {w->Figure(valtrin::FinancingFigure::EffectiveRate), "3,49 %"},
+            {w->Figure(valtrin::FinancingFigure::InterestTotal), "215.073,22"},
+            {w->Figure(valtrin::FinancingFigure::PaidTotal), "583.353,22"},
+            {w->Figure(valtrin::FinancingFigure::Available), "3.650,00"},
+            {w->Figure(valtrin::FinancingFigure::Limit), "1.820,00"},
+            {w->Figure(valtrin::FinancingFigure::Reserve), "122,59"},
+            {w->Figure(valtrin::FinancingFigure::MaxPrice), "423.732,00"},
         };
         for (const auto& [field, text] : figures)
             QCOMPARE(field->text() + QStringLiteral(" ") + field->objectName(),
@@ -245,8 +252,9 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), w->finParts);
         QCOMPARE(windowcheck::Spoken(w->finParts), QStringLiteral("Darlehen"));
         QCOMPARE(windowcheck::Spoken(w->InputEdit(F::Price)), QStringLiteral("Kaufpreis (€)"));
-        QCOMPARE(windowcheck::Spoken(w->finCostTax), QStringLiteral("Grunderwerbsteuer (€)"));
-        QCOMPARE(windowcheck::Spoken(w->finCostAgent), QStringLiteral("Makler (€)"));
+        QCOMPARE(windowcheck::Spoken(w->Figure(FinancingFigure::TransferTax)),
+                 QStringLiteral("Grunderwerbsteuer (€)"));
+        QCOMPARE(windowcheck::Spoken(w->Figure(FinancingFigure::Agent)), QStringLiteral("Makler (€)"));
         QCOMPARE(windowcheck::Spoken(w->InputEdit(F::Obligations)),
                  QStringLiteral("Andere Kreditraten (€/Monat)"));
     }
@@ -291,9 +299,9 @@ private slots:
         FinancingInput expected = plantest::Reference();
         expected.parts[0].plan.specials = {{SpecialKind::Amount, 1'000'000, {}, 12, 0, 1}};
         QCOMPARE(*w->Input(), expected);
-        QCOMPARE(w->finInterestTotal->text(),
+        QCOMPARE(w->Figure(valtrin::FinancingFigure::InterestTotal)->text(),
                  AmountField(ComputeFinancing(expected).combined.interestTotal, {",", "."}));
-        QVERIFY(w->finInterestTotal->text() != QStringLiteral("215.073,22"));
+        QVERIFY(w->Figure(valtrin::FinancingFigure::InterestTotal)->text() != QStringLiteral("215.073,22"));
         // The loan given by its term keeps its term when it comes back unchanged.
         w->finParts->setCurrentIndex(w->Parts()->index(1, PartsModel::Name));
         QTest::mouseClick(w->finPartEdit, Qt::LeftButton);
@@ -429,7 +437,7 @@ private slots:
         QCOMPARE(w->InputEdit(F::NetIncome)->text(), QStringLiteral("5.200,00"));
         QCOMPARE(w->finVerdict->text(), QString());
         w->finBudget->setChecked(true);
-        QCOMPARE(w->finReserve->text(), QStringLiteral("122,59"));
+        QCOMPARE(w->Figure(valtrin::FinancingFigure::Reserve)->text(), QStringLiteral("122,59"));
         QCOMPARE(*w->Input(), plantest::Reference());
     }
 
@@ -552,14 +560,14 @@ private slots:
         w->finState->setCurrentIndex(w->finState->findText(QStringLiteral("eigener Satz")));
         QVERIFY(tax->isEnabled());
         Type(tax, QStringLiteral("6"));
-        QCOMPARE(w->finCostTax->text(), QStringLiteral("24.000,00"));
+        QCOMPARE(w->Figure(valtrin::FinancingFigure::TransferTax)->text(), QStringLiteral("24.000,00"));
         w->finState->setCurrentIndex(w->finState->findText(QStringLiteral("Bayern")));
         QVERIFY(!tax->isEnabled());
         QCOMPARE(tax->text() + QLatin1Char('|') + tax->placeholderText(), QStringLiteral("|3,5"));
-        QCOMPARE(w->finCostTax->text(), QStringLiteral("14.000,00"));
+        QCOMPARE(w->Figure(valtrin::FinancingFigure::TransferTax)->text(), QStringLiteral("14.000,00"));
         w->finState->setCurrentIndex(w->finState->findText(QStringLiteral("eigener Satz")));
         QCOMPARE(tax->text(), QStringLiteral("6"));
-        QCOMPARE(w->finCostTax->text(), QStringLiteral("24.000,00"));
+        QCOMPARE(w->Figure(valtrin::FinancingFigure::TransferTax)->text(), QStringLiteral("24.000,00"));
     }
 
     // "Rest auffüllen" fills a new loan's empty or too small amount with what is missing.
@@ -706,9 +714,11 @@ private slots:
         AddPart(w, {QStringLiteral("Sonstiges"), QStringLiteral("Eltern"), QStringLiteral("1000"),
                     QStringLiteral("0"), QStringLiteral("Rate (€)"), QStringLiteral("100")});
         QCOMPARE(ColumnTexts(w->Parts(), PartsModel::Value), (QStringList{"2 %", "30 Jahre", "100 €"}));
-        QVERIFY(w->finInterestTotal->toolTip().contains(
-            QStringLiteral("dass der Sollzins nach der Zinsbindung gleich bleibt")));
-        for (QWidget* figure : {static_cast<QWidget*>(w->finLtv), static_cast<QWidget*>(w->finEffectiveRate)})
+        QVERIFY(w->Figure(FinancingFigure::InterestTotal)
+                    ->toolTip()
+                    .contains(QStringLiteral("dass der Sollzins nach der Zinsbindung gleich bleibt")));
+        for (QWidget* figure : {static_cast<QWidget*>(w->Figure(FinancingFigure::Ltv)),
+                                static_cast<QWidget*>(w->Figure(FinancingFigure::EffectiveRate))})
             QVERIFY2(!figure->toolTip().isEmpty(), qPrintable(figure->objectName()));
         QVERIFY(!w->finStressTable->model()
                      ->headerData(plan::StressModel::PartPayment, Qt::Horizontal, Qt::ToolTipRole)
@@ -801,11 +811,11 @@ private slots:
         Type(w->InputEdit(F::Price), QStringLiteral("400.000,x"));
         QVERIFY(w->InputEdit(F::Price)->property("planInvalid").toBool());
         QCOMPARE(w->finMessage->text(), QStringLiteral("Kaufpreis: keine Zahl."));
-        QCOMPARE(w->finNeed->text(), QStringLiteral("368.280,00"));
-        QVERIFY(!w->finNeed->isEnabled());
+        QCOMPARE(w->Figure(valtrin::FinancingFigure::Need)->text(), QStringLiteral("368.280,00"));
+        QVERIFY(!w->Figure(valtrin::FinancingFigure::Need)->isEnabled());
         QVERIFY(!w->Input());
         Type(w->InputEdit(F::Price), QStringLiteral("400000"));
-        QVERIFY(w->finNeed->isEnabled());
+        QVERIFY(w->Figure(valtrin::FinancingFigure::Need)->isEnabled());
         QVERIFY(!w->InputEdit(F::Price)->property("planInvalid").toBool());
         // A loan's bad cell is marked in the table, with the loan named.
         TypeCell(w->finParts, 1, PartsModel::Value, QStringLiteral("3"));
@@ -834,18 +844,18 @@ private slots:
 
         // The window: a field's caption is the label (with "(€)" for an amount), its text the figure.
         const std::pair<QLineEdit*, FinancingFigure> fields[] = {
-            {w->finCosts, FinancingFigure::PurchaseCosts},
-            {w->finNeed, FinancingFigure::Need},
-            {w->finLtv, FinancingFigure::Ltv},
-            {w->finFirstPayment, FinancingFigure::FirstPayment},
-            {w->finMaxPayment, FinancingFigure::MaxPayment},
-            {w->finEffectiveRate, FinancingFigure::EffectiveRate},
-            {w->finInterestTotal, FinancingFigure::InterestTotal},
-            {w->finPaidTotal, FinancingFigure::PaidTotal},
-            {w->finAvailable, FinancingFigure::Available},
-            {w->finLimit, FinancingFigure::Limit},
-            {w->finReserve, FinancingFigure::Reserve},
-            {w->finMaxPrice, FinancingFigure::MaxPrice},
+            {w->Figure(valtrin::FinancingFigure::PurchaseCosts), FinancingFigure::PurchaseCosts},
+            {w->Figure(valtrin::FinancingFigure::Need), FinancingFigure::Need},
+            {w->Figure(valtrin::FinancingFigure::Ltv), FinancingFigure::Ltv},
+            {w->Figure(valtrin::FinancingFigure::FirstPayment), FinancingFigure::FirstPayment},
+            {w->Figure(valtrin::FinancingFigure::MaxPayment), FinancingFigure::MaxPayment},
+            {w->Figure(valtrin::FinancingFigure::EffectiveRate), FinancingFigure::EffectiveRate},
+            {w->Figure(valtrin::FinancingFigure::InterestTotal), FinancingFigure::InterestTotal},
+            {w->Figure(valtrin::FinancingFigure::PaidTotal), FinancingFigure::PaidTotal},
+            {w->Figure(valtrin::FinancingFigure::Available), FinancingFigure::Available},
+            {w->Figure(valtrin::FinancingFigure::Limit), FinancingFigure::Limit},
+            {w->Figure(valtrin::FinancingFigure::Reserve), FinancingFigure::Reserve},
+            {w->Figure(valtrin::FinancingFigure::MaxPrice), FinancingFigure::MaxPrice},
         };
         for (const auto& [field, figure] : fields) {
             const FinancingRow* row = FindRow(costs, figure);
