@@ -1,11 +1,12 @@
 #include "app/instance.h"
 
+#include "ui/shown.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
-#include <QStringDecoder>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -53,8 +54,9 @@ QString InstanceSocketPath(const QString& settingsDir) {
 
 QByteArray InstanceRequest(const QStringList& absolutePaths) {
     QByteArray bytes;
+    // A name's own bytes, also where they are not UTF-8 (kept in the text as lone surrogates).
     for (const QString& p : absolutePaths)
-        bytes += QFile::encodeName(p) + '\0';
+        bytes += valtrin::FileNameBytes(p) + '\0';
     return bytes + '\0';
 }
 
@@ -70,11 +72,9 @@ RequestState ParseInstanceRequest(const QByteArray& bytes, QStringList& paths) {
         if (end == at) // the closing NUL: nothing may follow it
             return end + 1 == bytes.size() ? RequestState::Complete : RequestState::Refused;
         const QByteArray raw = bytes.mid(at, end - at);
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString path = utf8(raw);
-        if (utf8.hasError() || !path.startsWith(QLatin1Char('/')) || paths.size() == kMaxPaths)
+        if (!raw.startsWith('/') || paths.size() == kMaxPaths)
             return RequestState::Refused;
-        paths << path;
+        paths << valtrin::FileNameFromBytes(raw);
         at = end + 1;
     }
     return RequestState::Incomplete;

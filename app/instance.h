@@ -18,7 +18,8 @@ QString InstanceSocketPath(const QString& settingsDir);
 // What a second start sends: absolute file paths, each ended by a NUL, then one more NUL.
 QByteArray InstanceRequest(const QStringList& absolutePaths);
 // The paths of a whole request, or nothing while it is incomplete. A request that cannot be one
-// (too long, too many paths, a path that is not absolute or not UTF-8) is refused as a whole.
+// (too long, too many paths, a path that is not absolute) is refused as a whole. Names are bytes,
+// as the file system has them; those that are not UTF-8 come back as the command line gives them.
 enum class RequestState { Incomplete, Complete, Refused };
 RequestState ParseInstanceRequest(const QByteArray& bytes, QStringList& paths);
 

@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QStyleFactory>
 
@@ -121,8 +120,9 @@ int main(int argc, char* argv[]) {
     if (!documents.newInstance) {
         const QString socket = valtrin::InstanceSocketPath(settingsDir);
         QStringList absolute;
+        // Joined as text: a name's bytes that are not UTF-8 stay as they are.
         for (const QString& f : documents.files)
-            absolute << QFileInfo(f).absoluteFilePath();
+            absolute << (QDir::isAbsolutePath(f) ? f : QDir::currentPath() + QLatin1Char('/') + f);
         if (valtrin::HandToRunningInstance(socket, absolute))
             return valtrin::kExitOk;
         instance = new valtrin::InstanceServer(&app);

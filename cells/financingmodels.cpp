@@ -2,6 +2,7 @@
 
 #include "cells/planfields.h"
 #include "cells/planwidgets.h"
+#include "ui/contrast.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -291,7 +292,7 @@ QVariant PartsModel::data(const QModelIndex& index, int role) const {
         return {};
     case Qt::BackgroundRole:
         if (marks_.count({index.row(), column}))
-            return QColor(255, 214, 214);
+            return valtrin::ErrorBase(QApplication::palette());
         if (result)
             return QApplication::palette().brush(QPalette::Window);
         return {};
@@ -491,7 +492,9 @@ QVariant StressModel::data(const QModelIndex& index, int role) const {
         if (stale_)
             return Greyed();
         if (index.column() == Verdict && f_->budget)
-            return AboveLimit(index.row()) ? QColor(0xB0, 0x1C, 0x1C) : QColor(0x1E, 0x7B, 0x34);
+            return valtrin::ReadableOn(AboveLimit(index.row()) ? QColor(0xB0, 0x1C, 0x1C)
+                                                               : QColor(0x1E, 0x7B, 0x34),
+                                       QApplication::palette().color(QPalette::Base));
         return {};
     case Qt::FontRole:
         if (index.column() == Verdict && f_->budget && AboveLimit(index.row())) {

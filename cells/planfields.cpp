@@ -2,8 +2,10 @@
 
 #include "cells/planwidgets.h"
 #include "core/plantables.h"
+#include "ui/contrast.h"
 #include "ui/handler.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -80,7 +82,8 @@ const std::array<PlanFieldRow, kPlanTextFields>& PlanFieldTable() {
 
 void MarkField(QWidget* w, const QString& message) {
     QPalette palette = w->palette();
-    palette.setColor(QPalette::Base, QColor(255, 214, 214));
+    // From the application's palette, not the field's, which may carry the mark already.
+    palette.setColor(QPalette::Base, ErrorBase(QApplication::palette(w)));
     w->setPalette(palette);
     w->setProperty("planInvalid", true);
     w->setToolTip(message);

@@ -4,6 +4,7 @@
 
 #include "core/constructiontables.h"
 #include "core/plantables.h"
+#include "ui/contrast.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -31,7 +32,7 @@ const QList<int> kMarkRoles{Qt::BackgroundRole, Qt::ToolTipRole, Qt::AccessibleD
 
 // The colour of a field or cell that holds a bad input.
 QColor InvalidColour() {
-    return QColor(255, 214, 214);
+    return valtrin::ErrorBase(QApplication::palette());
 }
 
 } // namespace

@@ -152,9 +152,11 @@ QString OfferFileStem(const QString& path) {
 // ---------------------------------------------------------------------------------------------
 // The page
 
-QByteArray ComparisonPdf(const Comparison& c, const QDate& date) {
+namespace {
+
+// The comparison as the page's HTML: the title, the table with the best values marked, the horizon.
+QString ComparisonHtml(const Comparison& c, const QString& dateText) {
     auto esc = [](const std::string& s) { return Text(s).toHtmlEscaped(); };
-    const QString dateText = date.toString(QStringLiteral("dd.MM.yyyy"));
     QString html = QStringLiteral("<h1 style='font-size:15pt'>Angebotsvergleich</h1>"
                                   "<p>Erstellt am %1 mit Valtrin</p>")
                        .arg(dateText);
@@ -189,7 +191,14 @@ QByteArray ComparisonPdf(const Comparison& c, const QDate& date) {
     html += QStringLiteral("<p>Gleicher Horizont für alle Angebote: %1 (%2).</p>")
                 .arg(YearsText(c.horizonYears), HorizonText(c).toHtmlEscaped());
     html += QStringLiteral("<p>%1</p>").arg(kHowMarkedOnPaper);
+    return html;
+}
 
+} // namespace
+
+QByteArray ComparisonPdf(const Comparison& c, const QDate& date) {
+    const QString dateText = date.toString(QStringLiteral("dd.MM.yyyy"));
+    const QString html = ComparisonHtml(c, dateText);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -13,6 +13,7 @@
 #include "shell/chartslot.h"
 #include "shell/savequestion.h"
 #include "shell/windowparts.h"
+#include "ui/contrast.h"
 
 #include <QCloseEvent>
 #include <QDate>
@@ -28,6 +29,13 @@ using namespace valtrin;
 using namespace valtrin::plan;
 
 namespace {
+
+// Green for good, red for bad, bold; each kept readable on the window's background.
+QString VerdictStyle(const QWidget* w, bool good) {
+    const QColor colour = ReadableOn(good ? QColor(0x1E, 0x7B, 0x34) : QColor(0xB0, 0x1C, 0x1C),
+                                     w->palette().color(QPalette::Window));
+    return QStringLiteral("color: %1; font-weight: bold").arg(colour.name());
+}
 
 using F = FinancingInputField;
 using FF = FinancingFigure;
@@ -358,8 +366,7 @@ void TFinancingForm::ShowResult() {
     const Financing& f = *result_;
     fields_->Show(*input_, f, seps);
     finGap->SetText(RowText(CostRows(*input_, f), FF::Gap, seps));
-    SetStyle(finGap, f.gap == 0 ? QStringLiteral("color: #1e7b34; font-weight: bold")
-                                : QStringLiteral("color: #b01c1c; font-weight: bold"));
+    SetStyle(finGap, VerdictStyle(finGap, f.gap == 0));
     ShowBudget();
     ShowNotes();
     bool follow = false, same = false;
@@ -431,8 +438,7 @@ void TFinancingForm::ShowBudget() {
     const std::optional<BudgetResult>& b = f.budget;
     if (b) {
         ShowText(finVerdict, RowText(BudgetRows(*input_, f), FF::Verdict, seps));
-        SetStyle(finVerdict, b->affordable ? QStringLiteral("color: #1e7b34; font-weight: bold")
-                                           : QStringLiteral("color: #b01c1c; font-weight: bold"));
+        SetStyle(finVerdict, VerdictStyle(finVerdict, b->affordable));
     } else {
         ShowText(finVerdict, QString());
     }

@@ -298,6 +298,7 @@ void BurdenChartView::Rebuild() {
     if (!inPlace) {
         auto* chart = new QChart;
         auto parts = std::make_unique<BurdenParts>(BuildBurden(chart, shape));
+        UsePalette(chart, palette());
         for (QAreaSeries* area : parts->areas)
             connect(area, &QAreaSeries::hovered, this, [this](const QPointF& p, bool on) {
                 if (on && input_ && f_)

@@ -1,6 +1,7 @@
 #include "paper/planchart.h"
 
 #include "cells/planfields.h"
+#include "ui/contrast.h"
 
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -56,6 +57,32 @@ void StyleAxis(QAbstractAxis* axis) {
     axis->setTitleFont(ChartFont(12, true));
 }
 
+void UsePalette(QChart* chart, const QPalette& palette) {
+    if (!IsDarkPalette(palette))
+        return;
+    const QColor base = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Text);
+    const QColor grid = palette.color(QPalette::Mid);
+    chart->setBackgroundBrush(base);
+    chart->setBackgroundPen(Qt::NoPen);
+    chart->setTitleBrush(text);
+    chart->legend()->setLabelColor(text);
+    for (QAbstractAxis* axis : chart->axes()) {
+        axis->setLabelsColor(text);
+        axis->setTitleBrush(text);
+        axis->setLinePenColor(grid);
+        axis->setGridLineColor(grid);
+    }
+    for (QAbstractSeries* s : chart->series()) {
+        auto* line = qobject_cast<QLineSeries*>(s);
+        if (line && ContrastRatio(line->pen().color(), base) < 3) {
+            QPen pen = line->pen();
+            pen.setColor(ReadableOn(pen.color(), base, 3));
+            line->setPen(pen);
+        }
+    }
+}
+
 namespace {
 
 double Euros(Cents c) {
@@ -81,7 +108,7 @@ QString YearToolTip(const PlanResult& plan, int index, const Separators& seps) {
     if (index < 0 || index >= static_cast<int>(plan.years.size()))
         return QString();
     const PlanYear& y = plan.years[index];
-    auto euro = [&seps](Cents c) { return AmountField(c, seps) + QStringLiteral(" €"); };
+    auto euro = [&seps](Cents c) { return EuroText(c, seps); };
     QString text = (plan.firstPayment ? QString::number(y.year) : QStringLiteral("Jahr %1").arg(y.year)) +
                    QStringLiteral("\nZinsen: ") + euro(y.interest) + QStringLiteral("\nTilgung: ") +
                    euro(y.repayment);
@@ -333,6 +360,7 @@ void PlanChartView::Update() {
         shape_ = ShapeOf(*plan_, fixedYears_);
         parts = std::make_unique<ChartParts>(Build(chart, shape_));
         Fill(*parts, *plan_, fixedYears_, seps_, steps_);
+        UsePalette(chart, palette());
         connect(chart, &QChart::plotAreaChanged, this, &PlanChartView::FitSteps);
         for (QBarSet* set : {parts->interest, parts->repayment, parts->special}) {
             if (!set)

@@ -31,6 +31,10 @@ QString YearToolTip(const PlanResult& plan, int index, const Separators& seps);
 // The charts' fonts and axes, in pixels (the PDF lays a chart out as the screen does).
 QFont ChartFont(int pixels, bool bold = false);
 void StyleAxis(QAbstractAxis* axis);
+// A chart on screen in a dark palette's colours: background, labels, titles, legend, grid, and
+// series drawn in the light chart's near-black in the palette's text colour. Light palettes and
+// paper keep the chart's own light look.
+void UsePalette(QChart* chart, const QPalette& palette);
 // Kept from 0 in steps of a round amount reaching `max` euros; as many steps as paper shows,
 // fewer where a plot on screen lacks the height.
 inline constexpr int kEuroSteps = 5;

@@ -5,6 +5,7 @@
 #include "core/textcode.h"
 #include "platform/inputfile.h"
 #include "shell/savequestion.h"
+#include "ui/contrast.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -58,24 +59,33 @@ void TBankCheckDialog::CreateControls() {
     Name(pasteLabel, "checkPasteLabel");
     pasteLabel->setBuddy(checkPaste);
 
-    auto button = [this](const char* name, const QString& text, const QString& tip,
-                         void (TBankCheckDialog::*handler)()) {
-        return HandlerButton(this, name, text, tip, handler);
-    };
-    checkInsert = button("checkInsert", QStringLiteral("&Einfügen"),
-                         QStringLiteral("Den Text der Zwischenablage an die Stelle des bisherigen setzen"),
-                         &TBankCheckDialog::InsertClick);
-    checkOpen =
-        button("checkOpen", QStringLiteral("CSV ö&ffnen..."),
-               QStringLiteral("Den Plan aus einer CSV- oder Textdatei lesen"), &TBankCheckDialog::OpenClick);
-    checkClear = button("checkClear", QStringLiteral("&Leeren"),
-                        QStringLiteral("Den eingefügten Plan entfernen"), &TBankCheckDialog::ClearClick);
+    checkInsert =
+        HandlerButton(this, "checkInsert", QStringLiteral("&Einfügen"),
+                      QStringLiteral("Den Text der Zwischenablage an die Stelle des bisherigen setzen"),
+                      &TBankCheckDialog::InsertClick);
+    checkOpen = HandlerButton(this, "checkOpen", QStringLiteral("CSV ö&ffnen..."),
+                              QStringLiteral("Den Plan aus einer CSV- oder Textdatei lesen"),
+                              &TBankCheckDialog::OpenClick);
+    checkClear =
+        HandlerButton(this, "checkClear", QStringLiteral("&Leeren"),
+                      QStringLiteral("Den eingefügten Plan entfernen"), &TBankCheckDialog::ClearClick);
     checkFitRate = new QCheckBox(QStringLiteral("Sollzins aus den ersten &Zeilen ermitteln"));
     Name(checkFitRate, "checkFitRate");
     checkFitRate->setToolTip(
         QStringLiteral("Statt mit dem Sollzins des Plans mit dem Zins rechnen, der die ersten "
                        "Zeilen der Bank ergibt"));
 
+    QLabel* reportLabel = CreateReport();
+
+    checkClose = new QPushButton(QStringLiteral("&Schließen"));
+    Name(checkClose, "checkClose");
+    checkClose->setAutoDefault(false);
+    connect(checkClose, &QPushButton::clicked, this, &QDialog::close);
+    ConnectControls();
+    LayOut(pasteLabel, reportLabel);
+}
+
+QLabel* TBankCheckDialog::CreateReport() {
     checkReport = new QPlainTextEdit;
     Name(checkReport, "checkReport");
     checkReport->setAccessibleName(QStringLiteral("Ergebnis der Prüfung"));
@@ -87,13 +97,7 @@ void TBankCheckDialog::CreateControls() {
     auto* reportLabel = new QLabel(QStringLiteral("Er&gebnis:"));
     Name(reportLabel, "checkReportLabel");
     reportLabel->setBuddy(checkReport);
-
-    checkClose = new QPushButton(QStringLiteral("&Schließen"));
-    Name(checkClose, "checkClose");
-    checkClose->setAutoDefault(false);
-    connect(checkClose, &QPushButton::clicked, this, &QDialog::close);
-    ConnectControls();
-    LayOut(pasteLabel, reportLabel);
+    return reportLabel;
 }
 
 void TBankCheckDialog::ConnectControls() {
@@ -145,7 +149,7 @@ void TBankCheckDialog::MarkLine(int line, const QColor& colour) {
         return;
     QTextEdit::ExtraSelection mark;
     mark.cursor = QTextCursor(block);
-    mark.format.setBackground(colour);
+    mark.format.setBackground(MarkedBase(checkPaste->palette(), colour));
     mark.format.setProperty(QTextFormat::FullWidthSelection, true);
     checkPaste->setExtraSelections({mark});
 }

@@ -48,6 +48,7 @@ public:
 
 private:
     void CreateControls();
+    QLabel* CreateReport();
     void ConnectControls();
     void LayOut(QLabel* pasteLabel, QLabel* reportLabel);
     void MarkLine(int line, const QColor& colour);

@@ -6,6 +6,7 @@
 #include "paper/chartmodule.h"
 #include "platform/atomicfile.h"
 #include "shell/savequestion.h"
+#include "ui/contrast.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -118,8 +119,10 @@ QLabel* NewNoteLabel(const char* name, QColor colour) {
     Name(l, name);
     l->setWordWrap(true);
     QPalette palette = l->palette();
-    palette.setColor(QPalette::WindowText,
-                     colour.isValid() ? colour : palette.color(QPalette::Disabled, QPalette::WindowText));
+    // A colour of its own kept readable on the window's background.
+    palette.setColor(QPalette::WindowText, colour.isValid()
+                                               ? ReadableOn(colour, palette.color(QPalette::Window))
+                                               : palette.color(QPalette::Disabled, QPalette::WindowText));
     l->setPalette(palette);
     return l;
 }

@@ -3,6 +3,7 @@
 #include "app/commandline.h"
 #include "app/instance.h"
 #include "app/settingsdir.h"
+#include "ui/shown.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -126,7 +127,8 @@ private slots:
         QTest::newRow("relative path") << QByteArray("a.json\0\0", 8) << refused << QStringList{};
         QTest::newRow("an instruction") << QByteArray("--new-instance\0\0", 16) << refused << QStringList{};
         QTest::newRow("bytes after the end") << QByteArray("/a\0\0/b\0\0", 8) << refused << QStringList{};
-        QTest::newRow("not UTF-8") << QByteArray("/\xff.json\0\0", 9) << refused << QStringList{};
+        QTest::newRow("a name that is not UTF-8")
+            << QByteArray("/\xff.json\0\0", 9) << complete << QStringList{FileNameFromBytes("/\xff.json")};
         QTest::newRow("too long") << QByteArray((1 << 20) + 1, '/') << refused << QStringList{};
     }
     void request() {
@@ -153,6 +155,11 @@ private slots:
         QVERIFY(HandOver(socket, {}));
         QTRY_COMPARE(received.size(), 2);
         QCOMPARE(received[1][0].toStringList(), QStringList{});
+        // A name that is not UTF-8 arrives with its bytes.
+        const QString odd = FileNameFromBytes("/tmp/\xff\xfe.json");
+        QVERIFY(HandOver(socket, {odd}));
+        QTRY_COMPARE(received.size(), 3);
+        QCOMPARE(FileNameBytes(received[2][0].toStringList().value(0)), QByteArray("/tmp/\xff\xfe.json"));
         // Another settings folder is another program.
         QVERIFY(!HandOver(InstanceSocketPath(QStringLiteral("/t")), {}));
     }

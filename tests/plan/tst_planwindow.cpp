@@ -9,6 +9,7 @@
 #include "paper/plandocument.h"
 #include "platform/planfile.h"
 #include "shell/chartslot.h"
+#include "ui/contrast.h"
 
 #include <QAccessible>
 #include <QBarSet>
@@ -25,10 +26,13 @@
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStackedBarSeries>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolTip>
+
+#include <map>
 
 using namespace valtrin;
 
@@ -192,6 +196,7 @@ private slots:
     void printPreviewShowsTheDocument();
     void tablesAndCopy();
     void chartSeriesAndHover();
+    void darkPaletteContrast();
     void keyboard();
     void controlsAreNamed();
     void placeAndRecentFilesInTheSettingsFile();
@@ -950,6 +955,82 @@ QChart* ShownChart(TPlanForm* w) {
 }
 
 } // namespace
+
+namespace {
+
+// A dark palette as qt6ct's "darker" gives it: light text on near-black.
+QPalette DarkPalette() {
+    QPalette p;
+    const QColor window(0x22, 0x20, 0x20), base(0x1a, 0x1a, 0x1a), text(0xe6, 0xe6, 0xe6);
+    for (const auto role :
+         {QPalette::Window, QPalette::Button, QPalette::AlternateBase, QPalette::ToolTipBase})
+        p.setColor(role, window);
+    p.setColor(QPalette::Base, base);
+    for (const auto role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText})
+        p.setColor(role, text);
+    p.setColor(QPalette::Mid, QColor(0x50, 0x50, 0x50));
+    p.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    return p;
+}
+
+// The contrast of what is drawn on a widget's pixels: its most frequent colour (the background)
+// against the pixel that differs from it most (the text's core), inside a margin that leaves the
+// frame out.
+double DrawnContrast(QWidget* w, int margin) {
+    const QImage image = w->grab().toImage();
+    std::map<QRgb, int> count;
+    for (int y = margin; y < image.height() - margin; ++y)
+        for (int x = margin; x < image.width() - margin; ++x)
+            ++count[image.pixel(x, y)];
+    const QRgb background = std::max_element(count.begin(), count.end(), [](auto& a, auto& b) {
+                                return a.second < b.second;
+                            })->first;
+    double best = 1;
+    for (const auto& [rgb, n] : count)
+        best = std::max(best, valtrin::ContrastRatio(QColor(rgb), QColor(background)));
+    return best;
+}
+
+} // namespace
+
+// On a dark palette the colours of the window's own stay readable (4,5 : 1 measured on the
+// pixels): a marked field with its text, the message under the figures; the chart takes the
+// palette's background and text.
+void TestPlanWindow::darkPaletteContrast() {
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(DarkPalette());
+    auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    TPlanForm* w = PlanFixture::Open();
+    QVERIFY(w->Open(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json")));
+    QLineEdit* principal = Edit(w, "planPrincipal");
+    Type(principal, QStringLiteral("10x"));
+    QVERIFY(principal->property("planInvalid").toBool());
+    principal->deselect();
+    // Without the caret, which is drawn inverted.
+    principal->clearFocus();
+    const double field = DrawnContrast(principal, 4);
+    QVERIFY2(field >= valtrin::kReadableContrast, qPrintable(QString::number(field)));
+    auto* message = w->findChild<QLabel*>(QStringLiteral("planMessage"));
+    QVERIFY(message && !message->text().isEmpty());
+    const double note = DrawnContrast(message, 0);
+    QVERIFY2(note >= valtrin::kReadableContrast, qPrintable(QString::number(note)));
+
+    Type(principal, QStringLiteral("200000"));
+    w->planTabs->setCurrentWidget(w->planChart);
+    QChart* chart = ShownChart(w);
+    QVERIFY(chart);
+    const QColor background = chart->backgroundBrush().color();
+    QCOMPARE(background, DarkPalette().color(QPalette::Base));
+    for (QAbstractAxis* axis : chart->axes())
+        QVERIFY(valtrin::ContrastRatio(axis->labelsColor(), background) >= valtrin::kReadableContrast);
+    // What the view shows: mostly the dark background, not the light theme's white.
+    const QImage shown = w->planChart->Chart()->grab().toImage();
+    QVERIFY(valtrin::ContrastRatio(shown.pixelColor(shown.width() / 2, 2), background) < 1.2);
+}
 
 // Bars and line from the core's years, the fixed period's end marked, a year's figures on hover.
 void TestPlanWindow::chartSeriesAndHover() {
