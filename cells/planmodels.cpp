@@ -663,10 +663,27 @@ void PlanTableView::FitFirstColumn() {
     fittedLast_ = last;
 }
 
+void PlanTableView::FitHeads() {
+    if (!model())
+        return;
+    QHeaderView* head = horizontalHeader();
+    // The table's font: the head may not have taken a new one yet.
+    const QFontMetrics fm(font());
+    const int margin = head->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head);
+    int widest = 0;
+    for (int c = 1; c < model()->columnCount(); ++c) {
+        const QString text = model()->headerData(c, Qt::Horizontal).toString();
+        widest = std::max({widest, fm.size(0, text).width() + 2 * margin + 2, head->sectionSizeHint(c)});
+    }
+    if (widest > 0 && head->minimumSectionSize() != widest)
+        head->setMinimumSectionSize(widest);
+}
+
 void PlanTableView::changeEvent(QEvent* e) {
     QTableView::changeEvent(e);
     if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
         fitted_ = false;
+        FitHeads();
         FitFirstColumn();
     }
 }

@@ -196,6 +196,9 @@ public:
     // first or the last row: two cells measured, where sizing to the contents measures every row
     // (all of them while the table is hidden) on every change.
     void FitFirstColumn();
+    // The stretched columns never narrower than the widest line of a head: the table scrolls
+    // sideways instead of cutting a head at a large font.
+    void FitHeads();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

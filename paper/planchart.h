@@ -59,6 +59,7 @@ protected:
 private:
     void Update();
     void FitSteps(const QRectF& plot);
+    void FitLegend();
     void ShowYear(int index);
 
     std::shared_ptr<const PlanResult> plan_;
