@@ -55,7 +55,10 @@ FinancingTexts FinancingTextsOf(const FinancingInput& in, const Separators& seps
         t.state.clear();
         set(F::TransferTax, RateField(*p.transferTax, seps));
     }
-    if (p.notary != Purchase{}.notary)
+    // An empty field is the fee table: a percentage, even the usual 2 %, stays one.
+    if (p.notaryFees)
+        t.notaryOptions = *p.notaryFees;
+    else
         set(F::Notary, RateField(p.notary, seps));
     if (p.agent.millionths)
         set(F::Agent, RateField(p.agent, seps));

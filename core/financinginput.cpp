@@ -90,6 +90,8 @@ FinancingReading Reader::Read() {
             p.transferTax = Rate{*tax};
     if (const auto v = Number(F::Notary))
         p.notary = Rate{*v};
+    else if (texts_[F::Notary].find_first_not_of(" \t") == std::string::npos)
+        p.notaryFees = texts_.notaryOptions;
     if (const auto v = Number(F::Agent))
         p.agent = Rate{*v};
     p.otherCosts = Number(F::OtherCosts).value_or(0);

@@ -51,6 +51,9 @@ struct FinancingTexts {
     std::array<std::string, kFinancingTextFields> fields; // at FinancingInputField
     std::string state;                                    // a code, or empty for the own rate
     bool budget = false;                                  // the budget's fields count
+    // The notary's field empty: its fees by the fee table, with these options (a file's land
+    // charge, expenses, VAT and items left out, kept as they were); else the percentage typed.
+    NotaryFees notaryOptions;
     std::vector<PartTexts> parts;
 
     const std::string& operator[](FinancingInputField f) const { return fields[static_cast<int>(f)]; }

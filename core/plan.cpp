@@ -176,6 +176,8 @@ RunTotals RunMonths(const PlanInput& in, const RunSetup& s, std::vector<PlanRow>
     const int interestOnly = in.interestOnlyMonths;
     const int fixedEnd = s.fixedEnd;
     const Rate fixedRate = in.interest, followRate = s.followRate;
+    // Each month waits on its interest: one multiplication instead of two (MonthRate).
+    const MonthRate fixedMonth(fixedRate), followMonth(followRate);
     const Cents* due = s.due;
     const bool lowers = in.effect == SpecialEffect::Payment;
     const std::optional<Rate> followRepayment = in.followRepayment;
@@ -184,9 +186,8 @@ RunTotals RunMonths(const PlanInput& in, const RunSetup& s, std::vector<PlanRow>
     bool lowered = false; // the payment now is one lowered by a special repayment
     RunTotals t;
     for (int m = 1; m <= kPlanMaxMonths; ++m) {
-        const Rate rate = fixedEnd > 0 && m > fixedEnd ? followRate : fixedRate;
         const Cents before = balance;
-        const Cents interest = MonthInterest(balance, rate);
+        const Cents interest = (fixedEnd > 0 && m > fixedEnd ? followMonth : fixedMonth)(balance);
         Cents repayment, paid;
         if (m <= interestOnly) {
             repayment = 0;

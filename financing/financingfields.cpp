@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QGridLayout>
+#include <QTextDocumentFragment>
 
 namespace valtrin::plan {
 
@@ -38,7 +39,7 @@ const FieldRow kFields[] = {
     {F::Price, "finPrice", "&Kaufpreis (€)", "0 ohne Kauf", G::Purchase, Width::Price},
     {F::State, "finState", "&Bundesland", "", G::Purchase, Width::Text},
     {F::TransferTax, "finTransferTax", "&Grunderwerbsteuer (%)", "", G::Purchase, Width::Price},
-    {F::Notary, "finNotary", "&Notar und Grundbuch (%)", "2", G::Purchase, Width::Price},
+    {F::Notary, "finNotary", "&Notar und Grundbuch (%)", "nach GNotKG", G::Purchase, Width::Price},
     {F::Agent, "finAgent", "&Makler (%)", "üblich 3,57 %", G::Purchase, Width::Price},
     {F::OtherCosts, "finOther", "&Weitere Kosten (€)", "0", G::Purchase, Width::Price},
     {F::Equity, "finEquity", "Eigenka&pital (€)", "0", G::Purchase, Width::Price},
@@ -56,7 +57,7 @@ const FieldRow kFields[] = {
 enum class Rows { Costs, Results, Budget };
 
 // One figure of the window, in reading order within its group. In the purchase a figure stands
-// beside the input it follows from, or on a row of its own after `input`.
+// beside the input it follows from, or on a row of its own after `input` (F::Parts: at the end).
 struct FigureRow {
     FF figure;
     const char* name;
@@ -71,7 +72,7 @@ const FigureRow kFigures[] = {
     {FF::Notary, "finCostNotary", G::Purchase, Rows::Costs, Width::Sum, F::Notary, true},
     {FF::Agent, "finCostAgent", G::Purchase, Rows::Costs, Width::Sum, F::Agent, true},
     {FF::PurchaseCosts, "finCosts", G::Purchase, Rows::Costs, Width::Sum, F::Agent, false},
-    {FF::Need, "finNeed", G::Purchase, Rows::Costs, Width::Sum, F::Equity, false},
+    {FF::Need, "finNeed", G::Purchase, Rows::Costs, Width::Sum, F::Parts, false},
     {FF::Available, "finAvailable", G::Budget, Rows::Budget, Width::Amount, F::Parts, false},
     {FF::Limit, "finLimit", G::Budget, Rows::Budget, Width::Amount, F::Parts, false},
     {FF::Reserve, "finReserve", G::Budget, Rows::Budget, Width::Amount, F::Parts, false},
@@ -227,14 +228,10 @@ void FinancingFieldSet::CreatePurchase(const QFontMetrics& fm) {
     state = NewStateList();
     Name(state, "finState");
     auto* grid = new QGridLayout(purchase);
-    for (const FieldRow& row : kFields) {
-        if (row.group != G::Purchase)
-            continue;
-        const int r = grid->rowCount();
-        grid->addWidget(Caption(row.field), r, 0);
-        grid->addWidget(Place(row.field), r, 1, 1, row.width == Width::Text ? 2 : 1);
+    // The figures that follow from `input`: beside it on its row `r`, or on rows of their own.
+    auto figures = [this, grid](F input, int r) {
         for (const FigureRow& fig : kFigures) {
-            if (fig.group != G::Purchase || fig.input != row.field)
+            if (fig.group != G::Purchase || fig.input != input)
                 continue;
             const int at = fig.beside ? r : grid->rowCount();
             if (!fig.beside) {
@@ -243,7 +240,16 @@ void FinancingFieldSet::CreatePurchase(const QFontMetrics& fm) {
             }
             grid->addWidget(Figure(fig.figure), at, 2);
         }
+    };
+    for (const FieldRow& row : kFields) {
+        if (row.group != G::Purchase)
+            continue;
+        const int r = grid->rowCount();
+        grid->addWidget(Caption(row.field), r, 0);
+        grid->addWidget(Place(row.field), r, 1, 1, row.width == Width::Text ? 2 : 1);
+        figures(row.field, r);
     }
+    figures(F::Parts, grid->rowCount());
     // The results as wide as the largest need a price can give, the inputs as the usual ones.
     grid->setColumnMinimumWidth(1, WidthOf(Width::Price, fm));
     grid->setColumnMinimumWidth(2, WidthOf(Width::Sum, fm));
@@ -313,6 +319,7 @@ void FinancingFieldSet::Read(FinancingTexts& t) const {
         t.fields[i] = edits_[i]->text().toStdString();
     t.state = state->currentData().toString().toStdString();
     t.budget = budget->isChecked();
+    t.notaryOptions = notaryOptions_;
 }
 
 void FinancingFieldSet::Write(const FinancingTexts& t) {
@@ -320,6 +327,7 @@ void FinancingFieldSet::Write(const FinancingTexts& t) {
         edits_[i]->setText(QString::fromStdString(t.fields[i]));
     state->setCurrentIndex(std::max(0, state->findData(QString::fromStdString(t.state))));
     budget->setChecked(t.budget);
+    notaryOptions_ = t.notaryOptions;
 }
 
 void FinancingFieldSet::Show(const FinancingInput& input, const Financing& f, const Separators& seps) {
@@ -334,6 +342,29 @@ void FinancingFieldSet::Show(const FinancingInput& input, const Financing& f, co
         // The sums of the loans only with loans; every other figure where its row is.
         const bool shown = row.rows == Rows::Results ? loans : FindRow(rows, row.figure) != nullptr;
         ShowText(Figure(row.figure), shown ? FieldText(rows, row.figure, seps) : QString(), shown);
+    }
+    ShowNotaryDetail(f, costs, seps);
+}
+
+// The fee table's items under the notary's amount: a table as its tip, the same as its description.
+void FinancingFieldSet::ShowNotaryDetail(const Financing& f, const std::vector<FinancingRow>& costs,
+                                         const Separators& seps) {
+    QString tip = QStringLiteral("Notar und Grundbuch pauschal in % des Kaufpreises; leer: nach GNotKG");
+    if (f.costs.notaryDetail) {
+        tip = QStringLiteral("<b>Notar und Grundbuch nach GNotKG</b><table>");
+        for (const FinancingRow& row : costs) {
+            if (row.figure != FinancingFigure::NotaryItem)
+                continue;
+            tip += QStringLiteral("<tr><td>%1</td><td align='right'>&nbsp;%2</td></tr>")
+                       .arg(QString::fromStdString(row.label).trimmed().toHtmlEscaped(),
+                            QString::fromStdString(FormatCells(row.cells, seps)).toHtmlEscaped());
+        }
+        tip += QStringLiteral("</table>");
+    }
+    QLineEdit* amount = Figure(FinancingFigure::Notary);
+    if (amount->toolTip() != tip) {
+        amount->setToolTip(tip);
+        amount->setAccessibleDescription(QTextDocumentFragment::fromHtml(tip).toPlainText());
     }
 }
 

@@ -50,6 +50,7 @@ public:
     void Write(const FinancingTexts& texts);
     // The figures of the financing; every field that has no row greyed.
     void Show(const FinancingInput& input, const Financing& f, const Separators& seps);
+    void ShowNotaryDetail(const Financing& f, const std::vector<FinancingRow>& costs, const Separators& seps);
     void Grey();
 
 private:
@@ -58,6 +59,7 @@ private:
     void CreateResults();
 
     std::array<QLineEdit*, kFinancingTextFields> edits_{};
+    NotaryFees notaryOptions_; // a file's options of the fee table, kept
     std::array<QLineEdit*, static_cast<int>(FinancingFigure::MaxPrice) + 1> figures_{};
 };
 

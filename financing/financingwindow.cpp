@@ -379,9 +379,12 @@ void TFinancingForm::ShowResult() {
                 payment += QStringLiteral(", ab %1: %2").arg(r.month).arg(AmountField(r.paid, seps));
                 break;
             }
-        const QString end = input_->firstPayment
-                                ? MonthYearText(PaymentMonth(*input_->firstPayment, part.months))
-                                : QStringLiteral("%1 Raten").arg(part.months);
+        QString end = input_->firstPayment ? MonthYearText(PaymentMonth(*input_->firstPayment, part.months))
+                                           : QStringLiteral("%1 Raten").arg(part.months);
+        if (part.grant)
+            end += QStringLiteral(", Zuschuss %1 in %2")
+                       .arg(AmountField(part.grant->amount, seps))
+                       .arg(part.grant->month);
         rows.emplace_back(payment, end);
     }
     parts_->SetResults(std::move(rows), false);

@@ -35,6 +35,7 @@ FinancingTexts Reference() {
     FinancingTexts t;
     t[F::Price] = "400.000";
     t.state = "NW";
+    t[F::Notary] = "2"; // empty: the fee table
     t[F::Agent] = "3,57";
     t[F::Equity] = "80000";
     t[F::FirstPayment] = "03/2027";

@@ -99,6 +99,8 @@ void TypeReference(TFinancingForm* w) {
     Type(w->InputEdit(F::Price), QStringLiteral("400.000"));
     w->finState->setFocus();
     QTest::keyClicks(w->finState, QStringLiteral("Nordrhein"));
+    // The reference's flat 2 %: an empty field would be the fee table.
+    Type(w->InputEdit(F::Notary), QStringLiteral("2"));
     Type(w->InputEdit(F::Agent), QStringLiteral("3,57"));
     Type(w->InputEdit(F::Equity), QStringLiteral("80000"));
     Type(w->InputEdit(F::FirstPayment), QStringLiteral("03/2027"));
@@ -582,6 +584,28 @@ private slots:
         }
     }
 
+    // The notary's field emptied: the fee table, its items under the amount, written as such.
+    void notaryByTheFeeTable() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        TypeReference(w);
+        Type(w->InputEdit(F::Notary), QString());
+        QCOMPARE(w->Figure(valtrin::FinancingFigure::Notary)->text(), QStringLiteral("5.954,35"));
+        QCOMPARE(w->Figure(valtrin::FinancingFigure::Need)->text(), QStringLiteral("366.234,35"));
+        for (const char* item : {"Beurkundung Kaufvertrag (KV 21100, 2,0 aus 400.000,00 €)", "1.570,00 €",
+                                 "Umsatzsteuer (19 % auf 3.375,50 €)", "Grundbuch zusammen", "1.937,50 €",
+                                 "Grundschuld (Summe der Darlehen)", "368.280,00 €"})
+            QVERIFY2(w->Figure(valtrin::FinancingFigure::Notary)
+                         ->toolTip()
+                         .contains(QString::fromUtf8(item).toHtmlEscaped()),
+                     item);
+        QVERIFY(w->Figure(valtrin::FinancingFigure::Notary)
+                    ->accessibleDescription()
+                    .contains(QStringLiteral("Notar zusammen")));
+        QVERIFY(w->Input()->purchase.notaryFees.has_value());
+        QVERIFY(FinancingFileText(*w->Input()).find("\"notary_fees\": {}") != std::string::npos);
+    }
+
     // Tab leaves the loans' table; every button has an access key and is pressed by Return.
     void loansTableAndButtonsByKeyboard() {
         TFinancingForm* w = OpenFinancing();
@@ -611,8 +635,9 @@ private slots:
         w->finParts->setCurrentIndex(w->Parts()->index(0, PartsModel::Name));
         Type(w->InputEdit(F::Price), QStringLiteral("10000"));
         QTest::keyClick(w, Qt::Key_Udiaeresis, Qt::AltModifier);
-        // An access key clicks with the button's animation.
-        QTRY_COMPARE(w->Parts()->index(0, PartsModel::Amount).data().toString(), QStringLiteral("10.850,00"));
+        // An access key clicks with the button's animation. A new financing takes the fee table,
+        // whose land charge is this loan: 10 000 + 650 tax + 452,80 notary + 220,50 land register.
+        QTRY_COMPARE(w->Parts()->index(0, PartsModel::Amount).data().toString(), QStringLiteral("11.323,30"));
     }
 
     // Loans paid out in tranches: the construction phase and each exit right among the notes, and
