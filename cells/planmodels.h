@@ -203,11 +203,13 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     int CellWidth(int row);
 
     bool fitted_ = false;
+    bool scrolled_ = false; // the stretched columns made fixed, wider than the room
     QString fittedFirst_, fittedLast_;
 };
 

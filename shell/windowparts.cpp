@@ -79,8 +79,8 @@ PlanTableView* NewResultTable(const char* name, QAbstractItemModel* model, const
     view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     view->setTabKeyNavigation(false);
     const auto fit = [view] {
-        view->FitHeads();
         view->FitFirstColumn();
+        view->FitHeads();
     };
     QObject::connect(model, &QAbstractItemModel::rowsInserted, view, fit);
     QObject::connect(model, &QAbstractItemModel::rowsRemoved, view, fit);
