@@ -76,6 +76,12 @@ const std::array<PlanFieldRow, kPlanTextFields>& PlanFieldTable() {
         {F::Disagio, "planDisagio", "Disagi&o (%)", "0", G::Costs, nullptr},
         {F::GrantPercent, "planGrantPercent", "Tilgungszuschuss (%)", "optional", G::Costs, nullptr},
         {F::GrantMonth, "planGrantMonth", "im Monat", "erster", G::Costs, nullptr, true},
+        {F::Payouts, "planPayouts", "Auszahlungen", "TT.MM.JJJJ Betrag oder %; …", G::Payout, nullptr},
+        {F::ContractDate, "planContractDate", "Vertragsabschluss", "TT.MM.JJJJ", G::Payout, nullptr},
+        {F::Commitment, "planCommitmentRate", "Bereitstellungszins im Monat (%)", "optional", G::Payout,
+         nullptr},
+        {F::CommitmentFreeMonths, "planCommitmentFree", "bereitstellungsfreie Monate", "0", G::Payout,
+         nullptr},
     }};
     return table;
 }
@@ -107,8 +113,11 @@ QLabel* PlanFieldSet::Caption(const QString& text, QWidget* buddy) {
 
 PlanFieldSet::PlanFieldSet() {
     static const std::pair<const char*, const char*> groups[] = {
-        {"planLoanGroup", "Darlehen"}, {"planFixedGroup", "Zinsbindung"}, {"planCostGroup", "Kosten"}};
-    std::array<QGridLayout*, 3> grids{};
+        {"planLoanGroup", "Darlehen"},
+        {"planFixedGroup", "Zinsbindung"},
+        {"planCostGroup", "Kosten"},
+        {"planPayoutGroup", "Auszahlung in Raten (Bauphase)"}};
+    std::array<QGridLayout*, 4> grids{};
     for (std::size_t g = 0; g < groups_.size(); ++g) {
         groups_[g] = new QGroupBox(QString::fromUtf8(groups[g].second));
         NameControl(groups_[g], groups[g].first);
@@ -124,7 +133,8 @@ PlanFieldSet::PlanFieldSet() {
         NameControl(e, row.name);
         e->setPlaceholderText(QString::fromUtf8(row.hint));
         const PlanTextKind kind = PlanTextRuleOf(row.field).kind;
-        if (kind != PlanTextKind::Text && kind != PlanTextKind::Month)
+        if (kind != PlanTextKind::Text && kind != PlanTextKind::Month && kind != PlanTextKind::Day &&
+            kind != PlanTextKind::Payouts)
             e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         // A pair of fields in one row: each as wide as a short number.
         if (kind != PlanTextKind::Text)

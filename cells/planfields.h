@@ -43,7 +43,7 @@ QString ShownRate(const Separators& seps, const QString& text);
 SpecialTexts ToCore(const SpecialText& t);
 SpecialText FromCore(const SpecialTexts& t);
 
-enum class PlanGroup { Loan, Fixed, Costs };
+enum class PlanGroup { Loan, Fixed, Costs, Payout };
 
 // One input field of the plan window; its kind and whether it is required are core's rule.
 struct PlanFieldRow {
@@ -83,7 +83,7 @@ public:
 
 private:
     std::array<QLineEdit*, kPlanTextFields> edits_{};
-    std::array<QGroupBox*, 3> groups_{};
+    std::array<QGroupBox*, 4> groups_{};
 };
 
 } // namespace valtrin::plan

@@ -1,5 +1,7 @@
 #include "core/planinput.h"
 
+#include "core/construction.h"
+
 #include "core/plantables.h"
 
 #include <limits>
@@ -155,6 +157,10 @@ constexpr FieldRow kFields[kPlanTextFields] = {
     {{PlanTextKind::Rate, "Disagio", false}, PlanField::Disagio},
     {{PlanTextKind::Rate, "Tilgungszuschuss", false}, PlanField::GrantPercent},
     {{PlanTextKind::Whole, "Monat des Tilgungszuschusses", false}, PlanField::GrantMonth},
+    {{PlanTextKind::Payouts, "Auszahlungen", false}, PlanField::Payouts},
+    {{PlanTextKind::Day, "Vertragsabschluss", false}, PlanField::ContractDate},
+    {{PlanTextKind::Rate, "Bereitstellungszins", false}, PlanField::CommitmentPercent},
+    {{PlanTextKind::Whole, "Bereitstellungsfreie Monate", false}, PlanField::CommitmentFreeMonths},
 };
 
 int DecimalsOf(PlanTextKind kind) {
@@ -186,6 +192,7 @@ private:
         const auto v = Number(field, required);
         return v ? std::optional<Rate>(Rate{*v}) : std::nullopt;
     }
+    void Payouts(PayoutInput& d);
     void Special(int index, const SpecialTexts& t, const std::optional<YearMonth>& first,
                  SpecialRepayment& s);
     int SpecialMonth(const std::string& entry, const SpecialTexts& t, const std::optional<YearMonth>& first,
@@ -220,7 +227,6 @@ PlanReading Reader::Read() {
     using F = PlanInputField;
     PlanInput in;
     in.name = texts_[F::Name];
-    in.dated = texts_.dated;
     in.principal = Number(F::Principal, true).value_or(0);
     in.interest = RateOf(F::Interest, true).value_or(Rate{});
     if (texts_.byPayment)
@@ -241,6 +247,15 @@ PlanReading Reader::Read() {
     in.grantPercent = RateOf(F::GrantPercent, false);
     if (const auto month = Number(F::GrantMonth, false))
         in.grantMonth = static_cast<int>(*month);
+    Payouts(in.dated);
+    if (!Trim(texts_[F::ContractDate]).empty()) {
+        in.dated.contractDate = ReadPlanDay(texts_[F::ContractDate]);
+        if (!in.dated.contractDate)
+            Problem(F::ContractDate,
+                    "Vertragsabschluss: ein Datum als TT.MM.JJJJ angeben, z. B. 15.01.2027.");
+    }
+    in.dated.commitment = RateOf(F::Commitment, false);
+    in.dated.commitmentFreeMonths = static_cast<int>(Number(F::CommitmentFreeMonths, false).value_or(0));
     in.effect = texts_.effect;
     in.specials.resize(texts_.specials.size());
     for (std::size_t i = 0; i < texts_.specials.size(); ++i)
@@ -248,6 +263,59 @@ PlanReading Reader::Read() {
     if (out_.problems.empty())
         out_.input = std::move(in);
     return std::move(out_);
+}
+
+// Entries apart by ';' or a line break, each a day and an amount or a percent; one day alone is
+// the whole loan paid out then.
+void Reader::Payouts(PayoutInput& d) {
+    std::vector<std::string_view> entries;
+    std::string_view rest = texts_[PlanInputField::Payouts];
+    while (!rest.empty()) {
+        const std::size_t end = rest.find_first_of(";\n");
+        const std::string_view entry = Trim(rest.substr(0, end));
+        if (!entry.empty())
+            entries.push_back(entry);
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    }
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const std::string where = "Auszahlungen, Eintrag " + std::to_string(k + 1) + ": ";
+        const std::string_view entry = entries[k];
+        const std::size_t blank = entry.find_first_of(" \t");
+        const std::optional<CalendarDay> day = ReadPlanDay(entry.substr(0, blank));
+        if (!day) {
+            Problem(PlanInputField::Payouts, where + "das Datum als TT.MM.JJJJ angeben, z. B. 01.03.2027.");
+            continue;
+        }
+        const std::string_view value =
+            blank == std::string_view::npos ? std::string_view{} : Trim(entry.substr(blank));
+        if (value.empty()) {
+            if (entries.size() == 1)
+                d.payoutDate = day;
+            else
+                Problem(PlanInputField::Payouts, where + "Betrag oder Prozent fehlt.");
+            continue;
+        }
+        Payout p;
+        p.date = *day;
+        const bool percent = value.ends_with('%');
+        const PlanNumber v = percent ? ReadPlanRate(Trim(value.substr(0, value.size() - 1)), seps_)
+                                     : ReadPlanAmount(value, seps_);
+        if (v.status != PlanTextStatus::Ok) {
+            Problem(PlanInputField::Payouts,
+                    v.status == PlanTextStatus::TooLarge
+                        ? where +
+                              DatedRangeMessage(percent ? PlanField::PayoutPercent : PlanField::PayoutAmount)
+                        : FieldProblem(where + (percent ? "Prozent" : "Betrag"), v.status,
+                                       percent ? Rate::kDecimals : 2));
+            continue;
+        }
+        p.kind = percent ? PayoutKind::Percent : PayoutKind::Amount;
+        if (percent)
+            p.percent = Rate{v.value};
+        else
+            p.amount = v.value;
+        d.payouts.push_back(p);
+    }
 }
 
 void Reader::Special(int index, const SpecialTexts& t, const std::optional<YearMonth>& first,
@@ -340,7 +408,6 @@ PlanTexts TextsOf(const PlanInput& in, const Separators& seps) {
             t[field] = std::to_string(v);
     };
     t[F::Name] = in.name;
-    t.dated = in.dated;
     t[F::Principal] = amount(in.principal);
     t[F::Interest] = rate(in.interest);
     optionalRate(F::Repayment, in.repayment);
@@ -364,6 +431,18 @@ PlanTexts TextsOf(const PlanInput& in, const Separators& seps) {
     optionalRate(F::GrantPercent, in.grantPercent);
     if (in.grantMonth)
         t[F::GrantMonth] = std::to_string(*in.grantMonth);
+    const PayoutInput& d = in.dated;
+    if (d.payoutDate)
+        t[F::Payouts] = DateText(*d.payoutDate);
+    for (const Payout& p : d.payouts) {
+        std::string& text = t[F::Payouts];
+        text += (text.empty() ? "" : "; ") + DateText(p.date) + " ";
+        text += p.kind == PayoutKind::Amount ? amount(p.amount) : rate(p.percent) + " %";
+    }
+    if (d.contractDate)
+        t[F::ContractDate] = DateText(*d.contractDate);
+    optionalRate(F::Commitment, d.commitment);
+    whole(F::CommitmentFreeMonths, d.commitmentFreeMonths);
     t.byPayment = payment.has_value();
     t.effect = in.effect;
     for (const SpecialRepayment& s : in.specials) {
@@ -381,6 +460,25 @@ PlanTexts TextsOf(const PlanInput& in, const Separators& seps) {
 PlanProblem ProblemOf(const PlanError& error, const PlanInput& input) {
     PlanProblem p;
     p.message = error.what();
+    switch (error.Field()) {
+    case PlanField::Payouts:
+    case PlanField::PayoutDate:
+    case PlanField::PayoutAmount:
+    case PlanField::PayoutPercent:
+        p.field = PlanInputField::Payouts;
+        return p;
+    case PlanField::ContractDate:
+        p.field = PlanInputField::ContractDate;
+        return p;
+    case PlanField::CommitmentPercent:
+        p.field = PlanInputField::Commitment;
+        return p;
+    case PlanField::CommitmentFreeMonths:
+        p.field = PlanInputField::CommitmentFreeMonths;
+        return p;
+    default:
+        break;
+    }
     if (error.SpecialIndex() >= 0) {
         p.field = PlanInputField::Specials;
         p.special = error.SpecialIndex();
@@ -501,6 +599,29 @@ std::optional<YearMonth> ReadPlanMonth(std::string_view text) {
     if (month < 1 || month > 12)
         return std::nullopt;
     return YearMonth{std::stoi(std::string(s)), month};
+}
+
+std::optional<CalendarDay> ReadPlanDay(std::string_view text) {
+    const std::string_view s = Trim(text);
+    int parts[3] = {0, 0, 0};
+    std::size_t digits[3] = {0, 0, 0};
+    int part = 0;
+    for (char c : s) {
+        if (c == '.' && part < 2) {
+            ++part;
+        } else if (IsDigit(c) && digits[part] < 4) {
+            parts[part] = parts[part] * 10 + (c - '0');
+            ++digits[part];
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (part != 2 || digits[0] < 1 || digits[0] > 2 || digits[1] < 1 || digits[1] > 2 || digits[2] != 4)
+        return std::nullopt;
+    const CalendarDay d{parts[2], parts[1], parts[0]};
+    if (!IsValidDate(d))
+        return std::nullopt;
+    return d;
 }
 
 int PaymentNumberAt(YearMonth first, YearMonth date) {

@@ -31,13 +31,19 @@ enum class PlanInputField {
     Disagio,
     GrantPercent,
     GrantMonth, // empty: the first month that repays
+    // A dated plan: "01.03.2027 90.000; 15.06.2027 30 %" (amounts or percents), or one day for the
+    // whole loan; the contract date "15.01.2027", the commitment rate a month and its free months.
+    Payouts,
+    ContractDate,
+    Commitment,
+    CommitmentFreeMonths,
     Effect,
     Specials,
 };
 inline constexpr int kPlanTextFields = static_cast<int>(PlanInputField::Effect);
 
 // How a text field is read.
-enum class PlanTextKind { Text, Amount, Rate, Whole, Month };
+enum class PlanTextKind { Text, Amount, Rate, Whole, Month, Day, Payouts };
 
 struct PlanTextRule {
     PlanTextKind kind;
@@ -64,8 +70,6 @@ struct PlanTexts {
     bool byPayment = false;
     SpecialEffect effect = SpecialEffect::Term;
     std::vector<SpecialTexts> specials;
-    // A dated plan's payouts, carried through as read: no window edits them as texts yet.
-    PayoutInput dated;
 
     const std::string& operator[](PlanInputField f) const { return fields[static_cast<int>(f)]; }
     std::string& operator[](PlanInputField f) { return fields[static_cast<int>(f)]; }
@@ -111,6 +115,9 @@ PlanNumber ReadPlanWhole(std::string_view text);
 
 // "11/2027"; also "11.2027", "11-2027" and "11 - 2027". Month 1–12.
 std::optional<YearMonth> ReadPlanMonth(std::string_view text);
+
+// "15.03.2027" (also "15.3.2027"), a day that exists.
+std::optional<CalendarDay> ReadPlanDay(std::string_view text);
 
 // The payment number of `date` when the first payment falls in `first` (1 for that month).
 int PaymentNumberAt(YearMonth first, YearMonth date);

@@ -134,6 +134,23 @@ QTabWidget* TPlanForm::CreateTabs() {
     planTabs->addTab(planYearTable, QStringLiteral("&Jahresübersicht"));
     planTabs->addTab(planMonthTable, QStringLiteral("Monats&plan"));
     planTabs->addTab(planChart, QStringLiteral("Grafi&k"));
+    // A loan paid out in tranches: its dates, the contract and the commitment interest. A page of
+    // its own, as most loans are paid out at once; the inputs beside it keep the window's height.
+    QGroupBox* payout = fields_->Group(PlanGroup::Payout);
+    payout->setFlat(true);
+    auto* page = new QWidget;
+    Name(page, "planPayoutPage");
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(payout);
+    auto* note = NewNoteLabel("planPayoutNote");
+    note->setText(QStringLiteral("Mehrere Auszahlungen mit „;“ trennen, z. B. „01.03.2027 90.000; 15.06.2027 "
+                                 "84.000“ oder in Prozent „01.03.2027 30 %; …“; ein Datum allein: das ganze "
+                                 "Darlehen an diesem Tag. Die Bauphase steht im Monatsplan vorn."));
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    layout->addStretch(1);
+    // Before the chart: the chart stays the last page.
+    planTabs->insertTab(planTabs->indexOf(planChart), page, QStringLiteral("Auszahlung"));
     return planTabs;
 }
 
@@ -239,8 +256,6 @@ void TPlanForm::Restore(const PlanTexts& t) {
 }
 
 void TPlanForm::Fill(const PlanInput& in) {
-    // Not editable here: kept as the file had it, so that saving loses none of it.
-    dated_ = in.dated;
     Restore(TextsOf(in, Seps()));
 }
 
@@ -289,7 +304,6 @@ void TPlanForm::Adjust(PlanInput& input) const {
         input.payment.reset();
         input.termYears = partTerm_;
     }
-    input.dated = dated_;
 }
 
 void TPlanForm::ShowResult() {

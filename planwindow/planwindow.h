@@ -130,7 +130,6 @@ private:
     valtrin::plan::MonthTableModel* months_ = nullptr;
 
     QList<QWidget*> marked_;
-    valtrin::PayoutInput dated_; // a dated plan's payouts, as read
     TBankCheckDialog* checkDialog_ = nullptr;
     std::function<void(const valtrin::PlanInput&)> applyPart_;
     // The financing's loan edited here: its title, and the term that sets its payment, if any.

@@ -52,6 +52,8 @@ private slots:
     void everyFieldRead();
     void everyProblemAtOnce();
     void textsReadBack();
+    void payoutTextProblems_data();
+    void payoutTextProblems();
     void planErrorsPointAtTheirField_data();
     void planErrorsPointAtTheirField();
 };
@@ -314,6 +316,11 @@ void TestPlanInput::textsReadBack() {
     in.effect = SpecialEffect::Payment;
     in.specials = {{SpecialKind::Amount, 1000000, Rate{}, 31, 0, 1},
                    {SpecialKind::Percent, 0, Rate{5000000}, 12, 12, 10}};
+    in.dated.payouts = {{{2026, 9, 1}, PayoutKind::Percent, 0, Rate{30000000}},
+                        {{2026, 12, 31}, PayoutKind::Percent, 0, Rate{70000000}}};
+    in.dated.contractDate = CalendarDay{2026, 8, 5};
+    in.dated.commitment = Rate{250000};
+    in.dated.commitmentFreeMonths = 3;
     for (const Separators& seps : {kGerman, kEnglish, Separators{"\xC2\xB7", "\xC2\xA0"}}) {
         const PlanReading r = ReadPlan(TextsOf(in, seps), seps);
         QVERIFY2(r.input, qPrintable(Problems(r)));
@@ -325,6 +332,14 @@ void TestPlanInput::textsReadBack() {
     QCOMPARE(t[F::FirstPayment], "03/2027");
     QCOMPARE(t[F::FollowRepayment], "");
     QCOMPARE(t.specials[1].value, "5");
+    QCOMPARE(t[F::Payouts], "01.09.2026 30 %; 31.12.2026 70 %");
+    QCOMPARE(t[F::ContractDate], "05.08.2026");
+    // One day alone: the whole loan then.
+    PlanInput once = in;
+    once.dated = {};
+    once.dated.payoutDate = CalendarDay{2027, 2, 28};
+    QCOMPARE(TextsOf(once, kGerman)[F::Payouts], "28.02.2027");
+    QCOMPARE(*ReadPlan(TextsOf(once, kGerman), kGerman).input, once);
 
     PlanInput term;
     term.principal = 10000000;
@@ -338,6 +353,40 @@ void TestPlanInput::textsReadBack() {
     QCOMPARE(byTerm[F::Repayment], "");
 }
 
+void TestPlanInput::payoutTextProblems_data() {
+    QTest::addColumn<QString>("payouts");
+    QTest::addColumn<QString>("contract");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("31 February")
+        << "31.02.2027 5.000"
+        << ""
+        << "Auszahlungen, Eintrag 1: das Datum als TT.MM.JJJJ angeben, z. B. 01.03.2027.";
+    QTest::newRow("a day without its amount among several")
+        << "01.03.2027 5.000; 01.04.2027"
+        << ""
+        << "Auszahlungen, Eintrag 2: Betrag oder Prozent fehlt.";
+    QTest::newRow("amount with three decimals")
+        << "01.03.2027 5.000,001"
+        << ""
+        << "Auszahlungen, Eintrag 1: Betrag: höchstens 2 Nachkommastellen.";
+    QTest::newRow("contract date as a month") << ""
+                                              << "01/2027"
+                                              << "Vertragsabschluss: ein Datum als TT.MM.JJJJ angeben, z. B. "
+                                                 "15.01.2027.";
+}
+
+void TestPlanInput::payoutTextProblems() {
+    QFETCH(QString, payouts);
+    QFETCH(QString, contract);
+    QFETCH(QString, problem);
+    PlanTexts t = Reference();
+    t[F::Payouts] = payouts.toStdString();
+    t[F::ContractDate] = contract.toStdString();
+    const PlanReading r = ReadPlan(t, kGerman);
+    QVERIFY(!r.input);
+    QCOMPARE(QString::fromStdString(r.problems.front().message), problem);
+}
+
 // Every bad field and cell is named, in reading order, not only the first.
 void TestPlanInput::everyProblemAtOnce() {
     PlanTexts t = Reference();
@@ -348,8 +397,8 @@ void TestPlanInput::everyProblemAtOnce() {
         Problems(ReadPlan(t, kGerman)),
         QStringLiteral("1/-1/1: Darlehensbetrag fehlt.\n"
                        "7/-1/1: Zinsbindung: keine ganze Zahl.\n"
-                       "15/0/1: Sondertilgung 1, Betrag fehlt.\n"
-                       "15/0/2: Sondertilgung 1, Erster Monat: die Nummer der Rate oder MM/JJJJ angeben."));
+                       "19/0/1: Sondertilgung 1, Betrag fehlt.\n"
+                       "19/0/2: Sondertilgung 1, Erster Monat: die Nummer der Rate oder MM/JJJJ angeben."));
 }
 
 void TestPlanInput::planErrorsPointAtTheirField_data() {

@@ -1279,6 +1279,21 @@ void TestPlanWindow::datedPlanSavedWhole() {
     QCOMPARE(months->index(0, 0).data().toString(), QStringLiteral("03/2027 (Bauphase)"));
     QCOMPARE(months->index(4, 4).data().toString(), QStringLiteral("168,00"));
     QCOMPARE(months->index(11, 0).data().toString(), QStringLiteral("02/2028"));
+    // Its payouts as the page's fields show them; a sum that is off is marked with the core's words.
+    QCOMPARE(Field(w, "planPayouts"), QStringLiteral("01.03.2027 90.000,00; 15.06.2027 84.000,00; 10.09.2027 "
+                                                     "60.000,00; 20.12.2027 66.000,00"));
+    QCOMPARE(Field(w, "planContractDate"), QStringLiteral("15.01.2027"));
+    QCOMPARE(Field(w, "planCommitmentRate"), QStringLiteral("0,25"));
+    QCOMPARE(Field(w, "planCommitmentFree"), QStringLiteral("6"));
+    const QString payouts = Field(w, "planPayouts");
+    Type(Edit(w, "planPayouts"),
+         QString(payouts).replace(QStringLiteral("66.000,00"), QStringLiteral("56.000")));
+    QVERIFY(!w->Input());
+    QVERIFY2(
+        Edit(w, "planPayouts")->toolTip().startsWith(QStringLiteral("Die Auszahlungen ergeben 290.000,00 €")),
+        qPrintable(Edit(w, "planPayouts")->toolTip()));
+    Type(Edit(w, "planPayouts"), payouts);
+    QVERIFY(w->Input());
     Type(Edit(w, "planInterest"), QStringLiteral("3,6"));
     const QString path = Scratch(fx, QStringLiteral("dated.json"));
     QVERIFY(w->SaveFile(path));
