@@ -240,12 +240,13 @@ void SetEuroAxis(QCategoryAxis* axis, double max, const Separators& seps, int st
 namespace {
 
 // Every year, or every 2nd, 5th, 10th … so that the labels do not crowd.
-void SetYearAxis(QCategoryAxis* axis, const PlanResult& plan) {
+// At most `labels` year labels: Qt Charts cuts one that lacks the room to "...".
+void SetYearAxis(QCategoryAxis* axis, const PlanResult& plan, int labels) {
     const int n = static_cast<int>(plan.years.size());
     int every = 1;
     for (int e : {1, 2, 5, 10, 20, 50, 100}) {
         every = e;
-        if (n / e <= 12)
+        if (n / e <= labels)
             break;
     }
     QList<std::pair<QString, double>> categories;
@@ -274,7 +275,7 @@ void SetValues(QBarSet* set, const QList<qreal>& values) {
 
 // The plan's figures into a chart of its shape: each series replaced in one call.
 void Fill(const ChartParts& parts, const PlanResult& plan, int fixedYears, const Separators& seps,
-          int steps = kSteps) {
+          int steps = kSteps, int yearLabels = kYearLabels) {
     QList<qreal> interest, repayment, special;
     QList<QPointF> balance;
     double yearlyMax = 0;
@@ -293,7 +294,7 @@ void Fill(const ChartParts& parts, const PlanResult& plan, int fixedYears, const
     if (parts.balance->points() != balance)
         parts.balance->replace(balance);
 
-    SetYearAxis(parts.years, plan);
+    SetYearAxis(parts.years, plan, yearLabels);
     const Cents principal = plan.rows.empty() ? 0 : plan.rows.front().balanceBefore;
     SetEuroAxis(parts.debt, Euros(principal), seps, steps);
     SetEuroAxis(parts.yearly, yearlyMax, seps, steps);
@@ -356,7 +357,7 @@ void PlanChartView::showEvent(QShowEvent* e) {
 void PlanChartView::Update() {
     pending_ = false;
     if (plan_ && parts_ && ShapeOf(*plan_, fixedYears_) == shape_) {
-        Fill(*parts_, *plan_, fixedYears_, seps_, steps_);
+        Fill(*parts_, *plan_, fixedYears_, seps_, steps_, yearLabels_);
         FitLegend();
         SetStale(stale_);
         return;
@@ -367,7 +368,7 @@ void PlanChartView::Update() {
     if (plan_) {
         shape_ = ShapeOf(*plan_, fixedYears_);
         parts = std::make_unique<ChartParts>(Build(chart, shape_));
-        Fill(*parts, *plan_, fixedYears_, seps_, steps_);
+        Fill(*parts, *plan_, fixedYears_, seps_, steps_, yearLabels_);
         UsePalette(chart, palette());
         connect(chart, &QChart::plotAreaChanged, this, &PlanChartView::FitSteps);
         for (QBarSet* set : {parts->interest, parts->repayment, parts->special}) {
@@ -432,10 +433,15 @@ void PlanChartView::FitSteps(const QRectF& plot) {
     FitLegend();
     const double row = QFontMetricsF(parts_->debt->labelsFont()).height() + 4;
     const int steps = std::clamp(static_cast<int>(plot.height() / row) - 2, 2, kSteps);
-    if (steps == steps_)
+    // A year's label and a gap of two digits between labels.
+    const QFontMetricsF years(parts_->years->labelsFont());
+    const int labels = std::clamp(
+        static_cast<int>(plot.width() / years.horizontalAdvance(QStringLiteral("000000"))), 2, kYearLabels);
+    if (steps == steps_ && labels == yearLabels_)
         return;
     steps_ = steps;
-    Fill(*parts_, *plan_, fixedYears_, seps_, steps_);
+    yearLabels_ = labels;
+    Fill(*parts_, *plan_, fixedYears_, seps_, steps_, yearLabels_);
 }
 
 void PlanChartView::ShowYear(int index) {
