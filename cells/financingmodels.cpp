@@ -253,8 +253,15 @@ QVariant PartsModel::data(const QModelIndex& index, int role) const {
             return text(PlanInputField::Interest);
         case Way:
             return role == Qt::EditRole ? QVariant(static_cast<int>(p.way)) : QVariant(WayText(p.way));
-        case Value:
-            return QString::fromStdString(WayValue(p));
+        case Value: {
+            // Shown with the unit "Rate aus" gives it; edited without.
+            const QString value = QString::fromStdString(WayValue(p));
+            if (role == Qt::EditRole || value.trimmed().isEmpty())
+                return value;
+            return value + (p.way == PartWay::Term      ? QStringLiteral(" Jahre")
+                            : p.way == PartWay::Payment ? QStringLiteral(" €")
+                                                        : QStringLiteral(" %"));
+        }
         case Fixed:
             return text(PlanInputField::FixedYears);
         case Free:

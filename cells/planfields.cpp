@@ -68,7 +68,7 @@ const std::array<PlanFieldRow, kPlanTextFields>& PlanFieldTable() {
         {F::Payment, "planPayment", "&Rate (€)", "", G::Loan, "planByPayment"},
         {F::FirstPayment, "planFirstPayment", "&erste Rate (MM/JJJJ)", "MM/JJJJ, optional", G::Loan, nullptr},
         {F::InterestOnlyMonths, "planInterestOnly", "tilgungsfreie &Monate", "0", G::Loan, nullptr},
-        {F::FixedYears, "planFixedYears", "Zinsb&indung (Jahre)", "optional", G::Fixed, nullptr},
+        {F::FixedYears, "planFixedYears", "Zinsb&indung (Jahre)", "0 = keine", G::Fixed, nullptr},
         {F::FollowInterest, "planFollowInterest", "&Anschlusszins p.a. (%)", "optional", G::Fixed, nullptr},
         {F::FollowRepayment, "planFollowRepayment", "Anschlusstilg&ung p.a. (%)", "optional", G::Fixed,
          nullptr},

@@ -328,7 +328,7 @@ std::string FinancingRangeMessage(FinancingField field) {
     case FinancingField::LivingCosts:
         return std::string("Die Lebenshaltungskosten müssen") + amount;
     case FinancingField::Obligations:
-        return std::string("Die weiteren Kreditraten müssen") + amount;
+        return std::string("Die anderen Kreditraten müssen") + amount;
     case FinancingField::RunningCosts:
         return std::string("Die laufenden Kosten der Immobilie müssen") + amount;
     case FinancingField::LandCharge:

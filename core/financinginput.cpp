@@ -26,7 +26,7 @@ constexpr FieldRule kRules[kFinancingTextFields] = {
     {PlanTextKind::Whole, "Erwachsene", false, FinancingField::Adults},
     {PlanTextKind::Whole, "Kinder", false, FinancingField::Children},
     {PlanTextKind::Amount, "Lebenshaltung", false, FinancingField::LivingCosts},
-    {PlanTextKind::Amount, "Weitere Kreditraten", false, FinancingField::Obligations},
+    {PlanTextKind::Amount, "Andere Kreditraten", false, FinancingField::Obligations},
     {PlanTextKind::Amount, "Laufende Kosten", false, FinancingField::RunningCosts},
 };
 
@@ -73,9 +73,11 @@ std::optional<std::int64_t> Reader::Number(F field) {
         return v.value;
     if (v.status == PlanTextStatus::Empty && !rule.required)
         return std::nullopt;
-    Problem(field, v.status == PlanTextStatus::TooLarge
-                       ? FinancingRangeMessage(rule.range)
-                       : NumberProblem(rule.label, v.status, rule.kind == PlanTextKind::Whole));
+    Problem(field,
+            v.status == PlanTextStatus::TooLarge
+                ? FinancingRangeMessage(rule.range)
+                : WithDecimalHint(NumberProblem(rule.label, v.status, rule.kind == PlanTextKind::Whole), text,
+                                  seps_));
     return std::nullopt;
 }
 

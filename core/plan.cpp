@@ -454,7 +454,9 @@ std::string PlanRangeMessage(PlanField field) {
         return "Die erste Rate muss in einem Monat der Jahre " + std::to_string(kPlanFirstYear) + " bis " +
                std::to_string(kPlanLastYear) + " liegen.";
     case PlanField::FixedYears:
-        return Between("Die Zinsbindung muss", "1", std::to_string(kPlanMaxFixedYears), " Jahren");
+        // 0 is the plan without a fixed-rate period, as the window's hint says.
+        return "Die Zinsbindung muss zwischen 0 und " + std::to_string(kPlanMaxFixedYears) +
+               " Jahren liegen (0 = keine Zinsbindung).";
     case PlanField::FollowInterest:
         return Between("Der Anschlusszins muss", "0", rate);
     case PlanField::FollowRepayment:

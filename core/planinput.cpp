@@ -219,7 +219,8 @@ std::optional<std::int64_t> Reader::Number(PlanInputField field, bool required) 
         return std::nullopt;
     Problem(field, v.status == PlanTextStatus::TooLarge
                        ? PlanRangeMessage(row.range)
-                       : FieldProblem(row.rule.label, v.status, DecimalsOf(row.rule.kind)));
+                       : WithDecimalHint(FieldProblem(row.rule.label, v.status, DecimalsOf(row.rule.kind)),
+                                         texts_[field], seps_));
     return std::nullopt;
 }
 
@@ -626,6 +627,25 @@ std::optional<CalendarDay> ReadPlanDay(std::string_view text) {
 
 int PaymentNumberAt(YearMonth first, YearMonth date) {
     return (date.year - first.year) * 12 + (date.month - first.month) + 1;
+}
+
+std::string WithDecimalHint(std::string message, std::string_view text, const Separators& seps) {
+    if (seps.decimal != "," || message.empty() || message.back() != '.')
+        return message;
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    const std::size_t point = text.find('.');
+    const auto digits = [](std::string_view s) {
+        return !s.empty() && s.size() <= 20 && s.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (point == std::string_view::npos || !digits(text.substr(0, point)) || !digits(text.substr(point + 1)))
+        return message;
+    std::string comma(text);
+    comma[point] = ',';
+    message.insert(message.size() - 1, " (Dezimalkomma: " + comma + ")");
+    return message;
 }
 
 } // namespace valtrin

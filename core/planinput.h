@@ -112,6 +112,9 @@ PlanNumber ReadPlanAmount(std::string_view text, const Separators& seps);
 PlanNumber ReadPlanRate(std::string_view text, const Separators& seps);
 // A whole number with its sign; the range is the plan's to judge.
 PlanNumber ReadPlanWhole(std::string_view text);
+// A message about a text that is no number, with the decimal comma named where the text is one
+// written with a point ("3.65" with a comma as the decimal separator): "… (Dezimalkomma: 3,65).".
+std::string WithDecimalHint(std::string message, std::string_view text, const Separators& seps);
 
 // "11/2027"; also "11.2027", "11-2027" and "11 - 2027". Month 1–12.
 std::optional<YearMonth> ReadPlanMonth(std::string_view text);

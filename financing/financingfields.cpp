@@ -48,9 +48,8 @@ const FieldRow kFields[] = {
     {F::Adults, "finAdults", "E&rwachsene", "1", G::Budget, Width::Amount},
     {F::Children, "finChildren", "K&inder", "0", G::Budget, Width::Amount},
     {F::LivingCosts, "finLiving", "Lebenshal&tung (€/Monat)", "", G::Budget, Width::Amount},
-    {F::Obligations, "finObligations", "&Andere Kreditraten (€)", "0", G::Budget, Width::Amount},
-    {F::RunningCosts, "finRunning", "La&ufende Kosten (€)", "Hausgeld, Nebenkosten", G::Budget,
-     Width::Amount},
+    {F::Obligations, "finObligations", "&Andere Kreditraten (€/Monat)", "0", G::Budget, Width::Amount},
+    {F::RunningCosts, "finRunning", "La&ufende Kosten (€/Monat)", "z. B. Hausgeld", G::Budget, Width::Amount},
 };
 
 // Which of the core's tables a figure's row comes from.
@@ -184,6 +183,13 @@ FinancingFieldSet::FinancingFieldSet(const Separators& seps, const QFontMetrics&
         SetWidth(e, row.width, fm);
         figures_[static_cast<int>(row.figure)] = e;
     }
+    Figure(FF::Ltv)->setToolTip(
+        QStringLiteral("Die Darlehen zusammen im Verhältnis zum Kaufpreis; über 100 % "
+                       "ist mehr geliehen, als das Haus kostet"));
+    Figure(FF::EffectiveRate)
+        ->setToolTip(
+            QStringLiteral("Der effektive Jahreszins aller Darlehen zusammen, mit ihren Gebühren, bis "
+                           "zum Ende jeder Zinsbindung (die Restschuld dann als gezahlt)"));
     Figure(FF::Limit)->setToolTip(QStringLiteral("Das Verfügbare, höchstens %1 % des Nettoeinkommens")
                                       .arg(RateField(kBudgetIncomeShare, seps)));
     CreateBudget();
@@ -234,7 +240,10 @@ void FinancingFieldSet::CreatePurchase(const QFontMetrics& fm) {
             if (fig.group != G::Purchase || fig.input != input)
                 continue;
             const int at = fig.beside ? r : grid->rowCount();
-            if (!fig.beside) {
+            if (fig.beside) {
+                // Beside its rate, without a label of its own: named for what it holds.
+                Figure(fig.figure)->setAccessibleName(FigureCaption(fig.figure));
+            } else {
                 grid->addWidget(PlanFieldSet::Caption(FigureCaption(fig.figure), Figure(fig.figure)), at, 0);
                 grid->addWidget(new QWidget, at, 1);
             }

@@ -162,16 +162,16 @@ void TFinancingForm::SizeLoanColumns() {
                                                   QStringLiteral("10.000.000,00"),
                                                   QStringLiteral("10,25"),
                                                   QStringLiteral("Laufzeit (J.)"),
-                                                  QStringLiteral("1.000,00"),
+                                                  QStringLiteral("1.000,00 €"),
                                                   QStringLiteral("10"),
                                                   QStringLiteral("36"),
                                                   QStringLiteral("241,67, ab 37: 445,44"),
                                                   QStringLiteral("12/2060")};
     for (int c = 0; c < PartsModel::kColumns; ++c) {
-        const int head = fm.horizontalAdvance(parts_->headerData(c, Qt::Horizontal).toString()) + 16;
+        const int head = fm.horizontalAdvance(parts_->headerData(c, Qt::Horizontal).toString()) + 12;
         const bool list = c == PartsModel::Kind || c == PartsModel::Way;
         finParts->horizontalHeader()->resizeSection(
-            c, std::max(head, fm.horizontalAdvance(widest[c]) + (list ? 34 : 14)));
+            c, std::max(head, fm.horizontalAdvance(widest[c]) + (list ? 30 : 12)));
     }
 }
 
@@ -369,6 +369,20 @@ void TFinancingForm::ShowResult() {
     SetStyle(finGap, VerdictStyle(finGap, f.gap == 0));
     ShowBudget();
     ShowNotes();
+    bool follow = false, same = false;
+    for (const FinancingPart& part : input_->parts) {
+        if (part.plan.fixedYears > 0)
+            (part.plan.followInterest ? follow : same) = true;
+    }
+    const QString interestTip =
+        follow && same
+            ? QStringLiteral("Nach der Zinsbindung zum Anschlusszins, wo einer angegeben ist, sonst "
+                             "unter der Annahme, dass der Sollzins nach der Zinsbindung gleich bleibt")
+        : follow ? QStringLiteral("Nach der Zinsbindung zum angegebenen Anschlusszins")
+        : same   ? QStringLiteral("Unter der Annahme, dass der Sollzins nach der Zinsbindung gleich bleibt")
+                 : QStringLiteral("Alle Zinsen bis zur letzten Rate");
+    if (QLineEdit* total = Figure(FinancingFigure::InterestTotal); total->toolTip() != interestTip)
+        total->setToolTip(interestTip);
     std::vector<std::pair<QString, QString>> rows;
     for (const PlanResult& part : f.parts) {
         const Cents first = part.rows.empty() ? 0 : part.rows.front().paid;

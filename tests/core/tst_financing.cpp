@@ -345,7 +345,7 @@ void TestFinancing::errors_data() {
                                  << -1 << "Die Zahl der Kinder muss zwischen 0 und 20 liegen.";
     QTest::newRow("negative obligations")
         << with([](FinancingInput& in) { in.budget->obligations = -1; }) << "obligations" << -1
-        << "Die weiteren Kreditraten müssen zwischen 0 und 10.000.000.000 liegen.";
+        << "Die anderen Kreditraten müssen zwischen 0 und 10.000.000.000 liegen.";
 }
 
 void TestFinancing::errors() {

@@ -101,6 +101,12 @@ private slots:
         row(
             "agent text", [](FinancingTexts& t) { t[F::Agent] = "3,5x"; }, "4/-1/-1/0: Makler: keine Zahl.");
         row(
+            "agent with a full stop", [](FinancingTexts& t) { t[F::Agent] = "3.57"; },
+            "4/-1/-1/0: Makler: keine Zahl (Dezimalkomma: 3,57).");
+        row(
+            "obligations text", [](FinancingTexts& t) { t[F::Obligations] = "x"; },
+            "12/-1/-1/0: Andere Kreditraten: keine Zahl.");
+        row(
             "first payment", [](FinancingTexts& t) { t[F::FirstPayment] = "13/2027"; },
             "7/-1/-1/0: Erste Rate: Monat und Jahr als MM/JJJJ angeben, z. B. 03/2027.");
         row(

@@ -573,9 +573,10 @@ void TestPlan::errors_data() {
     QTest::newRow("first payment month 13")
         << PlanInput(Plan(ok).First(2027, 13)) << "first" << -1
         << "Die erste Rate muss in einem Monat der Jahre 1900 bis 2499 liegen." << PlanReason::OutOfRange;
-    QTest::newRow("fixed 51 years") << PlanInput(Plan(ok).Fixed(51)) << "fixed" << -1
-                                    << "Die Zinsbindung muss zwischen 1 und 50 Jahren liegen."
-                                    << PlanReason::OutOfRange;
+    QTest::newRow("fixed 51 years")
+        << PlanInput(Plan(ok).Fixed(51)) << "fixed" << -1
+        << "Die Zinsbindung muss zwischen 0 und 50 Jahren liegen (0 = keine Zinsbindung)."
+        << PlanReason::OutOfRange;
     QTest::newRow("follow-up rate without fixed period")
         << PlanInput(Plan(ok).FollowInterest("4")) << "followInterest" << -1
         << "Ein Anschlusszins gilt nur mit einer Zinsbindung." << PlanReason::FollowAlone;

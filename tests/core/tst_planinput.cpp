@@ -145,7 +145,11 @@ void TestPlanInput::fieldProblems_data() {
     QTest::newRow("interest empty") << F::Interest << ""
                                     << "Sollzins fehlt.";
     QTest::newRow("interest with a full stop") << F::Interest << "5.5"
-                                               << "Sollzins: keine Zahl.";
+                                               << "Sollzins: keine Zahl (Dezimalkomma: 5,5).";
+    QTest::newRow("principal with a full stop") << F::Principal << " 1000.50 "
+                                                << "Darlehensbetrag: keine Zahl (Dezimalkomma: 1000,50).";
+    QTest::newRow("two full stops: no hint") << F::Interest << "1.2.3"
+                                             << "Sollzins: keine Zahl.";
     QTest::newRow("interest in seven decimals") << F::Interest << "1,0000001"
                                                 << "Sollzins: höchstens 6 Nachkommastellen.";
     QTest::newRow("interest with a group") << F::Interest << "1 000"

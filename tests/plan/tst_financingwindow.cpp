@@ -254,6 +254,11 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), w->finParts);
         QCOMPARE(windowcheck::Spoken(w->finParts), QStringLiteral("Darlehen"));
         QCOMPARE(windowcheck::Spoken(w->InputEdit(F::Price)), QStringLiteral("Kaufpreis (€)"));
+        QCOMPARE(windowcheck::Spoken(w->Figure(FinancingFigure::TransferTax)),
+                 QStringLiteral("Grunderwerbsteuer (€)"));
+        QCOMPARE(windowcheck::Spoken(w->Figure(FinancingFigure::Agent)), QStringLiteral("Makler (€)"));
+        QCOMPARE(windowcheck::Spoken(w->InputEdit(F::Obligations)),
+                 QStringLiteral("Andere Kreditraten (€/Monat)"));
     }
 
     void fillingTheGapClosesIt() {
@@ -530,9 +535,10 @@ private slots:
         QVERIFY2(w->finParts->viewport()->height() >= 4 * w->finParts->rowHeight(0),
                  qPrintable(QString::number(w->finParts->viewport()->height())));
         const QHeaderView* head = w->finParts->horizontalHeader();
-        QVERIFY2(head->sectionViewportPosition(PartsModel::End) + head->sectionSize(PartsModel::End) <=
-                     w->finParts->viewport()->width(),
-                 qPrintable(QString::number(head->length())));
+        QVERIFY2(
+            head->sectionViewportPosition(PartsModel::End) + head->sectionSize(PartsModel::End) <=
+                w->finParts->viewport()->width(),
+            qPrintable(QStringLiteral("%1 > %2").arg(head->length()).arg(w->finParts->viewport()->width())));
         // A long text is shown whole as its tip.
         QCOMPARE(w->finGap->toolTip(), w->finGap->text());
         QCOMPARE(w->Parts()->index(1, PartsModel::Name).data(Qt::ToolTipRole).toString(),
@@ -715,6 +721,40 @@ private slots:
         QVERIFY2(notes[1].contains(QStringLiteral("(0,00 € von 48.280,00 €)")), qPrintable(notes[1]));
         QVERIFY2(notes[2].startsWith(QStringLiteral("Darlehen 1 „Hausbank“ läuft länger als 40 Jahre")),
                  qPrintable(notes[2]));
+    }
+
+    // Texts: one name for a field in its label and its messages, the decimal comma named, the
+    // units of the loans' values, tips on the figures that need a word.
+    void textsAndTips() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        TypeReference(w);
+        Type(w->InputEdit(F::Obligations), QStringLiteral("x"));
+        QCOMPARE(w->finMessage->text(), QStringLiteral("Andere Kreditraten: keine Zahl."));
+        Type(w->InputEdit(F::Obligations), QStringLiteral(""));
+        TypeCell(w->finParts, 0, PartsModel::Interest, QStringLiteral("3.65"));
+        QVERIFY2(w->finMessage->text().endsWith(QStringLiteral("Sollzins: keine Zahl (Dezimalkomma: 3,65).")),
+                 qPrintable(w->finMessage->text()));
+        TypeCell(w->finParts, 0, PartsModel::Interest, QStringLiteral("3,6"));
+        AddPart(w, {QStringLiteral("Sonstiges"), QStringLiteral("Eltern"), QStringLiteral("1000"),
+                    QStringLiteral("0"), QStringLiteral("Rate (€)"), QStringLiteral("100")});
+        QCOMPARE(ColumnTexts(w->Parts(), PartsModel::Value), (QStringList{"2 %", "30 Jahre", "100 €"}));
+        QVERIFY(w->Figure(FinancingFigure::InterestTotal)
+                    ->toolTip()
+                    .contains(QStringLiteral("dass der Sollzins nach der Zinsbindung gleich bleibt")));
+        for (QWidget* figure : {static_cast<QWidget*>(w->Figure(FinancingFigure::Ltv)),
+                                static_cast<QWidget*>(w->Figure(FinancingFigure::EffectiveRate))})
+            QVERIFY2(!figure->toolTip().isEmpty(), qPrintable(figure->objectName()));
+        QVERIFY(!w->finStressTable->model()
+                     ->headerData(plan::StressModel::PartPayment, Qt::Horizontal, Qt::ToolTipRole)
+                     .toString()
+                     .isEmpty());
+        // A fixed period of 0 years is none, and the message says so.
+        TypeCell(w->finParts, 0, PartsModel::Fixed, QStringLiteral("51"));
+        QVERIFY2(w->finMessage->text().contains(QStringLiteral("(0 = keine Zinsbindung)")),
+                 qPrintable(w->finMessage->text()));
+        TypeCell(w->finParts, 0, PartsModel::Fixed, QStringLiteral("0"));
+        QVERIFY2(w->Problem().isEmpty(), qPrintable(w->Problem()));
     }
 
     // An edit changes the chart on screen in place and the loans' result cells it names: the

@@ -401,7 +401,7 @@ void TestPlanWindow::badInputMarksItsField_data() {
         << "Der Sollzins muss zwischen 0 und 100 liegen.";
     QTest::newRow("interest with a full stop") << "planInterest"
                                                << "5.5"
-                                               << "Sollzins: keine Zahl.";
+                                               << "Sollzins: keine Zahl (Dezimalkomma: 5,5).";
     QTest::newRow("repayment that never repays")
         << "planRepayment"
         << "0"

@@ -170,10 +170,10 @@ void TestPlanFile::refuses_data() {
         << "\"first_payment\": Die erste Rate muss in einem Monat der Jahre 1900 bis 2499 liegen.";
     QTest::newRow("fixed 0 years")
         << File(kBase + R"(, "fixed_years": 0)")
-        << "\"fixed_years\": Die Zinsbindung muss zwischen 1 und 50 Jahren liegen.";
+        << "\"fixed_years\": Die Zinsbindung muss zwischen 0 und 50 Jahren liegen (0 = keine Zinsbindung).";
     QTest::newRow("fixed 51 years")
         << File(kBase + R"(, "fixed_years": 51)")
-        << "\"fixed_years\": Die Zinsbindung muss zwischen 1 und 50 Jahren liegen.";
+        << "\"fixed_years\": Die Zinsbindung muss zwischen 0 und 50 Jahren liegen (0 = keine Zinsbindung).";
     QTest::newRow("fixed 10.5 years")
         << File(kBase + R"(, "fixed_years": 10.5)") << "\"fixed_years\": ganze Zahl erwartet.";
     QTest::newRow("huge month count")
