@@ -38,6 +38,8 @@ void UsePalette(QChart* chart, const QPalette& palette);
 // Kept from 0 in steps of a round amount reaching `max` euros; as many steps as paper shows,
 // fewer where a plot on screen lacks the height.
 inline constexpr int kEuroSteps = 5;
+// The most labels of the year axis: one every 1, 2, 5, 10 … years.
+inline constexpr int kYearLabels = 12;
 void SetEuroAxis(QCategoryAxis* axis, double max, const Separators& seps, int steps = kEuroSteps);
 
 class PlanChartView : public QChartView {
@@ -59,6 +61,7 @@ protected:
 private:
     void Update();
     void FitSteps(const QRectF& plot);
+    void FitLegend();
     void ShowYear(int index);
 
     std::shared_ptr<const PlanResult> plan_;
@@ -69,6 +72,7 @@ private:
     bool pending_ = false;
     bool stale_ = false;
     int steps_ = kEuroSteps; // of the euro axes
+    int yearLabels_ = kYearLabels;
 };
 
 } // namespace valtrin::plan
