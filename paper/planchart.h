@@ -39,6 +39,8 @@ void UsePalette(QChart* chart, const QPalette& palette);
 // fewer where a plot on screen lacks the height.
 inline constexpr int kEuroSteps = 5;
 void SetEuroAxis(QCategoryAxis* axis, double max, const Separators& seps, int steps = kEuroSteps);
+// The same steps, but only up to the first one above `max`: the axis ends near the highest value.
+void SetEuroAxisUpTo(QCategoryAxis* axis, double max, const Separators& seps, int steps = kEuroSteps);
 
 class PlanChartView : public QChartView {
     Q_OBJECT
