@@ -142,6 +142,10 @@ BurdenParts BuildBurden(QChart* chart, const BurdenShape& shape) {
             mark = new QLineSeries;
             mark->setPen(Dashed(kPartColours[k % std::size(kPartColours)].darker(140)));
             attach(mark);
+            // The legend names the loans and the limit; a fixed period's mark is named where the
+            // pointer rests on it: with six loans twelve entries would not fit, cut alike.
+            for (QLegendMarker* m : chart->legend()->markers(mark))
+                m->setVisible(false);
         }
         parts.marks.push_back(mark);
     }
@@ -309,14 +313,10 @@ void BurdenChartView::Rebuild() {
                 else
                     QToolTip::hideText();
             });
-        // The legend names the loans and the limit; a fixed period's mark is named where the
-        // pointer rests on it: with six loans twelve entries would not fit, cut alike.
         chart->legend()->setShowToolTips(true);
         for (QLineSeries* mark : parts->marks) {
             if (!mark)
                 continue;
-            for (QLegendMarker* m : chart->legend()->markers(mark))
-                m->setVisible(false);
             connect(mark, &QLineSeries::hovered, this, [this, mark](const QPointF&, bool on) {
                 if (on)
                     QToolTip::showText(QCursor::pos(), mark->name(), this);
