@@ -142,6 +142,10 @@ PlanFieldSet::PlanFieldSet() {
                                                                       ? QStringLiteral("1.200,00")
                                                                       : QStringLiteral("10.000.000,00")) +
                                16);
+        // Nor wider on their own than that: the pair's row would widen the inputs' column and
+        // narrow the results and the chart beside it.
+        if (pairs || row.beside)
+            e->setSizePolicy(QSizePolicy::Ignored, e->sizePolicy().verticalPolicy());
         edits_[static_cast<int>(row.field)] = e;
         QWidget* caption = nullptr;
         if (row.choice) {

@@ -663,11 +663,46 @@ void PlanTableView::FitFirstColumn() {
     fittedLast_ = last;
 }
 
+void PlanTableView::FitHeads() {
+    if (!model())
+        return;
+    QHeaderView* head = horizontalHeader();
+    const int columns = model()->columnCount();
+    // Only a table whose columns stretch; one that sizes its own is left as it is.
+    if (columns < 2 || (!scrolled_ && head->sectionResizeMode(columns - 1) != QHeaderView::Stretch))
+        return;
+    // The table's font: the head may not have taken a new one yet.
+    const QFontMetrics fm(font());
+    const int margin = head->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head);
+    int widest = 0;
+    for (int c = 1; c < columns; ++c) {
+        const QString text = model()->headerData(c, Qt::Horizontal).toString();
+        widest = std::max({widest, fm.size(0, text).width() + 2 * margin + 2, head->sectionSizeHint(c)});
+    }
+    // Stretched, the columns share the room alike; where that is less than the widest head
+    // needs, each is that wide and the table scrolls.
+    const bool stretch = viewport()->width() - head->sectionSize(0) >= (columns - 1) * widest;
+    scrolled_ = !stretch;
+    for (int c = 1; c < columns; ++c) {
+        const auto mode = stretch ? QHeaderView::Stretch : QHeaderView::Fixed;
+        if (head->sectionResizeMode(c) != mode)
+            head->setSectionResizeMode(c, mode);
+        if (!stretch && head->sectionSize(c) != widest)
+            head->resizeSection(c, widest);
+    }
+}
+
+void PlanTableView::resizeEvent(QResizeEvent* e) {
+    QTableView::resizeEvent(e);
+    FitHeads();
+}
+
 void PlanTableView::changeEvent(QEvent* e) {
     QTableView::changeEvent(e);
     if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
         fitted_ = false;
         FitFirstColumn();
+        FitHeads();
     }
 }
 

@@ -196,15 +196,20 @@ public:
     // first or the last row: two cells measured, where sizing to the contents measures every row
     // (all of them while the table is hidden) on every change.
     void FitFirstColumn();
+    // The stretched columns never narrower than the widest line of a head: the table scrolls
+    // sideways instead of cutting a head at a large font.
+    void FitHeads();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     int CellWidth(int row);
 
     bool fitted_ = false;
+    bool scrolled_ = false; // the stretched columns made fixed, wider than the room
     QString fittedFirst_, fittedLast_;
 };
 

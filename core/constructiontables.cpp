@@ -94,21 +94,12 @@ std::vector<ConstructionFigure> FinancingConstructionFigures(const FinancingInpu
     return out;
 }
 
-const std::vector<Column>& DatedMonthColumns(const PlanResult& plan) {
-    auto commitment = [](std::vector<Column> columns) {
+std::vector<Column> DatedMonthColumns(const PlanResult& plan) {
+    std::vector<Column> columns = MonthColumns(plan);
+    if (plan.construction && plan.construction->withCommitment)
         columns.insert(columns.begin() + 4,
                        {"commitment", "Bereitstellungszinsen", "Bereit-\nstellungszinsen"});
-        return columns;
-    };
-    static const std::vector<Column> withCommitment = commitment(MonthColumns(PlanResult{}));
-    static const std::vector<Column> withCommitmentAndGrant = [&commitment] {
-        PlanResult granted;
-        granted.grant = PlanGrant{};
-        return commitment(MonthColumns(granted));
-    }();
-    if (!plan.construction || !plan.construction->withCommitment)
-        return MonthColumns(plan);
-    return plan.grant ? withCommitmentAndGrant : withCommitment;
+    return columns;
 }
 
 std::size_t DatedMonthRowCount(const PlanResult& plan) {
@@ -124,15 +115,18 @@ std::vector<Cell> DatedMonthRow(const PlanResult& plan, std::size_t row) {
             cells.insert(cells.begin() + 4, Amount(0));
         return cells;
     }
+    // A construction month by the columns' keys: what it has, 0 for the rest.
     const ConstructionRow& r = plan.construction->rows[row];
-    std::vector<Cell> cells{Text(ConstructionMonthLabel(r)), Amount(r.paidOutBefore), Amount(r.paid),
-                            Amount(r.interest)};
-    if (commitment)
-        cells.push_back(Amount(r.commitment));
-    cells.insert(cells.end(), {Amount(0), Amount(0)});
-    if (plan.grant)
-        cells.push_back(Amount(0));
-    cells.push_back(Amount(r.paidOut));
+    std::vector<Cell> cells;
+    for (const Column& c : DatedMonthColumns(plan)) {
+        cells.push_back(c.key == "label"            ? Text(ConstructionMonthLabel(r))
+                        : c.key == "balance_before" ? Amount(r.paidOutBefore)
+                        : c.key == "paid"           ? Amount(r.paid)
+                        : c.key == "interest"       ? Amount(r.interest)
+                        : c.key == "commitment"     ? Amount(r.commitment)
+                        : c.key == "balance"        ? Amount(r.paidOut)
+                                                    : Amount(0));
+    }
     return cells;
 }
 

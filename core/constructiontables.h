@@ -34,7 +34,7 @@ std::string ConstructionMonthLabel(const ConstructionRow& row);
 
 // The month table of a dated plan: the construction months first, then the regular ones; with a
 // commitment rate a column "Bereitstellungszinsen" after "Zinsen".
-const std::vector<Column>& DatedMonthColumns(const PlanResult& plan);
+std::vector<Column> DatedMonthColumns(const PlanResult& plan);
 std::size_t DatedMonthRowCount(const PlanResult& plan);
 std::vector<Cell> DatedMonthRow(const PlanResult& plan, std::size_t row);
 

@@ -125,12 +125,21 @@ struct ChartParts {
     QBarSet* special = nullptr; // when the plan has special repayments
     QLineSeries* balance = nullptr;
     QLineSeries* mark = nullptr; // when the fixed-rate period ends within the plan
+    bool shortMark = false;      // the entry without the month, where the legend lacks the room
     QCategoryAxis* years = nullptr;
     QCategoryAxis* debt = nullptr;
     QCategoryAxis* yearly = nullptr;
 };
 
 namespace {
+
+// The fixed-rate period's legend entry with the month it ends.
+QString MarkName(const PlanResult& plan, int fixedYears) {
+    const int end = 12 * fixedYears;
+    const QString when = plan.firstPayment ? MonthYearText(PaymentMonth(*plan.firstPayment, end))
+                                           : QStringLiteral("Monat %1").arg(end);
+    return QStringLiteral("Zinsbindung bis %1").arg(when);
+}
 
 ChartShape ShapeOf(const PlanResult& plan, int fixedYears) {
     return {plan.specialTotal > 0, fixedYears > 0 && 12 * fixedYears < plan.months &&
@@ -241,12 +250,13 @@ void SetEuroAxisUpTo(QCategoryAxis* axis, double max, const Separators& seps, in
 namespace {
 
 // Every year, or every 2nd, 5th, 10th … so that the labels do not crowd.
-void SetYearAxis(QCategoryAxis* axis, const PlanResult& plan) {
+// At most `labels` year labels: Qt Charts cuts one that lacks the room to "...".
+void SetYearAxis(QCategoryAxis* axis, const PlanResult& plan, int labels) {
     const int n = static_cast<int>(plan.years.size());
     int every = 1;
     for (int e : {1, 2, 5, 10, 20, 50, 100}) {
         every = e;
-        if (n / e <= 12)
+        if (n / e <= labels)
             break;
     }
     QList<std::pair<QString, double>> categories;
@@ -275,7 +285,7 @@ void SetValues(QBarSet* set, const QList<qreal>& values) {
 
 // The plan's figures into a chart of its shape: each series replaced in one call.
 void Fill(const ChartParts& parts, const PlanResult& plan, int fixedYears, const Separators& seps,
-          int steps = kSteps) {
+          int steps = kSteps, int yearLabels = kYearLabels) {
     QList<qreal> interest, repayment, special;
     QList<QPointF> balance;
     double yearlyMax = 0;
@@ -294,7 +304,7 @@ void Fill(const ChartParts& parts, const PlanResult& plan, int fixedYears, const
     if (parts.balance->points() != balance)
         parts.balance->replace(balance);
 
-    SetYearAxis(parts.years, plan);
+    SetYearAxis(parts.years, plan, yearLabels);
     const Cents principal = plan.rows.empty() ? 0 : plan.rows.front().balanceBefore;
     SetEuroAxis(parts.debt, Euros(principal), seps, steps);
     SetEuroAxis(parts.yearly, yearlyMax, seps, steps);
@@ -302,9 +312,7 @@ void Fill(const ChartParts& parts, const PlanResult& plan, int fixedYears, const
     if (parts.mark) {
         const int end = 12 * fixedYears;
         const double x = FixedEndPosition(plan, end);
-        const QString when = plan.firstPayment ? MonthYearText(PaymentMonth(*plan.firstPayment, end))
-                                               : QStringLiteral("Monat %1").arg(end);
-        const QString name = QStringLiteral("Zinsbindung bis %1").arg(when);
+        const QString name = parts.shortMark ? QStringLiteral("Zinsbindung") : MarkName(plan, fixedYears);
         if (parts.mark->name() != name)
             parts.mark->setName(name);
         const QList<QPointF> line{QPointF(x, 0), QPointF(x, parts.debt->max())};
@@ -359,7 +367,8 @@ void PlanChartView::showEvent(QShowEvent* e) {
 void PlanChartView::Update() {
     pending_ = false;
     if (plan_ && parts_ && ShapeOf(*plan_, fixedYears_) == shape_) {
-        Fill(*parts_, *plan_, fixedYears_, seps_, steps_);
+        Fill(*parts_, *plan_, fixedYears_, seps_, steps_, yearLabels_);
+        FitLegend();
         SetStale(stale_);
         return;
     }
@@ -369,7 +378,7 @@ void PlanChartView::Update() {
     if (plan_) {
         shape_ = ShapeOf(*plan_, fixedYears_);
         parts = std::make_unique<ChartParts>(Build(chart, shape_));
-        Fill(*parts, *plan_, fixedYears_, seps_, steps_);
+        Fill(*parts, *plan_, fixedYears_, seps_, steps_, yearLabels_);
         UsePalette(chart, palette());
         connect(chart, &QChart::plotAreaChanged, this, &PlanChartView::FitSteps);
         for (QBarSet* set : {parts->interest, parts->repayment, parts->special}) {
@@ -398,6 +407,28 @@ void PlanChartView::Update() {
     FitSteps(chart->plotArea());
 }
 
+// Qt Charts cuts a legend entry that lacks the room to "...": the fixed-rate period's entry
+// without its month where the legend's one row is narrower than its entries (the dashed line
+// stands over the month on the year axis).
+void PlanChartView::FitLegend() {
+    if (!parts_ || !parts_->mark || !plan_)
+        return;
+    const QString full = MarkName(*plan_, fixedYears_);
+    QLegend* legend = chart()->legend();
+    const QFontMetricsF fm(legend->font());
+    // Each entry: its box, the gaps around it and its text, the mark's with its month.
+    qreal need = 0;
+    for (QLegendMarker* m : legend->markers())
+        need += fm.height() + 20 + fm.horizontalAdvance(m->series() == parts_->mark ? full : m->label());
+    const QMarginsF margins = chart()->margins();
+    const qreal room = chart()->size().width() - margins.left() - margins.right();
+    const bool shortMark = need > room;
+    if (shortMark == parts_->shortMark && !parts_->mark->name().isEmpty())
+        return;
+    parts_->shortMark = shortMark;
+    parts_->mark->setName(shortMark ? QStringLiteral("Zinsbindung") : full);
+}
+
 // As many euro steps as the plot has room for, and the long right-hand title where it fits:
 // Qt Charts cuts a label or title that lacks the room to "...", as on a 1024 x 768 screen with
 // the five steps and the title the paper shows.
@@ -409,12 +440,18 @@ void PlanChartView::FitSteps(const QRectF& plot) {
     const QString title = fits ? YearlyTitle() : QStringLiteral("Pro Jahr (€)");
     if (yearly->titleText() != title)
         yearly->setTitleText(title);
+    FitLegend();
     const double row = QFontMetricsF(parts_->debt->labelsFont()).height() + 4;
     const int steps = std::clamp(static_cast<int>(plot.height() / row) - 2, 2, kSteps);
-    if (steps == steps_)
+    // A year's label and a gap of two digits between labels.
+    const QFontMetricsF years(parts_->years->labelsFont());
+    const int labels = std::clamp(
+        static_cast<int>(plot.width() / years.horizontalAdvance(QStringLiteral("000000"))), 2, kYearLabels);
+    if (steps == steps_ && labels == yearLabels_)
         return;
     steps_ = steps;
-    Fill(*parts_, *plan_, fixedYears_, seps_, steps_);
+    yearLabels_ = labels;
+    Fill(*parts_, *plan_, fixedYears_, seps_, steps_, yearLabels_);
 }
 
 void PlanChartView::ShowYear(int index) {

@@ -38,6 +38,8 @@ void UsePalette(QChart* chart, const QPalette& palette);
 // Kept from 0 in steps of a round amount reaching `max` euros; as many steps as paper shows,
 // fewer where a plot on screen lacks the height.
 inline constexpr int kEuroSteps = 5;
+// The most labels of the year axis: one every 1, 2, 5, 10 … years.
+inline constexpr int kYearLabels = 12;
 void SetEuroAxis(QCategoryAxis* axis, double max, const Separators& seps, int steps = kEuroSteps);
 // The same steps, but only up to the first one above `max`: the axis ends near the highest value.
 void SetEuroAxisUpTo(QCategoryAxis* axis, double max, const Separators& seps, int steps = kEuroSteps);
@@ -61,6 +63,7 @@ protected:
 private:
     void Update();
     void FitSteps(const QRectF& plot);
+    void FitLegend();
     void ShowYear(int index);
 
     std::shared_ptr<const PlanResult> plan_;
@@ -71,6 +74,7 @@ private:
     bool pending_ = false;
     bool stale_ = false;
     int steps_ = kEuroSteps; // of the euro axes
+    int yearLabels_ = kYearLabels;
 };
 
 } // namespace valtrin::plan

@@ -6,6 +6,7 @@
 
 #include "cells/planfields.h"
 #include "cells/planreport.h"
+#include "core/constructiontables.h"
 #include "core/plantables.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -226,8 +227,8 @@ QString MonthsHtml(const PlanPrint& p, const BreakRows& breaks) {
     const PlanResult& plan = *p.plan;
     QString html = QStringLiteral("<h2 style='font-size:11pt'>Monatsplan</h2>");
     html += AmountTable(
-        p, MonthColumns(plan), static_cast<int>(plan.rows.size()),
-        [&plan](int r) { return MonthRow(plan, static_cast<std::size_t>(r)); }, breaks);
+        p, DatedMonthColumns(plan), static_cast<int>(DatedMonthRowCount(plan)),
+        [&plan](int r) { return DatedMonthRow(plan, static_cast<std::size_t>(r)); }, breaks);
     return html;
 }
 

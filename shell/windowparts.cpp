@@ -78,7 +78,10 @@ PlanTableView* NewResultTable(const char* name, QAbstractItemModel* model, const
     view->horizontalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
     view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     view->setTabKeyNavigation(false);
-    const auto fit = [view] { view->FitFirstColumn(); };
+    const auto fit = [view] {
+        view->FitFirstColumn();
+        view->FitHeads();
+    };
     QObject::connect(model, &QAbstractItemModel::rowsInserted, view, fit);
     QObject::connect(model, &QAbstractItemModel::rowsRemoved, view, fit);
     QObject::connect(model, &QAbstractItemModel::modelReset, view, fit);
@@ -90,7 +93,9 @@ PlanTableView* NewResultTable(const char* name, QAbstractItemModel* model, const
                                                     roles.contains(Qt::FontRole)))
                              view->FitFirstColumn();
                      });
-    view->FitFirstColumn();
+    QObject::connect(model, &QAbstractItemModel::headerDataChanged, view, fit);
+    QObject::connect(model, &QAbstractItemModel::columnsInserted, view, fit);
+    fit();
     return view;
 }
 

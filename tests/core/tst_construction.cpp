@@ -2,6 +2,7 @@
 // payout and the effective rate of the real flows; the regular plan stays what it was.
 #include "core/compare.h"
 #include "core/construction.h"
+#include "core/constructiontables.h"
 #include "core/financing.h"
 #include "core/plan.h"
 #include "plantest.h"
@@ -111,6 +112,7 @@ private slots:
     void compareFreeMonths();
     void financingOfOneDatedPart();
     void financingSumsByMonth();
+    void monthTableCellsFitColumns();
 };
 
 void TestConstruction::references_data() {
@@ -462,6 +464,22 @@ void TestConstruction::financingSumsByMonth() {
     QCOMPARE(Amount(f.construction->rows.back().paidOutBefore), QString("520000.00"));
     QCOMPARE(f.construction->paid, b.paid + late.paid);
     QVERIFY(f.construction->effectiveRate);
+}
+
+// Construction months first; every row as wide as the heads, with a commitment and a grant column too.
+void TestConstruction::monthTableCellsFitColumns() {
+    PlanInput withGrant = PlanA();
+    withGrant.grantPercent = Pct("5");
+    for (const PlanInput& in : {PlanA(), PlanC(), withGrant}) {
+        const PlanResult plan = ComputePlan(in);
+        const std::vector<Column> columns = DatedMonthColumns(plan);
+        QCOMPARE(DatedMonthRowCount(plan), plan.construction->rows.size() + plan.rows.size());
+        for (std::size_t r = 0; r < DatedMonthRowCount(plan); ++r)
+            QCOMPARE(DatedMonthRow(plan, r).size(), columns.size());
+        QCOMPARE(DatedMonthRow(plan, 0)[0].text, std::string("03/2027 (Bauphase)"));
+        const bool commitment = in.dated.commitment.has_value();
+        QCOMPARE(columns[4].key == "commitment", commitment);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestConstruction)

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QBarSet>
 #include <QGraphicsTextItem>
+#include <QScopeGuard>
 #include <QStackedBarSeries>
 #include <QStyleFactory>
 #include <QTest>
@@ -130,19 +131,37 @@ void TestPlanChart::hiddenUntilShown() {
     QCOMPARE(now, Picture(*fresh));
 }
 
-// Axis labels and titles whole at the size the plan window gives its chart on a 1024 x 768
-// screen (Qt Charts cuts what lacks room to "..."), the long right-hand title where it fits.
+// Axis labels, titles and legend entries whole at the size the plan window gives its chart on a
+// 1024 x 768 screen (Qt Charts cuts what lacks room to "..."), the long right-hand title where it
+// fits; at the usual font and at 12 pt.
 void TestPlanChart::nothingCut_data() {
     QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("points");
     QTest::addColumn<QString>("rightTitle");
-    QTest::newRow("1024 x 768 screen") << QSize(520, 205) << QStringLiteral("Pro Jahr (€)");
-    QTest::newRow("roomy") << QSize(760, 420) << QStringLiteral("Zahlungen im Jahr (€)");
+    QTest::newRow("1024 x 768 screen") << QSize(520, 205) << 0 << QStringLiteral("Pro Jahr (€)");
+    QTest::newRow("roomy") << QSize(760, 420) << 0 << QStringLiteral("Zahlungen im Jahr (€)");
+    QTest::newRow("1024 x 768 screen, 12 pt") << QSize(520, 205) << 12 << QStringLiteral("Pro Jahr (€)");
+    QTest::newRow("roomy, 12 pt") << QSize(760, 420) << 12 << QStringLiteral("Zahlungen im Jahr (€)");
 }
 
 void TestPlanChart::nothingCut() {
     QFETCH(QSize, size);
-    const PlanInput in =
-        Plan("300000", "3.5").Repayment("1.89").First(2027, 1).Fixed(10).FollowInterest("4.5").in;
+    QFETCH(int, points);
+    const QFont usual = QApplication::font();
+    const auto restore = qScopeGuard([&usual] { QApplication::setFont(usual); });
+    if (points > 0) {
+        QFont f = usual;
+        f.setPointSize(points);
+        QApplication::setFont(f);
+    }
+    // Every legend entry: the special repayments' too, and the fixed period's with its month.
+    const PlanInput in = Plan("300000", "3.5")
+                             .Repayment("1.89")
+                             .First(2027, 1)
+                             .Fixed(10)
+                             .FollowInterest("4.5")
+                             .Special("5000", 14, 12, 10)
+                             .in;
     const auto view = Shown(in, size);
     Picture(*view);
     QStringList texts;

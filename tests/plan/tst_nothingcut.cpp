@@ -1,0 +1,209 @@
+// No text of the plan windows cut where its room ends, at the desktop's usual font and at 12 pt:
+// labels, the tables' heads, the charts' legends and axes.
+#include "financing/financingwindow.h"
+#include "plan/plantest.h"
+#include "planwindow/checkwindow.h"
+
+#include <QChartView>
+#include <QGraphicsTextItem>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScreen>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableView>
+
+using namespace valtrin;
+
+namespace {
+
+QString Where(const QWidget* w) {
+    QString path;
+    for (const QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
+        if (!p->objectName().isEmpty()) {
+            path = p->objectName();
+            break;
+        }
+    return QStringLiteral("%1 (%2)").arg(path, w->metaObject()->className());
+}
+
+// A label's text, as it is drawn, wider or higher than the label.
+void LabelFaults(QLabel* l, QStringList& faults) {
+    if (l->text().isEmpty() || !l->pixmap().isNull())
+        return;
+    const QRect room = l->contentsRect();
+    const QSize need = l->wordWrap() ? QSize(0, l->heightForWidth(l->width()) - (l->height() - room.height()))
+                                     : l->minimumSizeHint() - (l->size() - room.size());
+    if (need.width() > room.width() || need.height() > room.height())
+        faults << QStringLiteral("%1 '%2': needs %3x%4, has %5x%6")
+                      .arg(Where(l), l->text())
+                      .arg(need.width())
+                      .arg(need.height())
+                      .arg(room.width())
+                      .arg(room.height());
+}
+
+// Each head's lines wider than its section, or more of them than the head is high.
+void HeadFaults(QTableView* table, QStringList& faults) {
+    const QHeaderView* head = table->horizontalHeader();
+    if (head->isHidden())
+        return;
+    const QFontMetrics fm(head->font());
+    const int margin = head->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head);
+    for (int c = 0; c < head->count(); ++c) {
+        if (head->isSectionHidden(c))
+            continue;
+        const QString text = table->model()->headerData(c, Qt::Horizontal).toString();
+        const QSize need = fm.size(0, text) + QSize(2 * margin, 2 * margin);
+        if (need.width() > head->sectionSize(c) || need.height() > head->height())
+            faults << QStringLiteral("%1 head '%2': needs %3x%4, has %5x%6")
+                          .arg(Where(table), text)
+                          .arg(need.width())
+                          .arg(need.height())
+                          .arg(head->sectionSize(c))
+                          .arg(head->height());
+    }
+}
+
+// Qt Charts cuts what lacks room to "...": titles, axis labels and the legend's entries.
+void ChartFaults(QChartView* chart, QStringList& faults) {
+    for (QGraphicsItem* item : chart->scene()->items()) {
+        auto* text = qgraphicsitem_cast<QGraphicsTextItem*>(item);
+        if (!text || !text->isVisible())
+            continue;
+        const QString t = text->toPlainText();
+        if (t.contains(QLatin1String("...")) || t.contains(QChar(0x2026)))
+            faults << QStringLiteral("%1 %3x%4: '%2'")
+                          .arg(Where(chart), t)
+                          .arg(chart->width())
+                          .arg(chart->height());
+    }
+}
+
+// What a window cuts: its tables' heads apart from what depends on the room the window has.
+struct Cuts {
+    QStringList heads, rest;
+};
+
+void Faults(QWidget* window, Cuts& faults) {
+    QApplication::processEvents();
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window || !w->isVisible())
+            continue;
+        if (auto* l = qobject_cast<QLabel*>(w))
+            LabelFaults(l, faults.rest);
+        else if (auto* t = qobject_cast<QTableView*>(w))
+            HeadFaults(t, faults.heads);
+        else if (auto* c = qobject_cast<QChartView*>(w))
+            ChartFaults(c, faults.rest);
+    }
+}
+
+// The window's faults on every page of its tabs, and the window within a 1024 x 768 screen.
+Cuts WindowFaults(QWidget* window) {
+    Cuts faults;
+    if (window->frameGeometry().width() > 1024 || window->frameGeometry().height() > 768)
+        faults.rest << QStringLiteral("%1 is %2x%3")
+                           .arg(window->objectName())
+                           .arg(window->width())
+                           .arg(window->height());
+    Faults(window, faults);
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        if (!tabs->isVisible())
+            continue;
+        const int was = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            Faults(window, faults);
+        }
+        tabs->setCurrentIndex(was);
+    }
+    faults.heads.removeDuplicates();
+    faults.rest.removeDuplicates();
+    return faults;
+}
+
+// The heads whole at either font; the rest where the window has the room.
+void Check(QWidget* window, bool roomAt12 = true) {
+    const Cuts faults = WindowFaults(window);
+    QVERIFY2(faults.heads.isEmpty(), qPrintable(faults.heads.join(QLatin1Char('\n'))));
+    QFETCH_GLOBAL(int, points);
+    if (!roomAt12 && points == 12)
+        QEXPECT_FAIL("", "at 12 pt the window needs more than 1024 x 768", Continue);
+    QVERIFY2(faults.rest.isEmpty(), qPrintable(faults.rest.join(QLatin1Char('\n'))));
+}
+
+} // namespace
+
+class TestNothingCut : public QObject {
+    Q_OBJECT
+    PlanFixture fx;
+    QFont font_;
+
+private slots:
+    void initTestCase() {
+        GuiFixture::InitProgram();
+        font_ = QApplication::font();
+    }
+    void init() {
+        QFETCH_GLOBAL(int, points);
+        QFont f = font_;
+        if (points > 0)
+            f.setPointSize(points);
+        QApplication::setFont(f);
+        fx.StartPlan();
+    }
+    void cleanup() {
+        fx.StopPlan();
+        QApplication::setFont(font_);
+    }
+    void initTestCase_data() {
+        QTest::addColumn<int>("points");
+        QTest::newRow("desktop font") << 0;
+        QTest::newRow("12 pt") << 12;
+    }
+
+    void planWindow();
+    void compareWindow();
+    void checkWindow();
+    void financingWindow();
+};
+
+void TestNothingCut::planWindow() {
+    for (const char* file : {"baufinanzierung.json", "rate-senken.json"}) {
+        TPlanForm* w = PlanFixture::Open();
+        QVERIFY(w);
+        QVERIFY(w->Open(QStringLiteral(VALTRIN_EXAMPLES "/") + QLatin1String(file)));
+        Check(w, false);
+    }
+}
+
+void TestNothingCut::compareWindow() {
+    TCompareForm* w = OpenCompare();
+    QVERIFY(w);
+    QVERIFY(w->AddFile(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json")));
+    QVERIFY(w->AddFile(QStringLiteral(VALTRIN_EXAMPLES "/rate-senken.json")));
+    Check(w);
+}
+
+void TestNothingCut::checkWindow() {
+    TPlanForm* plan = PlanFixture::Open();
+    QVERIFY(plan && plan->Open(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json")));
+    plan->planCheck->trigger();
+    auto* d = plan->CheckDialog();
+    QVERIFY(d && QTest::qWaitForWindowExposed(d));
+    Check(d);
+}
+
+void TestNothingCut::financingWindow() {
+    auto* item = MainForm->findChild<QAction*>(QStringLiteral("Menu1Gesamtfinanzierung"));
+    QVERIFY(item);
+    item->trigger();
+    auto* w = qobject_cast<TFinancingForm*>(FinancingWindow());
+    QVERIFY(w && QTest::qWaitForWindowExposed(w));
+    QVERIFY(w->Open(QStringLiteral(VALTRIN_EXAMPLES "/finanzierung.json")));
+    Check(w, false);
+}
+
+QTEST_MAIN(TestNothingCut)
+#include "tst_nothingcut.moc"
