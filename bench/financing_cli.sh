@@ -11,15 +11,7 @@
 # build, which must print the same bytes) in the same rounds too: before and after from one run.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/xbench.sh" || exit 1
-take_args 2 "financing_cli.sh VALTRIN_PLAN CLI_FLOOR [ROUNDS [OLD_VALTRIN_PLAN]]" "$@"
-cli=${programs[0]}
-floor=${programs[1]}
-old=
-if ((${#rest[@]} > 0)); then
-    need_programs "${rest[0]}"
-    old=$(realpath "${rest[0]}")
-fi
-xbench_init
+cli_init financing_cli.sh "$@"
 
 states=(NW BY BE HH SN HE BW NI)
 mkdir -p "$work/financings"
@@ -58,29 +50,6 @@ for k in $(seq 0 999); do
 done
 files=("$work"/financings/financing*.json)
 
-"$cli" "${files[@]}" >"$work/expected" 2>"$work/errors"
-rc=$?
-((rc == 0)) || { echo "valtrin-plan failed ($rc) on the financing files:"; head -5 "$work/errors"; exit 1; }
-"$floor" "$work/expected" "${files[@]}" >"$work/floor-out" || exit 1
-cmp -s "$work/expected" "$work/floor-out" || { echo "the floor's bytes differ from valtrin-plan's"; exit 1; }
-if [ -n "$old" ]; then
-    "$old" "${files[@]}" 2>/dev/null | cmp -s - "$work/expected" || { echo "the old build's bytes differ"; exit 1; }
-fi
+cli_same_bytes financing || exit 1
 [ -n "${KEEP:-}" ] && mkdir -p "$KEEP" && cp "${files[@]}" "$KEEP"
-
-timed() {
-    local start=${EPOCHREALTIME/./}
-    "$@" >/dev/null || return 1
-    echo $((${EPOCHREALTIME/./} - start))
-}
-run_cli() { timed "$cli" "${files[@]}"; }
-run_floor() { timed "$floor" "$work/expected" "${files[@]}"; }
-run_old() { timed "$old" "${files[@]}"; }
-if [ -n "$old" ]; then
-    interleave "$work/rounds" run_cli run_floor run_old || exit 1
-else
-    interleave "$work/rounds" run_cli run_floor || exit 1
-fi
-echo "$rounds rounds, order alternating; $(wc -c <"$work/expected") bytes of summaries"
-[ -n "$old" ] && figure_line "$work/rounds" "before: valtrin-plan on 1 000 financing files" 3 2 1000 ms 1.6
-figure_line "$work/rounds" "valtrin-plan on 1 000 financing files" 1 2 1000 ms 1.6
+cli_figures financing 1.6 || exit 1

@@ -9,15 +9,7 @@
 # build, which must print the same bytes) in the same rounds too: before and after from one run.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/xbench.sh" || exit 1
-take_args 2 "plan_cli.sh VALTRIN_PLAN CLI_FLOOR [ROUNDS [OLD_VALTRIN_PLAN]]" "$@"
-cli=${programs[0]}
-floor=${programs[1]}
-old=
-if ((${#rest[@]} > 0)); then
-    need_programs "${rest[0]}"
-    old=$(realpath "${rest[0]}")
-fi
-xbench_init
+cli_init plan_cli.sh "$@"
 
 # Offers of every common kind: 5 000 to 1 000 000 at 0,5 to 8 %, by repayment or by payment,
 # with and without a fixed-rate period, its follow-up, special repayments, fees and disagio.
@@ -40,29 +32,5 @@ for k in $(seq 0 999); do
 done
 files=("$work"/plans/plan*.json)
 
-"$cli" "${files[@]}" >"$work/expected" 2>"$work/errors"
-rc=$?
-((rc == 0)) || { echo "valtrin-plan failed ($rc) on the plan files:"; head -5 "$work/errors"; exit 1; }
-"$floor" "$work/expected" "${files[@]}" >"$work/floor-out" || exit 1
-cmp -s "$work/expected" "$work/floor-out" || { echo "the floor's bytes differ from valtrin-plan's"; exit 1; }
-if [ -n "$old" ]; then
-    "$old" "${files[@]}" 2>/dev/null | cmp -s - "$work/expected" || { echo "the old build's bytes differ"; exit 1; }
-fi
-
-# One run: its wall time in microseconds.
-timed() {
-    local start=${EPOCHREALTIME/./}
-    "$@" >/dev/null || return 1
-    echo $((${EPOCHREALTIME/./} - start))
-}
-run_cli() { timed "$cli" "${files[@]}"; }
-run_floor() { timed "$floor" "$work/expected" "${files[@]}"; }
-run_old() { timed "$old" "${files[@]}"; }
-if [ -n "$old" ]; then
-    interleave "$work/rounds" run_cli run_floor run_old || exit 1
-else
-    interleave "$work/rounds" run_cli run_floor || exit 1
-fi
-echo "$rounds rounds, order alternating; $(wc -c <"$work/expected") bytes of summaries"
-[ -n "$old" ] && figure_line "$work/rounds" "before: valtrin-plan on 1 000 plan files" 3 2 1000 ms 1.5
-figure_line "$work/rounds" "valtrin-plan on 1 000 plan files" 1 2 1000 ms 1.5
+cli_same_bytes plan || exit 1
+cli_figures plan 1.5 || exit 1

@@ -147,6 +147,19 @@ timed_opening() {
     probe open "$MENU_ITEM" --pause 150
 }
 
+# open_thirty NAME TABKEY: Valtrin launched as NAME, its plan window ($plan) opened from the menu
+# with the 30-year plan, the tab TABKEY shown and the interest field focused at its end.
+open_thirty() {
+    local main
+    launch "$1" "$valtrin"
+    main=$(window Valtrin) || return 1
+    calculate "$main" || return 1
+    focus "$main" && keys $MENU_KEYS $MENU_ITEM
+    plan=$(window "Valtrin - Finanzierungsplan") || return 1
+    open_plan_file "$plan" "$work/plan30.json" || return 1
+    focus "$plan" && keys "$2" "$INTEREST_KEY" End
+}
+
 # --- keystroke -----------------------------------------------------------------------------------
 # A pair of keys in the focused field: "<first µs> <settled µs>", the means of "1" and BackSpace.
 keystroke() {
@@ -163,18 +176,12 @@ keystroke_rounds() {
     interleave "$1" keys_valtrin keys_floor
 }
 keystroke_figures() {
-    local main floor_pid
+    local floor_pid
     launch floor-keys "$floor" keystroke
     floor_pid=$pid
     edit=$(window "Floor - Tastendruck") || return 1
     focus "$edit" && keys End
-    launch valtrin-keys "$valtrin"
-    main=$(window Valtrin) || return 1
-    calculate "$main" || return 1
-    focus "$main" && keys $MENU_KEYS $MENU_ITEM
-    plan=$(window "Valtrin - Finanzierungsplan") || return 1
-    open_plan_file "$plan" "$work/plan30.json" || return 1
-    focus "$plan" && keys "$YEARS_KEY" "$INTEREST_KEY" End
+    open_thirty valtrin-keys "$YEARS_KEY" || return 1
     keystroke "$plan" >/dev/null && keystroke "$edit" >/dev/null || return 1
     keystroke_rounds "$work/keys-years" || return 1
     focus "$plan" && keys "$CHART_KEY" "$INTEREST_KEY" End
@@ -207,15 +214,8 @@ chart_floor() {
     focus "$chartedit" && keys End
 }
 chart_figures() {
-    local main
     chart_floor 30 0 || return 1
-    launch valtrin-chart "$valtrin"
-    main=$(window Valtrin) || return 1
-    calculate "$main" || return 1
-    focus "$main" && keys $MENU_KEYS $MENU_ITEM
-    plan=$(window "Valtrin - Finanzierungsplan") || return 1
-    open_plan_file "$plan" "$work/plan30.json" || return 1
-    focus "$plan" && keys "$CHART_KEY" "$INTEREST_KEY" End
+    open_thirty valtrin-chart "$CHART_KEY" || return 1
     keystroke "$plan" >/dev/null && keystroke "$chartedit" >/dev/null || return 1
     chart_rounds "$work/chart-thirty" || return 1
     chart_floor 41 20 || return 1

@@ -117,3 +117,50 @@ figure_line() {
                name, v / s, u, f / s, u, r, lo, hi, goal, (r <= goal) ? "met" : "missed"
     }'
 }
+
+# The command-line scripts: valtrin-plan ($cli) on "${files[@]}" against its floor ($floor) and,
+# with $old set, an earlier build in the same rounds.
+# cli_init SCRIPT ARG...: the arguments VALTRIN_PLAN CLI_FLOOR [ROUNDS [OLD_VALTRIN_PLAN]], then
+# xbench_init.
+cli_init() {
+    take_args 2 "$1 VALTRIN_PLAN CLI_FLOOR [ROUNDS [OLD_VALTRIN_PLAN]]" "${@:2}"
+    cli=${programs[0]}
+    floor=${programs[1]}
+    old=
+    if ((${#rest[@]} > 0)); then
+        need_programs "${rest[0]}"
+        old=$(realpath "${rest[0]}")
+    fi
+    xbench_init
+}
+# cli_same_bytes WHAT: all three print the same bytes ($work/expected), or a failure.
+cli_same_bytes() {
+    "$cli" "${files[@]}" >"$work/expected" 2>"$work/errors"
+    local rc=$?
+    ((rc == 0)) || { echo "valtrin-plan failed ($rc) on the $1 files:"; head -5 "$work/errors"; return 1; }
+    "$floor" "$work/expected" "${files[@]}" >"$work/floor-out" || return 1
+    cmp -s "$work/expected" "$work/floor-out" || { echo "the floor's bytes differ from valtrin-plan's"; return 1; }
+    if [ -n "$old" ]; then
+        "$old" "${files[@]}" 2>/dev/null | cmp -s - "$work/expected" || { echo "the old build's bytes differ"; return 1; }
+    fi
+}
+# One run: its wall time in microseconds.
+timed() {
+    local start=${EPOCHREALTIME/./}
+    "$@" >/dev/null || return 1
+    echo $((${EPOCHREALTIME/./} - start))
+}
+run_cli() { timed "$cli" "${files[@]}"; }
+run_floor() { timed "$floor" "$work/expected" "${files[@]}"; }
+run_old() { timed "$old" "${files[@]}"; }
+# cli_figures WHAT GOAL: the interleaved rounds and their figure lines, "before" with $old.
+cli_figures() {
+    if [ -n "$old" ]; then
+        interleave "$work/rounds" run_cli run_floor run_old || return 1
+    else
+        interleave "$work/rounds" run_cli run_floor || return 1
+    fi
+    echo "$rounds rounds, order alternating; $(wc -c <"$work/expected") bytes of summaries"
+    [ -n "$old" ] && figure_line "$work/rounds" "before: valtrin-plan on 1 000 $1 files" 3 2 1000 ms "$2"
+    figure_line "$work/rounds" "valtrin-plan on 1 000 $1 files" 1 2 1000 ms "$2"
+}

@@ -34,12 +34,7 @@ Payout PayoutOf(const Member& e, std::size_t index, const std::string& prefix) {
     const Members m(e.children, where, {"date", "amount", "percent"});
     Payout p;
     p.date = DateOf(m.Need("date"), m.Where("date"));
-    const Member* amount = m.Find("amount");
-    const Member* percent = m.Find("percent");
-    if (amount && percent)
-        Refuse(where + ": nur einen der Schlüssel \"amount\" und \"percent\" angeben.");
-    if (!amount && !percent)
-        Refuse(where + ": Schlüssel \"amount\" oder \"percent\" fehlt.");
+    const auto [amount, percent] = AmountOrPercentOf(m, where);
     if (amount) {
         p.kind = PayoutKind::Amount;
         p.amount = Amount(*amount, m.Where("amount"), DatedRangeMessage(PlanField::PayoutAmount));

@@ -247,6 +247,15 @@ const Member* Members::Find(std::string_view key) const {
     return nullptr;
 }
 
+AmountOrPercent AmountOrPercentOf(const Members& m, const std::string& where) {
+    const AmountOrPercent given{m.Find("amount"), m.Find("percent")};
+    if (given.amount && given.percent)
+        Refuse(where + ": nur einen der Schlüssel \"amount\" und \"percent\" angeben.");
+    if (!given.amount && !given.percent)
+        Refuse(where + ": Schlüssel \"amount\" oder \"percent\" fehlt.");
+    return given;
+}
+
 const Member& Members::Need(std::string_view key) const {
     const Member* m = Find(key);
     if (!m)
@@ -407,12 +416,7 @@ SpecialRepayment SpecialOf(const Member& e, std::size_t index, const std::string
         Refuse(where + ": Objekt erwartet.");
     const Members m(e.children, where, {"amount", "percent", "month", "every", "count"});
     SpecialRepayment sp;
-    const Member* amount = m.Find("amount");
-    const Member* percent = m.Find("percent");
-    if (amount && percent)
-        Refuse(where + ": nur einen der Schlüssel \"amount\" und \"percent\" angeben.");
-    if (!amount && !percent)
-        Refuse(where + ": Schlüssel \"amount\" oder \"percent\" fehlt.");
+    const auto [amount, percent] = AmountOrPercentOf(m, where);
     if (amount) {
         sp.kind = SpecialKind::Amount;
         sp.amount = Amount(*amount, At(m, "amount"), PlanField::SpecialAmount);

@@ -66,6 +66,13 @@ private:
     std::string prefix_;
 };
 
+// An entry's "amount" or its "percent": exactly one of them is given (`where` names the entry).
+struct AmountOrPercent {
+    const Member* amount;
+    const Member* percent;
+};
+AmountOrPercent AmountOrPercentOf(const Members& m, const std::string& where);
+
 // A number with at most two decimals, six, none; `range` is the message for a value too large.
 Cents Amount(const Member& m, const std::string& where, const std::string& range);
 Rate RateOf(const Member& m, const std::string& where, const std::string& range);

@@ -10,32 +10,34 @@ namespace valtrin::plan {
 
 namespace {
 
-void SetUpA4(QPrinter& printer, const PagePainter& layout) {
+// Both dialogs on an A4 printer laid out for the document, named for the tests.
+template <class Dialog, class Show>
+void OnA4(QWidget* parent, const char* name, const PagePainter& layout, const Show& show) {
+    QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     layout(&printer);
+    Dialog dialog(&printer, parent);
+    dialog.setObjectName(QString::fromLatin1(name));
+    show(dialog, printer);
 }
 
 class LinkedPrintDialogs final : public PrintDialogs {
 public:
     void Print(QWidget* parent, const char* name, const PagePainter& layout,
                const PagePainter& paint) override {
-        QPrinter printer(QPrinter::HighResolution);
-        SetUpA4(printer, layout);
-        QPrintDialog dialog(&printer, parent);
-        dialog.setObjectName(QString::fromLatin1(name));
-        if (dialog.exec() == QDialog::Accepted)
-            paint(&printer);
+        OnA4<QPrintDialog>(parent, name, layout, [&](QPrintDialog& dialog, QPrinter& printer) {
+            if (dialog.exec() == QDialog::Accepted)
+                paint(&printer);
+        });
     }
     void Preview(QWidget* parent, const char* name, const PagePainter& layout,
                  const PagePainter& paint) override {
-        QPrinter printer(QPrinter::HighResolution);
-        SetUpA4(printer, layout);
-        QPrintPreviewDialog preview(&printer, parent);
-        preview.setObjectName(QString::fromLatin1(name));
-        preview.setWindowTitle(QStringLiteral("Valtrin - Druckvorschau"));
-        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, parent,
-                         [&](QPrinter* p) { RunHandler([&] { paint(p); }); });
-        preview.exec();
+        OnA4<QPrintPreviewDialog>(parent, name, layout, [&](QPrintPreviewDialog& preview, QPrinter&) {
+            preview.setWindowTitle(QStringLiteral("Valtrin - Druckvorschau"));
+            QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, parent,
+                             [&](QPrinter* p) { RunHandler([&] { paint(p); }); });
+            preview.exec();
+        });
     }
 };
 
