@@ -3,7 +3,9 @@
 #include "ui/placement.h"
 
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QScreen>
+#include <QScrollArea>
 #include <QWidget>
 
 #include <algorithm>
@@ -24,10 +26,28 @@ bool CaptionOnAScreen(const QRect& frame) {
                        [&](const QScreen* s) { return s->availableGeometry().intersects(caption); });
 }
 
+// A window that needs more than the screen (a large font) scrolls its contents instead of
+// reaching past the screen's edges.
+void ScrollWhenTooLarge(QWidget* window, QSize room) {
+    auto* main = qobject_cast<QMainWindow*>(window);
+    if (!main || !main->centralWidget() || qobject_cast<QScrollArea*>(main->centralWidget()))
+        return;
+    const QSize least = main->minimumSizeHint();
+    if (least.width() <= room.width() && least.height() <= room.height())
+        return;
+    auto* area = new QScrollArea;
+    area->setObjectName(QStringLiteral("ScrolledClient"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(main->takeCentralWidget());
+    main->setCentralWidget(area);
+}
+
 } // namespace
 
 void ApplyWindowPlace(QWidget* window, QSize wanted, const WindowPlaceRecord& saved) {
     const QRect desk = DesktopArea(nullptr);
+    ScrollWhenTooLarge(window, desk.size() - kFrameRoom);
     if (saved.width > 0 && saved.height > 0)
         wanted = QSize(saved.width, saved.height);
     window->resize(wanted.boundedTo(desk.size() - kFrameRoom).expandedTo(window->minimumSize()));

@@ -123,13 +123,9 @@ Cuts WindowFaults(QWidget* window) {
     return faults;
 }
 
-// The heads whole at either font; the rest where the window has the room.
-void Check(QWidget* window, bool roomAt12 = true) {
+void Check(QWidget* window) {
     const Cuts faults = WindowFaults(window);
     QVERIFY2(faults.heads.isEmpty(), qPrintable(faults.heads.join(QLatin1Char('\n'))));
-    QFETCH_GLOBAL(int, points);
-    if (!roomAt12 && points == 12)
-        QEXPECT_FAIL("", "at 12 pt the window needs more than 1024 x 768", Continue);
     QVERIFY2(faults.rest.isEmpty(), qPrintable(faults.rest.join(QLatin1Char('\n'))));
 }
 
@@ -174,7 +170,7 @@ void TestNothingCut::planWindow() {
         TPlanForm* w = PlanFixture::Open();
         QVERIFY(w);
         QVERIFY(w->Open(QStringLiteral(VALTRIN_EXAMPLES "/") + QLatin1String(file)));
-        Check(w, false);
+        Check(w);
     }
 }
 
@@ -202,7 +198,7 @@ void TestNothingCut::financingWindow() {
     auto* w = qobject_cast<TFinancingForm*>(FinancingWindow());
     QVERIFY(w && QTest::qWaitForWindowExposed(w));
     QVERIFY(w->Open(QStringLiteral(VALTRIN_EXAMPLES "/finanzierung.json")));
-    Check(w, false);
+    Check(w);
 }
 
 QTEST_MAIN(TestNothingCut)

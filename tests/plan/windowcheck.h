@@ -30,7 +30,10 @@ inline bool IsControl(const QWidget* w) {
 // the compound carries the name.
 inline bool InsideCompound(const QWidget* w, const QWidget* window) {
     for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
-        if (qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QAbstractScrollArea*>(p) ||
+        // A window that scrolls on a small screen holds its controls in a scroll area of its own.
+        if (qobject_cast<const QAbstractSpinBox*>(p) ||
+            (qobject_cast<const QAbstractScrollArea*>(p) &&
+             p->objectName() != QLatin1String("ScrolledClient")) ||
             qobject_cast<const QMenuBar*>(p) || qobject_cast<const QTabBar*>(p))
             return true;
     return false;
