@@ -5,7 +5,15 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace valtrin::plan {
 
@@ -54,14 +62,71 @@ std::unique_ptr<QTextDocument> PageDocument(QPagedPaintDevice* device, const QFo
     doc->setDefaultFont(font);
     doc->setDocumentMargin(0);
     doc->setPageSize(body);
+    // Lines break between words only; the default would cut a word a column is too narrow for.
+    QTextOption option = doc->defaultTextOption();
+    option.setWrapMode(QTextOption::WordWrap);
+    doc->setDefaultTextOption(option);
     doc->setHtml(html);
     return doc;
+}
+
+namespace {
+
+// The top and bottom of a table row as laid out, from its cells' blocks.
+std::pair<qreal, qreal> RowExtent(QTextDocument& doc, QTextTable& table, int row) {
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    qreal top = std::numeric_limits<qreal>::max(), bottom = 0;
+    for (int c = 0; c < table.columns(); ++c) {
+        const QTextTableCell cell = table.cellAt(row, c);
+        if (!cell.isValid())
+            continue;
+        for (QTextBlock b = doc.findBlock(cell.firstPosition());
+             b.isValid() && b.position() <= cell.lastPosition(); b = b.next()) {
+            const QRectF r = layout->blockBoundingRect(b);
+            top = std::min(top, r.top());
+            bottom = std::max(bottom, r.bottom());
+        }
+    }
+    return {top, bottom};
+}
+
+} // namespace
+
+void KeepRowsTogether(QTextDocument& doc) {
+    const qreal page = doc.pageSize().height();
+    if (page <= 0)
+        return;
+    std::vector<QTextTable*> tables;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        if (auto* t = qobject_cast<QTextTable*>(QTextCursor(b).currentTable()))
+            if (std::find(tables.begin(), tables.end(), t) == tables.end())
+                tables.push_back(t);
+    // Rows are pushed one at a time: each push moves everything after it.
+    for (QTextTable* table : tables) {
+        for (int row = table->format().headerRowCount(); row < table->rows(); ++row) {
+            const auto [top, bottom] = RowExtent(doc, *table, row);
+            if (top >= bottom)
+                continue;
+            const qreal next = (std::floor(top / page) + 1) * page;
+            // A row taller than a page has to split anyway.
+            if (bottom <= next + 0.5 || bottom - top > page / 2)
+                continue;
+            for (int c = 0; c < table->columns(); ++c) {
+                QTextTableCell cell = table->cellAt(row, c);
+                QTextTableCellFormat format = cell.format().toTableCellFormat();
+                format.setTopPadding(format.topPadding() + (next - top) + 1);
+                cell.setFormat(format);
+            }
+        }
+    }
 }
 
 void PaintPages(QPainter& painter, const PageFrame& frame, QPagedPaintDevice* device,
                 const std::vector<QTextDocument*>& parts, const QFont& font, const QString& title,
                 const QString& date) {
     const QSizeF body = frame.Body();
+    for (QTextDocument* doc : parts)
+        KeepRowsTogether(*doc);
     int pages = 0;
     for (const QTextDocument* doc : parts)
         pages += doc->pageCount();

@@ -39,6 +39,9 @@ QFont PageFont();
 // A document laid out for the page's body on `device`.
 std::unique_ptr<QTextDocument> PageDocument(QPagedPaintDevice* device, const QFont& font, QSizeF body,
                                             const QString& html);
+// Every table row of `doc` that would cross a page's end starts on the next page instead (the
+// header rows and rows taller than half a page excepted).
+void KeepRowsTogether(QTextDocument& doc);
 // The documents one after the other, each from a page of its own, every page in the frame with
 // its footer.
 void PaintPages(QPainter& painter, const PageFrame& frame, QPagedPaintDevice* device,

@@ -963,8 +963,11 @@ private slots:
         QVERIFY2(got.contains(label(*verdict) + QStringLiteral(": ") +
                               QString::fromStdString(verdict->cells.front().text)),
                  qPrintable(got));
+        // Each loan's whole line, a KfW loan's payment after its interest-only months too.
         for (const LabelledCells& loan : LoanRows(in, f))
-            QVERIFY2(got.contains(QString::fromStdString(loan.label + ":")), loan.label.c_str());
+            QVERIFY2(got.contains(QString::fromStdString(loan.label + ":")) &&
+                         got.contains(QString::fromStdString(FormatCells(loan.cells, seps)).simplified()),
+                     loan.label.c_str());
     }
 
     void fileCsvAndPdfSayWhatTheCliSays() {

@@ -1,0 +1,77 @@
+// The printed tables: a row stays on one page, and lines break between words only.
+#include "pages/pageframe.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QPdfWriter>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <cmath>
+
+using namespace valtrin::plan;
+
+namespace {
+
+// Rows of one to five lines, far more than a page holds; `heads` as the table's head.
+QString Table(const QStringList& heads, int rows) {
+    QString html = QStringLiteral("<table width='100%' cellpadding='2'><thead><tr>");
+    for (const QString& h : heads)
+        html += QStringLiteral("<th>%1</th>").arg(h);
+    html += QStringLiteral("</tr></thead>");
+    for (int r = 0; r < rows; ++r) {
+        html += QStringLiteral("<tr>");
+        for (int c = 0; c < heads.size(); ++c)
+            html += c == 0
+                        ? QStringLiteral("<td>Zeile %1</td>").arg(r)
+                        : QStringLiteral("<td>%1</td>").arg(QStringLiteral("mehr ").repeated(r * 3 % 5 * 3));
+        html += QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</table>");
+}
+
+} // namespace
+
+class TestPageFrame : public QObject {
+    Q_OBJECT
+private slots:
+    void rowsStayOnOnePageAndWordsWhole() {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
+        SetUpPdf(pdf, QStringLiteral("Test"));
+        const QStringList heads = {QStringLiteral("Anschlusszins"), QStringLiteral("Restschuld (€)"),
+                                   QStringLiteral("Gesamtrate"), QStringLiteral("Stadtsparkasse"),
+                                   QStringLiteral("Zinsbindung")};
+        // Narrow enough that the heads' words hardly fit, short enough for many pages.
+        const QFont font = PageFont();
+        const QSizeF body(QFontMetricsF(font, &pdf).horizontalAdvance(heads.join(QString())) * 0.9,
+                          QFontMetricsF(font, &pdf).height() * 20.5);
+        std::unique_ptr<QTextDocument> doc = PageDocument(&pdf, font, body, Table(heads, 40));
+        KeepRowsTogether(*doc);
+        QVERIFY(doc->pageCount() > 3);
+
+        QAbstractTextDocumentLayout* layout = doc->documentLayout();
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            const QTextLayout* lines = b.layout();
+            for (int i = 1; i < lines->lineCount(); ++i) {
+                const int start = lines->lineAt(i).textStart();
+                QVERIFY2(b.text().at(start - 1).isSpace(), qPrintable(b.text()));
+            }
+        }
+        // Each cell's lines on one page; 0.5 px for rounding.
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            if (!b.text().startsWith(QStringLiteral("mehr")))
+                continue;
+            const QRectF r = layout->blockBoundingRect(b);
+            const int page = static_cast<int>(std::floor(r.top() / body.height()));
+            QVERIFY2(r.bottom() <= (page + 1) * body.height() + 0.5, qPrintable(b.text()));
+        }
+    }
+};
+
+QTEST_MAIN(TestPageFrame)
+#include "tst_pageframe.moc"
