@@ -20,7 +20,8 @@ QT_QPA_PLATFORM=offscreen "$dump" out ./*.json || { echo "FAIL: renderdump exit 
 # comparison's whole text. The PDFs' key figures are reworded and laid out anew: the window's
 # cells below hold the same texts. The financing PDFs' texts (*.fin.pdf.txt) were taken anew once
 # the window, the PDF and valtrin-plan shared one wording of the financing; their tables
-# (*.fin.cells) stayed byte for byte.
+# (*.fin.cells) stayed byte for byte. They were taken anew again when printed table rows were kept
+# on one page and lines broke between words only.
 for pdf in out/*.pdf; do
     pdftotext -layout "$pdf" - | tr '\f' '\n' | sed -E 's/\s+/ /g; s/^ //; s/ $//' >"$pdf.all"
     case $pdf in
