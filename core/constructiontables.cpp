@@ -26,13 +26,13 @@ std::string MonthText(int year, int month) {
     return text;
 }
 
+} // namespace
+
 std::vector<Cell> ExitCells(const ExitRight& e) {
     return {Text("Kündigung ab " + DateText(e.noticeFrom) + ", Ende frühestens " + DateText(e.ends) +
                  ", Restschuld dann "),
             Euro(e.balance)};
 }
-
-} // namespace
 
 std::string ConstructionMonthsText(const Construction& c) {
     if (c.rows.empty())

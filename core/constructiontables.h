@@ -25,6 +25,7 @@ std::vector<ConstructionFigure> FinancingConstructionFigures(const FinancingInpu
 
 // "Kündigung ab 20.12.2037, Ende frühestens 20.06.2038, Restschuld dann 225.434,57 €" as cells.
 inline constexpr const char* kExitRightLabel = "Kündigungsrecht (§ 489 BGB)";
+std::vector<Cell> ExitCells(const ExitRight& exit);
 
 // "03/2027 bis 01/2028 (11 Monate)".
 std::string ConstructionMonthsText(const Construction& construction);

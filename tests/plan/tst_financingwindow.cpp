@@ -662,6 +662,14 @@ private slots:
             notes.contains(QStringLiteral("Darlehen 1 „Hausbank“, Kündigungsrecht (§ 489 BGB): Kündigung ab "
                                           "20.01.2038")),
             qPrintable(notes));
+        // The exit right is the tip of the loan's end cell; the KfW loan's fixed period ends before its
+        // exit would, so it has none.
+        const QAbstractItemModel* loans = w->finParts->model();
+        const QString tip = loans->index(0, PartsModel::End).data(Qt::ToolTipRole).toString();
+        QVERIFY2(tip.startsWith(QStringLiteral("Kündigungsrecht (§ 489 BGB): Kündigung ab 20.01.2038, Ende "
+                                               "frühestens 20.07.2038, Restschuld dann ")),
+                 qPrintable(tip));
+        QVERIFY(loans->index(1, PartsModel::End).data(Qt::ToolTipRole).toString().isEmpty());
         const QString path = Scratch(fx, QStringLiteral("dated.json"));
         QVERIFY(w->SaveFile(path));
         QFile saved(path), original(dated);
