@@ -233,14 +233,6 @@ QString PartsModel::Problem(int row, int column) const {
     return it == marks_.end() ? QString() : it->second;
 }
 
-int PartsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
-int PartsModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kColumns;
-}
-
 QVariant PartsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
@@ -326,58 +318,50 @@ QVariant PartsModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-bool PartsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole || !index.isValid() || index.row() >= rowCount())
-        return false;
-    PartTexts& p = rows_[index.row()];
-    const PartTexts before = p;
+bool PartsModel::Set(PartTexts& p, int column, const QVariant& value) {
     const std::string text = value.toString().toStdString();
-    switch (index.column()) {
+    switch (column) {
     case Kind:
         p.kind = static_cast<PartKind>(std::clamp(value.toInt(), 0, 3));
-        break;
+        return true;
     case Name:
         p.plan[PlanInputField::Name] = text;
-        break;
+        return true;
     case Amount:
         p.plan[PlanInputField::Principal] = text;
-        break;
+        return true;
     case Interest:
         p.plan[PlanInputField::Interest] = text;
-        break;
+        return true;
     case Way:
         p.way = static_cast<PartWay>(std::clamp(value.toInt(), 0, 2));
-        break;
+        return true;
     case Value:
         WayValue(p) = text;
-        break;
+        return true;
     case Fixed:
         p.plan[PlanInputField::FixedYears] = text;
-        break;
+        return true;
     case Free:
         p.plan[PlanInputField::InterestOnlyMonths] = text;
-        break;
+        return true;
     default:
         return false;
     }
-    if (p == before)
-        return true;
+}
+
+void PartsModel::Edited(const QModelIndex& index) {
     // A typed text shows in its own cell only; a kind or a way changes the row's texts.
     const bool row = index.column() == Kind || index.column() == Way;
     emit dataChanged(row ? index.siblingAtColumn(0) : index,
                      row ? index.siblingAtColumn(kColumns - 1) : index, {Qt::DisplayRole, Qt::EditRole});
-    return true;
 }
 
 QVariant PartsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole)
-        return {};
-    if (orientation == Qt::Vertical)
-        return section + 1;
     static const char* const heads[kColumns] = {"Art",      "Bezeichnung", "Betrag (€)", "Zins %",
                                                 "Rate aus", "Wert",        "Bindung J.", "tilgungsfrei M.",
                                                 "Rate (€)", "Ende"};
-    return section >= 0 && section < kColumns ? QString::fromUtf8(heads[section]) : QVariant();
+    return Heading(section, orientation, role, heads);
 }
 
 Qt::ItemFlags PartsModel::flags(const QModelIndex& index) const {
@@ -392,30 +376,10 @@ QWidget* ChoiceDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     const QVariantList choices = index.data(PartsModel::ChoicesRole).toList();
     if (choices.isEmpty())
         return QStyledItemDelegate::createEditor(parent, option, index);
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QStringLiteral("finChoiceEditor"));
+    QComboBox* box = ChoiceBox(parent, QStringLiteral("finChoiceEditor"));
     for (const QVariant& c : choices)
         box->addItem(c.toList().value(0).toString(), c.toList().value(1));
-    connect(box, &QComboBox::activated, this,
-            [this, box] { emit const_cast<ChoiceDelegate*>(this)->commitData(box); });
     return box;
-}
-
-void ChoiceDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-    if (auto* box = qobject_cast<QComboBox*>(editor)) {
-        box->setCurrentIndex(std::max(0, box->findData(index.data(Qt::EditRole))));
-        return;
-    }
-    QStyledItemDelegate::setEditorData(editor, index);
-}
-
-void ChoiceDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
-                                  const QModelIndex& index) const {
-    if (auto* box = qobject_cast<QComboBox*>(editor)) {
-        model->setData(index, box->currentData(), Qt::EditRole);
-        return;
-    }
-    QStyledItemDelegate::setModelData(editor, model, index);
 }
 
 template <class Base> void PartsView::WithFocusRepaint(Base base) {

@@ -23,14 +23,15 @@ FinancingTexts FinancingTextsOf(const FinancingInput& input, const Separators& s
 
 // One row per loan. The plan's other inputs (follow-up, special repayments, fees) go with the row
 // unseen; the plan window edits them.
-class PartsModel : public QAbstractTableModel {
+class PartsModel : public TypedRowsModel<PartTexts, 10> {
     Q_OBJECT
 public:
     enum Column { Kind, Name, Amount, Interest, Way, Value, Fixed, Free, Payment, End, kColumns };
+    static_assert(kColumns == 10);
     // Where a list cell keeps its choices: a QVariantList of {text, value} pairs.
     static constexpr int ChoicesRole = Qt::UserRole + 1;
 
-    using QAbstractTableModel::QAbstractTableModel;
+    using TypedRowsModel::TypedRowsModel;
 
     const std::vector<PartTexts>& Parts() const { return rows_; }
     void SetParts(std::vector<PartTexts> rows);
@@ -55,15 +56,14 @@ public:
 
     static QString WayText(PartWay way);
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    std::vector<PartTexts> rows_;
+    bool Set(PartTexts& row, int column, const QVariant& value) override;
+    void Edited(const QModelIndex& index) override;
+
     std::vector<int> ids_;
     int nextId_ = 1;
     std::vector<std::pair<QString, QString>> results_;
@@ -74,14 +74,12 @@ private:
 
 // A cell with ChoicesRole is picked from a list, taken at once; the others are typed. Drawn as
 // the plan tables' cells are.
-class ChoiceDelegate : public PlanCellDelegate {
+class ChoiceDelegate : public ChoiceEditing<PlanCellDelegate> {
     Q_OBJECT
 public:
-    using PlanCellDelegate::PlanCellDelegate;
+    using ChoiceEditing::ChoiceEditing;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
 };
 

@@ -245,14 +245,6 @@ QString SpecialsModel::Problem(int row, int column) const {
     return QString();
 }
 
-int SpecialsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
-int SpecialsModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kColumns;
-}
-
 QVariant SpecialsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
@@ -298,45 +290,37 @@ QVariant SpecialsModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-bool SpecialsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole || !index.isValid() || index.row() >= rowCount())
-        return false;
-    SpecialText& s = rows_[index.row()];
-    const SpecialText before = s;
-    switch (index.column()) {
+bool SpecialsModel::Set(SpecialText& s, int column, const QVariant& value) {
+    switch (column) {
     case Kind:
         s.kind = value.toInt() == static_cast<int>(SpecialKind::Percent) ? SpecialKind::Percent
                                                                          : SpecialKind::Amount;
-        break;
+        return true;
     case Value:
         s.value = value.toString();
-        break;
+        return true;
     case Month:
         s.month = value.toString();
-        break;
+        return true;
     case Repeat:
         s.every = std::max(0, value.toInt());
-        break;
+        return true;
     case Count:
         s.count = value.toString();
-        break;
+        return true;
     default:
         return false;
     }
-    if (s == before)
-        return true;
+}
+
+void SpecialsModel::Edited(const QModelIndex& index) {
     // The count of a single payment is 1 and cannot be edited; the whole row may show otherwise.
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), kColumns - 1));
-    return true;
 }
 
 QVariant SpecialsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
-        return section + 1;
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return QAbstractTableModel::headerData(section, orientation, role);
     static const char* const heads[] = {"Art", "Betrag / %", "ab Monat", "Wiederholung", "Anzahl"};
-    return section >= 0 && section < kColumns ? QString::fromUtf8(heads[section]) : QString();
+    return Heading(section, orientation, role, heads);
 }
 
 Qt::ItemFlags SpecialsModel::flags(const QModelIndex& index) const {
@@ -352,9 +336,9 @@ QWidget* SpecialsDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
                                         const QModelIndex& index) const {
     if (index.column() != SpecialsModel::Kind && index.column() != SpecialsModel::Repeat)
         return QStyledItemDelegate::createEditor(parent, option, index);
-    auto* box = new QComboBox(parent);
-    box->setObjectName(index.column() == SpecialsModel::Kind ? QStringLiteral("planSpecialKindEditor")
-                                                             : QStringLiteral("planSpecialRepeatEditor"));
+    QComboBox* box =
+        ChoiceBox(parent, index.column() == SpecialsModel::Kind ? QStringLiteral("planSpecialKindEditor")
+                                                                : QStringLiteral("planSpecialRepeatEditor"));
     if (index.column() == SpecialsModel::Kind) {
         box->addItem(SpecialsModel::KindText(SpecialKind::Amount), static_cast<int>(SpecialKind::Amount));
         box->addItem(SpecialsModel::KindText(SpecialKind::Percent), static_cast<int>(SpecialKind::Percent));
@@ -366,28 +350,7 @@ QWidget* SpecialsDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         if (every != 0 && every != 12)
             box->addItem(SpecialsModel::RepeatText(every), every);
     }
-    // A pick is taken at once, not only when the editor closes.
-    connect(box, &QComboBox::activated, this,
-            [this, box] { emit const_cast<SpecialsDelegate*>(this)->commitData(box); });
     return box;
-}
-
-void SpecialsDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-    if (auto* box = qobject_cast<QComboBox*>(editor)) {
-        const int at = box->findData(index.data(Qt::EditRole));
-        box->setCurrentIndex(std::max(0, at));
-        return;
-    }
-    QStyledItemDelegate::setEditorData(editor, index);
-}
-
-void SpecialsDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
-                                    const QModelIndex& index) const {
-    if (auto* box = qobject_cast<QComboBox*>(editor)) {
-        model->setData(index, box->currentData(), Qt::EditRole);
-        return;
-    }
-    QStyledItemDelegate::setModelData(editor, model, index);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,12 +7,14 @@
 #include "core/plantables.h"
 
 #include <QAbstractTableModel>
+#include <QComboBox>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <QColor>
 #include <QRawFont>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -110,12 +112,55 @@ struct SpecialText {
     friend bool operator==(const SpecialText&, const SpecialText&) = default;
 };
 
-class SpecialsModel : public QAbstractTableModel {
+// The tables typed in place (special repayments, loans): one Row of texts a row. An edit that
+// leaves the row as it was reports no change.
+template <class Row, int Columns> class TypedRowsModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : Columns;
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) final {
+        if (role != Qt::EditRole || !index.isValid() || index.row() >= rowCount())
+            return false;
+        Row& row = rows_[index.row()];
+        const Row before = row;
+        if (!Set(row, index.column(), value))
+            return false;
+        if (!(row == before))
+            Edited(index);
+        return true;
+    }
+
+protected:
+    // The value typed or picked into its column; false for a column that takes none.
+    virtual bool Set(Row& row, int column, const QVariant& value) = 0;
+    // The cells a change of the row at `index` shows in.
+    virtual void Edited(const QModelIndex& index) = 0;
+    // The rows numbered from 1, the columns named by `heads`.
+    static QVariant Heading(int section, Qt::Orientation orientation, int role,
+                            const char* const (&heads)[Columns]) {
+        if (role != Qt::DisplayRole)
+            return {};
+        if (orientation == Qt::Vertical)
+            return section + 1;
+        return section >= 0 && section < Columns ? QString::fromUtf8(heads[section]) : QVariant();
+    }
+
+    std::vector<Row> rows_;
+};
+
+class SpecialsModel : public TypedRowsModel<SpecialText, 5> {
     Q_OBJECT
 public:
     enum Column { Kind, Value, Month, Repeat, Count, kColumns };
+    static_assert(kColumns == 5);
 
-    using QAbstractTableModel::QAbstractTableModel;
+    using TypedRowsModel::TypedRowsModel;
 
     const std::vector<SpecialText>& Specials() const { return rows_; }
     void SetSpecials(std::vector<SpecialText> rows);
@@ -131,32 +176,58 @@ public:
     static QString KindText(SpecialKind kind);
     static QString RepeatText(int every);
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    bool Set(SpecialText& row, int column, const QVariant& value) override;
+    void Edited(const QModelIndex& index) override;
+
     struct Mark {
         int row;
         int column;
         QString message;
     };
-    std::vector<SpecialText> rows_;
     std::vector<Mark> marks_;
 };
 
+// A delegate whose list cells are picked from a box: the box shows the cell's value, and a pick
+// is taken at once, not only when the editor closes. Other cells are edited as Base edits them.
+template <class Base> class ChoiceEditing : public Base {
+public:
+    using Base::Base;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            box->setCurrentIndex(std::max(0, box->findData(index.data(Qt::EditRole))));
+        else
+            Base::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            model->setData(index, box->currentData(), Qt::EditRole);
+        else
+            Base::setModelData(editor, model, index);
+    }
+
+protected:
+    // An empty box for a list cell's editor, named for the tests.
+    QComboBox* ChoiceBox(QWidget* parent, const QString& name) const {
+        auto* box = new QComboBox(parent);
+        box->setObjectName(name);
+        QObject::connect(box, &QComboBox::activated, this,
+                         [this, box] { emit const_cast<ChoiceEditing*>(this)->commitData(box); });
+        return box;
+    }
+};
+
 // Kind and repeat are picked from a list; the other cells are typed.
-class SpecialsDelegate : public QStyledItemDelegate {
+class SpecialsDelegate : public ChoiceEditing<QStyledItemDelegate> {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using ChoiceEditing::ChoiceEditing;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 };
 
 // The year and month tables' cells: a text that fits is drawn as one run at the place the style

@@ -10,6 +10,7 @@
 #include "modules/printmodule.h"
 #include "pages/pageframe.h"
 #include "paper/financingchart.h"
+#include "paper/paperchart.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -25,28 +26,7 @@ namespace valtrin::plan {
 
 namespace {
 
-constexpr int kChartObject = QTextFormat::UserObject + 2;
 constexpr QSizeF kChartLayout(760, 380);
-const QString kChartMark = QStringLiteral("@@chart@@");
-
-class BurdenObject : public QObject, public QTextObjectInterface {
-    Q_OBJECT
-    Q_INTERFACES(QTextObjectInterface)
-public:
-    BurdenObject(const FinancingPrint& print, QSizeF size) : print_(print), size_(size) {}
-    QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat&) override { return size_; }
-    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int, const QTextFormat&) override {
-        QGraphicsScene scene;
-        QChart* chart = MakeBurdenChart(*print_.input, *print_.financing, print_.seps);
-        scene.addItem(chart);
-        chart->setGeometry(QRectF(QPointF(0, 0), kChartLayout));
-        scene.render(painter, rect, QRectF(QPointF(0, 0), kChartLayout));
-    }
-
-private:
-    FinancingPrint print_;
-    QSizeF size_;
-};
 
 QString Esc(const QString& s) {
     return s.toHtmlEscaped();
@@ -170,30 +150,14 @@ void PaintFinancing(QPagedPaintDevice* device, const FinancingPrint& print) {
     const QFont font = PageFont();
     std::unique_ptr<QTextDocument> summary = PageDocument(device, font, body, SummaryHtml(print));
     std::unique_ptr<QTextDocument> years = PageDocument(device, font, body, YearsHtml(print));
-    auto* chart = new BurdenObject(
-        print, QSizeF(body.width(), body.width() * kChartLayout.height() / kChartLayout.width()));
-    chart->setParent(summary.get());
-    summary->documentLayout()->registerHandler(kChartObject, chart);
-    QTextCursor at = summary->find(kChartMark);
-    if (!at.isNull()) {
-        QTextCharFormat object;
-        object.setObjectType(kChartObject);
-        at.insertText(QString(QChar::ObjectReplacementCharacter), object);
-    }
+    PutChart(*summary, body, kChartLayout,
+             [print] { return MakeBurdenChart(*print.input, *print.financing, print.seps); });
     PaintPages(painter, frame, device, {summary.get(), years.get()}, font, Title(print),
                print.date.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 QByteArray FinancingPdf(const FinancingPrint& print) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter pdf(&buffer);
-        SetUpPdf(pdf, Title(print));
-        PaintFinancing(&pdf, print);
-    }
-    return bytes;
+    return PdfBytes(Title(print), [&](QPagedPaintDevice* device) { PaintFinancing(device, print); });
 }
 
 void PrintFinancing(QWidget* parent, const FinancingPrint& print) {
@@ -207,5 +171,3 @@ void PreviewFinancing(QWidget* parent, const FinancingPrint& print) {
 }
 
 } // namespace valtrin::plan
-
-#include "financingdocument.moc"

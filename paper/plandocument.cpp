@@ -2,6 +2,7 @@
 
 #include "pages/pageframe.h"
 
+#include "paper/paperchart.h"
 #include "paper/planchart.h"
 
 #include "cells/planfields.h"
@@ -30,32 +31,8 @@ namespace valtrin::plan {
 
 namespace {
 
-constexpr int kChartObject = QTextFormat::UserObject + 1;
 // The chart is laid out at this size and scaled onto the page, so it looks as on screen.
 constexpr QSizeF kChartLayout(760, 400);
-const QString kChartMark = QStringLiteral("@@chart@@");
-
-// The chart inside the text, drawn from the plan as vectors where the text puts it.
-class ChartObject : public QObject, public QTextObjectInterface {
-    Q_OBJECT
-    Q_INTERFACES(QTextObjectInterface)
-public:
-    ChartObject(const PlanPrint& print, QSizeF size) : print_(print), size_(size) {}
-
-    QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat&) override { return size_; }
-
-    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int, const QTextFormat&) override {
-        QGraphicsScene scene;
-        QChart* chart = MakePlanChart(*print_.plan, print_.input->fixedYears, print_.seps);
-        scene.addItem(chart);
-        chart->setGeometry(QRectF(QPointF(0, 0), kChartLayout));
-        scene.render(painter, rect, QRectF(QPointF(0, 0), kChartLayout));
-    }
-
-private:
-    PlanPrint print_;
-    QSizeF size_;
-};
 
 QString Esc(const QString& s) {
     return s.toHtmlEscaped();
@@ -177,19 +154,6 @@ bool Settle(QTextDocument& doc, qreal pageHeight, BreakRows& breaks) {
     return true;
 }
 
-void AddChart(QTextDocument& summary, const PlanPrint& print, QSizeF body) {
-    auto* chart = new ChartObject(
-        print, QSizeF(body.width(), body.width() * kChartLayout.height() / kChartLayout.width()));
-    chart->setParent(&summary);
-    summary.documentLayout()->registerHandler(kChartObject, chart);
-    QTextCursor at = summary.find(kChartMark);
-    if (!at.isNull()) {
-        QTextCharFormat object;
-        object.setObjectType(kChartObject);
-        at.insertText(QString(QChar::ObjectReplacementCharacter), object);
-    }
-}
-
 QString Title(const PlanPrint& p) {
     return p.input->name.empty()
                ? QStringLiteral("Finanzierungsplan")
@@ -251,7 +215,8 @@ void PaintPlan(QPagedPaintDevice* device, const PlanPrint& print) {
     // each pass moves one break forward, so a few passes settle it.
     for (int pass = 0; pass < kLayoutPasses; ++pass) {
         parts[0] = part(SummaryHtml(print, breaks.years));
-        AddChart(*parts[0], print, body);
+        PutChart(*parts[0], body, kChartLayout,
+                 [print] { return MakePlanChart(*print.plan, print.input->fixedYears, print.seps); });
         parts[1] = part(MonthsHtml(print, breaks.months));
         const bool settled =
             Settle(*parts[0], body.height(), breaks.years) & Settle(*parts[1], body.height(), breaks.months);
@@ -264,17 +229,7 @@ void PaintPlan(QPagedPaintDevice* device, const PlanPrint& print) {
 }
 
 QByteArray PlanPdf(const PlanPrint& print) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter pdf(&buffer);
-        SetUpPdf(pdf, Title(print));
-        PaintPlan(&pdf, print);
-    }
-    return bytes;
+    return PdfBytes(Title(print), [&](QPagedPaintDevice* device) { PaintPlan(device, print); });
 }
 
 } // namespace valtrin::plan
-
-#include "plandocument.moc"

@@ -3,72 +3,76 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <initializer_list>
+#include <vector>
+
 namespace valtrin::plan {
 
-SaveChoice AskSaveChanges(QWidget* parent, const QString& detail) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Valtrin"), QString(), QMessageBox::NoButton,
-                    parent);
-    box.setObjectName(QStringLiteral("PlanSaveQuestion"));
+namespace {
+
+struct Answer {
+    const char* text;
+    QMessageBox::ButtonRole role;
+    const char* name; // after the box's name, for the tests
+};
+
+// A plain-text question (a file name in it is no markup) with its answers in order; the index of
+// the answer taken, the escape answer's when the box is closed otherwise.
+int Ask(QWidget* parent, QMessageBox::Icon icon, const QString& name, const QString& text,
+        std::initializer_list<Answer> answers, int defaultAt, int escapeAt) {
+    QMessageBox box(icon, QStringLiteral("Valtrin"), QString(), QMessageBox::NoButton, parent);
+    box.setObjectName(name);
     box.setTextFormat(Qt::PlainText);
-    // One plain text: the detail names a file, and the informative text could be read as markup.
-    box.setText(detail + QStringLiteral("\n\nÄnderungen speichern?"));
-    QPushButton* save = box.addButton(QStringLiteral("&Speichern"), QMessageBox::AcceptRole);
-    QPushButton* discard = box.addButton(QStringLiteral("&Verwerfen"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("&Abbrechen"), QMessageBox::RejectRole);
-    save->setObjectName(QStringLiteral("PlanSaveQuestionSave"));
-    discard->setObjectName(QStringLiteral("PlanSaveQuestionDiscard"));
-    cancel->setObjectName(QStringLiteral("PlanSaveQuestionCancel"));
-    box.setDefaultButton(save);
-    box.setEscapeButton(cancel);
+    box.setText(text);
+    std::vector<QPushButton*> buttons;
+    for (const Answer& a : answers) {
+        buttons.push_back(box.addButton(QString::fromUtf8(a.text), a.role));
+        buttons.back()->setObjectName(name + QString::fromUtf8(a.name));
+    }
+    box.setDefaultButton(buttons.at(defaultAt));
+    box.setEscapeButton(buttons.at(escapeAt));
     box.exec();
-    if (box.clickedButton() == save)
-        return SaveChoice::Save;
-    if (box.clickedButton() == discard)
-        return SaveChoice::Discard;
-    return SaveChoice::Cancel;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (box.clickedButton() == buttons[i])
+            return static_cast<int>(i);
+    }
+    return escapeAt;
+}
+
+} // namespace
+
+SaveChoice AskSaveChanges(QWidget* parent, const QString& detail) {
+    // One plain text: the detail names a file, and the informative text could be read as markup.
+    const int answer = Ask(parent, QMessageBox::Question, QStringLiteral("PlanSaveQuestion"),
+                           detail + QStringLiteral("\n\nÄnderungen speichern?"),
+                           {{"&Speichern", QMessageBox::AcceptRole, "Save"},
+                            {"&Verwerfen", QMessageBox::DestructiveRole, "Discard"},
+                            {"&Abbrechen", QMessageBox::RejectRole, "Cancel"}},
+                           0, 2);
+    return answer == 0 ? SaveChoice::Save : answer == 1 ? SaveChoice::Discard : SaveChoice::Cancel;
 }
 
 bool AskYesNo(QWidget* parent, const QString& name, const QString& question) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Valtrin"), QString(), QMessageBox::NoButton,
-                    parent);
-    box.setObjectName(name);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(question);
-    QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
-    yes->setObjectName(name + QStringLiteral("Yes"));
-    no->setObjectName(name + QStringLiteral("No"));
-    box.setDefaultButton(yes);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+    return Ask(parent, QMessageBox::Question, name, question,
+               {{"&Ja", QMessageBox::YesRole, "Yes"}, {"&Nein", QMessageBox::NoRole, "No"}}, 0, 1) == 0;
 }
 
 ChangedChoice AskChangedOnDisk(QWidget* parent, const QString& fileName) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Valtrin"), QString(), QMessageBox::NoButton,
-                    parent);
-    box.setObjectName(QStringLiteral("PlanChangedQuestion"));
-    box.setTextFormat(Qt::PlainText);
-    box.setText(QStringLiteral("Die Datei wurde inzwischen geändert.\n\n„%1“ wurde seit dem Öffnen oder "
-                               "Speichern hier von einem anderen Programm geschrieben. Überschreiben, "
-                               "was dort steht, die Datei neu laden (die Änderungen hier gehen verloren) "
-                               "oder abbrechen?")
-                    .arg(fileName));
-    QPushButton* overwrite = box.addButton(QStringLiteral("Ü&berschreiben"), QMessageBox::AcceptRole);
-    QPushButton* reload = box.addButton(QStringLiteral("&Neu laden"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("&Abbrechen"), QMessageBox::RejectRole);
-    overwrite->setObjectName(QStringLiteral("PlanChangedQuestionOverwrite"));
-    reload->setObjectName(QStringLiteral("PlanChangedQuestionReload"));
-    cancel->setObjectName(QStringLiteral("PlanChangedQuestionCancel"));
-    // Nothing is written by a stray Return.
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == overwrite)
-        return ChangedChoice::Overwrite;
-    if (box.clickedButton() == reload)
-        return ChangedChoice::Reload;
-    return ChangedChoice::Cancel;
+    // Nothing is written by a stray Return: Abbrechen is the default.
+    const int answer =
+        Ask(parent, QMessageBox::Warning, QStringLiteral("PlanChangedQuestion"),
+            QStringLiteral("Die Datei wurde inzwischen geändert.\n\n„%1“ wurde seit dem Öffnen oder "
+                           "Speichern hier von einem anderen Programm geschrieben. Überschreiben, "
+                           "was dort steht, die Datei neu laden (die Änderungen hier gehen verloren) "
+                           "oder abbrechen?")
+                .arg(fileName),
+            {{"Ü&berschreiben", QMessageBox::AcceptRole, "Overwrite"},
+             {"&Neu laden", QMessageBox::DestructiveRole, "Reload"},
+             {"&Abbrechen", QMessageBox::RejectRole, "Cancel"}},
+            2, 2);
+    return answer == 0   ? ChangedChoice::Overwrite
+           : answer == 1 ? ChangedChoice::Reload
+                         : ChangedChoice::Cancel;
 }
 
 } // namespace valtrin::plan
