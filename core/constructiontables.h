@@ -39,4 +39,12 @@ std::vector<Column> DatedMonthColumns(const PlanResult& plan);
 std::size_t DatedMonthRowCount(const PlanResult& plan);
 std::vector<Cell> DatedMonthRow(const PlanResult& plan, std::size_t row);
 
+// The year table of a dated plan: each construction month in the year it is paid, a year before
+// the first payment's with a row of its own; with a commitment rate a column
+// "Bereitstellungszinsen" after "Zinsen". Rows without the sum row; `row` == DatedYearCount is it.
+// An undated plan's are YearColumns and YearRow.
+std::vector<Column> DatedYearColumns(const PlanResult& plan);
+std::size_t DatedYearCount(const PlanResult& plan);
+std::vector<Cell> DatedYearRow(const PlanResult& plan, std::size_t row);
+
 } // namespace valtrin

@@ -1279,6 +1279,26 @@ void TestPlanWindow::datedPlanSavedWhole() {
     QCOMPARE(months->index(0, 0).data().toString(), QStringLiteral("03/2027 (Bauphase)"));
     QCOMPARE(months->index(4, 4).data().toString(), QStringLiteral("168,00"));
     QCOMPARE(months->index(11, 0).data().toString(), QStringLiteral("02/2028"));
+    // The year table holds them in the years they are paid: 2027 a row of its own, 01/2028 in 2028.
+    const QAbstractItemModel* years = w->planYearTable->model();
+    QCOMPARE(years->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Bereit-\nstellungszinsen"));
+    QCOMPARE(years->index(0, 0).data().toString(), QStringLiteral("2027"));
+    QCOMPARE(years->index(0, 1).data().toString(), QStringLiteral("4.943,75"));
+    QCOMPARE(years->index(0, 2).data().toString(), QStringLiteral("1.127,50"));
+    QCOMPARE(years->index(0, 6).data().toString(), QStringLiteral("300.000,00"));
+    QCOMPARE(years->index(1, 0).data().toString(), QStringLiteral("2028"));
+    QCOMPARE(years->index(years->rowCount() - 1, 2).data().toString(), QStringLiteral("1.127,50"));
+    // The print's year table is the window's.
+    const QString pdf = Scratch(fx, QStringLiteral("dated.pdf"));
+    QVERIFY(w->ExportFile(pdf, valtrin::plan::ExportKind::Pdf));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (text.waitForStarted() && text.waitForFinished(30000)) {
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        static const QRegularExpression first(
+            QStringLiteral("2027 +4\\.943,75 +1\\.127,50 +0,00 +0,00 +6\\.071,25"));
+        QVERIFY2(out.contains(first), qPrintable(out.left(3000)));
+    }
     // Its payouts as the page's fields show them; a sum that is off is marked with the core's words.
     QCOMPARE(Field(w, "planPayouts"), QStringLiteral("01.03.2027 90.000,00; 15.06.2027 84.000,00; 10.09.2027 "
                                                      "60.000,00; 20.12.2027 66.000,00"));
