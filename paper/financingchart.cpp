@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QToolTip>
 #include <QValueAxis>
@@ -141,6 +142,10 @@ BurdenParts BuildBurden(QChart* chart, const BurdenShape& shape) {
             mark = new QLineSeries;
             mark->setPen(Dashed(kPartColours[k % std::size(kPartColours)].darker(140)));
             attach(mark);
+            // The legend names the loans and the limit; a fixed period's mark is named where the
+            // pointer rests on it: with six loans twelve entries would not fit, cut alike.
+            for (QLegendMarker* m : chart->legend()->markers(mark))
+                m->setVisible(false);
         }
         parts.marks.push_back(mark);
     }
@@ -186,7 +191,8 @@ QRectF FillBurden(const BurdenParts& parts, const FinancingInput& in, const Fina
     if (parts.years->tickInterval() != every)
         parts.years->setTickInterval(every);
     const Cents limit = f.budget ? f.budget->limit : 0;
-    SetEuroAxis(parts.euros, Euros(std::max(f.maxPayment, limit)) * 1.05, seps);
+    // Up to the step above the highest total (or the limit), not a whole power of ten above it.
+    SetEuroAxisUpTo(parts.euros, Euros(std::max(f.maxPayment, limit)) * 1.02, seps);
     for (std::size_t k = 0; k < parts.areas.size(); ++k) {
         SetLine(parts.areas[k]->upperSeries(), StackedSteps(in, f, static_cast<int>(k) + 1), changed, true);
         SetName(parts.areas[k], ShortName(in, static_cast<int>(k)));
@@ -307,6 +313,17 @@ void BurdenChartView::Rebuild() {
                 else
                     QToolTip::hideText();
             });
+        chart->legend()->setShowToolTips(true);
+        for (QLineSeries* mark : parts->marks) {
+            if (!mark)
+                continue;
+            connect(mark, &QLineSeries::hovered, this, [this, mark](const QPointF&, bool on) {
+                if (on)
+                    QToolTip::showText(QCursor::pos(), mark->name(), this);
+                else
+                    QToolTip::hideText();
+            });
+        }
         QChart* old = this->chart();
         setChart(chart);
         delete old;

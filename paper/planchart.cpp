@@ -237,6 +237,16 @@ void SetEuroAxis(QCategoryAxis* axis, double max, const Separators& seps, int st
     SetCategories(axis, categories, 0, static_cast<double>(steps * step));
 }
 
+void SetEuroAxisUpTo(QCategoryAxis* axis, double max, const Separators& seps, int steps) {
+    const std::int64_t step = NiceStep(max, steps);
+    const int used =
+        std::clamp(static_cast<int>(std::ceil(std::max(max, 1.0) / static_cast<double>(step))), 1, steps);
+    QList<std::pair<QString, double>> categories;
+    for (int k = 0; k <= used; ++k)
+        categories.append({WholeEuroField(k * step, seps), static_cast<double>(k * step)});
+    SetCategories(axis, categories, 0, static_cast<double>(used * step));
+}
+
 namespace {
 
 // Every year, or every 2nd, 5th, 10th … so that the labels do not crowd.

@@ -41,6 +41,8 @@ inline constexpr int kEuroSteps = 5;
 // The most labels of the year axis: one every 1, 2, 5, 10 … years.
 inline constexpr int kYearLabels = 12;
 void SetEuroAxis(QCategoryAxis* axis, double max, const Separators& seps, int steps = kEuroSteps);
+// The same steps, but only up to the first one above `max`: the axis ends near the highest value.
+void SetEuroAxisUpTo(QCategoryAxis* axis, double max, const Separators& seps, int steps = kEuroSteps);
 
 class PlanChartView : public QChartView {
     Q_OBJECT

@@ -12,8 +12,12 @@
 #include "platform/financingfile.h"
 #include "shell/chartslot.h"
 
+#include <QCategoryAxis>
+#include <QChartView>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -763,6 +767,30 @@ private slots:
                  qPrintable(w->finMessage->text()));
         TypeCell(w->finParts, 0, PartsModel::Fixed, QStringLiteral("0"));
         QVERIFY2(w->Problem().isEmpty(), qPrintable(w->Problem()));
+    }
+
+    // The burden chart's euro axis ends at the step above the highest total (1.820,00 € limit),
+    // not at a power of ten above it.
+    void burdenAxisEndsNearTheHighestTotal() {
+        TFinancingForm* w = OpenFinancing();
+        QVERIFY(w);
+        TypeReference(w);
+        w->finTabs->setCurrentWidget(w->finBurdenChart);
+        QApplication::processEvents();
+        auto* view = qobject_cast<QChartView*>(w->finBurdenChart->Chart());
+        QVERIFY(view);
+        const QList<QAbstractAxis*> axes = view->chart()->axes(Qt::Vertical);
+        QVERIFY(!axes.isEmpty());
+        auto* euros = qobject_cast<QCategoryAxis*>(axes.front());
+        QVERIFY(euros);
+        QCOMPARE(euros->max(), 2000.0);
+        QCOMPARE(euros->categoriesLabels().last(), QStringLiteral("2.000"));
+        // The legend names the loans and the limit; the fixed periods' marks only on hover.
+        QStringList legend;
+        for (QLegendMarker* m : view->chart()->legend()->markers())
+            if (m->isVisible())
+                legend << m->label();
+        QCOMPARE(legend, (QStringList{"Hausbank", "KfW 124", "Grenze 1.820,00 €"}));
     }
 
     // An edit changes the chart on screen in place and the loans' result cells it names: the
