@@ -6,6 +6,7 @@
 #include "paper/chartmodule.h"
 #include "paper/plandocument.h"
 #include "planwindow/checkwindow.h"
+#include "planwindow/payoutstages.h"
 #include "planwindow/planresults.h"
 #include "platform/planfile.h"
 #include "shell/chartslot.h"
@@ -115,6 +116,8 @@ void TPlanForm::CreateControls() {
     QList<QWidget*> order = fields_->TabOrder();
     order << planSpecials << planSpecialAdd << planSpecialRemove << planEffect << planTakeOver
           << planApplyPart;
+    // The stages button after the last field of the payout page.
+    order.insert(order.indexOf(fields_->Edit(PlanInputField::CommitmentFreeMonths)) + 1, planPayoutStages);
     order << results_->Fields() << planTabs << planYearTable << planMonthTable << planChart;
     SetTabOrder(order);
 }
@@ -148,10 +151,27 @@ QTabWidget* TPlanForm::CreateTabs() {
                                  "Darlehen an diesem Tag. Die Bauphase steht im Monatsplan vorn."));
     note->setWordWrap(true);
     layout->addWidget(note);
+    planPayoutStages = HandlerButton(this, "planPayoutStages", QStringLiteral("Raten nach MaB&V..."),
+                                     QStringLiteral("Die Anteile der Bauabschnitte nach der Makler- und "
+                                                    "Bauträgerverordnung zu Auszahlungen zusammenfassen"),
+                                     &TPlanForm::PayoutStagesClick);
+    auto* stages = new QHBoxLayout;
+    stages->addWidget(planPayoutStages);
+    stages->addStretch(1);
+    layout->addLayout(stages);
     layout->addStretch(1);
     // Before the chart: the chart stays the last page.
     planTabs->insertTab(planTabs->indexOf(planChart), page, QStringLiteral("Auszahlung"));
     return planTabs;
+}
+
+void TPlanForm::PayoutStagesClick() {
+    QLineEdit* payouts = fields_->Edit(PlanInputField::Payouts);
+    TPayoutStagesDialog dialog(payouts->text(), QString::fromStdString(Seps().decimal), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    payouts->setText(dialog.Payouts());
+    payouts->setFocus();
 }
 
 QGroupBox* TPlanForm::CreateSpecials() {

@@ -488,9 +488,13 @@ void TestConstruction::monthTableCellsFitColumns() {
 // construction phase; an undated plan's table is the plain one.
 void TestConstruction::yearTableHoldsConstruction() {
     const Separators seps{",", "."};
-    const auto row = [&](const PlanResult& plan, std::size_t r) {
-        return QString::fromStdString(FormatCells(DatedYearRow(plan, r), seps));
+    const auto text = [&](const std::vector<Cell>& cells) {
+        QStringList out;
+        for (const Cell& c : cells)
+            out << QString::fromStdString(FormatCell(c, seps));
+        return out.join(' ');
     };
+    const auto row = [&](const PlanResult& plan, std::size_t r) { return text(DatedYearRow(plan, r)); };
     const PlanResult a = ComputePlan(PlanA());
     QCOMPARE(DatedYearCount(a), a.years.size() + 1);
     QCOMPARE(DatedYearColumns(a)[2].key, std::string("commitment"));
@@ -528,7 +532,7 @@ void TestConstruction::yearTableHoldsConstruction() {
     const PlanResult u = ComputePlan(plain);
     QCOMPARE(DatedYearCount(u), u.years.size());
     for (std::size_t r = 0; r <= u.years.size(); ++r)
-        QCOMPARE(row(u, r), QString::fromStdString(FormatCells(YearRow(u, r), seps)));
+        QCOMPARE(row(u, r), text(YearRow(u, r)));
 }
 
 QTEST_APPLESS_MAIN(TestConstruction)

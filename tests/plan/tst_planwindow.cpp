@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSpinBox>
 #include <QStackedBarSeries>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -173,6 +174,7 @@ private slots:
     void takesOverTheMainWindow_data();
     void takesOverTheMainWindow();
     void datedPlanSavedWhole();
+    void payoutStagesMergedIntoThePayouts();
     void specialRepaymentTypedIntoTheTable();
     void loweredPaymentInWords();
     void badInputMarksItsField_data();
@@ -264,6 +266,51 @@ void TestPlanWindow::takesOverTheMainWindow() {
 
 // Add, type 5 000 into the amount cell, Enter: the saving is the core's for that plan; then
 // yearly, ten times, by the keyboard.
+// "Raten nach MaBV": the statutory shares merged by the user, the field's dates kept in turn; stages out
+// of building order and a merged payout without a date are refused in the dialog.
+void TestPlanWindow::payoutStagesMergedIntoThePayouts() {
+    TPlanForm* w = PlanFixture::Open();
+    QVERIFY(w->Open(QStringLiteral(VALTRIN_CLI_FIXTURES "/dated-tranches.json")));
+    QStringList shares, dates, refused;
+    bool closed = false, fits = false;
+    GuiFixture::WhenModal([&](QWidget* d) {
+        const auto stage = [d](int s) {
+            return d->findChild<QSpinBox*>(QStringLiteral("planStagePayout%1").arg(s));
+        };
+        for (int p = 1; p <= 7; ++p) {
+            shares << d->findChild<QLabel*>(QStringLiteral("planStageShare%1").arg(p))->text();
+            dates << d->findChild<QLineEdit*>(QStringLiteral("planStageDate%1").arg(p))->text();
+        }
+        auto* take = d->findChild<QPushButton*>(QStringLiteral("planStagesTake"));
+        auto* message = d->findChild<QLabel*>(QStringLiteral("planStagesMessage"));
+        fits = d->sizeHint().width() <= 1024 && d->sizeHint().height() <= 768;
+        take->click(); // seven payouts, three of them without a date
+        refused << message->text();
+        stage(2)->setValue(3);
+        stage(3)->setValue(2);
+        take->click();
+        refused << message->text();
+        // Four payouts: 30 %; 28 %; the stages up to the tiles; the last three.
+        for (int s = 1; s <= 13; ++s)
+            stage(s)->setValue(s == 1 ? 1 : s == 2 ? 2 : s <= 10 ? 3 : 4);
+        take->click();
+        closed = d->isHidden();
+    });
+    QTest::mouseClick(w->planPayoutStages, Qt::LeftButton);
+    QCOMPARE(shares.join(QLatin1Char('|')), QStringLiteral("30 %|28 %|11,9 %|7 %|9,1 %|8,4 %|5,6 %"));
+    QCOMPARE(dates.join(QLatin1Char('|')), QStringLiteral("01.03.2027|15.06.2027|10.09.2027|20.12.2027|||"));
+    QCOMPARE(refused.value(0),
+             QStringLiteral("Das Datum der 5. Auszahlung fehlt oder ist kein Datum (TT.MM.JJJJ)"));
+    QVERIFY2(refused.value(1).startsWith(QStringLiteral("„Dachflächen und Dachrinnen“ kommt nach")),
+             qPrintable(refused.value(1)));
+    QVERIFY(closed);
+    QVERIFY(fits);
+    QCOMPARE(Field(w, "planPayouts"),
+             QStringLiteral("01.03.2027 30 %; 15.06.2027 28 %; 10.09.2027 28 %; 20.12.2027 14 %"));
+    QVERIFY(w->Input());
+    QCOMPARE(w->Input()->dated.payouts.size(), std::size_t(4));
+}
+
 void TestPlanWindow::specialRepaymentTypedIntoTheTable() {
     TPlanForm* w = OpenWithReferenceLoan();
     QVERIFY(Field(w, "planSavingInterest").isEmpty());
