@@ -150,15 +150,18 @@ QTabWidget* TPlanForm::CreateTabs() {
                                  "84.000“ oder in Prozent „01.03.2027 30 %; …“; ein Datum allein: das ganze "
                                  "Darlehen an diesem Tag. Die Bauphase steht im Monatsplan vorn."));
     note->setWordWrap(true);
-    layout->addWidget(note);
     planPayoutStages = HandlerButton(this, "planPayoutStages", QStringLiteral("Raten nach MaB&V..."),
                                      QStringLiteral("Die Anteile der Bauabschnitte nach der Makler- und "
                                                     "Bauträgerverordnung zu Auszahlungen zusammenfassen"),
                                      &TPlanForm::PayoutStagesClick);
-    auto* stages = new QHBoxLayout;
-    stages->addWidget(planPayoutStages);
-    stages->addStretch(1);
-    layout->addLayout(stages);
+    // Beside the payouts it fills: the page is no taller than it was.
+    if (auto* grid = qobject_cast<QGridLayout*>(payout->layout())) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(fields_->Edit(PlanInputField::Payouts)), &row, &column, &rows,
+                              &columns);
+        grid->addWidget(planPayoutStages, row, column + 1);
+    }
+    layout->addWidget(note);
     layout->addStretch(1);
     // Before the chart: the chart stays the last page.
     planTabs->insertTab(planTabs->indexOf(planChart), page, QStringLiteral("Auszahlung"));

@@ -296,6 +296,12 @@ void TestPlanWindow::payoutStagesMergedIntoThePayouts() {
         take->click();
         closed = d->isHidden();
     });
+    // Beside the field it fills.
+    w->planTabs->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("planPayoutPage")));
+    QCoreApplication::processEvents();
+    QVERIFY(w->planPayoutStages->geometry().left() > Edit(w, "planPayouts")->geometry().right());
+    QVERIFY(w->planPayoutStages->geometry().contains(w->planPayoutStages->geometry().center().x(),
+                                                     Edit(w, "planPayouts")->geometry().center().y()));
     QTest::mouseClick(w->planPayoutStages, Qt::LeftButton);
     QCOMPARE(shares.join(QLatin1Char('|')), QStringLiteral("30 %|28 %|11,9 %|7 %|9,1 %|8,4 %|5,6 %"));
     QCOMPARE(dates.join(QLatin1Char('|')), QStringLiteral("01.03.2027|15.06.2027|10.09.2027|20.12.2027|||"));
