@@ -633,26 +633,32 @@ void PlanTableView::FitHeads() {
     QHeaderView* head = horizontalHeader();
     const int columns = model()->columnCount();
     // Only a table whose columns stretch; one that sizes its own is left as it is.
-    if (columns < 2 || (!scrolled_ && head->sectionResizeMode(columns - 1) != QHeaderView::Stretch))
+    if (columns < 2 || (!sizesHeads_ && head->sectionResizeMode(columns - 1) != QHeaderView::Stretch))
         return;
+    sizesHeads_ = true;
     // The table's font: the head may not have taken a new one yet.
     const QFontMetrics fm(font());
     const int margin = head->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head);
-    int widest = 0;
+    std::vector<int> need(columns, 0);
+    int total = 0;
     for (int c = 1; c < columns; ++c) {
         const QString text = model()->headerData(c, Qt::Horizontal).toString();
-        widest = std::max({widest, fm.size(0, text).width() + 2 * margin + 2, head->sectionSizeHint(c)});
+        need[c] = std::max(fm.size(0, text).width() + 2 * margin + 2, head->sectionSizeHint(c));
+        total += need[c];
     }
-    // Stretched, the columns share the room alike; where that is less than the widest head
-    // needs, each is that wide and the table scrolls.
-    const bool stretch = viewport()->width() - head->sectionSize(0) >= (columns - 1) * widest;
-    scrolled_ = !stretch;
+    // Each column at least as wide as its own head; the room left over is shared alike, so the
+    // table fills its width as stretched columns would. Only where the heads alone need more
+    // than the room does the table scroll sideways.
+    const int room = viewport()->width() - head->sectionSize(0);
+    const int spare = std::max(0, room - total);
+    const int share = spare / (columns - 1);
+    int rest = spare % (columns - 1);
     for (int c = 1; c < columns; ++c) {
-        const auto mode = stretch ? QHeaderView::Stretch : QHeaderView::Fixed;
-        if (head->sectionResizeMode(c) != mode)
-            head->setSectionResizeMode(c, mode);
-        if (!stretch && head->sectionSize(c) != widest)
-            head->resizeSection(c, widest);
+        if (head->sectionResizeMode(c) != QHeaderView::Fixed)
+            head->setSectionResizeMode(c, QHeaderView::Fixed);
+        const int size = need[c] + share + (rest-- > 0 ? 1 : 0);
+        if (head->sectionSize(c) != size)
+            head->resizeSection(c, size);
     }
 }
 

@@ -267,8 +267,8 @@ public:
     // first or the last row: two cells measured, where sizing to the contents measures every row
     // (all of them while the table is hidden) on every change.
     void FitFirstColumn();
-    // The stretched columns never narrower than the widest line of a head: the table scrolls
-    // sideways instead of cutting a head at a large font.
+    // The stretched columns each never narrower than the widest line of its head: the table
+    // scrolls sideways instead of cutting a head only where the heads need more than its width.
     void FitHeads();
 
 protected:
@@ -280,7 +280,7 @@ private:
     int CellWidth(int row);
 
     bool fitted_ = false;
-    bool scrolled_ = false; // the stretched columns made fixed, wider than the room
+    bool sizesHeads_ = false; // the stretched columns sized here, by their heads
     QString fittedFirst_, fittedLast_;
 };
 

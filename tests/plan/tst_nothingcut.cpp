@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
@@ -171,6 +172,13 @@ void TestNothingCut::planWindow() {
         QVERIFY(w);
         QVERIFY(w->Open(QStringLiteral(VALTRIN_EXAMPLES "/") + QLatin1String(file)));
         Check(w);
+        // At the desktop font the heads fit without hiding a column behind a sideways scroll:
+        // the year table's last column is its remaining debt.
+        QFETCH_GLOBAL(int, points);
+        if (points == 0)
+            for (QTableView* t : w->findChildren<QTableView*>())
+                if (t->isVisible())
+                    QVERIFY2(t->horizontalScrollBar()->maximum() == 0, qPrintable(t->objectName()));
     }
 }
 
