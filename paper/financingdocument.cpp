@@ -12,15 +12,9 @@
 #include "paper/financingchart.h"
 #include "paper/paperchart.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QBuffer>
-#include <QChart>
-#include <QGraphicsScene>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QTextCursor>
 #include <QTextDocument>
-#include <QTextObjectInterface>
 
 namespace valtrin::plan {
 

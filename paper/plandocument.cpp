@@ -11,16 +11,10 @@
 #include "core/plantables.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QBuffer>
-#include <QChart>
-#include <QGraphicsScene>
 #include <QGuiApplication>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QTextCursor>
 #include <QTextDocument>
-#include <QTextObjectInterface>
 #include <QTextTable>
 
 #include <algorithm>
