@@ -157,6 +157,8 @@ void PartsModel::Remove(int row) {
     ids_.erase(ids_.begin() + row);
     if (row < static_cast<int>(results_.size()))
         results_.erase(results_.begin() + row);
+    if (row < static_cast<int>(exitTips_.size()))
+        exitTips_.erase(exitTips_.begin() + row);
     endRemoveRows();
 }
 
@@ -181,6 +183,14 @@ void PartsModel::SetResults(std::vector<std::pair<QString, QString>> results, bo
         if (from <= to)
             emit dataChanged(index(r, from), index(r, to), {Qt::DisplayRole, Qt::ForegroundRole});
     }
+}
+
+void PartsModel::SetExitTips(std::vector<QString> tips) {
+    if (tips == exitTips_)
+        return;
+    exitTips_ = std::move(tips);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, End), index(rowCount() - 1, End), {Qt::ToolTipRole});
 }
 
 int PartsModel::ColumnOf(const FinancingProblem& p) {
@@ -297,6 +307,9 @@ QVariant PartsModel::data(const QModelIndex& index, int role) const {
             return problem;
         if (column == Name || column == Payment)
             return data(index, Qt::DisplayRole);
+        if (column == End && index.row() < static_cast<int>(exitTips_.size()) &&
+            !exitTips_[index.row()].isEmpty())
+            return exitTips_[index.row()];
         return {};
     case Qt::AccessibleDescriptionRole:
         return Problem(index.row(), column);

@@ -46,6 +46,8 @@ public:
 
     // The computed payment and end of each loan (empty: none yet); greyed while stale.
     void SetResults(std::vector<std::pair<QString, QString>> results, bool stale);
+    // Each loan's exit right after its last tranche (empty: none), the tip of its end cell.
+    void SetExitTips(std::vector<QString> tips);
 
     // The cell of a problem: reddened, the message as its tip.
     static int ColumnOf(const FinancingProblem& problem);
@@ -66,6 +68,7 @@ private:
     int nextId_ = 1;
     std::vector<std::pair<QString, QString>> results_;
     bool stale_ = false;
+    std::vector<QString> exitTips_;
     std::map<std::pair<int, int>, QString> marks_;
 };
 

@@ -136,26 +136,27 @@ QVariant Head(const std::vector<Column>& columns, int section) {
 
 } // namespace
 
+// A dated plan's construction months are in the years they are paid.
 int YearTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(YearColumns(PlanOrNone(Plan())).size());
+    return parent.isValid() ? 0 : static_cast<int>(DatedYearColumns(PlanOrNone(Plan())).size());
 }
 
 int YearTableModel::Rows(const PlanResult& plan) const {
-    return static_cast<int>(plan.years.size()) + 1;
+    return static_cast<int>(DatedYearCount(plan)) + 1;
 }
 
 bool YearTableModel::Bold(int row) const {
-    return Plan() && row == static_cast<int>(Plan()->years.size());
+    return Plan() && row == static_cast<int>(DatedYearCount(*Plan()));
 }
 
 QString YearTableModel::Cell(const PlanResult& plan, int row, int column) const {
-    return CellText(YearRow(plan, static_cast<std::size_t>(row)), column);
+    return CellText(DatedYearRow(plan, static_cast<std::size_t>(row)), column);
 }
 
 QVariant YearTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return Head(YearColumns(PlanOrNone(Plan())), section);
+    return Head(DatedYearColumns(PlanOrNone(Plan())), section);
 }
 
 // A dated plan's construction months come first; the columns are then the CSV's.

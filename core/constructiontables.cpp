@@ -26,13 +26,43 @@ std::string MonthText(int year, int month) {
     return text;
 }
 
+// The construction months paid in one calendar year.
+struct YearShare {
+    Cents interest = 0;
+    Cents commitment = 0;
+    Cents paid = 0;
+    Cents paidOut = 0; // by the year's last of them
+};
+
+YearShare ShareOf(const Construction& c, int year) {
+    YearShare s;
+    for (const ConstructionRow& r : c.rows)
+        if (r.year == year) {
+            s.interest += r.interest;
+            s.commitment += r.commitment;
+            s.paid += r.paid;
+            s.paidOut = r.paidOut;
+        }
+    return s;
+}
+
+// The years of construction months before the first regular year, in order.
+std::vector<int> EarlyYears(const PlanResult& plan) {
+    std::vector<int> years;
+    for (const ConstructionRow& r : plan.construction->rows)
+        if ((plan.years.empty() || r.year < plan.years.front().year) &&
+            (years.empty() || years.back() != r.year))
+            years.push_back(r.year);
+    return years;
+}
+
+} // namespace
+
 std::vector<Cell> ExitCells(const ExitRight& e) {
     return {Text("Kündigung ab " + DateText(e.noticeFrom) + ", Ende frühestens " + DateText(e.ends) +
                  ", Restschuld dann "),
             Euro(e.balance)};
 }
-
-} // namespace
 
 std::string ConstructionMonthsText(const Construction& c) {
     if (c.rows.empty())
@@ -126,6 +156,57 @@ std::vector<Cell> DatedMonthRow(const PlanResult& plan, std::size_t row) {
                         : c.key == "commitment"     ? Amount(r.commitment)
                         : c.key == "balance"        ? Amount(r.paidOut)
                                                     : Amount(0));
+    }
+    return cells;
+}
+
+std::vector<Column> DatedYearColumns(const PlanResult& plan) {
+    std::vector<Column> columns = YearColumns(plan);
+    if (plan.construction && plan.construction->withCommitment)
+        columns.insert(columns.begin() + 2,
+                       {"commitment", "Bereitstellungszinsen", "Bereit-\nstellungszinsen"});
+    return columns;
+}
+
+std::size_t DatedYearCount(const PlanResult& plan) {
+    return (plan.construction ? EarlyYears(plan).size() : 0) + plan.years.size();
+}
+
+std::vector<Cell> DatedYearRow(const PlanResult& plan, std::size_t row) {
+    if (!plan.construction)
+        return YearRow(plan, row);
+    const Construction& c = *plan.construction;
+    const std::vector<int> early = EarlyYears(plan);
+    const std::vector<Column> columns = DatedYearColumns(plan);
+    if (row < early.size()) {
+        // A year of construction months only: its debt at the end is what was paid out by then.
+        const YearShare s = ShareOf(c, early[row]);
+        std::vector<Cell> cells;
+        for (const Column& col : columns)
+            cells.push_back(col.key == "year"         ? Cell{CellUnit::Whole, early[row], {}}
+                            : col.key == "interest"   ? Amount(s.interest)
+                            : col.key == "commitment" ? Amount(s.commitment)
+                            : col.key == "paid"       ? Amount(s.paid)
+                            : col.key == "balance"    ? Amount(s.paidOut)
+                                                      : Amount(0));
+        return cells;
+    }
+    // A regular year (or the sum) with the construction months paid in it added.
+    const std::size_t regular = row - early.size();
+    const YearShare s = regular == plan.years.size() ? YearShare{c.interest, c.commitment, c.paid, 0}
+                                                     : ShareOf(c, plan.years[regular].year);
+    const std::vector<Column>& plain = YearColumns(plan);
+    const std::vector<Cell> base = YearRow(plan, regular);
+    std::vector<Cell> cells;
+    for (std::size_t k = 0; k < plain.size(); ++k) {
+        Cell cell = base[k];
+        if (plain[k].key == "interest")
+            cell.value += s.interest;
+        else if (plain[k].key == "paid")
+            cell.value += s.paid;
+        cells.push_back(cell);
+        if (plain[k].key == "interest" && c.withCommitment)
+            cells.push_back(Amount(s.commitment));
     }
     return cells;
 }

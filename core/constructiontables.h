@@ -25,6 +25,7 @@ std::vector<ConstructionFigure> FinancingConstructionFigures(const FinancingInpu
 
 // "Kündigung ab 20.12.2037, Ende frühestens 20.06.2038, Restschuld dann 225.434,57 €" as cells.
 inline constexpr const char* kExitRightLabel = "Kündigungsrecht (§ 489 BGB)";
+std::vector<Cell> ExitCells(const ExitRight& exit);
 
 // "03/2027 bis 01/2028 (11 Monate)".
 std::string ConstructionMonthsText(const Construction& construction);
@@ -37,5 +38,13 @@ std::string ConstructionMonthLabel(const ConstructionRow& row);
 std::vector<Column> DatedMonthColumns(const PlanResult& plan);
 std::size_t DatedMonthRowCount(const PlanResult& plan);
 std::vector<Cell> DatedMonthRow(const PlanResult& plan, std::size_t row);
+
+// The year table of a dated plan: each construction month in the year it is paid, a year before
+// the first payment's with a row of its own; with a commitment rate a column
+// "Bereitstellungszinsen" after "Zinsen". Rows without the sum row; `row` == DatedYearCount is it.
+// An undated plan's are YearColumns and YearRow.
+std::vector<Column> DatedYearColumns(const PlanResult& plan);
+std::size_t DatedYearCount(const PlanResult& plan);
+std::vector<Cell> DatedYearRow(const PlanResult& plan, std::size_t row);
 
 } // namespace valtrin

@@ -64,6 +64,10 @@ std::string TableCsv(const std::vector<std::string_view>& heads, std::size_t row
 }
 
 std::string YearTableCsv(const PlanResult& plan, char decimalPoint) {
+    if (plan.construction)
+        return TableCsv(
+            Heads(DatedYearColumns(plan)), DatedYearCount(plan),
+            [&plan](std::size_t i) { return DatedYearRow(plan, i); }, decimalPoint);
     return TableCsv(
         Heads(YearColumns(plan)), plan.years.size(), [&plan](std::size_t i) { return YearRow(plan, i); },
         decimalPoint);

@@ -13,7 +13,8 @@ namespace valtrin {
 
 struct Cell; // core/plantables.h
 
-// The heads and cells of YearColumns (without the sum row)
+// The heads and cells of YearColumns (without the sum row); a dated plan's with its construction months
+// in the years they are paid, as the window and print show it
 std::string YearTableCsv(const PlanResult& plan, char decimalPoint = ',');
 
 // The heads and cells of MonthColumns.

@@ -402,6 +402,14 @@ void TFinancingForm::ShowResult() {
         rows.emplace_back(payment, end);
     }
     parts_->SetResults(std::move(rows), false);
+    std::vector<QString> exits;
+    for (const PlanResult& part : f.parts)
+        exits.push_back(
+            part.construction && part.construction->exitRight
+                ? QString::fromStdString(std::string(kExitRightLabel) + ": " +
+                                         FormatCells(ExitCells(*part.construction->exitRight), seps))
+                : QString());
+    parts_->SetExitTips(std::move(exits));
     combined_ = std::shared_ptr<const PlanResult>(result_, &result_->combined);
     years_->SetPlan(combined_, seps);
     stress_->SetFinancing(input_, result_, seps);

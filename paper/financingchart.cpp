@@ -35,6 +35,28 @@ Cents PaidIn(const PlanResult& plan, int month) {
     return month >= 1 && month <= static_cast<int>(plan.rows.size()) ? plan.rows[month - 1].paid : 0;
 }
 
+// The first month shown: a financing's construction months come before month 1 (0, -1, …).
+int FirstMonth(const FinancingInput& in, const Financing& f) {
+    if (!in.firstPayment || !f.construction || f.construction->rows.empty())
+        return 1;
+    const ConstructionRow& r = f.construction->rows.front();
+    return r.year * 12 + r.month - (in.firstPayment->year * 12 + in.firstPayment->month) + 1;
+}
+
+// What is paid in month `month`, a construction month too.
+Cents PaidIn(const FinancingInput& in, const PlanResult& plan, const std::optional<Construction>& c,
+             int month) {
+    if (month >= 1)
+        return PaidIn(plan, month);
+    if (!c || !in.firstPayment)
+        return 0;
+    const int index = in.firstPayment->year * 12 + in.firstPayment->month + month - 1;
+    for (const ConstructionRow& r : c->rows)
+        if (r.year * 12 + r.month == index)
+            return r.paid;
+    return 0;
+}
+
 double Euros(Cents c) {
     return static_cast<double>(c) / 100.0;
 }
@@ -44,10 +66,10 @@ QList<QPointF> StackedSteps(const FinancingInput& in, const Financing& f, int co
     QList<QPointF> points;
     const int months = f.combined.months;
     Cents last = -1;
-    for (int m = 1; m <= months; ++m) {
+    for (int m = FirstMonth(in, f); m <= months; ++m) {
         Cents sum = 0;
         for (int k = 0; k < count; ++k)
-            sum += PaidIn(f.parts[k], m);
+            sum += PaidIn(in, f.parts[k], f.parts[k].construction, m);
         if (sum != last) {
             if (last >= 0)
                 points.append(QPointF(Position(in, m), Euros(last)));
@@ -180,7 +202,7 @@ QRectF FillBurden(const BurdenParts& parts, const FinancingInput& in, const Fina
     const QString yearTitle = in.firstPayment ? QString() : QStringLiteral("Jahr der Laufzeit");
     if (parts.years->titleText() != yearTitle)
         parts.years->setTitleText(yearTitle);
-    const double from = Position(in, 1), to = Position(in, months + 1);
+    const double from = Position(in, FirstMonth(in, f)), to = Position(in, months + 1);
     const double span = to - from;
     const int every = span > 60 ? 10 : span > 24 ? 5 : span > 8 ? 2 : 1;
     if (parts.years->min() != from || parts.years->max() != to)
@@ -236,15 +258,23 @@ QChart* MakeBurdenChart(const FinancingInput& in, const Financing& f, const Sepa
 }
 
 QString BurdenToolTip(const FinancingInput& in, const Financing& f, int month, const Separators& seps) {
-    if (month < 1 || month > f.combined.months)
+    if (month < FirstMonth(in, f) || month > f.combined.months)
         return QString();
-    QString text = in.firstPayment ? MonthYearText(PaymentMonth(*in.firstPayment, month))
-                                   : QStringLiteral("Monat %1").arg(month);
+    QString text;
+    if (month < 1) {
+        // Before month 1: a construction month, its interest and commitment.
+        const int index = in.firstPayment->year * 12 + in.firstPayment->month - 1 + month - 1;
+        text = QStringLiteral("%1 (Bauphase)").arg(MonthYearText({index / 12, index % 12 + 1}));
+    } else {
+        text = in.firstPayment ? MonthYearText(PaymentMonth(*in.firstPayment, month))
+                               : QStringLiteral("Monat %1").arg(month);
+    }
     for (std::size_t k = 0; k < f.parts.size(); ++k)
-        text +=
-            QStringLiteral("\n%1: %2 €")
-                .arg(Text(PartTitle(in, static_cast<int>(k))), AmountField(PaidIn(f.parts[k], month), seps));
-    text += QStringLiteral("\nzusammen: %1 €").arg(AmountField(PaidIn(f.combined, month), seps));
+        text += QStringLiteral("\n%1: %2 €")
+                    .arg(Text(PartTitle(in, static_cast<int>(k))),
+                         AmountField(PaidIn(in, f.parts[k], f.parts[k].construction, month), seps));
+    text += QStringLiteral("\nzusammen: %1 €")
+                .arg(AmountField(PaidIn(in, f.combined, f.construction, month), seps));
     if (f.budget)
         text += QStringLiteral("\nGrenze: %1 €").arg(AmountField(f.budget->limit, seps));
     return text;
@@ -285,7 +315,7 @@ int BurdenChartView::MonthAt(double x) const {
         return 0;
     const double from = Position(*input_, 1);
     const int month = static_cast<int>(std::floor((x - from) * 12 + 1e-9)) + 1;
-    return month >= 1 && month <= f_->combined.months ? month : 0;
+    return month >= FirstMonth(*input_, *f_) && month <= f_->combined.months ? month : kNoMonth;
 }
 
 void BurdenChartView::showEvent(QShowEvent* e) {

@@ -7,6 +7,7 @@
 
 #include <QChartView>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -24,7 +25,7 @@ struct BurdenShape {
 // A new chart of the financing; the same one the window shows and the PDF prints.
 QChart* MakeBurdenChart(const FinancingInput& input, const Financing& f, const Separators& seps);
 
-// What the chart tells about payment month `month` (from 1).
+// What the chart tells about payment month `month` (from 1; 0, -1, … the construction months before it).
 QString BurdenToolTip(const FinancingInput& input, const Financing& f, int month, const Separators& seps);
 
 class BurdenChartView : public QChartView {
@@ -37,7 +38,8 @@ public:
     void SetFinancing(std::shared_ptr<const FinancingInput> input, std::shared_ptr<const Financing> f,
                       const Separators& seps);
     void SetStale(bool stale);
-    // The month under a point of the chart, from 1; 0 outside.
+    // The month under a point of the chart, from 1 (construction months 0, -1, …); kNoMonth outside.
+    static constexpr int kNoMonth = std::numeric_limits<int>::min();
     int MonthAt(double x) const;
 
 protected:

@@ -173,10 +173,10 @@ QString SummaryHtml(const PlanPrint& p, const BreakRows& breaks) {
     html += QStringLiteral("<h2 style='font-size:11pt'>Verlauf</h2><p>%1</p>").arg(kChartMark);
 
     html += QStringLiteral("<h2 style='font-size:11pt'>Jahresübersicht</h2>");
-    const int years = static_cast<int>(plan.years.size());
+    const int years = static_cast<int>(DatedYearCount(plan));
     html += AmountTable(
-        p, YearColumns(plan), years + 1,
-        [&plan](int r) { return YearRow(plan, static_cast<std::size_t>(r)); }, breaks, years);
+        p, DatedYearColumns(plan), years + 1,
+        [&plan](int r) { return DatedYearRow(plan, static_cast<std::size_t>(r)); }, breaks, years);
     return html;
 }
 

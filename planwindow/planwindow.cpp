@@ -6,6 +6,7 @@
 #include "paper/chartmodule.h"
 #include "paper/plandocument.h"
 #include "planwindow/checkwindow.h"
+#include "planwindow/payoutstages.h"
 #include "planwindow/planresults.h"
 #include "platform/planfile.h"
 #include "shell/chartslot.h"
@@ -115,6 +116,8 @@ void TPlanForm::CreateControls() {
     QList<QWidget*> order = fields_->TabOrder();
     order << planSpecials << planSpecialAdd << planSpecialRemove << planEffect << planTakeOver
           << planApplyPart;
+    // The stages button after the last field of the payout page.
+    order.insert(order.indexOf(fields_->Edit(PlanInputField::CommitmentFreeMonths)) + 1, planPayoutStages);
     order << results_->Fields() << planTabs << planYearTable << planMonthTable << planChart;
     SetTabOrder(order);
 }
@@ -147,11 +150,31 @@ QTabWidget* TPlanForm::CreateTabs() {
                                  "84.000“ oder in Prozent „01.03.2027 30 %; …“; ein Datum allein: das ganze "
                                  "Darlehen an diesem Tag. Die Bauphase steht im Monatsplan vorn."));
     note->setWordWrap(true);
+    planPayoutStages = HandlerButton(this, "planPayoutStages", QStringLiteral("Raten nach MaB&V..."),
+                                     QStringLiteral("Die Anteile der Bauabschnitte nach der Makler- und "
+                                                    "Bauträgerverordnung zu Auszahlungen zusammenfassen"),
+                                     &TPlanForm::PayoutStagesClick);
+    // Beside the payouts it fills: the page is no taller than it was.
+    if (auto* grid = qobject_cast<QGridLayout*>(payout->layout())) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(fields_->Edit(PlanInputField::Payouts)), &row, &column, &rows,
+                              &columns);
+        grid->addWidget(planPayoutStages, row, column + 1);
+    }
     layout->addWidget(note);
     layout->addStretch(1);
     // Before the chart: the chart stays the last page.
     planTabs->insertTab(planTabs->indexOf(planChart), page, QStringLiteral("Auszahlung"));
     return planTabs;
+}
+
+void TPlanForm::PayoutStagesClick() {
+    QLineEdit* payouts = fields_->Edit(PlanInputField::Payouts);
+    TPayoutStagesDialog dialog(payouts->text(), QString::fromStdString(Seps().decimal), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    payouts->setText(dialog.Payouts());
+    payouts->setFocus();
 }
 
 QGroupBox* TPlanForm::CreateSpecials() {

@@ -50,6 +50,7 @@ public:
     QPushButton* planTakeOver = nullptr;
     // Shown while a loan of the financing is edited here.
     QPushButton* planApplyPart = nullptr;
+    QPushButton* planPayoutStages = nullptr;
 
     // Results.
     QGroupBox* planResults = nullptr;
@@ -84,6 +85,7 @@ public:
     bool EditPart(const valtrin::PlanInput& plan, const QString& title,
                   std::function<void(const valtrin::PlanInput&)> apply);
     void ApplyPartClick();
+    void PayoutStagesClick();
     // Editing a financing's loan ends (a plan file opened here).
     void EndPartEdit();
     TBankCheckDialog* CheckDialog() const { return checkDialog_; }

@@ -20,6 +20,12 @@ head -n 1 "$work/once.csv" | grep -q 'Bereitstellungszinsen' && problem "commitm
 sed -n 2p "$work/once.csv" | grep -qF '03/2027 (Bauphase);0,00;284,44;284,44;0,00;0,00;200000,00' ||
     problem "first construction month: $(sed -n 2p "$work/once.csv")"
 
+# --years as the window and the print show it: 2027 of construction months only, with the commitment.
+"$prog" --years "$dated" >"$work/years.csv" 2>&1 || problem "--years: exit $?"
+head -n 1 "$work/years.csv" | grep -q '^Jahr;Zinsen;Bereitstellungszinsen;' || problem "--years heads: $(head -n 1 "$work/years.csv")"
+sed -n 2p "$work/years.csv" | grep -qF '2027;4943,75;1127,50;0,00;0,00;6071,25;300000,00' ||
+    problem "--years 2027: $(sed -n 2p "$work/years.csv")"
+
 sed 's/"amount": 66000/"amount": 56000/' "$dated" >"$work/short.json"
 expect 2 '"payouts": Die Auszahlungen ergeben 290.000,00 €, das Darlehen 300.000,00 €' "$work/short.json"
 sed 's/2027-12-20/2028-02-01/' "$dated" >"$work/late.json"

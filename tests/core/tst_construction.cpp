@@ -113,6 +113,7 @@ private slots:
     void financingOfOneDatedPart();
     void financingSumsByMonth();
     void monthTableCellsFitColumns();
+    void yearTableHoldsConstruction();
 };
 
 void TestConstruction::references_data() {
@@ -480,6 +481,58 @@ void TestConstruction::monthTableCellsFitColumns() {
         const bool commitment = in.dated.commitment.has_value();
         QCOMPARE(columns[4].key == "commitment", commitment);
     }
+}
+
+// Each construction month in the year it is paid: A's 2027 a row of its own, its 01/2028 in the first
+// regular year; C's in its first year. The columns sum to the sum row, which holds the totals with the
+// construction phase; an undated plan's table is the plain one.
+void TestConstruction::yearTableHoldsConstruction() {
+    const Separators seps{",", "."};
+    const auto text = [&](const std::vector<Cell>& cells) {
+        QStringList out;
+        for (const Cell& c : cells)
+            out << QString::fromStdString(FormatCell(c, seps));
+        return out.join(' ');
+    };
+    const auto row = [&](const PlanResult& plan, std::size_t r) { return text(DatedYearRow(plan, r)); };
+    const PlanResult a = ComputePlan(PlanA());
+    QCOMPARE(DatedYearCount(a), a.years.size() + 1);
+    QCOMPARE(DatedYearColumns(a)[2].key, std::string("commitment"));
+    QCOMPARE(row(a, 0), QStringLiteral("2027 4.943,75 1.127,50 0,00 0,00 6.071,25 300.000,00"));
+    const PlanYear& first = a.years.front();
+    const std::vector<Cell> y2028 = DatedYearRow(a, 1);
+    QCOMPARE(y2028[0].value, 2028);
+    QCOMPARE(y2028[1].value, first.interest + 87500);
+    QCOMPARE(y2028[2].value, 0);
+    QCOMPARE(y2028[5].value, first.paid + 87500);
+    QCOMPARE(y2028[6].value, first.balance);
+    std::int64_t interest = 0, commitment = 0, paid = 0;
+    for (std::size_t r = 0; r < DatedYearCount(a); ++r) {
+        const std::vector<Cell> cells = DatedYearRow(a, r);
+        QCOMPARE(cells.size(), DatedYearColumns(a).size());
+        interest += cells[1].value;
+        commitment += cells[2].value;
+        paid += cells[5].value;
+    }
+    const std::vector<Cell> sum = DatedYearRow(a, DatedYearCount(a));
+    QCOMPARE(sum[0].text, std::string("Summe"));
+    QCOMPARE(sum[1].value, a.construction->interestTotal);
+    QCOMPARE(sum[2].value, a.construction->commitment);
+    QCOMPARE(sum[5].value, a.construction->paidTotal);
+    QCOMPARE(QList<std::int64_t>({interest, commitment, paid}),
+             QList<std::int64_t>({sum[1].value, sum[2].value, sum[5].value}));
+
+    const PlanResult c = ComputePlan(PlanC());
+    QCOMPARE(DatedYearCount(c), c.years.size());
+    QCOMPARE(DatedYearColumns(c).size(), YearColumns(c).size());
+    QCOMPARE(DatedYearRow(c, 0)[1].value, c.years.front().interest + 28444 + 53333);
+
+    PlanInput plain = PlanC();
+    plain.dated = {};
+    const PlanResult u = ComputePlan(plain);
+    QCOMPARE(DatedYearCount(u), u.years.size());
+    for (std::size_t r = 0; r <= u.years.size(); ++r)
+        QCOMPARE(row(u, r), text(YearRow(u, r)));
 }
 
 QTEST_APPLESS_MAIN(TestConstruction)

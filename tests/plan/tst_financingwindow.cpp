@@ -12,17 +12,20 @@
 #include "platform/financingfile.h"
 #include "shell/chartslot.h"
 
+#include <QAreaSeries>
 #include <QCategoryAxis>
 #include <QChartView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLegend>
 #include <QLegendMarker>
+#include <QLineSeries>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QValueAxis>
 
 #include <functional>
 
@@ -666,6 +669,34 @@ private slots:
             notes.contains(QStringLiteral("Darlehen 1 „Hausbank“, Kündigungsrecht (§ 489 BGB): Kündigung ab "
                                           "20.01.2038")),
             qPrintable(notes));
+        // The exit right is the tip of the loan's end cell; the KfW loan's fixed period ends before its
+        // exit would, so it has none.
+        const QAbstractItemModel* loans = w->finParts->model();
+        const QString tip = loans->index(0, PartsModel::End).data(Qt::ToolTipRole).toString();
+        QVERIFY2(tip.startsWith(QStringLiteral("Kündigungsrecht (§ 489 BGB): Kündigung ab 20.01.2038, Ende "
+                                               "frühestens 20.07.2038, Restschuld dann ")),
+                 qPrintable(tip));
+        QVERIFY(loans->index(1, PartsModel::End).data(Qt::ToolTipRole).toString().isEmpty());
+        // The burden chart starts with the construction months: 03/2027, the first tranche's 239,40 €
+        // interest.
+        w->finTabs->setCurrentWidget(w->finBurdenChart);
+        QApplication::processEvents();
+        auto* view = qobject_cast<QChartView*>(w->finBurdenChart->Chart());
+        QVERIFY(view);
+        const QList<QAbstractAxis*> across = view->chart()->axes(Qt::Horizontal);
+        QVERIFY(!across.isEmpty());
+        QCOMPARE(qobject_cast<QValueAxis*>(across.front())->min(), 2027 + 2 / 12.0);
+        QAreaSeries* first = nullptr;
+        for (QAbstractSeries* series : view->chart()->series())
+            if (!first)
+                first = qobject_cast<QAreaSeries*>(series);
+        QVERIFY(first);
+        QCOMPARE(first->upperSeries()->at(0), QPointF(2027 + 2 / 12.0, 239.40));
+        const QString burden = plan::BurdenToolTip(*w->Input(), *w->Result(), -12, Separators{});
+        QVERIFY2(burden.startsWith(QStringLiteral("03/2027 (Bauphase)\n")) &&
+                     burden.contains(QStringLiteral("239,40 €")),
+                 qPrintable(burden));
+        QVERIFY(plan::BurdenToolTip(*w->Input(), *w->Result(), -13, Separators{}).isEmpty());
         const QString path = Scratch(fx, QStringLiteral("dated.json"));
         QVERIFY(w->SaveFile(path));
         QFile saved(path), original(dated);

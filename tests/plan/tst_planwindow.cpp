@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSpinBox>
 #include <QStackedBarSeries>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -173,6 +174,7 @@ private slots:
     void takesOverTheMainWindow_data();
     void takesOverTheMainWindow();
     void datedPlanSavedWhole();
+    void payoutStagesMergedIntoThePayouts();
     void specialRepaymentTypedIntoTheTable();
     void loweredPaymentInWords();
     void badInputMarksItsField_data();
@@ -264,6 +266,57 @@ void TestPlanWindow::takesOverTheMainWindow() {
 
 // Add, type 5 000 into the amount cell, Enter: the saving is the core's for that plan; then
 // yearly, ten times, by the keyboard.
+// "Raten nach MaBV": the statutory shares merged by the user, the field's dates kept in turn; stages out
+// of building order and a merged payout without a date are refused in the dialog.
+void TestPlanWindow::payoutStagesMergedIntoThePayouts() {
+    TPlanForm* w = PlanFixture::Open();
+    QVERIFY(w->Open(QStringLiteral(VALTRIN_CLI_FIXTURES "/dated-tranches.json")));
+    QStringList shares, dates, refused;
+    bool closed = false, fits = false;
+    GuiFixture::WhenModal([&](QWidget* d) {
+        const auto stage = [d](int s) {
+            return d->findChild<QSpinBox*>(QStringLiteral("planStagePayout%1").arg(s));
+        };
+        for (int p = 1; p <= 7; ++p) {
+            shares << d->findChild<QLabel*>(QStringLiteral("planStageShare%1").arg(p))->text();
+            dates << d->findChild<QLineEdit*>(QStringLiteral("planStageDate%1").arg(p))->text();
+        }
+        auto* take = d->findChild<QPushButton*>(QStringLiteral("planStagesTake"));
+        auto* message = d->findChild<QLabel*>(QStringLiteral("planStagesMessage"));
+        fits = d->sizeHint().width() <= 1024 && d->sizeHint().height() <= 768;
+        take->click(); // seven payouts, three of them without a date
+        refused << message->text();
+        stage(2)->setValue(3);
+        stage(3)->setValue(2);
+        take->click();
+        refused << message->text();
+        // Four payouts: 30 %; 28 %; the stages up to the tiles; the last three.
+        for (int s = 1; s <= 13; ++s)
+            stage(s)->setValue(s == 1 ? 1 : s == 2 ? 2 : s <= 10 ? 3 : 4);
+        take->click();
+        closed = d->isHidden();
+    });
+    // Beside the field it fills.
+    w->planTabs->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("planPayoutPage")));
+    QCoreApplication::processEvents();
+    QVERIFY(w->planPayoutStages->geometry().left() > Edit(w, "planPayouts")->geometry().right());
+    QVERIFY(w->planPayoutStages->geometry().contains(w->planPayoutStages->geometry().center().x(),
+                                                     Edit(w, "planPayouts")->geometry().center().y()));
+    QTest::mouseClick(w->planPayoutStages, Qt::LeftButton);
+    QCOMPARE(shares.join(QLatin1Char('|')), QStringLiteral("30 %|28 %|11,9 %|7 %|9,1 %|8,4 %|5,6 %"));
+    QCOMPARE(dates.join(QLatin1Char('|')), QStringLiteral("01.03.2027|15.06.2027|10.09.2027|20.12.2027|||"));
+    QCOMPARE(refused.value(0),
+             QStringLiteral("Das Datum der 5. Auszahlung fehlt oder ist kein Datum (TT.MM.JJJJ)"));
+    QVERIFY2(refused.value(1).startsWith(QStringLiteral("„Dachflächen und Dachrinnen“ kommt nach")),
+             qPrintable(refused.value(1)));
+    QVERIFY(closed);
+    QVERIFY(fits);
+    QCOMPARE(Field(w, "planPayouts"),
+             QStringLiteral("01.03.2027 30 %; 15.06.2027 28 %; 10.09.2027 28 %; 20.12.2027 14 %"));
+    QVERIFY(w->Input());
+    QCOMPARE(w->Input()->dated.payouts.size(), std::size_t(4));
+}
+
 void TestPlanWindow::specialRepaymentTypedIntoTheTable() {
     TPlanForm* w = OpenWithReferenceLoan();
     QVERIFY(Field(w, "planSavingInterest").isEmpty());
@@ -1279,6 +1332,26 @@ void TestPlanWindow::datedPlanSavedWhole() {
     QCOMPARE(months->index(0, 0).data().toString(), QStringLiteral("03/2027 (Bauphase)"));
     QCOMPARE(months->index(4, 4).data().toString(), QStringLiteral("168,00"));
     QCOMPARE(months->index(11, 0).data().toString(), QStringLiteral("02/2028"));
+    // The year table holds them in the years they are paid: 2027 a row of its own, 01/2028 in 2028.
+    const QAbstractItemModel* years = w->planYearTable->model();
+    QCOMPARE(years->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Bereit-\nstellungszinsen"));
+    QCOMPARE(years->index(0, 0).data().toString(), QStringLiteral("2027"));
+    QCOMPARE(years->index(0, 1).data().toString(), QStringLiteral("4.943,75"));
+    QCOMPARE(years->index(0, 2).data().toString(), QStringLiteral("1.127,50"));
+    QCOMPARE(years->index(0, 6).data().toString(), QStringLiteral("300.000,00"));
+    QCOMPARE(years->index(1, 0).data().toString(), QStringLiteral("2028"));
+    QCOMPARE(years->index(years->rowCount() - 1, 2).data().toString(), QStringLiteral("1.127,50"));
+    // The print's year table is the window's.
+    const QString pdf = Scratch(fx, QStringLiteral("dated.pdf"));
+    QVERIFY(w->ExportFile(pdf, valtrin::plan::ExportKind::Pdf));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (text.waitForStarted() && text.waitForFinished(30000)) {
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        static const QRegularExpression first(
+            QStringLiteral("2027 +4\\.943,75 +1\\.127,50 +0,00 +0,00 +6\\.071,25"));
+        QVERIFY2(out.contains(first), qPrintable(out.left(3000)));
+    }
     // Its payouts as the page's fields show them; a sum that is off is marked with the core's words.
     QCOMPARE(Field(w, "planPayouts"), QStringLiteral("01.03.2027 90.000,00; 15.06.2027 84.000,00; 10.09.2027 "
                                                      "60.000,00; 20.12.2027 66.000,00"));
