@@ -9,7 +9,7 @@
 namespace valtrin {
 
 QString DesktopSettingsDir() {
-    // The base directory specification ignores a relative $XDG_CONFIG_HOME.
+    // A relative $XDG_CONFIG_HOME counts as unset, as desktops treat it.
     QString base = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
     if (base.isEmpty() || QDir::isRelativePath(base))
         base = QDir::homePath() + QStringLiteral("/.config");
@@ -20,7 +20,7 @@ QString PrepareSettingsDir(const QString& dir) {
     const QString path = QDir(dir).absolutePath();
     if (QFileInfo(path).isDir())
         return path;
-    // Each missing folder with mode 0700, as the specification asks of $XDG_CONFIG_HOME itself.
+    // Each missing folder with mode 0700, so that nobody else reads the settings.
     QString made;
     for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         made += QLatin1Char('/') + part;

@@ -52,6 +52,10 @@ QByteArray ComparisonPdf(const Comparison& comparison, const QDate& date);
 // The name an offer read from a file gets when it has none: the file name without ".json", as
 // valtrin-plan --compare names it.
 QString OfferFileStem(const QString& path);
+// Where the common horizon came from, for the note beside its field and on the page.
+QString HorizonText(const Comparison& c);
+// How the best values are marked, beside the grid.
+QString HowMarkedText();
 
 } // namespace valtrin::plan
 
