@@ -168,7 +168,7 @@ std::vector<FinancingRow> CostRows(const FinancingInput& in, const Financing& f)
 }
 
 std::vector<FinancingRow> ResultRows(const Financing& f) {
-    const PlanResult& c = f.combined;
+    const CombinedMonths& c = f.combined;
     std::vector<FinancingRow> rows;
     rows.push_back(Row(F::FirstPayment, {Euro(f.firstPaymentTotal)}));
     rows.push_back(Row(F::MaxPayment, {Euro(f.maxPayment)}));

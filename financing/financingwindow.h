@@ -135,7 +135,6 @@ private:
     valtrin::plan::StressModel* stress_ = nullptr;
     QGroupBox* loansGroup_ = nullptr;
 
-    std::shared_ptr<const valtrin::PlanResult> combined_;
     QList<QWidget*> marked_;
     struct Removed {
         int row;

@@ -413,14 +413,14 @@ void TestConstruction::financingOfOneDatedPart() {
     part.plan.firstPayment.reset();
     in.parts.push_back(part);
     const Financing f = ComputeFinancing(in);
-    QVERIFY(f.construction);
+    QVERIFY(f.combined.construction);
     const PlanResult alone = ComputePlan(PlanA());
     const Construction& own = *alone.construction;
-    QCOMPARE(Rows(*f.construction), Rows(own));
-    QCOMPARE(f.construction->paid, own.paid);
-    QCOMPARE(f.construction->interestTotal, own.interestTotal);
-    QCOMPARE(Rate2(f.construction->effectiveRate), QString("3.60"));
-    QVERIFY(std::abs(f.construction->effectiveRateRoot - own.effectiveRateRoot) < 1e-9);
+    QCOMPARE(Rows(*f.combined.construction), Rows(own));
+    QCOMPARE(f.combined.construction->paid, own.paid);
+    QCOMPARE(f.combined.construction->interestTotal, own.interestTotal);
+    QCOMPARE(Rate2(f.combined.construction->effectiveRate), QString("3.60"));
+    QVERIFY(std::abs(f.combined.construction->effectiveRateRoot - own.effectiveRateRoot) < 1e-9);
     QCOMPARE(Exit(*f.parts[0].construction), QString("20.12.2037 20.06.2038 225434.57"));
 
     // Without the financing's first payment a dated part cannot be placed.
@@ -452,19 +452,19 @@ void TestConstruction::financingSumsByMonth() {
     const Construction& b = *f.parts[0].construction;
     const Construction& late = *f.parts[2].construction;
     QCOMPARE(late.rows.size(), std::size_t(2)); // 05 and 06/2027
-    QCOMPARE(f.construction->rows.size(), b.rows.size());
+    QCOMPARE(f.combined.construction->rows.size(), b.rows.size());
     for (std::size_t k = 0; k < b.rows.size(); ++k) {
-        const ConstructionRow& r = f.construction->rows[k];
+        const ConstructionRow& r = f.combined.construction->rows[k];
         const std::size_t j = k + late.rows.size() - b.rows.size();
         const Cents lateInterest = k >= b.rows.size() - late.rows.size() ? late.rows[j].interest : 0;
         QCOMPARE(r.interest, b.rows[k].interest + lateInterest);
         QCOMPARE(r.commitment, b.rows[k].commitment);
     }
     // June: B's 300 000 €, the late part's 300 000 € and the undated 50 000 € by its end.
-    QCOMPARE(Amount(f.construction->rows.back().paidOut), QString("650000.00"));
-    QCOMPARE(Amount(f.construction->rows.back().paidOutBefore), QString("520000.00"));
-    QCOMPARE(f.construction->paid, b.paid + late.paid);
-    QVERIFY(f.construction->effectiveRate);
+    QCOMPARE(Amount(f.combined.construction->rows.back().paidOut), QString("650000.00"));
+    QCOMPARE(Amount(f.combined.construction->rows.back().paidOutBefore), QString("520000.00"));
+    QCOMPARE(f.combined.construction->paid, b.paid + late.paid);
+    QVERIFY(f.combined.construction->effectiveRate);
 }
 
 // Construction months first; every row as wide as the heads, with a commitment and a grant column too.
