@@ -4,6 +4,8 @@
 #include "core/construction.h"
 #include "core/constructiontables.h"
 #include "core/financing.h"
+#include "core/financingtables.h"
+#include "core/plancsv.h"
 #include "core/plan.h"
 #include "plantest.h"
 
@@ -114,6 +116,7 @@ private slots:
     void financingSumsByMonth();
     void monthTableCellsFitColumns();
     void yearTableHoldsConstruction();
+    void financingTablesHoldConstruction();
 };
 
 void TestConstruction::references_data() {
@@ -533,6 +536,57 @@ void TestConstruction::yearTableHoldsConstruction() {
     QCOMPARE(DatedYearCount(u), u.years.size());
     for (std::size_t r = 0; r <= u.years.size(); ++r)
         QCOMPARE(row(u, r), text(YearRow(u, r)));
+}
+
+// A financing's year and month tables hold its loans' construction months by calendar month: A's
+// 2027 a year of its own, both loans' 01/2028 in the first regular year, the months first in the
+// month table with what each loan pays then.
+void TestConstruction::financingTablesHoldConstruction() {
+    FinancingInput in;
+    in.firstPayment = PlanA().firstPayment; // 02/2028
+    FinancingPart a, late;
+    a.plan = PlanA();
+    late.plan = Plan("100000", "3").Repayment("2");
+    late.plan.dated.payoutDate = D(15, 1, 2028);
+    for (FinancingPart* p : {&a, &late}) {
+        p->plan.firstPayment.reset();
+        in.parts.push_back(*p);
+    }
+    const Financing f = ComputeFinancing(in);
+    const CombinedMonths& c = f.combined;
+    const Separators seps{",", "."};
+    const auto text = [&](const std::vector<Cell>& cells) {
+        QStringList out;
+        for (const Cell& cell : cells)
+            out << QString::fromStdString(FormatCell(cell, seps));
+        return out.join(' ');
+    };
+    QCOMPARE(DatedYearCount(c), c.years.size() + 1);
+    QCOMPARE(text(DatedYearRow(c, 0)), QStringLiteral("2027 4.943,75 1.127,50 0,00 0,00 6.071,25 300.000,00"));
+    // 01/2028: A's 875,00 and 16 days of the second loan, 133,33.
+    const std::vector<Cell> y2028 = DatedYearRow(c, 1);
+    QCOMPARE(y2028[1].value, c.years.front().interest + 87500 + 13333);
+    QCOMPARE(y2028[5].value, c.years.front().paid + 87500 + 13333);
+    const std::vector<Cell> sum = DatedYearRow(c, DatedYearCount(c));
+    QCOMPARE(sum[1].value, c.construction->interestTotal);
+    QCOMPARE(sum[5].value, c.construction->paidTotal);
+    QVERIFY(YearTableCsv(c).starts_with("Jahr;Zinsen;Bereitstellungszinsen;Tilgung;Sondertilgung;Raten;"
+                                        "Restschuld\r\n2027;4943,75;1127,50;0,00;0,00;6071,25;300000,00\r\n"));
+
+    const std::size_t early = c.construction->rows.size();
+    QCOMPARE(early, std::size_t(11));
+    QCOMPARE(FinancingMonthCount(f), early + c.rows.size());
+    const std::vector<std::string> heads = FinancingMonthHeads(in, f);
+    for (std::size_t r = 0; r < FinancingMonthCount(f); ++r) {
+        const std::vector<Cell> cells = FinancingMonthRow(f, r);
+        QCOMPARE(cells.size(), heads.size());
+        QCOMPARE(cells[2].value, cells[cells.size() - 2].value + cells.back().value); // Rate
+    }
+    QCOMPARE(text(FinancingMonthRow(f, 0)),
+             QStringLiteral("03/2027 (Bauphase) 0,00 262,50 262,50 0,00 0,00 0,00 90.000,00 262,50 0,00"));
+    QCOMPARE(text(FinancingMonthRow(f, early - 1)).left(32), QStringLiteral("01/2028 (Bauphase) 300.000,00 1."));
+    QCOMPARE(FinancingMonthRow(f, early - 1).back().value, 13333);
+    QCOMPARE(FinancingMonthRow(f, early)[0].text, std::string("02/2028"));
 }
 
 QTEST_APPLESS_MAIN(TestConstruction)
