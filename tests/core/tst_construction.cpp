@@ -5,8 +5,8 @@
 #include "core/constructiontables.h"
 #include "core/financing.h"
 #include "core/financingtables.h"
-#include "core/plancsv.h"
 #include "core/plan.h"
+#include "core/plancsv.h"
 #include "plantest.h"
 
 #include <QTest>
@@ -80,6 +80,14 @@ QString Exit(const Construction& c) {
     return QString("%1 %2 %3")
         .arg(QString::fromStdString(DateText(c.exitRight->noticeFrom)),
              QString::fromStdString(DateText(c.exitRight->ends)), Amount(c.exitRight->balance));
+}
+
+// A row's cells as the window shows them, one blank apart.
+QString CellsText(const std::vector<Cell>& cells) {
+    QStringList out;
+    for (const Cell& c : cells)
+        out << QString::fromStdString(FormatCell(c, {",", "."}));
+    return out.join(' ');
 }
 
 QString Rate2(std::optional<std::int64_t> r) {
@@ -490,13 +498,7 @@ void TestConstruction::monthTableCellsFitColumns() {
 // regular year; C's in its first year. The columns sum to the sum row, which holds the totals with the
 // construction phase; an undated plan's table is the plain one.
 void TestConstruction::yearTableHoldsConstruction() {
-    const Separators seps{",", "."};
-    const auto text = [&](const std::vector<Cell>& cells) {
-        QStringList out;
-        for (const Cell& c : cells)
-            out << QString::fromStdString(FormatCell(c, seps));
-        return out.join(' ');
-    };
+    const auto text = CellsText;
     const auto row = [&](const PlanResult& plan, std::size_t r) { return text(DatedYearRow(plan, r)); };
     const PlanResult a = ComputePlan(PlanA());
     QCOMPARE(DatedYearCount(a), a.years.size() + 1);
@@ -554,15 +556,10 @@ void TestConstruction::financingTablesHoldConstruction() {
     }
     const Financing f = ComputeFinancing(in);
     const CombinedMonths& c = f.combined;
-    const Separators seps{",", "."};
-    const auto text = [&](const std::vector<Cell>& cells) {
-        QStringList out;
-        for (const Cell& cell : cells)
-            out << QString::fromStdString(FormatCell(cell, seps));
-        return out.join(' ');
-    };
+    const auto text = CellsText;
     QCOMPARE(DatedYearCount(c), c.years.size() + 1);
-    QCOMPARE(text(DatedYearRow(c, 0)), QStringLiteral("2027 4.943,75 1.127,50 0,00 0,00 6.071,25 300.000,00"));
+    QCOMPARE(text(DatedYearRow(c, 0)),
+             QStringLiteral("2027 4.943,75 1.127,50 0,00 0,00 6.071,25 300.000,00"));
     // 01/2028: A's 875,00 and 16 days of the second loan, 133,33.
     const std::vector<Cell> y2028 = DatedYearRow(c, 1);
     QCOMPARE(y2028[1].value, c.years.front().interest + 87500 + 13333);
@@ -570,8 +567,9 @@ void TestConstruction::financingTablesHoldConstruction() {
     const std::vector<Cell> sum = DatedYearRow(c, DatedYearCount(c));
     QCOMPARE(sum[1].value, c.construction->interestTotal);
     QCOMPARE(sum[5].value, c.construction->paidTotal);
-    QVERIFY(YearTableCsv(c).starts_with("Jahr;Zinsen;Bereitstellungszinsen;Tilgung;Sondertilgung;Raten;"
-                                        "Restschuld\r\n2027;4943,75;1127,50;0,00;0,00;6071,25;300000,00\r\n"));
+    QVERIFY(
+        YearTableCsv(c).starts_with("Jahr;Zinsen;Bereitstellungszinsen;Tilgung;Sondertilgung;Raten;"
+                                    "Restschuld\r\n2027;4943,75;1127,50;0,00;0,00;6071,25;300000,00\r\n"));
 
     const std::size_t early = c.construction->rows.size();
     QCOMPARE(early, std::size_t(11));
@@ -584,7 +582,8 @@ void TestConstruction::financingTablesHoldConstruction() {
     }
     QCOMPARE(text(FinancingMonthRow(f, 0)),
              QStringLiteral("03/2027 (Bauphase) 0,00 262,50 262,50 0,00 0,00 0,00 90.000,00 262,50 0,00"));
-    QCOMPARE(text(FinancingMonthRow(f, early - 1)).left(32), QStringLiteral("01/2028 (Bauphase) 300.000,00 1."));
+    QCOMPARE(text(FinancingMonthRow(f, early - 1)).left(32),
+             QStringLiteral("01/2028 (Bauphase) 300.000,00 1."));
     QCOMPARE(FinancingMonthRow(f, early - 1).back().value, 13333);
     QCOMPARE(FinancingMonthRow(f, early)[0].text, std::string("02/2028"));
 }
