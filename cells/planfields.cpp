@@ -111,6 +111,31 @@ QLabel* PlanFieldSet::Caption(const QString& text, QWidget* buddy) {
     return l;
 }
 
+namespace {
+
+// A field of the table; `paired` when it shares its row with another.
+QLineEdit* NewFieldEdit(const PlanFieldRow& row, bool paired) {
+    auto* e = new QLineEdit;
+    NameControl(e, row.name);
+    e->setPlaceholderText(QString::fromUtf8(row.hint));
+    const PlanTextKind kind = PlanTextRuleOf(row.field).kind;
+    if (kind != PlanTextKind::Text && kind != PlanTextKind::Month && kind != PlanTextKind::Day &&
+        kind != PlanTextKind::Payouts)
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // A pair of fields in one row: each as wide as a short number.
+    if (kind != PlanTextKind::Text)
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(paired ? QStringLiteral("1.200,00")
+                                                                     : QStringLiteral("10.000.000,00")) +
+                           16);
+    // Nor wider on their own than that: the pair's row would widen the inputs' column and
+    // narrow the results and the chart beside it.
+    if (paired)
+        e->setSizePolicy(QSizePolicy::Ignored, e->sizePolicy().verticalPolicy());
+    return e;
+}
+
+} // namespace
+
 PlanFieldSet::PlanFieldSet() {
     static const std::pair<const char*, const char*> groups[] = {
         {"planLoanGroup", "Darlehen"},
@@ -129,35 +154,9 @@ PlanFieldSet::PlanFieldSet() {
     for (std::size_t i = 0; i < table.size(); ++i) {
         const PlanFieldRow& row = table[i];
         const bool pairs = i + 1 < table.size() && table[i + 1].beside;
-        auto* e = new QLineEdit;
-        NameControl(e, row.name);
-        e->setPlaceholderText(QString::fromUtf8(row.hint));
-        const PlanTextKind kind = PlanTextRuleOf(row.field).kind;
-        if (kind != PlanTextKind::Text && kind != PlanTextKind::Month && kind != PlanTextKind::Day &&
-            kind != PlanTextKind::Payouts)
-            e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        // A pair of fields in one row: each as wide as a short number.
-        if (kind != PlanTextKind::Text)
-            e->setMinimumWidth(e->fontMetrics().horizontalAdvance(pairs || row.beside
-                                                                      ? QStringLiteral("1.200,00")
-                                                                      : QStringLiteral("10.000.000,00")) +
-                               16);
-        // Nor wider on their own than that: the pair's row would widen the inputs' column and
-        // narrow the results and the chart beside it.
-        if (pairs || row.beside)
-            e->setSizePolicy(QSizePolicy::Ignored, e->sizePolicy().verticalPolicy());
+        QLineEdit* e = NewFieldEdit(row, pairs || row.beside);
         edits_[static_cast<int>(row.field)] = e;
-        QWidget* caption = nullptr;
-        if (row.choice) {
-            auto* choice = new QRadioButton(QString::fromUtf8(row.caption));
-            NameControl(choice, row.choice);
-            // The choice's caption names its field.
-            e->setAccessibleName(QString::fromUtf8(row.caption).remove(QLatin1Char('&')));
-            (row.field == PlanInputField::Payment ? byPayment : byRepayment) = choice;
-            caption = choice;
-        } else {
-            caption = Caption(QString::fromUtf8(row.caption), e);
-        }
+        QWidget* caption = FieldCaption(row, e);
         if (row.beside && pair) {
             pair->addSpacing(6);
             pair->addWidget(caption);
@@ -180,6 +179,17 @@ PlanFieldSet::PlanFieldSet() {
     // The captions of the three groups line up.
     for (QGridLayout* g : grids)
         g->setColumnMinimumWidth(0, byRepayment->sizeHint().width());
+}
+
+QWidget* PlanFieldSet::FieldCaption(const PlanFieldRow& row, QLineEdit* e) {
+    if (!row.choice)
+        return Caption(QString::fromUtf8(row.caption), e);
+    auto* choice = new QRadioButton(QString::fromUtf8(row.caption));
+    NameControl(choice, row.choice);
+    // The choice's caption names its field.
+    e->setAccessibleName(QString::fromUtf8(row.caption).remove(QLatin1Char('&')));
+    (row.field == PlanInputField::Payment ? byPayment : byRepayment) = choice;
+    return choice;
 }
 
 QList<QWidget*> PlanFieldSet::TabOrder() const {

@@ -82,6 +82,9 @@ public:
     void UpdateChoice();
 
 private:
+    // The caption of `e`: a label, or the radio button of a choice between two fields.
+    QWidget* FieldCaption(const PlanFieldRow& row, QLineEdit* e);
+
     std::array<QLineEdit*, kPlanTextFields> edits_{};
     std::array<QGroupBox*, 4> groups_{};
 };
