@@ -439,7 +439,8 @@ void PlanMember(Reader& r, int key, bool part, PlanInput& in) {
 }
 
 // A plan object; extra(key) reads the members kExtra and kExtra2, which must both be given.
-template <class Extra> PlanInput PlanObjectOf(Reader& r, const PlanKeys& keys, bool part, const Extra& extra) {
+template <class Extra>
+PlanInput PlanObjectOf(Reader& r, const PlanKeys& keys, bool part, const Extra& extra) {
     PlanInput in;
     const Seen seen = ObjectOf(r, keys, [&](int k) {
         if (k >= kExtra)
@@ -502,7 +503,8 @@ Budget BudgetOf(Reader& r, bool& active) {
 }
 
 NotaryFees NotaryFeesOf(Reader& r) {
-    static constexpr std::array<std::string_view, 4> kKeys = {"land_charge", "expenses", "vat_percent", "omit"};
+    static constexpr std::array<std::string_view, 4> kKeys = {"land_charge", "expenses", "vat_percent",
+                                                              "omit"};
     NotaryFees fees;
     ObjectOf(r, kKeys, [&](int k) {
         if (k == 0) {
@@ -524,11 +526,26 @@ NotaryFees NotaryFeesOf(Reader& r) {
 }
 
 FinancingInput FinancingOf(Reader& r) {
-    enum { kFormat, kVersion, kName, kPrice, kState, kTransferTax, kNotary, kNotaryFees, kAgent, kOtherCosts,
-           kEquity, kFirst, kParts, kBudget };
+    enum {
+        kFormat,
+        kVersion,
+        kName,
+        kPrice,
+        kState,
+        kTransferTax,
+        kNotary,
+        kNotaryFees,
+        kAgent,
+        kOtherCosts,
+        kEquity,
+        kFirst,
+        kParts,
+        kBudget
+    };
     static constexpr std::array<std::string_view, 14> kKeys = {
-        "format", "version",       "name",   "price",         "state", "transfer_tax_percent", "notary_percent",
-        "notary_fees", "agent_percent", "other_costs", "equity", "first_payment", "parts", "budget"};
+        "format",         "version",     "name",          "price",       "state",  "transfer_tax_percent",
+        "notary_percent", "notary_fees", "agent_percent", "other_costs", "equity", "first_payment",
+        "parts",          "budget"};
     FinancingInput in;
     Purchase& p = in.purchase;
     const Seen seen = ObjectOf(r, kKeys, [&](int k) {
@@ -584,7 +601,8 @@ FinancingInput FinancingOf(Reader& r) {
 }
 
 // The whole text as one object of `format`, read by read(); none where it is not taken.
-template <class Read> auto Whole(std::string_view text, std::string_view format, const Read& read)
+template <class Read>
+auto Whole(std::string_view text, std::string_view format, const Read& read)
     -> std::optional<decltype(read(std::declval<Reader&>()))> {
     if (planobject::KnownKeysObserved() || LeadingFormat(text) != format)
         return std::nullopt;
