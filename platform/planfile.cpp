@@ -511,23 +511,7 @@ std::optional<YearMonth> FirstPaymentOf(const Member& fp, const std::string& whe
 PlanInput PlanObjectOf(const std::vector<Member>& members, const std::string& prefix,
                        std::initializer_list<const char*> extraKeys) {
     const bool part = !prefix.empty();
-    std::vector<const char*> known = {"name",
-                                      "principal",
-                                      "interest",
-                                      "repayment",
-                                      "payment",
-                                      "term_years",
-                                      "first_payment",
-                                      "fixed_years",
-                                      "follow_interest",
-                                      "follow_repayment",
-                                      "interest_only_months",
-                                      "special_repayments",
-                                      "effect",
-                                      "fees",
-                                      "disagio_percent",
-                                      "grant_percent",
-                                      "grant_month"};
+    std::vector<const char*> known(std::begin(kPlanObjectKeys), std::end(kPlanObjectKeys));
     known.insert(known.end(), extraKeys.begin(), extraKeys.end());
     known.insert(known.end(), std::begin(kDatedKeys), std::end(kDatedKeys));
     const Members m(members, "", known, prefix);

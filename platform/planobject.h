@@ -83,6 +83,25 @@ std::optional<YearMonth> FirstPaymentOf(const Member& m, const std::string& wher
 // "2027-11" as year and month, the month not yet checked; none for another form.
 std::optional<YearMonth> MonthOfText(std::string_view text);
 
+// A plan object's own keys; a dated plan's follow (kDatedKeys).
+inline constexpr const char* kPlanObjectKeys[] = {"name",
+                                                  "principal",
+                                                  "interest",
+                                                  "repayment",
+                                                  "payment",
+                                                  "term_years",
+                                                  "first_payment",
+                                                  "fixed_years",
+                                                  "follow_interest",
+                                                  "follow_repayment",
+                                                  "interest_only_months",
+                                                  "special_repayments",
+                                                  "effect",
+                                                  "fees",
+                                                  "disagio_percent",
+                                                  "grant_percent",
+                                                  "grant_month"};
+
 // One plan's members; with a prefix (a part of a financing) a first payment is refused.
 // extraKeys are the object's other keys, read by the caller.
 PlanInput PlanObjectOf(const std::vector<Member>& members, const std::string& prefix,

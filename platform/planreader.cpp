@@ -250,23 +250,14 @@ bool IsAmount(Seen seen) {
 SpecialRepayment SpecialOf(Reader& r) {
     SpecialRepayment sp;
     const Seen seen = ObjectOf(r, kSpecialKeys, [&](int k) {
-        switch (k) {
-        case kAmount:
+        static constexpr int SpecialRepayment::*kWholes[] = {
+            &SpecialRepayment::month, &SpecialRepayment::every, &SpecialRepayment::count};
+        if (k == kAmount)
             sp.amount = AmountOf(r);
-            break;
-        case kPercent:
+        else if (k == kPercent)
             sp.percent = RateOf(r);
-            break;
-        case kMonth:
-            sp.month = WholeOf(r);
-            break;
-        case kEvery:
-            sp.every = WholeOf(r);
-            break;
-        default:
-            sp.count = WholeOf(r);
-            break;
-        }
+        else
+            sp.*kWholes[k - kMonth] = WholeOf(r);
     });
     sp.kind = IsAmount(seen) ? SpecialKind::Amount : SpecialKind::Percent;
     if (!Has(seen, kMonth) || Has(seen, kEvery) != Has(seen, kCount) || (Has(seen, kEvery) && sp.every < 1))
@@ -319,55 +310,35 @@ enum PlanKey {
 };
 using PlanKeys = std::array<std::string_view, kExtra2 + 1>;
 constexpr PlanKeys PlanKeysWith(std::string_view extra, std::string_view extra2) {
-    return {"name",
-            "principal",
-            "interest",
-            "repayment",
-            "payment",
-            "term_years",
-            "first_payment",
-            "fixed_years",
-            "follow_interest",
-            "follow_repayment",
-            "interest_only_months",
-            "special_repayments",
-            "effect",
-            "fees",
-            "disagio_percent",
-            "grant_percent",
-            "grant_month",
-            "payouts",
-            "payout_date",
-            "contract_date",
-            "commitment_percent_month",
-            "commitment_free_months",
-            extra,
-            extra2};
+    PlanKeys keys{};
+    std::size_t k = 0;
+    for (const char* key : planobject::kPlanObjectKeys)
+        keys[k++] = key;
+    for (const char* key : planobject::kDatedKeys)
+        keys[k++] = key;
+    keys[kExtra] = extra;
+    keys[kExtra2] = extra2;
+    return keys;
 }
 // A part's second key is none a file can hold: a key's text never holds a NUL.
 constexpr PlanKeys kPlanKeys = PlanKeysWith("format", "version");
+static_assert(kPlanKeys[kGrantMonth] == "grant_month" && kPlanKeys[kPayouts] == "payouts" &&
+              kPlanKeys[kCommitmentFree] == "commitment_free_months" &&
+              kExtra == std::size(planobject::kPlanObjectKeys) + std::size(planobject::kDatedKeys));
 constexpr PlanKeys kPartKeys = PlanKeysWith("kind", std::string_view("\0", 1));
 
 // The dated members.
 void DatedMember(Reader& r, int key, PayoutInput& d) {
-    switch (key) {
-    case kPayouts:
+    if (key == kPayouts) {
         ListOf(r, kMaxPayouts, [&] { d.payouts.push_back(PayoutOf(r)); });
         if (d.payouts.empty())
             Leave();
-        break;
-    case kPayoutDate:
-        d.payoutDate = DayOf(r);
-        break;
-    case kContractDate:
-        d.contractDate = DayOf(r);
-        break;
-    case kCommitment:
+    } else if (key == kPayoutDate || key == kContractDate) {
+        d.*(key == kPayoutDate ? &PayoutInput::payoutDate : &PayoutInput::contractDate) = DayOf(r);
+    } else if (key == kCommitment) {
         d.commitment = RateOf(r);
-        break;
-    default:
+    } else {
         d.commitmentFreeMonths = WholeOf(r);
-        break;
     }
 }
 
@@ -555,31 +526,25 @@ FinancingInput FinancingOf(Reader& r) {
             FormatMember(r, k == kVersion, kFinancingFormat);
             break;
         case kName:
-            in.name = r.String();
+        case kState:
+            (k == kName ? in.name : p.state) = r.String();
             break;
         case kPrice:
-            p.price = AmountOf(r);
+        case kOtherCosts:
+        case kEquity:
+            p.*(k == kPrice    ? &Purchase::price
+                : k == kEquity ? &Purchase::equity
+                               : &Purchase::otherCosts) = AmountOf(r);
             break;
-        case kState:
-            p.state = r.String();
+        case kNotary:
+        case kAgent:
+            p.*(k == kNotary ? &Purchase::notary : &Purchase::agent) = RateOf(r);
             break;
         case kTransferTax:
             p.transferTax = RateOf(r);
             break;
-        case kNotary:
-            p.notary = RateOf(r);
-            break;
         case kNotaryFees:
             p.notaryFees = NotaryFeesOf(r);
-            break;
-        case kAgent:
-            p.agent = RateOf(r);
-            break;
-        case kOtherCosts:
-            p.otherCosts = AmountOf(r);
-            break;
-        case kEquity:
-            p.equity = AmountOf(r);
             break;
         case kFirst:
             in.firstPayment = MonthOf(r);
