@@ -6,11 +6,17 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 namespace valtrin {
 
@@ -37,6 +43,36 @@ QString PrivateFolder() {
         QFile::encodeName(QDir::tempPath() + QStringLiteral("/valtrin-%1").arg(::getuid()));
     ::mkdir(own.constData(), 0700); // an existing one is checked below like any other
     return IsPrivateFolder(own) ? QFile::decodeName(own) : QString();
+}
+
+// The socket's address; nothing for a path too long for it.
+std::optional<sockaddr_un> AddressOf(const QByteArray& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || path.size() >= qsizetype(sizeof address.sun_path))
+        return std::nullopt;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    return address;
+}
+
+struct UnixSocket {
+    explicit UnixSocket(int f) : fd(f) {}
+    UnixSocket(const UnixSocket&) = delete;
+    UnixSocket& operator=(const UnixSocket&) = delete;
+    ~UnixSocket() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int fd;
+};
+
+// The next blocking step may take what is left of the deadline, and no more.
+bool WaitNoLonger(int fd, int option, const QDeadlineTimer& deadline) {
+    const qint64 ms = deadline.remainingTime();
+    if (ms <= 0)
+        return false;
+    const timeval limit{time_t(ms / 1000), suseconds_t(ms % 1000 * 1000)};
+    return ::setsockopt(fd, SOL_SOCKET, option, &limit, sizeof limit) == 0;
 }
 
 } // namespace
@@ -84,65 +120,122 @@ bool HandToRunningInstance(const QString& socketPath, const QStringList& absolut
     if (socketPath.isEmpty())
         return false;
     const QDeadlineTimer deadline(1000);
-    QLocalSocket socket;
-    socket.connectToServer(socketPath);
+    const UnixSocket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const std::optional<sockaddr_un> address = AddressOf(QFile::encodeName(socketPath));
     // A socket file nobody listens at refuses at once; a program that hung is given the second.
-    if (!socket.waitForConnected(int(deadline.remainingTime())))
+    if (socket.fd < 0 || !address || !WaitNoLonger(socket.fd, SO_SNDTIMEO, deadline) ||
+        ::connect(socket.fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
         return false;
-    socket.write(InstanceRequest(absolutePaths));
-    while (socket.bytesToWrite() > 0) {
-        if (deadline.hasExpired() || !socket.waitForBytesWritten(int(deadline.remainingTime())))
+    const QByteArray request = InstanceRequest(absolutePaths);
+    for (qsizetype sent = 0; sent < request.size();) {
+        if (!WaitNoLonger(socket.fd, SO_SNDTIMEO, deadline))
+            return false;
+        const ssize_t n =
+            ::send(socket.fd, request.constData() + sent, size_t(request.size() - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno != EINTR)
+            return false;
+        sent += std::max<ssize_t>(n, 0);
+    }
+    char answer = 0;
+    for (;;) {
+        if (!WaitNoLonger(socket.fd, SO_RCVTIMEO, deadline))
+            return false;
+        const ssize_t n = ::recv(socket.fd, &answer, 1, 0);
+        if (n == 1)
+            return answer == 'y';
+        if (n == 0 || errno != EINTR)
             return false;
     }
-    while (socket.bytesAvailable() < 1) {
-        if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime())))
-            return false;
-    }
-    return socket.read(1) == "y";
 }
 
-InstanceServer::InstanceServer(QObject* parent) : QObject(parent) {
-    connect(&server_, &QLocalServer::newConnection, this, &InstanceServer::Accept);
+// One connection of a second start, until its request is whole.
+class InstanceServer::Peer : public QObject {
+public:
+    Peer(int fd, InstanceServer* server) : QObject(server), fd_(fd), notifier_(fd, QSocketNotifier::Read) {
+        connect(&notifier_, &QSocketNotifier::activated, this, [this, server] { Read(server); });
+        // A connection that never completes its request is dropped.
+        QTimer::singleShot(5000, this, &QObject::deleteLater);
+    }
+    ~Peer() override { ::close(fd_); }
+
+private:
+    void Read(InstanceServer* server) {
+        char chunk[16384];
+        ssize_t n = 0;
+        while ((n = ::recv(fd_, chunk, sizeof chunk, 0)) > 0 && received_.size() <= kMaxRequestBytes)
+            received_.append(chunk, n);
+        if (n < 0 && errno == EINTR)
+            return; // notified again
+        QStringList paths;
+        const RequestState state = ParseInstanceRequest(received_, paths);
+        if (state == RequestState::Incomplete && n < 0 && errno == EAGAIN)
+            return;
+        // Whole, refused, or ended before it was whole: this connection is done.
+        notifier_.setEnabled(false);
+        deleteLater();
+        if (state == RequestState::Complete) {
+            [[maybe_unused]] const ssize_t sent = ::send(fd_, "y", 1, MSG_NOSIGNAL);
+            emit server->FilesReceived(paths);
+        }
+    }
+    int fd_;
+    QSocketNotifier notifier_;
+    QByteArray received_;
+};
+
+InstanceServer::InstanceServer(QObject* parent) : QObject(parent) {}
+
+InstanceServer::~InstanceServer() {
+    Close();
 }
 
 bool InstanceServer::Listen(const QString& socketPath) {
-    if (socketPath.isEmpty())
+    Close();
+    const QByteArray path = QFile::encodeName(socketPath);
+    const std::optional<sockaddr_un> address = AddressOf(path);
+    if (socketPath.isEmpty() || !address)
         return false;
-    // Only this user may connect (the socket's own mode, in a folder that is theirs alone).
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    if (server_.listen(socketPath))
-        return true;
-    // The caller found no program answering there: a dead program's socket, or a hung one's.
-    QLocalServer::removeServer(socketPath);
-    return server_.listen(socketPath);
+    UnixSocket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    const auto* name = reinterpret_cast<const sockaddr*>(&*address);
+    if (socket.fd < 0)
+        return false;
+    if (::bind(socket.fd, name, sizeof *address) != 0) {
+        // The caller found no program answering there: a dead program's socket, or a hung one's.
+        if (errno != EADDRINUSE || ::unlink(path.constData()) != 0 ||
+            ::bind(socket.fd, name, sizeof *address) != 0)
+            return false;
+    }
+    // Only this user may connect (the socket's own mode, in a folder that is theirs alone). Set
+    // before listen(): until then every connection is refused.
+    struct stat st {};
+    if (::chmod(path.constData(), 0600) != 0 || ::lstat(path.constData(), &st) != 0 ||
+        ::listen(socket.fd, 16) != 0) {
+        ::unlink(path.constData());
+        return false;
+    }
+    fd_ = std::exchange(socket.fd, -1);
+    path_ = path;
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+    auto* notifier = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &InstanceServer::Accept);
+    return true;
 }
 
 void InstanceServer::Accept() {
-    while (QLocalSocket* connection = server_.nextPendingConnection()) {
-        connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
-        // A connection that never completes its request is dropped.
-        QTimer::singleShot(5000, connection, [connection] { connection->abort(); });
-        auto received = std::make_shared<QByteArray>();
-        connect(connection, &QLocalSocket::readyRead, this, [this, connection, received] {
-            *received += connection->readAll();
-            QStringList paths;
-            switch (ParseInstanceRequest(*received, paths)) {
-            case RequestState::Incomplete:
-                return;
-            case RequestState::Refused:
-                received->clear();
-                connection->abort();
-                return;
-            case RequestState::Complete:
-                received->clear();
-                connection->write("y");
-                connection->flush();
-                connection->disconnectFromServer();
-                emit FilesReceived(paths);
-                return;
-            }
-        });
-    }
+    int peer = -1;
+    while ((peer = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0)
+        new Peer(peer, this);
+}
+
+void InstanceServer::Close() {
+    if (fd_ < 0)
+        return;
+    qDeleteAll(findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly));
+    ::close(std::exchange(fd_, -1));
+    struct stat st {};
+    if (::lstat(path_.constData(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_)
+        ::unlink(path_.constData());
 }
 
 } // namespace valtrin

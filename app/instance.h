@@ -2,12 +2,12 @@
 // first over a local socket and ends.
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <sys/types.h>
 
 namespace valtrin {
 
@@ -28,19 +28,26 @@ RequestState ParseInstanceRequest(const QByteArray& bytes, QStringList& paths);
 bool HandToRunningInstance(const QString& socketPath, const QStringList& absolutePaths);
 
 // The first program's side: listens at the path (replacing a socket no program listens at) and
-// reports each complete request; a connection that sends anything else is dropped.
+// reports each complete request; a connection that sends anything else is dropped. The socket
+// file goes with the server, unless another program has put its own in its place.
 class InstanceServer : public QObject {
     Q_OBJECT
 public:
     explicit InstanceServer(QObject* parent = nullptr);
+    ~InstanceServer() override;
     bool Listen(const QString& socketPath);
 
 signals:
     void FilesReceived(const QStringList& paths);
 
 private:
+    class Peer;
     void Accept();
-    QLocalServer server_;
+    void Close();
+    int fd_ = -1;
+    QByteArray path_;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
 };
 
 } // namespace valtrin

@@ -118,14 +118,21 @@ QLineEdit* Field(QMainWindow* w, const char* name) {
     return w->findChild<QLineEdit*>(QLatin1String(name));
 }
 
+// The plan window's tab `index`, the chart's by its page where the index is 2 (other pages may
+// come before it).
+void ShowTab(QMainWindow* w, int index) {
+    auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("planTabs"));
+    tabs->setCurrentIndex(index == 2 ? tabs->indexOf(w->findChild<QWidget*>(QStringLiteral("planChart")))
+                                     : index);
+}
+
 } // namespace
 
 // One keystroke in the repayment field: read, compute, show figures, tables and the chart, paint.
 static void BM_KeystrokeWithChart(benchmark::State& state) {
     Windows windows;
     QMainWindow* w = windows.OpenPlan();
-    auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("planTabs"));
-    tabs->setCurrentIndex(static_cast<int>(state.range(0)));
+    ShowTab(w, static_cast<int>(state.range(0)));
     Settle();
     QLineEdit* repayment = Field(w, "planRepayment");
     bool flip = false;
@@ -147,8 +154,7 @@ static void BM_InterestKeystroke(benchmark::State& state) {
     const bool forty = state.range(0) == 3;
     QMainWindow* w = windows.OpenPlan(forty ? Forty() : QByteArray(kThirty));
     w->resize(1180, 800);
-    w->findChild<QTabWidget*>(QStringLiteral("planTabs"))
-        ->setCurrentIndex(forty ? 2 : static_cast<int>(state.range(0)));
+    ShowTab(w, forty ? 2 : static_cast<int>(state.range(0)));
     Settle();
     QLineEdit* interest = Field(w, "planInterest");
     bool flip = false;
@@ -188,7 +194,7 @@ static int PeakRss() {
     QElapsedTimer clock;
     clock.start();
     QMainWindow* w = windows.OpenPlan();
-    w->findChild<QTabWidget*>(QStringLiteral("planTabs"))->setCurrentIndex(2);
+    ShowTab(w, 2);
     Settle();
     const qint64 ms = clock.elapsed();
     std::printf("plan: %s, %s\n", Field(w, "planTermResult")->text().toUtf8().constData(),

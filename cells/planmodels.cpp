@@ -39,34 +39,48 @@ const QList<int>& MarkRoles() {
 // Year and month tables
 
 void PlanTableModel::SetPlan(std::shared_ptr<const PlanResult> plan, const Separators& seps) {
-    // A plan with other columns (a commitment column comes and goes) is a new table.
+    const TableSource table = plan ? TableSource(*plan) : TableSource();
+    SetSource(std::move(plan), table, seps);
+}
+
+void PlanTableModel::SetTable(std::shared_ptr<const CombinedMonths> combined, const Separators& seps) {
+    const TableSource table = combined ? TableSource(*combined) : TableSource();
+    SetSource(std::move(combined), table, seps);
+}
+
+void PlanTableModel::SetSource(std::shared_ptr<const void> owner, const TableSource& table,
+                               const Separators& seps) {
+    // A table with other columns (a commitment column comes and goes) is a new table.
     const int columnsBefore = columnCount();
-    std::swap(plan_, plan);
+    std::swap(owner_, owner);
+    const TableSource tableBefore = std::exchange(table_, table);
     const int columnsAfter = columnCount();
-    std::swap(plan_, plan);
+    std::swap(owner_, owner);
+    table_ = tableBefore;
+    const auto take = [&] {
+        owner_ = std::move(owner);
+        table_ = table;
+        seps_ = seps;
+    };
     if (columnsAfter != columnsBefore) {
         beginResetModel();
-        plan_ = std::move(plan);
-        seps_ = seps;
+        take();
         stale_ = false;
         endResetModel();
         return;
     }
     const int before = rowCount();
-    const int after = plan ? Rows(*plan) : 0;
+    const int after = owner ? Rows(table) : 0;
     if (after < before) {
         beginRemoveRows(QModelIndex(), after, before - 1);
-        plan_ = std::move(plan);
-        seps_ = seps;
+        take();
         endRemoveRows();
     } else if (after > before) {
         beginInsertRows(QModelIndex(), before, after - 1);
-        plan_ = std::move(plan);
-        seps_ = seps;
+        take();
         endInsertRows();
     } else {
-        plan_ = std::move(plan);
-        seps_ = seps;
+        take();
     }
     stale_ = false;
     const int shared = std::min(before, after);
@@ -83,7 +97,7 @@ void PlanTableModel::SetStale(bool stale) {
 }
 
 int PlanTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() || !plan_ ? 0 : Rows(*plan_);
+    return parent.isValid() || !owner_ ? 0 : Rows(table_);
 }
 
 QString PlanTableModel::CellText(const std::vector<valtrin::Cell>& cells, int column) const {
@@ -93,11 +107,11 @@ QString PlanTableModel::CellText(const std::vector<valtrin::Cell>& cells, int co
 }
 
 QVariant PlanTableModel::data(const QModelIndex& index, int role) const {
-    if (!plan_ || !index.isValid() || index.row() >= Rows(*plan_))
+    if (!owner_ || !index.isValid() || index.row() >= Rows(table_))
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return Cell(*plan_, index.row(), index.column());
+        return Cell(table_, index.row(), index.column());
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(kNumber);
     case Qt::FontRole:
@@ -119,10 +133,10 @@ QVariant PlanTableModel::data(const QModelIndex& index, int role) const {
 
 namespace {
 
-// The columns of no plan yet are those of a plan without a grant.
-const PlanResult& PlanOrNone(const PlanResult* plan) {
-    static const PlanResult none;
-    return plan ? *plan : none;
+// The columns of no table yet are those of a plan without a grant.
+const TableSource& TableOrNone(const TableSource* table) {
+    static const TableSource none;
+    return table ? *table : none;
 }
 
 QVariant Head(const std::vector<Column>& columns, int section) {
@@ -136,39 +150,40 @@ QVariant Head(const std::vector<Column>& columns, int section) {
 
 // A dated plan's construction months are in the years they are paid.
 int YearTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(DatedYearColumns(PlanOrNone(Plan())).size());
+    return parent.isValid() ? 0 : static_cast<int>(DatedYearColumns(TableOrNone(Table())).size());
 }
 
-int YearTableModel::Rows(const PlanResult& plan) const {
+int YearTableModel::Rows(const TableSource& plan) const {
     return static_cast<int>(DatedYearCount(plan)) + 1;
 }
 
 bool YearTableModel::Bold(int row) const {
-    return Plan() && row == static_cast<int>(DatedYearCount(*Plan()));
+    return Table() && row == static_cast<int>(DatedYearCount(*Table()));
 }
 
-QString YearTableModel::Cell(const PlanResult& plan, int row, int column) const {
+QString YearTableModel::Cell(const TableSource& plan, int row, int column) const {
     return CellText(DatedYearRow(plan, static_cast<std::size_t>(row)), column);
 }
 
 QVariant YearTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return Head(DatedYearColumns(PlanOrNone(Plan())), section);
+    return Head(DatedYearColumns(TableOrNone(Table())), section);
 }
 
 // A dated plan's construction months come first; the columns are then the CSV's.
 int MonthTableModel::columnCount(const QModelIndex& parent) const {
     if (parent.isValid())
         return 0;
-    return static_cast<int>((Plan() ? DatedMonthColumns(*Plan()) : MonthColumns(PlanOrNone(nullptr))).size());
+    return static_cast<int>(
+        (Table() ? DatedMonthColumns(*Table()) : MonthColumns(TableOrNone(nullptr))).size());
 }
 
-int MonthTableModel::Rows(const PlanResult& plan) const {
+int MonthTableModel::Rows(const TableSource& plan) const {
     return static_cast<int>(DatedMonthRowCount(plan));
 }
 
-QString MonthTableModel::Cell(const PlanResult& plan, int row, int column) const {
+QString MonthTableModel::Cell(const TableSource& plan, int row, int column) const {
     if (!plan.construction)
         return CellText(MonthRow(plan, static_cast<std::size_t>(row)), column);
     return CellText(DatedMonthRow(plan, static_cast<std::size_t>(row)), column);
@@ -177,7 +192,7 @@ QString MonthTableModel::Cell(const PlanResult& plan, int row, int column) const
 QVariant MonthTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return Head(Plan() ? DatedMonthColumns(*Plan()) : MonthColumns(PlanOrNone(nullptr)), section);
+    return Head(Table() ? DatedMonthColumns(*Table()) : MonthColumns(TableOrNone(nullptr)), section);
 }
 
 // ---------------------------------------------------------------------------------------------

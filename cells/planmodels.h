@@ -2,6 +2,7 @@
 // repayments the user types, and a table view that copies its selection.
 #pragma once
 
+#include "core/financing.h"
 #include "core/numtext.h"
 #include "core/plan.h"
 #include "core/plantables.h"
@@ -46,8 +47,8 @@ private:
     qreal euroAdvance_ = 0;
 };
 
-// Year and month tables share this: the plan, its separators, and whether it is the last good
-// plan shown while the inputs are bad.
+// Year and month tables share this: the table (a plan's, or a financing's months added up), its
+// separators, and whether it is the last good one shown while the inputs are bad.
 class PlanTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -56,21 +57,27 @@ public:
     // Rows are added or removed at the end and the rest reported as changed, so a view keeps its
     // place and selection while the plan is recomputed on every keystroke.
     void SetPlan(std::shared_ptr<const PlanResult> plan, const Separators& seps);
+    void SetTable(std::shared_ptr<const CombinedMonths> table, const Separators& seps);
     void SetStale(bool stale);
-    const PlanResult* Plan() const { return plan_.get(); }
+    // The table shown, or null.
+    const TableSource* Table() const { return owner_ ? &table_ : nullptr; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 protected:
-    virtual int Rows(const PlanResult& plan) const = 0;
-    virtual QString Cell(const PlanResult& plan, int row, int column) const = 0;
+    virtual int Rows(const TableSource& table) const = 0;
+    virtual QString Cell(const TableSource& table, int row, int column) const = 0;
     virtual bool Bold(int /*row*/) const { return false; }
     // One cell of a row of the core's tables, with this model's separators.
     QString CellText(const std::vector<valtrin::Cell>& cells, int column) const;
 
 private:
-    std::shared_ptr<const PlanResult> plan_;
+    // `owner` keeps what `table` views alive; null: no table.
+    void SetSource(std::shared_ptr<const void> owner, const TableSource& table, const Separators& seps);
+
+    std::shared_ptr<const void> owner_;
+    TableSource table_;
     Separators seps_;
     bool stale_ = false;
 };
@@ -84,8 +91,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 protected:
-    int Rows(const PlanResult& plan) const override;
-    QString Cell(const PlanResult& plan, int row, int column) const override;
+    int Rows(const TableSource& table) const override;
+    QString Cell(const TableSource& table, int row, int column) const override;
     bool Bold(int row) const override;
 };
 
@@ -98,8 +105,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 protected:
-    int Rows(const PlanResult& plan) const override;
-    QString Cell(const PlanResult& plan, int row, int column) const override;
+    int Rows(const TableSource& table) const override;
+    QString Cell(const TableSource& table, int row, int column) const override;
 };
 
 // One special repayment as typed: the texts stay as they are until they read as a plan.

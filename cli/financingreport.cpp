@@ -116,7 +116,7 @@ std::string FinancingSummaryText(const FinancingInput& in, const Financing& f) {
     if (const Lines burden = LinesOf(BurdenRows(f)); !burden.empty())
         AppendSection(out, "Monatliche Belastung", burden);
     AppendSection(out, "Ergebnis", LinesOf(ResultRows(f)));
-    if (f.construction)
+    if (f.combined.construction)
         AppendSection(out, "Bauphase (vor der ersten Rate)", LinesOf(FinancingConstructionFigures(in, f)));
     if (f.budget)
         AppendSection(out, "Haushalt", LinesOf(BudgetRows(in, f)));
@@ -142,7 +142,7 @@ Json NotaryDetailJson(const NotaryDetail& d) {
 }
 
 std::string FinancingJson(const FinancingInput&, const Financing& f) {
-    const PlanResult& c = f.combined;
+    const CombinedMonths& c = f.combined;
     Json j;
     j["costs"] = {{"transfer_tax", Money(f.costs.transferTax)},
                   {"notary", Money(f.costs.notary)},
@@ -159,9 +159,11 @@ std::string FinancingJson(const FinancingInput&, const Financing& f) {
         parts.push_back(PlanJsonObject(p));
     j["parts"] = std::move(parts);
     // The totals, years and rows as the plan's JSON writes them.
-    Json combined = PlanJsonObject(c);
-    for (const char* key : {"months", "interest_total", "repayment_total", "special_total", "paid_total"})
-        j[key] = std::move(combined[key]);
+    j["months"] = c.months;
+    j["interest_total"] = Money(c.interestTotal);
+    j["repayment_total"] = Money(c.repaymentTotal);
+    j["special_total"] = Money(c.specialTotal);
+    j["paid_total"] = Money(c.paidTotal);
     if (f.grantTotal > 0)
         j["grant_total"] = Money(f.grantTotal);
     j["first_payment_total"] = Money(f.firstPaymentTotal);
@@ -171,10 +173,10 @@ std::string FinancingJson(const FinancingInput&, const Financing& f) {
         burden.push_back({{"from", s.from}, {"to", s.to}, {"payment", Money(s.payment)}});
     j["burden"] = std::move(burden);
     j["effective_rate"] = c.effectiveRate ? Json(ScaledText(*c.effectiveRate, 2, '.')) : Json(nullptr);
-    if (f.construction)
-        AddConstructionJson(j, *f.construction);
-    j["years"] = std::move(combined["years"]);
-    j["rows"] = std::move(combined["rows"]);
+    if (f.combined.construction)
+        AddConstructionJson(j, *f.combined.construction);
+    j["years"] = YearsJson(c);
+    j["rows"] = RowsJson(c);
     j["budget"] = BudgetJson(f);
     j["max_loan"] = f.maxLoan ? Json(Money(*f.maxLoan)) : Json(nullptr);
     j["max_price"] = f.maxPrice ? Json(Money(*f.maxPrice)) : Json(nullptr);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/plan.h"
+#include "core/tablesource.h"
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +27,9 @@ void AddConstructionJson(nlohmann::ordered_json& j, const Construction& c);
 // rate as "2.78" (null above 10 000 %). Keys that do not apply are left out.
 std::string PlanJson(const PlanResult& plan);
 nlohmann::ordered_json PlanJsonObject(const PlanResult& plan);
+// Its "years" and "rows" arrays, of a plan or of a financing's combined months.
+nlohmann::ordered_json YearsJson(const TableSource& table);
+nlohmann::ordered_json RowsJson(const TableSource& table);
 
 // "1.251,97 €", "3,6 %", and an amount as JSON writes it: "1251.97".
 std::string Euro(Cents c);

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const Financing f = ComputeFinancing(in);
-    const PlanResult& c = f.combined;
+    const CombinedMonths& c = f.combined;
     FUZZ_CHECK(f.parts.size() == in.parts.size() && c.rows.size() == std::size_t(c.months), Show(text));
     Cents paid = 0, special = 0;
     for (const PlanRow& row : c.rows) {

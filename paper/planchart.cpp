@@ -1,6 +1,7 @@
 #include "paper/planchart.h"
 
 #include "cells/planfields.h"
+#include "paper/chartyears.h"
 #include "ui/contrast.h"
 
 #include <QBarSet>
@@ -90,10 +91,10 @@ double Euros(Cents c) {
 }
 
 // Where on the year axis the fixed-rate period ends: through its last year, by months.
-double FixedEndPosition(const PlanResult& plan, int fixedEnd) {
-    for (std::size_t i = 0; i < plan.years.size(); ++i) {
-        const PlanYear& y = plan.years[i];
-        if (fixedEnd < y.firstMonth || fixedEnd > y.lastMonth)
+double FixedEndPosition(const PlanResult& plan, const std::vector<ChartYear>& years, int fixedEnd) {
+    for (std::size_t i = 0; i < years.size(); ++i) {
+        const ChartYear& y = years[i];
+        if (y.onlyConstruction || fixedEnd < y.firstMonth || fixedEnd > y.lastMonth)
             continue;
         const int monthOfYear = plan.firstPayment ? PaymentMonth(*plan.firstPayment, fixedEnd).month
                                                   : fixedEnd - 12 * (y.year - 1);
@@ -105,13 +106,20 @@ double FixedEndPosition(const PlanResult& plan, int fixedEnd) {
 } // namespace
 
 QString YearToolTip(const PlanResult& plan, int index, const Separators& seps) {
-    if (index < 0 || index >= static_cast<int>(plan.years.size()))
+    const std::vector<ChartYear> years = ChartYears(plan);
+    if (index < 0 || index >= static_cast<int>(years.size()))
         return QString();
-    const PlanYear& y = plan.years[index];
+    const ChartYear& y = years[index];
     auto euro = [&seps](Cents c) { return EuroText(c, seps); };
-    QString text = (plan.firstPayment ? QString::number(y.year) : QStringLiteral("Jahr %1").arg(y.year)) +
-                   QStringLiteral("\nZinsen: ") + euro(y.interest) + QStringLiteral("\nTilgung: ") +
-                   euro(y.repayment);
+    QString text = plan.firstPayment ? QString::number(y.year) : QStringLiteral("Jahr %1").arg(y.year);
+    if (y.onlyConstruction)
+        text += QStringLiteral(" (Bauphase)");
+    else if (y.construction)
+        text += QStringLiteral(" (mit Bauphase)");
+    text += QStringLiteral("\nZinsen: ") + euro(y.interest);
+    if (y.commitment > 0)
+        text += QStringLiteral("\ndavon Bereitstellungszinsen: ") + euro(y.commitment);
+    text += QStringLiteral("\nTilgung: ") + euro(y.repayment);
     if (plan.specialTotal > 0)
         text += QStringLiteral("\nSondertilgung: ") + euro(y.special);
     text += QStringLiteral("\nRestschuld am Jahresende: ") + euro(y.balance);
@@ -143,7 +151,7 @@ QString MarkName(const PlanResult& plan, int fixedYears) {
 
 ChartShape ShapeOf(const PlanResult& plan, int fixedYears) {
     return {plan.specialTotal > 0, fixedYears > 0 && 12 * fixedYears < plan.months &&
-                                       FixedEndPosition(plan, 12 * fixedYears) >= -0.5};
+                                       FixedEndPosition(plan, ChartYears(plan), 12 * fixedYears) >= -0.5};
 }
 
 // The series, axes and legend of a chart of that shape, without figures.
@@ -251,8 +259,9 @@ namespace {
 
 // Every year, or every 2nd, 5th, 10th … so that the labels do not crowd.
 // At most `labels` year labels: Qt Charts cuts one that lacks the room to "...".
-void SetYearAxis(QCategoryAxis* axis, const PlanResult& plan, int labels) {
-    const int n = static_cast<int>(plan.years.size());
+void SetYearAxis(QCategoryAxis* axis, const PlanResult& plan, const std::vector<ChartYear>& years,
+                 int labels) {
+    const int n = static_cast<int>(years.size());
     int every = 1;
     for (int e : {1, 2, 5, 10, 20, 50, 100}) {
         every = e;
@@ -262,7 +271,7 @@ void SetYearAxis(QCategoryAxis* axis, const PlanResult& plan, int labels) {
     QList<std::pair<QString, double>> categories;
     for (int i = 0; i < n; ++i) {
         // Calendar years are labelled where they divide evenly, loan years from the first.
-        const int year = plan.years[i].year;
+        const int year = years[i].year;
         const bool mark = plan.firstPayment ? year % every == 0 : (year - 1) % every == 0;
         if (mark)
             categories.append({QString::number(year), static_cast<double>(i)});
@@ -289,8 +298,9 @@ void Fill(const ChartParts& parts, const PlanResult& plan, int fixedYears, const
     QList<qreal> interest, repayment, special;
     QList<QPointF> balance;
     double yearlyMax = 0;
-    for (std::size_t i = 0; i < plan.years.size(); ++i) {
-        const PlanYear& y = plan.years[i];
+    const std::vector<ChartYear> years = ChartYears(plan);
+    for (std::size_t i = 0; i < years.size(); ++i) {
+        const ChartYear& y = years[i];
         interest.append(Euros(y.interest));
         repayment.append(Euros(y.repayment));
         special.append(Euros(y.special));
@@ -304,14 +314,14 @@ void Fill(const ChartParts& parts, const PlanResult& plan, int fixedYears, const
     if (parts.balance->points() != balance)
         parts.balance->replace(balance);
 
-    SetYearAxis(parts.years, plan, yearLabels);
+    SetYearAxis(parts.years, plan, years, yearLabels);
     const Cents principal = plan.rows.empty() ? 0 : plan.rows.front().balanceBefore;
     SetEuroAxis(parts.debt, Euros(principal), seps, steps);
     SetEuroAxis(parts.yearly, yearlyMax, seps, steps);
 
     if (parts.mark) {
         const int end = 12 * fixedYears;
-        const double x = FixedEndPosition(plan, end);
+        const double x = FixedEndPosition(plan, years, end);
         const QString name = parts.shortMark ? QStringLiteral("Zinsbindung") : MarkName(plan, fixedYears);
         if (parts.mark->name() != name)
             parts.mark->setName(name);

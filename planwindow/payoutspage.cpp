@@ -106,18 +106,11 @@ void TPayoutsPage::Write(const PlanTexts& t) {
     model_->SetRows(t.payouts);
 }
 
-void TPayoutsPage::Mark(const PlanProblem& p) {
-    if (p.special >= 0 && p.special < model_->rowCount()) {
-        model_->MarkInvalid(p.special, static_cast<int>(p.payoutCell), Text(p.message));
-        planPayouts->setProperty("planInvalid", true);
-    } else {
-        MarkField(planPayouts, Text(p.message));
-    }
-}
-
-void TPayoutsPage::ClearMarks() {
+void TPayoutsPage::MarkCells(const std::vector<PlanProblem>& problems) {
     model_->ClearMarks();
-    UnmarkField(planPayouts);
+    for (const PlanProblem& p : problems)
+        if (p.field == PlanInputField::Payouts && p.special >= 0)
+            model_->MarkInvalid(p.special, static_cast<int>(p.payoutCell), Text(p.message));
 }
 
 QList<QWidget*> TPayoutsPage::Controls() const {

@@ -28,9 +28,8 @@ public:
 
     void Read(valtrin::PlanTexts& t) const;
     void Write(const valtrin::PlanTexts& t);
-    // A problem of the payouts at its cell; one without an entry (the sum) at the whole table.
-    void Mark(const valtrin::PlanProblem& p);
-    void ClearMarks();
+    // The payouts' problems at their cells, the ones before taken away.
+    void MarkCells(const std::vector<valtrin::PlanProblem>& problems);
     // The page's controls before its fields, in reading order.
     QList<QWidget*> Controls() const;
 

@@ -3,12 +3,9 @@
 #include "cells/planfields.h"
 #include "cells/planreport.h"
 #include "cells/planwidgets.h"
-#include "paper/chartmodule.h"
-#include "paper/plandocument.h"
 #include "planwindow/checkwindow.h"
 #include "planwindow/payoutspage.h"
 #include "planwindow/planresults.h"
-#include "platform/planfile.h"
 #include "shell/chartslot.h"
 #include "shell/documentfile.h"
 #include "shell/savequestion.h"
@@ -60,19 +57,6 @@ TPlanForm::TPlanForm(PlanHost host, QWidget* parent)
 }
 
 TPlanForm::~TPlanForm() = default;
-
-std::function<void()> TPlanForm::ReadDocument(const std::string& path) {
-    const PlanInput in = ReadPlanFile(path);
-    return [this, in] {
-        // A plan file opened here ends the editing of a financing's loan.
-        EndPartEdit();
-        Fill(in);
-    };
-}
-
-void TPlanForm::WriteDocument(const std::string& path) {
-    WritePlanFile(path, *input_);
-}
 
 QLineEdit* TPlanForm::InputEdit(PlanInputField field) const {
     return fields_->Edit(field);
@@ -182,6 +166,7 @@ QGroupBox* TPlanForm::CreateResults() {
     results_ = std::make_unique<PlanResultSet>(width);
     planMethodNote = results_->methodNote;
     planMessage = results_->message;
+    messageLabel_ = planMessage;
     planResults = results_->group;
     return planResults;
 }
@@ -260,34 +245,17 @@ QWidget* TPlanForm::Place(const PlanProblem& p) const {
     }
 }
 
-void TPlanForm::Mark(const std::vector<PlanProblem>& problems) {
-    for (QWidget* w : marked_)
-        UnmarkField(w);
-    marked_.clear();
-    specials_->ClearMarks();
-    planPayoutPage->ClearMarks();
-    bool specials = false;
-    for (const PlanProblem& p : problems) {
-        QWidget* w = Place(p);
-        if (p.field == PlanInputField::Payouts) {
-            planPayoutPage->Mark(p);
-        } else if (w == planSpecials) {
-            if (p.special >= 0)
-                specials_->MarkInvalid(p.special, static_cast<int>(p.cell), Text(p.message));
-            specials = true;
-        } else if (!marked_.contains(w)) {
-            MarkField(w, Text(p.message));
-            marked_ << w;
-        }
-    }
-    if (specials) {
-        planSpecials->setProperty("planInvalid", true);
-        marked_ << planSpecials;
-    }
+bool TPlanForm::InCell(const PlanProblem& p) const {
+    // A payouts' problem without its entry (the sum) is the whole table's.
+    return p.field == PlanInputField::Specials || (p.field == PlanInputField::Payouts && p.special >= 0);
 }
 
-void TPlanForm::ShowProblem(const QString& message) {
-    planMessage->setText(message);
+void TPlanForm::MarkCells(const std::vector<PlanProblem>& problems) {
+    specials_->ClearMarks();
+    for (const PlanProblem& p : problems)
+        if (p.field == PlanInputField::Specials && p.special >= 0)
+            specials_->MarkInvalid(p.special, static_cast<int>(p.cell), Text(p.message));
+    planPayoutPage->MarkCells(problems);
 }
 
 void TPlanForm::Adjust(PlanInput& input) const {
@@ -325,10 +293,6 @@ void TPlanForm::SetStale(bool stale) {
     planChart->SetStale(stale);
 }
 
-void TPlanForm::Changed() {
-    emit planChanged();
-}
-
 QString TPlanForm::Caption() const {
     return partTitle_.isEmpty() ? DocumentShell::Caption()
                                 : DocumentShell::Caption() + QStringLiteral(" – ") + partTitle_;
@@ -346,21 +310,6 @@ void TPlanForm::SpecialAddClick() {
 
 void TPlanForm::SpecialRemoveClick() {
     RemoveCurrentRow(planSpecials, specials_);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Export and print
-
-bool TPlanForm::Export(const QString& path, ExportKind kind) {
-    return ExportPlan(path, kind, {input_.get(), result_.get(), Seps(), QDate::currentDate()});
-}
-
-void TPlanForm::Print() {
-    Charts().PrintPlan(this, {input_.get(), result_.get(), Seps(), QDate::currentDate()});
-}
-
-void TPlanForm::Preview() {
-    Charts().PreviewPlan(this, *input_, result_, Seps());
 }
 
 // ---------------------------------------------------------------------------------------------

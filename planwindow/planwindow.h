@@ -8,6 +8,7 @@
 #include "core/planinput.h"
 #include "modules/hostinterface.h"
 #include "planwindow/planresults.h"
+#include "platform/planfile.h"
 #include "shell/document.h"
 
 #include <QComboBox>
@@ -30,8 +31,9 @@ class TBankCheckDialog;
 class TPayoutsPage;
 
 namespace valtrin::plan {
-// The plan window's document: a plan's texts read and computed by the core.
-using PlanTraits = DocumentTraits<PlanTexts, PlanInput, PlanResult, PlanError, &ReadPlan, &ComputePlan>;
+// The plan window's document: a plan's texts read and computed by the core, kept as a plan file.
+using PlanTraits =
+    DocumentTraits<PlanError, &ReadPlan, &ComputePlan, &TextsOf, &ReadPlanFile, &WritePlanFile>;
 } // namespace valtrin::plan
 
 class TPlanForm : public valtrin::plan::Document<valtrin::plan::PlanTraits> {
@@ -91,30 +93,22 @@ public:
     void EndPartEdit();
     TBankCheckDialog* CheckDialog() const { return checkDialog_; }
 
-signals:
-    // After every reading of the inputs, good or bad.
-    void planChanged();
-
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    // The document's side.
-    std::function<void()> ReadDocument(const std::string& path) override;
-    void WriteDocument(const std::string& path) override;
-    bool Export(const QString& path, valtrin::plan::ExportKind kind) override;
-    void Print() override;
-    void Preview() override;
+    // The document's side: the fields and the special repayments' table, the results, the
+    // financing's loan edited here.
     valtrin::PlanTexts Snapshot() const override;
     void Restore(const valtrin::PlanTexts& texts) override;
     QWidget* Place(const valtrin::PlanProblem& problem) const override;
-    void Mark(const std::vector<valtrin::PlanProblem>& problems) override;
-    void ShowProblem(const QString& message) override;
-    void Adjust(valtrin::PlanInput& input) const override;
+    bool InCell(const valtrin::PlanProblem& problem) const override;
+    void MarkCells(const std::vector<valtrin::PlanProblem>& problems) override;
     void ShowResult() override;
     void SetStale(bool stale) override;
-    void Changed() override;
+    void Adjust(valtrin::PlanInput& input) const override;
+    void Opening() override { EndPartEdit(); }
     QString Caption() const override;
 
     void CreateControls();
@@ -132,7 +126,6 @@ private:
     valtrin::plan::YearTableModel* years_ = nullptr;
     valtrin::plan::MonthTableModel* months_ = nullptr;
 
-    QList<QWidget*> marked_;
     TBankCheckDialog* checkDialog_ = nullptr;
     std::function<void(const valtrin::PlanInput&)> applyPart_;
     // The financing's loan edited here: its title, and the term that sets its payment, if any.

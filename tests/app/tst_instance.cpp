@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
 #include <future>
+#include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -36,6 +38,22 @@ bool HandOver(const QString& socket, const QStringList& paths, qint64* elapsed =
     if (elapsed)
         *elapsed = t.elapsed();
     return done.get();
+}
+
+sockaddr_un UnixAddress(const QString& socket) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, QFile::encodeName(socket).constData(), sizeof addr.sun_path - 1);
+    return addr;
+}
+
+int ConnectTo(const QString& socket) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const sockaddr_un addr = UnixAddress(socket);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0)
+        return fd;
+    ::close(fd);
+    return -1;
 }
 
 } // namespace
@@ -168,10 +186,8 @@ private slots:
     void deadOrHung() {
         const QString socket = InstanceSocketPath(QStringLiteral("/s"));
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        std::strncpy(addr.sun_path, QFile::encodeName(socket).constData(), sizeof addr.sun_path - 1);
-        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        const sockaddr_un addr = UnixAddress(socket);
+        QCOMPARE(::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
         ::close(fd); // the file stays, nobody listens
         qint64 ms = 0;
         QVERIFY(!HandOver(socket, {"/a"}, &ms));
@@ -186,6 +202,41 @@ private slots:
         QVERIFY2(t.elapsed() < 1300, qPrintable(QString::number(t.elapsed())));
         InstanceServer next;
         QVERIFY(next.Listen(socket));
+    }
+
+    // Whatever is not a request ends its connection unanswered, and the server goes on serving.
+    void refusedRequests() {
+        const QString socket = InstanceSocketPath(QStringLiteral("/s"));
+        InstanceServer first;
+        QVERIFY(first.Listen(socket));
+        QSignalSpy received(&first, &InstanceServer::FilesReceived);
+        for (const QByteArray& bytes : {QByteArray("a.json\0\0", 8), QByteArray("/a.json\0", 8)}) {
+            const int fd = ConnectTo(socket);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::send(fd, bytes.constData(), size_t(bytes.size()), 0), ssize_t(bytes.size()));
+            ::shutdown(fd, SHUT_WR); // the incomplete one ends here
+            char answer = 0;
+            ssize_t n = -1;
+            QTRY_VERIFY((n = ::recv(fd, &answer, 1, MSG_DONTWAIT)) >= 0);
+            QCOMPARE(n, ssize_t(0));
+            ::close(fd);
+        }
+        QCOMPARE(received.size(), 0);
+        QVERIFY(HandOver(socket, {"/a"}));
+        QTRY_COMPARE(received.size(), 1);
+    }
+
+    // The socket file goes with its server, not while another program has replaced it.
+    void socketFileRemoved() {
+        const QString socket = InstanceSocketPath(QStringLiteral("/s"));
+        auto replaced = std::make_unique<InstanceServer>();
+        QVERIFY(replaced->Listen(socket));
+        auto next = std::make_unique<InstanceServer>();
+        QVERIFY(next->Listen(socket));
+        replaced.reset();
+        QVERIFY(HandOver(socket, {}));
+        next.reset();
+        QVERIFY(!QFileInfo::exists(socket));
     }
 
     void style_data() {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QBarSet>
 #include <QGraphicsTextItem>
+#include <QLineSeries>
 #include <QScopeGuard>
 #include <QStackedBarSeries>
 #include <QStyleFactory>
@@ -50,6 +51,14 @@ QStackedBarSeries* Bars(QChart* chart) {
     return qobject_cast<QStackedBarSeries*>(chart->series().value(0));
 }
 
+QLineSeries* Line(QChart* chart, int k) {
+    return qobject_cast<QLineSeries*>(chart->series().value(k));
+}
+
+CalendarDay D(int day, int month, int year) {
+    return {year, month, day};
+}
+
 } // namespace
 
 class TestPlanChart : public QObject {
@@ -61,6 +70,7 @@ private slots:
     void hiddenUntilShown();
     void nothingCut_data();
     void nothingCut();
+    void constructionYearsFirst();
 };
 
 void TestPlanChart::initTestCase() {
@@ -177,6 +187,45 @@ void TestPlanChart::nothingCut() {
     QFETCH(QString, rightTitle);
     QVERIFY2(texts.contains(rightTitle), qPrintable(texts.join(QLatin1Char('|'))));
     QVERIFY(texts.contains(QStringLiteral("Restschuld (€)")));
+}
+
+// A plan paid out in tranches: the chart starts with the year of construction months before the
+// first payment, its bar the construction and commitment interest, its debt what is paid out;
+// the next year's bar holds the January of construction too, and the fixed period's mark moves
+// one year on with the axis.
+void TestPlanChart::constructionYearsFirst() {
+    PlanInput in = Plan("300000", "3.5").Repayment("2").First(2028, 2).Fixed(15);
+    in.dated.contractDate = D(15, 1, 2027);
+    in.dated.commitment = plantest::Pct("0.25");
+    in.dated.commitmentFreeMonths = 6;
+    in.dated.payouts = {{D(1, 3, 2027), PayoutKind::Amount, plantest::Euro("90000"), {}},
+                        {D(15, 6, 2027), PayoutKind::Amount, plantest::Euro("84000"), {}},
+                        {D(10, 9, 2027), PayoutKind::Amount, plantest::Euro("60000"), {}},
+                        {D(20, 12, 2027), PayoutKind::Amount, plantest::Euro("66000"), {}}};
+    const PlanResult plan = ComputePlan(in);
+    QVERIFY(plan.construction);
+    const auto view = Shown(in);
+    QChart* chart = view->chart();
+    const QList<QBarSet*> sets = Bars(chart)->barSets();
+    QCOMPARE(sets[0]->count(), static_cast<int>(plan.years.size()) + 1);
+    // 03-12/2027: interest 4 943,75 and commitment 1 127,50.
+    QCOMPARE(sets[0]->at(0), 6071.25);
+    QCOMPARE(sets[1]->at(0), 0.0);
+    QCOMPARE(sets[0]->at(1), (plan.years[0].interest + 87500) / 100.0);
+    QCOMPARE(sets[1]->at(1), plan.years[0].repayment / 100.0);
+    QLineSeries* balance = Line(chart, 1);
+    QCOMPARE(balance->at(0), QPointF(0, 300000));
+    QCOMPARE(balance->at(1), QPointF(1, plan.years[0].balance / 100.0));
+    // Fixed until 01/2043: the 17th bar.
+    QCOMPARE(Line(chart, 2)->at(0).x(), 16 - 0.5 + 1 / 12.0);
+
+    emit sets[0]->hovered(true, 0);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("2027 (Bauphase)\nZinsen: 6.071,25 €\n"
+                                              "davon Bereitstellungszinsen: 1.127,50 €\nTilgung: 0,00 €\n"
+                                              "Restschuld am Jahresende: 300.000,00 €"));
+    QVERIFY(plan::YearToolTip(plan, 1, kGerman).startsWith(QStringLiteral("2028 (mit Bauphase)\nZinsen: ")));
+    emit sets[0]->hovered(false, 0);
 }
 
 QTEST_MAIN(TestPlanChart)
