@@ -124,11 +124,13 @@ QLabel* NewNoteLabel(const char* name, QColor colour) {
     return l;
 }
 
-QString ChooseFile(QWidget* parent, const FileChoice& choice, QString* chosenFilter) {
+QStringList ChooseFiles(QWidget* parent, const FileChoice& choice, QString* chosenFilter) {
     QFileDialog dialog(parent, choice.title);
     dialog.setObjectName(QStringLiteral("planFileDialog"));
     dialog.setAcceptMode(choice.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(choice.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setFileMode(choice.save   ? QFileDialog::AnyFile
+                       : choice.many ? QFileDialog::ExistingFiles
+                                     : QFileDialog::ExistingFile);
     dialog.setNameFilters(choice.filters);
     if (!choice.directory.isEmpty())
         dialog.setDirectory(choice.directory);
@@ -145,11 +147,11 @@ QString ChooseFile(QWidget* parent, const FileChoice& choice, QString* chosenFil
         if (!choice.name.isEmpty())
             dialog.selectFile(choice.name);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
     if (chosenFilter)
         *chosenFilter = dialog.selectedNameFilter();
-    return dialog.selectedFiles().front();
+    return dialog.selectedFiles();
 }
 
 namespace {
