@@ -76,7 +76,6 @@ const std::array<PlanFieldRow, kPlanTextFields>& PlanFieldTable() {
         {F::Disagio, "planDisagio", "Disagi&o (%)", "0", G::Costs, nullptr},
         {F::GrantPercent, "planGrantPercent", "Tilgungszuschuss (%)", "optional", G::Costs, nullptr},
         {F::GrantMonth, "planGrantMonth", "im Monat", "erster", G::Costs, nullptr, true},
-        {F::Payouts, "planPayouts", "Auszahlungen", "TT.MM.JJJJ Betrag oder %; …", G::Payout, nullptr},
         {F::ContractDate, "planContractDate", "Vertragsabschluss", "TT.MM.JJJJ", G::Payout, nullptr},
         {F::Commitment, "planCommitmentRate", "Bereitstellungszins im Monat (%)", "optional", G::Payout,
          nullptr},
@@ -113,14 +112,13 @@ QLabel* PlanFieldSet::Caption(const QString& text, QWidget* buddy) {
 
 namespace {
 
-// A field of the table; `paired` when it shares its row with another.
-QLineEdit* NewFieldEdit(const PlanFieldRow& row, bool paired) {
+// One field's edit; `paired` when it shares its row with another.
+QLineEdit* NewEdit(const PlanFieldRow& row, bool paired) {
     auto* e = new QLineEdit;
     NameControl(e, row.name);
     e->setPlaceholderText(QString::fromUtf8(row.hint));
     const PlanTextKind kind = PlanTextRuleOf(row.field).kind;
-    if (kind != PlanTextKind::Text && kind != PlanTextKind::Month && kind != PlanTextKind::Day &&
-        kind != PlanTextKind::Payouts)
+    if (kind != PlanTextKind::Text && kind != PlanTextKind::Month && kind != PlanTextKind::Day)
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // A pair of fields in one row: each as wide as a short number.
     if (kind != PlanTextKind::Text)
@@ -135,6 +133,17 @@ QLineEdit* NewFieldEdit(const PlanFieldRow& row, bool paired) {
 }
 
 } // namespace
+
+QWidget* PlanFieldSet::CaptionOf(const PlanFieldRow& row, QLineEdit* e) {
+    if (!row.choice)
+        return Caption(QString::fromUtf8(row.caption), e);
+    auto* choice = new QRadioButton(QString::fromUtf8(row.caption));
+    NameControl(choice, row.choice);
+    // The choice's caption names its field.
+    e->setAccessibleName(QString::fromUtf8(row.caption).remove(QLatin1Char('&')));
+    (row.field == PlanInputField::Payment ? byPayment : byRepayment) = choice;
+    return choice;
+}
 
 PlanFieldSet::PlanFieldSet() {
     static const std::pair<const char*, const char*> groups[] = {
@@ -154,9 +163,9 @@ PlanFieldSet::PlanFieldSet() {
     for (std::size_t i = 0; i < table.size(); ++i) {
         const PlanFieldRow& row = table[i];
         const bool pairs = i + 1 < table.size() && table[i + 1].beside;
-        QLineEdit* e = NewFieldEdit(row, pairs || row.beside);
+        QLineEdit* e = NewEdit(row, pairs || row.beside);
         edits_[static_cast<int>(row.field)] = e;
-        QWidget* caption = FieldCaption(row, e);
+        QWidget* caption = CaptionOf(row, e);
         if (row.beside && pair) {
             pair->addSpacing(6);
             pair->addWidget(caption);
@@ -179,17 +188,6 @@ PlanFieldSet::PlanFieldSet() {
     // The captions of the three groups line up.
     for (QGridLayout* g : grids)
         g->setColumnMinimumWidth(0, byRepayment->sizeHint().width());
-}
-
-QWidget* PlanFieldSet::FieldCaption(const PlanFieldRow& row, QLineEdit* e) {
-    if (!row.choice)
-        return Caption(QString::fromUtf8(row.caption), e);
-    auto* choice = new QRadioButton(QString::fromUtf8(row.caption));
-    NameControl(choice, row.choice);
-    // The choice's caption names its field.
-    e->setAccessibleName(QString::fromUtf8(row.caption).remove(QLatin1Char('&')));
-    (row.field == PlanInputField::Payment ? byPayment : byRepayment) = choice;
-    return choice;
 }
 
 QList<QWidget*> PlanFieldSet::TabOrder() const {

@@ -82,8 +82,8 @@ public:
     void UpdateChoice();
 
 private:
-    // The caption of `e`: a label, or the radio button of a choice between two fields.
-    QWidget* FieldCaption(const PlanFieldRow& row, QLineEdit* e);
+    // A field's caption: its label, or the radio button that chooses it.
+    QWidget* CaptionOf(const PlanFieldRow& row, QLineEdit* e);
 
     std::array<QLineEdit*, kPlanTextFields> edits_{};
     std::array<QGroupBox*, 4> groups_{};

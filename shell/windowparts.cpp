@@ -48,16 +48,8 @@ void SizeSpecialsTable(PlanTableView* table) {
 } // namespace
 
 PlanTableView* NewSpecialsTable(SpecialsModel* model) {
-    auto* table = new PlanTableView;
-    Name(table, "planSpecials");
-    table->setAccessibleName(QStringLiteral("Sondertilgungen"));
-    table->setModel(model);
+    PlanTableView* table = NewTypedTable("planSpecials", QStringLiteral("Sondertilgungen"), model);
     table->setItemDelegate(new SpecialsDelegate(table));
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    table->setTabKeyNavigation(false);
-    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 10);
     SizeSpecialsTable(table);
     return table;
 }
