@@ -7,6 +7,7 @@
 #include "platform/financingfile.h"
 #include "platform/planfile.h"
 #include "platform/planobject.h"
+#include "platform/planreader.h"
 
 #include <utility>
 #include <vector>
@@ -188,16 +189,24 @@ std::optional<FinancingRun> RunFinancingFile(const std::string& path, FinancingO
                                              char decimalPoint, OtherFile& other) {
     ComputedFinancingFile file;
     try {
-        const std::string text = planobject::ReadFileText(path);
-        try {
-            other.tree = planobject::ParseTree(text);
-        } catch (const PlanFileError& e) {
-            other.refusal = e;
+        other.text = planobject::ReadFileText(path);
+        // The format as the program writes it, first; only a file without it is parsed to find it.
+        const std::string_view leading = planreader::LeadingFormat(other.text);
+        if (leading == kPlanFormat)
             return std::nullopt;
+        if (leading == kFinancingFormat) {
+            file = ParseAndComputeFinancingText(other.text);
+        } else {
+            try {
+                other.tree = planobject::ParseTree(other.text);
+            } catch (const PlanFileError& e) {
+                other.refusal = e;
+                return std::nullopt;
+            }
+            if (FileFormatOf(*other.tree) != kFinancingFormat)
+                return std::nullopt;
+            file = ComputeFinancingFile(*other.tree);
         }
-        if (FileFormatOf(other.tree) != kFinancingFormat)
-            return std::nullopt;
-        file = ComputeFinancingFile(other.tree);
     } catch (const PlanFileError& e) {
         return FinancingRun{"", std::string(e.what())};
     }
@@ -214,6 +223,12 @@ std::optional<FinancingRun> RunFinancingFile(const std::string& path, FinancingO
         break;
     }
     return FinancingRun{FinancingMonthTableCsv(in, f, decimalPoint), std::nullopt};
+}
+
+ComputedPlanFile ComputeOtherFile(const OtherFile& other, PlanTables tables) {
+    if (other.refusal)
+        throw *other.refusal;
+    return other.tree ? ComputePlanFile(*other.tree, tables) : ParseAndComputePlanText(other.text, tables);
 }
 
 } // namespace valtrin
