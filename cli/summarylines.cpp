@@ -1,5 +1,6 @@
 #include "cli/summarylines.h"
 
+#include "cli/planreport.h"
 #include "core/shown.h"
 
 #include <algorithm>
@@ -9,14 +10,6 @@ namespace valtrin {
 namespace {
 
 const Separators kGerman{",", "."};
-
-// Characters, not bytes, so that "ä" lines up.
-std::size_t Width(std::string_view s) {
-    std::size_t n = 0;
-    for (unsigned char ch : s)
-        n += (ch & 0xC0) != 0x80;
-    return n;
-}
 
 } // namespace
 
