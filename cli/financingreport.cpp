@@ -1,6 +1,7 @@
 #include "cli/financingreport.h"
 
 #include "cli/planreport.h"
+#include "cli/summarylines.h"
 #include "core/constructiontables.h"
 #include "core/financingtables.h"
 #include "core/plancsv.h"
@@ -17,60 +18,15 @@ namespace valtrin {
 namespace {
 
 using Json = nlohmann::ordered_json;
-using Lines = std::vector<std::pair<std::string, std::string>>;
 
 const Separators kGerman{",", "."};
 
-void AppendSection(std::string& out, const char* title, const Lines& lines) {
+template <class Row>
+void AppendSection(std::string& out, SummaryLines& lines, const char* title, const std::vector<Row>& rows) {
     out += '\n';
     out += title;
     out += '\n';
-    AppendAlignedLines(out, lines);
-}
-
-template <class Row> Lines LinesOf(const std::vector<Row>& rows) {
-    Lines lines;
-    for (const Row& r : rows)
-        lines.emplace_back(Printable(r.label), Printable(FormatCells(r.cells, kGerman)));
-    return lines;
-}
-
-// Characters, not bytes, so that "ä" lines up.
-std::size_t Width(std::string_view s) {
-    std::size_t n = 0;
-    for (unsigned char ch : s)
-        n += (ch & 0xC0) != 0x80;
-    return n;
-}
-
-// The heads and rows in columns two blanks apart; the figures' columns aligned to the right.
-std::string TextTable(const StressTable& t) {
-    std::vector<std::vector<std::string>> texts(1, std::vector<std::string>(t.heads.begin(), t.heads.end()));
-    std::vector<bool> right(t.heads.size(), false);
-    for (const auto& row : t.rows) {
-        std::vector<std::string>& line = texts.emplace_back();
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            line.push_back(Printable(FormatCells(row[c], kGerman)));
-            if (!row[c].empty() && row[c].front().unit != CellUnit::Text)
-                right[c] = true;
-        }
-    }
-    std::vector<std::size_t> width(t.heads.size(), 0);
-    for (const auto& line : texts)
-        for (std::size_t c = 0; c < line.size(); ++c)
-            width[c] = std::max(width[c], Width(line[c]));
-    std::string out;
-    for (const auto& line : texts) {
-        std::string text;
-        for (std::size_t c = 0; c < line.size(); ++c) {
-            const std::string pad(width[c] - Width(line[c]), ' ');
-            text += c > 0 ? "  " : "";
-            text += right[c] ? pad + line[c] : line[c] + pad;
-        }
-        text.erase(text.find_last_not_of(' ') + 1);
-        out += text + "\n";
-    }
-    return out;
+    lines.AppendLines(out, rows);
 }
 
 Json BudgetJson(const Financing& f) {
@@ -111,19 +67,20 @@ std::string FinancingSummaryText(const FinancingInput& in, const Financing& f) {
         out += Printable(in.name);
         out += "\n\n";
     }
-    AppendAlignedLines(out, LinesOf(CostRows(in, f)));
-    if (const Lines loans = LinesOf(LoanRows(in, f)); !loans.empty())
-        AppendSection(out, "Darlehen", loans);
-    if (const Lines burden = LinesOf(BurdenRows(f)); !burden.empty())
-        AppendSection(out, "Monatliche Belastung", burden);
-    AppendSection(out, "Ergebnis", LinesOf(ResultRows(f)));
+    SummaryLines lines;
+    lines.AppendLines(out, CostRows(in, f));
+    if (const auto loans = LoanRows(in, f); !loans.empty())
+        AppendSection(out, lines, "Darlehen", loans);
+    if (const auto burden = BurdenRows(f); !burden.empty())
+        AppendSection(out, lines, "Monatliche Belastung", burden);
+    AppendSection(out, lines, "Ergebnis", ResultRows(f));
     if (f.combined.construction)
-        AppendSection(out, "Bauphase (vor der ersten Rate)", LinesOf(FinancingConstructionFigures(in, f)));
+        AppendSection(out, lines, "Bauphase (vor der ersten Rate)", FinancingConstructionFigures(in, f));
     if (f.budget)
-        AppendSection(out, "Haushalt", LinesOf(BudgetRows(in, f)));
+        AppendSection(out, lines, "Haushalt", BudgetRows(in, f));
     if (!f.stress.empty()) {
         out += "\nAnschlussrisiko (Rate nach der Zinsbindung)\n";
-        out += TextTable(StressRows(in, f));
+        lines.AppendTable(out, StressRows(in, f));
     }
     out += std::string("\n") + kPlanMethodNote + "\n";
     return out;
