@@ -53,13 +53,17 @@ QRectF PlanBars::Bar(int set, int year) const {
 void PlanBars::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     if (size_.isEmpty())
         return;
-    // Set by set, as the chart's bars are stacked: each set's borders over the one below.
+    // Set by set, as the chart's bars are stacked: each set's borders over the one below. A set's
+    // bars in one call, which fills them all and then draws their borders: they share no pixel.
+    QList<QRectF> rects;
     for (int set = 0; set < sets_.size(); ++set) {
         painter->setPen(sets_[set]->pen());
         painter->setBrush(sets_[set]->brush());
+        rects.clear();
         for (int year = 0; year < values_[set].size(); ++year)
             if (values_[set][year] != 0)
-                painter->drawRect(Bar(set, year));
+                rects.append(Bar(set, year));
+        painter->drawRects(rects);
     }
 }
 
