@@ -79,6 +79,7 @@ private slots:
     void constructionYearsFirst();
     void barsAsTheChartDraws_data();
     void barsAsTheChartDraws();
+    void barUnderThePointer();
 };
 
 void TestPlanChart::initTestCase() {
@@ -276,6 +277,24 @@ void TestPlanChart::barsAsTheChartDraws() {
         theirs.save(QStringLiteral("/tmp/theirs.png"));
     }
     QCOMPARE(differ, 0);
+}
+
+// The pointer on a bar shows its year, off the bars the tip goes.
+void TestPlanChart::barUnderThePointer() {
+    const PlanInput in = Plan("300000", "3.5").Repayment("1.89").First(2027, 1).in;
+    const auto view = Shown(in);
+    Picture(*view);
+    QChart* chart = view->chart();
+    const auto at = [&](qreal year, qreal euros) {
+        return view->mapFromScene(chart->mapToScene(chart->mapToPosition(QPointF(year, euros), Bars(chart))));
+    };
+    const QList<QList<qreal>>& values = Values(chart);
+    QTest::mouseMove(view->viewport(), at(2, values[0][2] + values[1][2] / 2));
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), plan::YearToolTip(ComputePlan(in), 2, kGerman));
+    // Between two bars.
+    QTest::mouseMove(view->viewport(), at(2.5, values[0][2] / 2));
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 QTEST_MAIN(TestPlanChart)
