@@ -383,8 +383,7 @@ void TFinancingForm::ShowResult() {
                                          FormatCells(ExitCells(*part.construction->exitRight), seps))
                 : QString());
     parts_->SetExitTips(std::move(exits));
-    combined_ = std::shared_ptr<const PlanResult>(result_, &result_->combined);
-    years_->SetPlan(combined_, seps);
+    years_->SetTable(std::shared_ptr<const CombinedMonths>(result_, &result_->combined), seps);
     stress_->SetFinancing(input_, result_, seps);
     finBurdenChart->SetFinancing(input_, result_, seps);
 }

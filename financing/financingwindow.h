@@ -129,7 +129,6 @@ private:
     valtrin::plan::StressModel* stress_ = nullptr;
     QGroupBox* loansGroup_ = nullptr;
 
-    std::shared_ptr<const valtrin::PlanResult> combined_;
     struct Removed {
         int row;
         valtrin::PartTexts texts;
