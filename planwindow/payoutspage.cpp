@@ -27,7 +27,8 @@ TPayoutsPage::TPayoutsPage(QGroupBox* fields, std::function<QString()> decimal, 
         grid->setContentsMargins(0, 0, 0, 0);
     }
     const int date = fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 16;
-    for (QLineEdit* e : fields->findChildren<QLineEdit*>())
+    fields_ = fields->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly);
+    for (QLineEdit* e : fields_)
         e->setMinimumWidth(date);
     auto* grid = new QGridLayout(this);
     grid->addWidget(planPayouts, 0, 0, 3, 1);
@@ -113,8 +114,12 @@ void TPayoutsPage::MarkCells(const std::vector<PlanProblem>& problems) {
             model_->MarkInvalid(p.special, static_cast<int>(p.payoutCell), Text(p.message));
 }
 
-QList<QWidget*> TPayoutsPage::Controls() const {
-    return {planPayouts, planPayoutAdd, planPayoutRemove, planPayoutKind, planPayoutStages};
+QList<QWidget*> TPayoutsPage::TabOrder() const {
+    QList<QWidget*> order{planPayouts};
+    for (QLineEdit* e : fields_)
+        order << e;
+    order << planPayoutKind << planPayoutAdd << planPayoutRemove << planPayoutStages;
+    return order;
 }
 
 void TPayoutsPage::AddClick() {

@@ -30,8 +30,9 @@ public:
     void Write(const valtrin::PlanTexts& t);
     // The payouts' problems at their cells, the ones before taken away.
     void MarkCells(const std::vector<valtrin::PlanProblem>& problems);
-    // The page's controls before its fields, in reading order.
-    QList<QWidget*> Controls() const;
+    // The page's controls and fields in reading order: the table, the fields beside it, the kind
+    // under them, the buttons under the table.
+    QList<QWidget*> TabOrder() const;
 
     void AddClick();
     void RemoveClick();
@@ -48,5 +49,6 @@ private:
     void Connect();
 
     valtrin::plan::PayoutsModel* model_ = nullptr;
+    QList<QLineEdit*> fields_;
     std::function<QString()> decimal_;
 };

@@ -100,9 +100,13 @@ void TPlanForm::CreateControls() {
     QList<QWidget*> order = fields_->TabOrder();
     order << planSpecials << planSpecialAdd << planSpecialRemove << planEffect << planTakeOver
           << planApplyPart;
-    // The payouts' table and its buttons before the page's fields.
-    for (QWidget* c : planPayoutPage->Controls())
-        order.insert(order.indexOf(fields_->Edit(PlanInputField::ContractDate)), c);
+    // The payout page in its own reading order, where its fields were.
+    const QList<QWidget*> page = planPayoutPage->TabOrder();
+    const qsizetype at = order.indexOf(fields_->Edit(PlanInputField::ContractDate));
+    for (QWidget* c : page)
+        order.removeOne(c);
+    for (qsizetype k = 0; k < page.size(); ++k)
+        order.insert(at + k, page[k]);
     order << results_->Fields() << planTabs << planYearTable << planMonthTable << planChart;
     SetTabOrder(order);
 }

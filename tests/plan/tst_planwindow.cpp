@@ -2,6 +2,7 @@
 // results, bad inputs, special repayments, plan files, the unsaved-changes question, exports,
 // the tables, the chart, the keyboard and the window's place in valtrin.ini.
 #include "plantest.h"
+#include "windowcheck.h"
 
 #include "cells/payoutsmodel.h"
 #include "cells/planfields.h"
@@ -340,6 +341,10 @@ void TestPlanWindow::payoutsTypedIntoTheTable() {
     Paste(Edit(w, "planFirstPayment"), QStringLiteral("05/2027"));
     w->planTabs->setCurrentWidget(w->planPayoutPage);
     TPayoutsPage* page = w->planPayoutPage;
+    // Tab in the page's reading order: the table, the fields beside it, the kind, the buttons.
+    QCOMPARE(windowcheck::TabStops(page->planPayouts, 8),
+             QStringList({"planPayouts", "planContractDate", "planCommitmentRate", "planCommitmentFree",
+                          "planPayoutKind", "planPayoutAdd", "planPayoutRemove", "planPayoutStages"}));
     const auto typeRow = [page](const QString& day, const QString& value) {
         QTest::mouseClick(page->planPayoutAdd, Qt::LeftButton);
         QWidget* editor = QApplication::focusWidget();
