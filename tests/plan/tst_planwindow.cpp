@@ -7,6 +7,7 @@
 #include "cells/payoutsmodel.h"
 #include "cells/planfields.h"
 #include "core/plan.h"
+#include "paper/planbars.h"
 #include "paper/planchart.h"
 #include "paper/plandocument.h"
 #include "planwindow/payoutspage.h"
@@ -1172,8 +1173,9 @@ void TestPlanWindow::chartSeriesAndHover() {
     QCOMPARE(names,
              QStringList({"Zinsen", "Tilgung", "Sondertilgung", "Restschuld", "Zinsbindung bis 10/2037"}));
     const PlanResult& plan = *w->Plan();
-    QCOMPARE(bars->barSets().front()->count(), static_cast<int>(plan.years.size()));
-    QCOMPARE(bars->barSets()[2]->at(1), 5000.0);
+    const QList<QList<qreal>>& values = plan::BarsOf(chart)->Values();
+    QCOMPARE(values.front().size(), static_cast<qsizetype>(plan.years.size()));
+    QCOMPARE(values[2][1], 5000.0);
 
     emit bars->barSets()[1]->hovered(true, 3);
     QTRY_VERIFY(QToolTip::isVisible());
