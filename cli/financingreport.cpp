@@ -20,10 +20,15 @@ using Lines = std::vector<std::pair<std::string, std::string>>;
 
 const Separators kGerman{",", "."};
 
-void AppendSection(std::string& out, const char* title, const Lines& lines) {
+// A blank line and the section's title.
+void AppendTitle(std::string& out, FinancingSection section) {
     out += '\n';
-    out += title;
+    out += FinancingSectionTitle(section);
     out += '\n';
+}
+
+void AppendSection(std::string& out, FinancingSection section, const Lines& lines) {
+    AppendTitle(out, section);
     AppendAlignedLines(out, lines);
 }
 
@@ -110,19 +115,27 @@ std::string FinancingSummaryText(const FinancingInput& in, const Financing& f) {
         out += Printable(in.name);
         out += "\n\n";
     }
+    using S = FinancingSection;
     AppendAlignedLines(out, LinesOf(CostRows(in, f)));
     if (const Lines loans = LinesOf(LoanRows(in, f)); !loans.empty())
-        AppendSection(out, "Darlehen", loans);
+        AppendSection(out, S::Loans, loans);
     if (const Lines burden = LinesOf(BurdenRows(f)); !burden.empty())
-        AppendSection(out, "Monatliche Belastung", burden);
-    AppendSection(out, "Ergebnis", LinesOf(ResultRows(f)));
+        AppendSection(out, S::Burden, burden);
+    AppendSection(out, S::Result, LinesOf(ResultRows(f)));
     if (f.combined.construction)
-        AppendSection(out, "Bauphase (vor der ersten Rate)", LinesOf(FinancingConstructionFigures(in, f)));
+        AppendSection(out, S::Construction, LinesOf(FinancingConstructionFigures(in, f)));
     if (f.budget)
-        AppendSection(out, "Haushalt", LinesOf(BudgetRows(in, f)));
+        AppendSection(out, S::Budget, LinesOf(BudgetRows(in, f)));
     if (!f.stress.empty()) {
-        out += "\nAnschlussrisiko (Rate nach der Zinsbindung)\n";
+        AppendTitle(out, S::Stress);
         out += TextTable(StressRows(in, f));
+    }
+    if (const auto notes = FinancingNotes(in, f); !notes.empty()) {
+        AppendTitle(out, S::Notes);
+        for (const std::vector<Cell>& note : notes) {
+            out += Printable(FormatCells(note, kGerman));
+            out += '\n';
+        }
     }
     out += std::string("\n") + kPlanMethodNote + "\n";
     return out;
