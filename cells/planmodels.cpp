@@ -5,6 +5,7 @@
 #include "core/constructiontables.h"
 #include "core/plantables.h"
 #include "ui/contrast.h"
+#include "ui/handler.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,15 +23,17 @@ namespace {
 
 const Qt::Alignment kNumber = Qt::AlignRight | Qt::AlignVCenter;
 
-// What a mark changes: not the special repayments themselves.
-const QList<int> kMarkRoles{Qt::BackgroundRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole};
+} // namespace
 
-// The colour of a field or cell that holds a bad input.
-QColor InvalidColour() {
+QColor InvalidCellColour() {
     return valtrin::ErrorBase(QApplication::palette());
 }
 
-} // namespace
+const QList<int>& MarkRoles() {
+    // Not the entries themselves.
+    static const QList<int> roles{Qt::BackgroundRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole};
+    return roles;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Year and month tables
@@ -207,55 +210,6 @@ QString SpecialsModel::RepeatText(int every) {
     return every == 1 ? QStringLiteral("jeden Monat") : QStringLiteral("alle %1 Monate").arg(every);
 }
 
-void SpecialsModel::SetSpecials(std::vector<SpecialText> rows) {
-    beginResetModel();
-    rows_ = std::move(rows);
-    marks_.clear();
-    endResetModel();
-}
-
-void SpecialsModel::Add(const SpecialText& row) {
-    const int at = static_cast<int>(rows_.size());
-    beginInsertRows(QModelIndex(), at, at);
-    rows_.push_back(row);
-    endInsertRows();
-}
-
-void SpecialsModel::Remove(int row) {
-    if (row < 0 || row >= static_cast<int>(rows_.size()))
-        return;
-    beginRemoveRows(QModelIndex(), row, row);
-    rows_.erase(rows_.begin() + row);
-    marks_.clear();
-    endRemoveRows();
-}
-
-void SpecialsModel::MarkInvalid(int row, int column, const QString& message) {
-    marks_.push_back({row, column, message});
-    if (row >= 0 && row < rowCount())
-        emit dataChanged(index(row, column), index(row, column), kMarkRoles);
-}
-
-void SpecialsModel::ClearMarks() {
-    std::vector<Mark> old;
-    old.swap(marks_);
-    for (const Mark& m : old)
-        if (m.row >= 0 && m.row < rowCount())
-            emit dataChanged(index(m.row, m.column), index(m.row, m.column), kMarkRoles);
-}
-
-bool SpecialsModel::Invalid(int row, int column) const {
-    return std::any_of(marks_.begin(), marks_.end(),
-                       [&](const Mark& m) { return m.row == row && m.column == column; });
-}
-
-QString SpecialsModel::Problem(int row, int column) const {
-    for (const Mark& m : marks_)
-        if (m.row == row && m.column == column)
-            return m.message;
-    return QString();
-}
-
 QVariant SpecialsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
@@ -283,9 +237,8 @@ QVariant SpecialsModel::data(const QModelIndex& index, int role) const {
             return QVariant::fromValue(kNumber);
         return {};
     case Qt::BackgroundRole:
-        if (Invalid(index.row(), column))
-            return InvalidColour();
-        return {};
+    case Qt::AccessibleDescriptionRole:
+        return MarkData(index, role);
     case Qt::ToolTipRole:
         if (Invalid(index.row(), column))
             return Problem(index.row(), column);
@@ -294,8 +247,6 @@ QVariant SpecialsModel::data(const QModelIndex& index, int role) const {
         if (column == Month)
             return QStringLiteral("Nummer der Rate (1 = erste Rate) oder Monat und Jahr als MM/JJJJ");
         return {};
-    case Qt::AccessibleDescriptionRole:
-        return Problem(index.row(), column);
     default:
         return {};
     }
@@ -362,6 +313,31 @@ QWidget* SpecialsDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
             box->addItem(SpecialsModel::RepeatText(every), every);
     }
     return box;
+}
+
+void OnEntriesChanged(QAbstractItemModel* model, QObject* context, const std::function<void()>& changed) {
+    QObject::connect(model, &QAbstractItemModel::dataChanged, context,
+                     [changed](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                         if (roles.isEmpty() || roles.contains(Qt::EditRole) ||
+                             roles.contains(Qt::DisplayRole))
+                             changed();
+                     });
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, context, changed);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, context, changed);
+    QObject::connect(model, &QAbstractItemModel::modelReset, context, changed);
+}
+
+PlanTableView* NewTypedTable(const char* name, const QString& accessibleName, QAbstractItemModel* model) {
+    auto* table = new PlanTableView;
+    NameControl(table, name);
+    table->setAccessibleName(accessibleName);
+    table->setModel(model);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    table->setTabKeyNavigation(false);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 10);
+    return table;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -161,24 +162,120 @@ protected:
     std::vector<Row> rows_;
 };
 
-class SpecialsModel : public TypedRowsModel<SpecialText, 5> {
+// The colour of a field or cell that holds a bad input, and what a cell's mark changes.
+QColor InvalidCellColour();
+const QList<int>& MarkRoles();
+
+// A typed table whose rows the user adds and removes, and whose cells a message is about: shown
+// in red with the message as their tip.
+template <class Row, int Columns> class MarkedRowsModel : public TypedRowsModel<Row, Columns> {
+public:
+    using TypedRowsModel<Row, Columns>::TypedRowsModel;
+
+    const std::vector<Row>& Rows() const { return this->rows_; }
+    void SetRows(std::vector<Row> rows) {
+        this->beginResetModel();
+        this->rows_ = std::move(rows);
+        marks_.clear();
+        this->endResetModel();
+    }
+    void Add(const Row& row) {
+        const int at = static_cast<int>(this->rows_.size());
+        this->beginInsertRows(QModelIndex(), at, at);
+        this->rows_.push_back(row);
+        this->endInsertRows();
+    }
+    void Remove(int row) {
+        if (row < 0 || row >= this->rowCount())
+            return;
+        this->beginRemoveRows(QModelIndex(), row, row);
+        this->rows_.erase(this->rows_.begin() + row);
+        marks_.clear();
+        this->endRemoveRows();
+    }
+
+    void MarkInvalid(int row, int column, const QString& message) {
+        marks_.push_back({row, column, message});
+        Repaint(row, column);
+    }
+    void ClearMarks() {
+        std::vector<Mark> old;
+        old.swap(marks_);
+        for (const Mark& m : old)
+            Repaint(m.row, m.column);
+    }
+    bool Invalid(int row, int column) const { return Find(row, column) != nullptr; }
+    QString Problem(int row, int column) const {
+        const Mark* m = Find(row, column);
+        return m ? m->message : QString();
+    }
+
+protected:
+    // A marked cell's colour and tip; none for a cell without a mark. Its description is its
+    // problem, empty without one.
+    QVariant MarkData(const QModelIndex& index, int role) const {
+        if (role == Qt::AccessibleDescriptionRole)
+            return Problem(index.row(), index.column());
+        const Mark* m = Find(index.row(), index.column());
+        if (!m)
+            return {};
+        if (role == Qt::BackgroundRole)
+            return InvalidCellColour();
+        return role == Qt::ToolTipRole ? QVariant(m->message) : QVariant();
+    }
+
+private:
+    struct Mark {
+        int row;
+        int column;
+        QString message;
+    };
+    const Mark* Find(int row, int column) const {
+        for (const Mark& m : marks_)
+            if (m.row == row && m.column == column)
+                return &m;
+        return nullptr;
+    }
+    void Repaint(int row, int column) {
+        if (row >= 0 && row < this->rowCount())
+            emit this->dataChanged(this->index(row, column), this->index(row, column), MarkRoles());
+    }
+    std::vector<Mark> marks_;
+};
+
+// `changed` runs on every change of a typed table's entries (not of their marks).
+void OnEntriesChanged(QAbstractItemModel* model, QObject* context, const std::function<void()>& changed);
+
+// A new row at the end of a typed table, its cell in `column` edited.
+template <class Model, class Row>
+void AddRowAndEdit(QTableView* view, Model* model, const Row& row, int column) {
+    model->Add(row);
+    const QModelIndex cell = model->index(model->rowCount() - 1, column);
+    view->setFocus();
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+}
+
+// The current row of a typed table removed, the one now in its place (or the last) made current.
+template <class Model> void RemoveCurrentRow(QTableView* view, Model* model) {
+    const QModelIndex current = view->currentIndex();
+    if (!current.isValid())
+        return;
+    model->Remove(current.row());
+    if (model->rowCount() > 0)
+        view->setCurrentIndex(model->index(std::min(current.row(), model->rowCount() - 1), 0));
+}
+
+class SpecialsModel : public MarkedRowsModel<SpecialText, 5> {
     Q_OBJECT
 public:
     enum Column { Kind, Value, Month, Repeat, Count, kColumns };
     static_assert(kColumns == 5);
 
-    using TypedRowsModel::TypedRowsModel;
+    using MarkedRowsModel::MarkedRowsModel;
 
-    const std::vector<SpecialText>& Specials() const { return rows_; }
-    void SetSpecials(std::vector<SpecialText> rows);
-    void Add(const SpecialText& row);
-    void Remove(int row);
-
-    // A cell a message is about: shown in red with the message as its tool tip.
-    void MarkInvalid(int row, int column, const QString& message);
-    void ClearMarks();
-    bool Invalid(int row, int column) const;
-    QString Problem(int row, int column) const;
+    const std::vector<SpecialText>& Specials() const { return Rows(); }
+    void SetSpecials(std::vector<SpecialText> rows) { SetRows(std::move(rows)); }
 
     static QString KindText(SpecialKind kind);
     static QString RepeatText(int every);
@@ -190,13 +287,6 @@ public:
 private:
     bool Set(SpecialText& row, int column, const QVariant& value) override;
     void Edited(const QModelIndex& index) override;
-
-    struct Mark {
-        int row;
-        int column;
-        QString message;
-    };
-    std::vector<Mark> marks_;
 };
 
 // A delegate whose list cells are picked from a box: the box shows the cell's value, and a pick
@@ -265,6 +355,12 @@ private:
 };
 
 // Ctrl+C copies the selected cells: TAB between cells, CR LF after every row.
+class PlanTableView;
+
+// A table typed in place (special repayments, payouts): one row selected, every key starting an
+// edit, Tab leaving the table.
+PlanTableView* NewTypedTable(const char* name, const QString& accessibleName, QAbstractItemModel* model);
+
 class PlanTableView : public QTableView {
     Q_OBJECT
 public:

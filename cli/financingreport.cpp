@@ -1,12 +1,14 @@
 #include "cli/financingreport.h"
 
 #include "cli/planreport.h"
+#include "cli/summarylines.h"
 #include "core/constructiontables.h"
 #include "core/financingtables.h"
 #include "core/plancsv.h"
 #include "platform/financingfile.h"
 #include "platform/planfile.h"
 #include "platform/planobject.h"
+#include "platform/planreader.h"
 
 #include <utility>
 #include <vector>
@@ -16,7 +18,6 @@ namespace valtrin {
 namespace {
 
 using Json = nlohmann::ordered_json;
-using Lines = std::vector<std::pair<std::string, std::string>>;
 
 const Separators kGerman{",", "."};
 
@@ -27,54 +28,11 @@ void AppendTitle(std::string& out, FinancingSection section) {
     out += '\n';
 }
 
-void AppendSection(std::string& out, FinancingSection section, const Lines& lines) {
+template <class Row>
+void AppendSection(std::string& out, SummaryLines& lines, FinancingSection section,
+                   const std::vector<Row>& rows) {
     AppendTitle(out, section);
-    AppendAlignedLines(out, lines);
-}
-
-template <class Row> Lines LinesOf(const std::vector<Row>& rows) {
-    Lines lines;
-    for (const Row& r : rows)
-        lines.emplace_back(Printable(r.label), Printable(FormatCells(r.cells, kGerman)));
-    return lines;
-}
-
-// Characters, not bytes, so that "ä" lines up.
-std::size_t Width(std::string_view s) {
-    std::size_t n = 0;
-    for (unsigned char ch : s)
-        n += (ch & 0xC0) != 0x80;
-    return n;
-}
-
-// The heads and rows in columns two blanks apart; the figures' columns aligned to the right.
-std::string TextTable(const StressTable& t) {
-    std::vector<std::vector<std::string>> texts(1, std::vector<std::string>(t.heads.begin(), t.heads.end()));
-    std::vector<bool> right(t.heads.size(), false);
-    for (const auto& row : t.rows) {
-        std::vector<std::string>& line = texts.emplace_back();
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            line.push_back(Printable(FormatCells(row[c], kGerman)));
-            if (!row[c].empty() && row[c].front().unit != CellUnit::Text)
-                right[c] = true;
-        }
-    }
-    std::vector<std::size_t> width(t.heads.size(), 0);
-    for (const auto& line : texts)
-        for (std::size_t c = 0; c < line.size(); ++c)
-            width[c] = std::max(width[c], Width(line[c]));
-    std::string out;
-    for (const auto& line : texts) {
-        std::string text;
-        for (std::size_t c = 0; c < line.size(); ++c) {
-            const std::string pad(width[c] - Width(line[c]), ' ');
-            text += c > 0 ? "  " : "";
-            text += right[c] ? pad + line[c] : line[c] + pad;
-        }
-        text.erase(text.find_last_not_of(' ') + 1);
-        out += text + "\n";
-    }
-    return out;
+    lines.AppendLines(out, rows);
 }
 
 Json BudgetJson(const Financing& f) {
@@ -116,19 +74,20 @@ std::string FinancingSummaryText(const FinancingInput& in, const Financing& f) {
         out += "\n\n";
     }
     using S = FinancingSection;
-    AppendAlignedLines(out, LinesOf(CostRows(in, f)));
-    if (const Lines loans = LinesOf(LoanRows(in, f)); !loans.empty())
-        AppendSection(out, S::Loans, loans);
-    if (const Lines burden = LinesOf(BurdenRows(f)); !burden.empty())
-        AppendSection(out, S::Burden, burden);
-    AppendSection(out, S::Result, LinesOf(ResultRows(f)));
+    SummaryLines lines;
+    lines.AppendLines(out, CostRows(in, f));
+    if (const auto loans = LoanRows(in, f); !loans.empty())
+        AppendSection(out, lines, S::Loans, loans);
+    if (const auto burden = BurdenRows(f); !burden.empty())
+        AppendSection(out, lines, S::Burden, burden);
+    AppendSection(out, lines, S::Result, ResultRows(f));
     if (f.combined.construction)
-        AppendSection(out, S::Construction, LinesOf(FinancingConstructionFigures(in, f)));
+        AppendSection(out, lines, S::Construction, FinancingConstructionFigures(in, f));
     if (f.budget)
-        AppendSection(out, S::Budget, LinesOf(BudgetRows(in, f)));
+        AppendSection(out, lines, S::Budget, BudgetRows(in, f));
     if (!f.stress.empty()) {
         AppendTitle(out, S::Stress);
-        out += TextTable(StressRows(in, f));
+        lines.AppendTable(out, StressRows(in, f));
     }
     if (const auto notes = FinancingNotes(in, f); !notes.empty()) {
         AppendTitle(out, S::Notes);
@@ -201,16 +160,24 @@ std::optional<FinancingRun> RunFinancingFile(const std::string& path, FinancingO
                                              char decimalPoint, OtherFile& other) {
     ComputedFinancingFile file;
     try {
-        const std::string text = planobject::ReadFileText(path);
-        try {
-            other.tree = planobject::ParseTree(text);
-        } catch (const PlanFileError& e) {
-            other.refusal = e;
+        other.text = planobject::ReadFileText(path);
+        // The format as the program writes it, first; only a file without it is parsed to find it.
+        const std::string_view leading = planreader::LeadingFormat(other.text);
+        if (leading == kPlanFormat)
             return std::nullopt;
+        if (leading == kFinancingFormat) {
+            file = ParseAndComputeFinancingText(other.text);
+        } else {
+            try {
+                other.tree = planobject::ParseTree(other.text);
+            } catch (const PlanFileError& e) {
+                other.refusal = e;
+                return std::nullopt;
+            }
+            if (FileFormatOf(*other.tree) != kFinancingFormat)
+                return std::nullopt;
+            file = ComputeFinancingFile(*other.tree);
         }
-        if (FileFormatOf(other.tree) != kFinancingFormat)
-            return std::nullopt;
-        file = ComputeFinancingFile(other.tree);
     } catch (const PlanFileError& e) {
         return FinancingRun{"", std::string(e.what())};
     }
@@ -227,6 +194,12 @@ std::optional<FinancingRun> RunFinancingFile(const std::string& path, FinancingO
         break;
     }
     return FinancingRun{FinancingMonthTableCsv(in, f, decimalPoint), std::nullopt};
+}
+
+ComputedPlanFile ComputeOtherFile(const OtherFile& other, PlanTables tables) {
+    if (other.refusal)
+        throw *other.refusal;
+    return other.tree ? ComputePlanFile(*other.tree, tables) : ParseAndComputePlanText(other.text, tables);
 }
 
 } // namespace valtrin

@@ -20,15 +20,14 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Characters, not bytes, so that "ä" lines up.
+} // namespace
+
 std::size_t Width(std::string_view s) {
     std::size_t n = 0;
     for (unsigned char ch : s)
         n += (ch & 0xC0) != 0x80;
     return n;
 }
-
-} // namespace
 
 std::string Euro(Cents c) {
     return AmountText(c, ',', ".") + " €";

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,9 @@ nlohmann::ordered_json RowsJson(const TableSource& table);
 std::string Euro(Cents c);
 std::string Percent(Rate r);
 std::string Money(Cents c);
+
+// A text's width on a terminal: characters, not bytes, so that "ä" lines up.
+std::size_t Width(std::string_view s);
 
 // "label: value" lines with the values in one column.
 std::string AlignedLines(const std::vector<std::pair<std::string, std::string>>& lines);

@@ -2,6 +2,7 @@
 
 #include "cells/planfields.h"
 #include "paper/chartyears.h"
+#include "paper/planbars.h"
 #include "ui/contrast.h"
 
 #include <QBarSet>
@@ -131,6 +132,7 @@ struct ChartParts {
     QBarSet* interest = nullptr;
     QBarSet* repayment = nullptr;
     QBarSet* special = nullptr; // when the plan has special repayments
+    PlanBars* bars = nullptr;   // draws the sets' values
     QLineSeries* balance = nullptr;
     QLineSeries* mark = nullptr; // when the fixed-rate period ends within the plan
     bool shortMark = false;      // the entry without the month, where the legend lacks the room
@@ -152,6 +154,16 @@ QString MarkName(const PlanResult& plan, int fixedYears) {
 ChartShape ShapeOf(const PlanResult& plan, int fixedYears) {
     return {plan.specialTotal > 0, fixedYears > 0 && 12 * fixedYears < plan.months &&
                                        FixedEndPosition(plan, ChartYears(plan), 12 * fixedYears) >= -0.5};
+}
+
+// Qt Charts stacks the grid at 2, the axes at 3 and the series at 4.
+constexpr qreal kBarsZ = 3.5;
+
+// The bars where the plot and its axes are now.
+void PlaceBars(PlanBars* bars, const QCategoryAxis* years, const QCategoryAxis* yearly) {
+    const QRectF plot = static_cast<QChart*>(bars->parentItem())->plotArea();
+    bars->setPos(plot.topLeft());
+    bars->SetPlot(plot.size(), years->min(), years->max(), yearly->min(), yearly->max());
 }
 
 // The series, axes and legend of a chart of that shape, without figures.
@@ -184,6 +196,9 @@ ChartParts Build(QChart* chart, ChartShape shape) {
     parts.balance->setPen(pen);
     chart->addSeries(bars);
     chart->addSeries(parts.balance);
+    // Above the grid and the axes, below the lines, as the chart stacks its series.
+    parts.bars = new PlanBars(bars->barSets(), bars->barWidth(), chart);
+    parts.bars->setZValue(kBarsZ);
 
     for (QCategoryAxis** axis : {&parts.years, &parts.debt, &parts.yearly}) {
         *axis = new QCategoryAxis;
@@ -200,6 +215,8 @@ ChartParts Build(QChart* chart, ChartShape shape) {
     chart->addAxis(parts.yearly, Qt::AlignRight);
     bars->attachAxis(parts.years);
     bars->attachAxis(parts.yearly);
+    QObject::connect(chart, &QChart::plotAreaChanged, chart,
+                     [b = parts.bars, x = parts.years, y = parts.yearly] { PlaceBars(b, x, y); });
     parts.balance->attachAxis(parts.years);
     parts.balance->attachAxis(parts.debt);
 
@@ -282,16 +299,6 @@ void SetYearAxis(QCategoryAxis* axis, const PlanResult& plan, const std::vector<
         axis->setTitleText(title);
 }
 
-void SetValues(QBarSet* set, const QList<qreal>& values) {
-    bool same = set->count() == values.size();
-    for (qsizetype i = 0; same && i < values.size(); ++i)
-        same = set->at(i) == values[i];
-    if (same)
-        return;
-    set->remove(0, set->count());
-    set->append(values);
-}
-
 // The plan's figures into a chart of its shape: each series replaced in one call.
 void Fill(const ChartParts& parts, const PlanResult& plan, int fixedYears, const Separators& seps,
           int steps = kSteps, int yearLabels = kYearLabels) {
@@ -307,10 +314,10 @@ void Fill(const ChartParts& parts, const PlanResult& plan, int fixedYears, const
         yearlyMax = std::max(yearlyMax, Euros(y.interest + y.repayment + y.special));
         balance.append(QPointF(static_cast<double>(i), Euros(y.balance)));
     }
-    SetValues(parts.interest, interest);
-    SetValues(parts.repayment, repayment);
+    QList<QList<qreal>> values{interest, repayment};
     if (parts.special)
-        SetValues(parts.special, special);
+        values.append(special);
+    parts.bars->SetValues(values);
     if (parts.balance->points() != balance)
         parts.balance->replace(balance);
 
@@ -318,6 +325,7 @@ void Fill(const ChartParts& parts, const PlanResult& plan, int fixedYears, const
     const Cents principal = plan.rows.empty() ? 0 : plan.rows.front().balanceBefore;
     SetEuroAxis(parts.debt, Euros(principal), seps, steps);
     SetEuroAxis(parts.yearly, yearlyMax, seps, steps);
+    PlaceBars(parts.bars, parts.years, parts.yearly);
 
     if (parts.mark) {
         const int end = 12 * fixedYears;

@@ -28,6 +28,7 @@ namespace valtrin::plan {
 class ChartSlot;
 } // namespace valtrin::plan
 class TBankCheckDialog;
+class TPayoutsPage;
 
 namespace valtrin::plan {
 // The plan window's document: a plan's texts read and computed by the core, kept as a plan file.
@@ -52,7 +53,8 @@ public:
     QPushButton* planTakeOver = nullptr;
     // Shown while a loan of the financing is edited here.
     QPushButton* planApplyPart = nullptr;
-    QPushButton* planPayoutStages = nullptr;
+    // A loan paid out in tranches.
+    TPayoutsPage* planPayoutPage = nullptr;
 
     // Results.
     QGroupBox* planResults = nullptr;
@@ -87,7 +89,6 @@ public:
     bool EditPart(const valtrin::PlanInput& plan, const QString& title,
                   std::function<void(const valtrin::PlanInput&)> apply);
     void ApplyPartClick();
-    void PayoutStagesClick();
     // Editing a financing's loan ends (a plan file opened here).
     void EndPartEdit();
     TBankCheckDialog* CheckDialog() const { return checkDialog_; }

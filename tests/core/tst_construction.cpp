@@ -119,6 +119,7 @@ private slots:
     void badInput();
     void randomPlans();
     void lastDayPayoutMatchesLender();
+    void grantCountsAsTheEffectiveRateCountsIt();
     void compareFreeMonths();
     void financingOfOneDatedPart();
     void financingSumsByMonth();
@@ -382,6 +383,39 @@ void TestConstruction::lastDayPayoutMatchesLender() {
     QCOMPARE(Rate2(plan.effectiveRate), QString("3.35"));
     QCOMPARE(Rate2(plan.construction->effectiveRate), QString("3.35"));
     QVERIFY(std::abs(plan.effectiveRateRoot - plan.construction->effectiveRateRoot) < 0.01);
+    // With a repayment grant too (3,364 % and 3,365 %): both rates count it as paid.
+    in.grantPercent = Pct("10");
+    const PlanResult granted = ComputePlan(in);
+    QVERIFY(std::abs(granted.effectiveRateRoot - granted.construction->effectiveRateRoot) < 0.01);
+}
+
+// A repayment grant in a dated plan (C with 10 %: 20 000 € after the first payment, 31.05.2027):
+// the rate with the construction phase is the lender's like the plan's effective rate, the grant
+// a flow of its month as if paid; a financing's is the borrower's like its own, without it.
+// Solved apart from the program on the directive's times: 3,2483 % with the grant, 2,1395 %
+// without it (the balance after 180 months 90 904,07 €).
+void TestConstruction::grantCountsAsTheEffectiveRateCountsIt() {
+    PlanInput in = PlanC();
+    in.grantPercent = Pct("10");
+    const PlanResult plan = ComputePlan(in);
+    QCOMPARE(Amount(plan.fixedEnd->balance), QString("90904.07"));
+    QCOMPARE(Rate2(plan.effectiveRate), QString("3.25"));
+    QCOMPARE(Rate2(plan.effectiveRateAfterGrant), QString("2.12"));
+    QCOMPARE(Rate2(plan.construction->effectiveRate), QString("3.25"));
+    QVERIFY2(std::abs(plan.construction->effectiveRateRoot - 3.24826) < 1e-4,
+             qPrintable(QString::number(plan.construction->effectiveRateRoot, 'f', 6)));
+
+    FinancingInput financing;
+    financing.firstPayment = in.firstPayment;
+    FinancingPart part;
+    part.plan = in;
+    part.plan.firstPayment.reset();
+    financing.parts.push_back(part);
+    const Financing f = ComputeFinancing(financing);
+    QCOMPARE(Rate2(f.combined.effectiveRate), QString("2.12"));
+    QCOMPARE(Rate2(f.combined.construction->effectiveRate), QString("2.14"));
+    QVERIFY2(std::abs(f.combined.construction->effectiveRateRoot - 2.13952) < 1e-4,
+             qPrintable(QString::number(f.combined.construction->effectiveRateRoot, 'f', 6)));
 }
 
 // A house that takes a year: twelve commitment-free months beat three; undated offers get no such rows.
