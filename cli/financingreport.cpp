@@ -159,6 +159,8 @@ std::string FinancingJson(const FinancingInput&, const Financing& f) {
 std::optional<FinancingRun> RunFinancingFile(const std::string& path, FinancingOutput output,
                                              char decimalPoint, OtherFile& other) {
     ComputedFinancingFile file;
+    // A summary shows no year table.
+    const PlanTables tables = output == FinancingOutput::Summary ? PlanTables::None : PlanTables::All;
     try {
         other.text = planobject::ReadFileText(path);
         // The format as the program writes it, first; only a file without it is parsed to find it.
@@ -166,7 +168,7 @@ std::optional<FinancingRun> RunFinancingFile(const std::string& path, FinancingO
         if (leading == kPlanFormat)
             return std::nullopt;
         if (leading == kFinancingFormat) {
-            file = ParseAndComputeFinancingText(other.text);
+            file = ParseAndComputeFinancingText(other.text, tables);
         } else {
             try {
                 other.tree = planobject::ParseTree(other.text);
@@ -176,7 +178,7 @@ std::optional<FinancingRun> RunFinancingFile(const std::string& path, FinancingO
             }
             if (FileFormatOf(*other.tree) != kFinancingFormat)
                 return std::nullopt;
-            file = ComputeFinancingFile(*other.tree);
+            file = ComputeFinancingFile(*other.tree, tables);
         }
     } catch (const PlanFileError& e) {
         return FinancingRun{"", std::string(e.what())};

@@ -260,6 +260,9 @@ void ValidateFinancing(const FinancingInput& input);
 
 // ValidateFinancing, then every part's plan and the whole; throws FinancingError.
 Financing ComputeFinancing(const FinancingInput& input);
+// The same without the year tables of the parts and the whole (left empty), for the printed
+// summary, which shows none.
+Financing ComputeFinancingSummary(const FinancingInput& input);
 
 // The smallest whole-cent amount of part `part` for which the loans cover the need (gap 0 or
 // less), the other parts as they are; with the fee table the need grows with the land charge.
