@@ -286,6 +286,7 @@ private:
     bool OwnGrid() const;
     void FollowGrid();
     void PaintGrid(const QRegion& region);
+    void PaintBackground(const QRegion& region);
 
     bool fitted_ = false;
     bool sizesHeads_ = false; // the stretched columns sized here, by their heads

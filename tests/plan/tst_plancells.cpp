@@ -1,6 +1,7 @@
 // The year and month tables' cells drawn by their own delegate look as the style draws them,
 // pixel for pixel: texts of figures (laid out from the glyphs shaped once) and other texts, in
-// every state a cell can be in, in the table's fonts; and the tables' grid as the view strokes it.
+// every state a cell can be in, in the table's fonts; and the tables' grid and background as the
+// view draws them.
 #include "cells/planmodels.h"
 
 #include <QApplication>
@@ -124,11 +125,15 @@ void TestPlanCells::gridAsTheViewDrawsIt_data() {
     QTest::addColumn<bool>("twoRects");    // a repaint of two rectangles, not the whole
     QTest::addColumn<bool>("rightToLeft"); // the view's own grid
     QTest::addColumn<bool>("headsShown");  // the vertical head shown
-    QTest::newRow("whole") << false << 0 << false << false << false;
-    QTest::newRow("hidden row and column") << true << 0 << false << false << false;
-    QTest::newRow("scrolled into a row") << false << 7 << false << false << true;
-    QTest::newRow("two rectangles, scrolled") << true << 30 << true << false << false;
-    QTest::newRow("right to left") << false << 0 << true << true << false;
+    QTest::addColumn<bool>("selected");    // cells of two rows selected
+    QTest::addColumn<bool>("disabled");
+    QTest::newRow("whole") << false << 0 << false << false << false << false << false;
+    QTest::newRow("hidden row and column") << true << 0 << false << false << false << false << false;
+    QTest::newRow("scrolled into a row") << false << 7 << false << false << true << false << false;
+    QTest::newRow("two rectangles, scrolled") << true << 30 << true << false << false << false << false;
+    QTest::newRow("right to left") << false << 0 << true << true << false << false << false;
+    QTest::newRow("selected") << false << 0 << false << false << false << true << false;
+    QTest::newRow("disabled, selected") << false << 15 << true << false << false << true << true;
 }
 
 void TestPlanCells::gridAsTheViewDrawsIt() {
@@ -137,6 +142,8 @@ void TestPlanCells::gridAsTheViewDrawsIt() {
     QFETCH(bool, twoRects);
     QFETCH(bool, rightToLeft);
     QFETCH(bool, headsShown);
+    QFETCH(bool, selected);
+    QFETCH(bool, disabled);
     QStandardItemModel model(12, 4);
     for (int r = 0; r < model.rowCount(); ++r)
         for (int c = 0; c < model.columnCount(); ++c)
@@ -159,6 +166,10 @@ void TestPlanCells::gridAsTheViewDrawsIt() {
         view->resize(330, 210);
         view->setRowHidden(2, hideSome);
         view->setColumnHidden(1, hideSome);
+        if (selected)
+            view->selectionModel()->select(QItemSelection(model.index(2, 1), model.index(3, 3)),
+                                           QItemSelectionModel::Select);
+        view->setEnabled(!disabled);
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view));
         view->verticalScrollBar()->setValue(scrolled);
