@@ -119,14 +119,21 @@ QLineEdit* Field(QMainWindow* w, const char* name) {
     return w->findChild<QLineEdit*>(QLatin1String(name));
 }
 
+// The plan window's tab `index`, the chart's by its page where the index is 2 (other pages may
+// come before it).
+void ShowTab(QMainWindow* w, int index) {
+    auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("planTabs"));
+    tabs->setCurrentIndex(index == 2 ? tabs->indexOf(w->findChild<QWidget*>(QStringLiteral("planChart")))
+                                     : index);
+}
+
 } // namespace
 
 // One keystroke in the repayment field: read, compute, show figures, tables and the chart, paint.
 static void BM_KeystrokeWithChart(benchmark::State& state) {
     Windows windows;
     QMainWindow* w = windows.OpenPlan();
-    auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("planTabs"));
-    tabs->setCurrentIndex(static_cast<int>(state.range(0)));
+    ShowTab(w, static_cast<int>(state.range(0)));
     Settle();
     QLineEdit* repayment = Field(w, "planRepayment");
     bool flip = false;
@@ -142,14 +149,19 @@ BENCHMARK(BM_KeystrokeWithChart)->Arg(0)->Arg(1)->Arg(2)->ArgName("tab")->Unit(b
 
 // bench/plan_window.sh's keystrokes: "1" after the interest rate and taken back, the 30-year plan
 // on the year table (0) and the chart (2), the 40-year plan with 20 special repayments on the
-// chart (3).
+// chart (3); and the 40-year plan on the payouts' page (4), where no table or chart is drawn: the
+// window's own share of a keystroke, which the chart's floor does not have.
 static void BM_InterestKeystroke(benchmark::State& state) {
     Windows windows;
-    const bool forty = state.range(0) == 3;
+    const bool forty = state.range(0) >= 3;
     QMainWindow* w = windows.OpenPlan(forty ? Forty() : QByteArray(kThirty));
     w->resize(1180, 800);
-    w->findChild<QTabWidget*>(QStringLiteral("planTabs"))
-        ->setCurrentIndex(forty ? 2 : static_cast<int>(state.range(0)));
+    if (state.range(0) == 4) {
+        auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("planTabs"));
+        tabs->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("planPayoutPage")));
+    } else {
+        ShowTab(w, forty ? 2 : static_cast<int>(state.range(0)));
+    }
     Settle();
     QLineEdit* interest = Field(w, "planInterest");
     bool flip = false;
@@ -161,7 +173,13 @@ static void BM_InterestKeystroke(benchmark::State& state) {
     if (!windows.error.isEmpty())
         state.SkipWithError(windows.error.toStdString().c_str());
 }
-BENCHMARK(BM_InterestKeystroke)->Arg(0)->Arg(2)->Arg(3)->ArgName("case")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InterestKeystroke)
+    ->Arg(0)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->ArgName("case")
+    ->Unit(benchmark::kMillisecond);
 
 // One keystroke in the financing's price: read, compute the whole, show figures, loans, tables and
 // the burden chart (tab 0), paint.
@@ -209,7 +227,7 @@ static int PeakRss() {
     QElapsedTimer clock;
     clock.start();
     QMainWindow* w = windows.OpenPlan();
-    w->findChild<QTabWidget*>(QStringLiteral("planTabs"))->setCurrentIndex(2);
+    ShowTab(w, 2);
     Settle();
     const qint64 ms = clock.elapsed();
     std::printf("plan: %s, %s\n", Field(w, "planTermResult")->text().toUtf8().constData(),

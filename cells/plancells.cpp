@@ -34,6 +34,27 @@ std::optional<QGlyphRun> Shaped(const QString& text, const QFont& font) {
     return runs.front();
 }
 
+// The shaped pairs as `glyphs` lays them: the same glyphs, each at the sum of the advances before
+// it, on one baseline, and as wide as the sum. Then no kerning, ligature or substitution changes a
+// text of them.
+bool LaidAsShaped(const NumberGlyphs& numbers, const QGlyphRun& run, const QString& pairs,
+                  const QFontMetricsF& fm) {
+    std::vector<quint32> glyphs;
+    std::vector<QPointF> positions;
+    qreal width = 0;
+    if (!numbers.Lay(pairs, glyphs, positions, width) ||
+        run.glyphIndexes().size() != static_cast<qsizetype>(glyphs.size()) ||
+        fm.horizontalAdvance(pairs) != width)
+        return false;
+    const QList<QPointF> shaped = run.positions();
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const auto at = static_cast<qsizetype>(i);
+        if (run.glyphIndexes()[at] != glyphs[i] || shaped[at] - shaped.front() != positions[i])
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 NumberGlyphs::NumberGlyphs(const QFont& font) : font_(font) {
@@ -66,27 +87,8 @@ NumberGlyphs::NumberGlyphs(const QFont& font) : font_(font) {
             advance_[c.unicode()] = advance;
         }
     }
-    // The shaped pairs: the same glyphs, each at the sum of the advances before it, on one
-    // baseline, and as wide as the sum. Then no kerning, ligature or substitution changes a
-    // text of them.
-    std::vector<quint32> glyphs;
-    std::vector<QPointF> positions;
-    qreal width = 0;
     usable_ = true;
-    if (!Lay(pairs, glyphs, positions, width) ||
-        run->glyphIndexes().size() != static_cast<qsizetype>(glyphs.size()) ||
-        fm.horizontalAdvance(pairs) != width) {
-        usable_ = false;
-        return;
-    }
-    const QList<QPointF> shaped = run->positions();
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        const auto at = static_cast<qsizetype>(i);
-        if (run->glyphIndexes()[at] != glyphs[i] || shaped[at] - shaped.front() != positions[i]) {
-            usable_ = false;
-            return;
-        }
-    }
+    usable_ = LaidAsShaped(*this, *run, pairs, fm);
 }
 
 bool NumberGlyphs::Lay(const QString& text, std::vector<quint32>& glyphs, std::vector<QPointF>& positions,
@@ -153,6 +155,27 @@ const NumberGlyphs& PlanCellDelegate::GlyphsOf(const QFont& font) const {
 
 namespace {
 
+// No icon, check box or editor; a text on one line that fits, right-aligned. The focus frame is
+// drawn over the text: that one cell as the style draws it.
+bool PlainCell(const QStyleOptionViewItem& opt, bool fits) {
+    const auto kinds =
+        QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::Alternate | QStyleOptionViewItem::WrapText;
+    return !(opt.features & ~kinds) && !(opt.state & (QStyle::State_Editing | QStyle::State_HasFocus)) &&
+           opt.direction == Qt::LeftToRight &&
+           (opt.displayAlignment & Qt::AlignHorizontal_Mask) == Qt::AlignRight &&
+           (opt.displayAlignment & Qt::AlignVertical_Mask) == Qt::AlignVCenter && fits &&
+           opt.text.indexOf(QLatin1Char('\n')) < 0;
+}
+
+// The text's colour as the style's item takes it from the palette.
+QColor TextColour(const QStyleOptionViewItem& opt) {
+    QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    return opt.palette.color(group,
+                             opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+}
+
 bool IsFusion(const QStyle* style) {
     while (const auto* proxy = qobject_cast<const QProxyStyle*>(style))
         style = proxy->baseStyle();
@@ -178,17 +201,7 @@ void PlanCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QFontMetricsF fm(opt.font);
     if (!laid)
         width = text.isEmpty() ? 0 : fm.horizontalAdvance(text);
-    // No icon, check box or editor; a text on one line.
-    const auto kinds =
-        QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::Alternate | QStyleOptionViewItem::WrapText;
-    // The focus frame is drawn over the text: that one cell as the style draws it.
-    const bool plain = !(opt.features & ~kinds) &&
-                       !(opt.state & (QStyle::State_Editing | QStyle::State_HasFocus)) &&
-                       opt.direction == Qt::LeftToRight &&
-                       (opt.displayAlignment & Qt::AlignHorizontal_Mask) == Qt::AlignRight &&
-                       (opt.displayAlignment & Qt::AlignVertical_Mask) == Qt::AlignVCenter &&
-                       width <= textRect.width() && text.indexOf(QLatin1Char('\n')) < 0;
-    if (!plain) {
+    if (!PlainCell(opt, width <= textRect.width())) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
@@ -203,12 +216,7 @@ void PlanCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
     if (!text.isEmpty()) {
         // The text where its layout would put it: right-aligned, the line's height centred.
-        QPalette::ColorGroup group =
-            opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
-            group = QPalette::Inactive;
-        painter->setPen(opt.palette.color(
-            group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setPen(TextColour(opt));
         const int lineHeight = static_cast<int>(std::ceil(fm.ascent() + fm.descent()));
         const int top = textRect.top() + (textRect.height() - lineHeight) / 2;
         const QPointF origin(textRect.left() + textRect.width() - width, top + fm.ascent());

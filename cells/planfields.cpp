@@ -76,7 +76,6 @@ const std::array<PlanFieldRow, kPlanTextFields>& PlanFieldTable() {
         {F::Disagio, "planDisagio", "Disagi&o (%)", "0", G::Costs, nullptr},
         {F::GrantPercent, "planGrantPercent", "Tilgungszuschuss (%)", "optional", G::Costs, nullptr},
         {F::GrantMonth, "planGrantMonth", "im Monat", "erster", G::Costs, nullptr, true},
-        {F::Payouts, "planPayouts", "Auszahlungen", "TT.MM.JJJJ Betrag oder %; …", G::Payout, nullptr},
         {F::ContractDate, "planContractDate", "Vertragsabschluss", "TT.MM.JJJJ", G::Payout, nullptr},
         {F::Commitment, "planCommitmentRate", "Bereitstellungszins im Monat (%)", "optional", G::Payout,
          nullptr},
@@ -111,6 +110,41 @@ QLabel* PlanFieldSet::Caption(const QString& text, QWidget* buddy) {
     return l;
 }
 
+namespace {
+
+// One field's edit; `paired` when it shares its row with another.
+QLineEdit* NewEdit(const PlanFieldRow& row, bool paired) {
+    auto* e = new QLineEdit;
+    NameControl(e, row.name);
+    e->setPlaceholderText(QString::fromUtf8(row.hint));
+    const PlanTextKind kind = PlanTextRuleOf(row.field).kind;
+    if (kind != PlanTextKind::Text && kind != PlanTextKind::Month && kind != PlanTextKind::Day)
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // A pair of fields in one row: each as wide as a short number.
+    if (kind != PlanTextKind::Text)
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(paired ? QStringLiteral("1.200,00")
+                                                                     : QStringLiteral("10.000.000,00")) +
+                           16);
+    // Nor wider on their own than that: the pair's row would widen the inputs' column and
+    // narrow the results and the chart beside it.
+    if (paired)
+        e->setSizePolicy(QSizePolicy::Ignored, e->sizePolicy().verticalPolicy());
+    return e;
+}
+
+} // namespace
+
+QWidget* PlanFieldSet::CaptionOf(const PlanFieldRow& row, QLineEdit* e) {
+    if (!row.choice)
+        return Caption(QString::fromUtf8(row.caption), e);
+    auto* choice = new QRadioButton(QString::fromUtf8(row.caption));
+    NameControl(choice, row.choice);
+    // The choice's caption names its field.
+    e->setAccessibleName(QString::fromUtf8(row.caption).remove(QLatin1Char('&')));
+    (row.field == PlanInputField::Payment ? byPayment : byRepayment) = choice;
+    return choice;
+}
+
 PlanFieldSet::PlanFieldSet() {
     static const std::pair<const char*, const char*> groups[] = {
         {"planLoanGroup", "Darlehen"},
@@ -129,35 +163,9 @@ PlanFieldSet::PlanFieldSet() {
     for (std::size_t i = 0; i < table.size(); ++i) {
         const PlanFieldRow& row = table[i];
         const bool pairs = i + 1 < table.size() && table[i + 1].beside;
-        auto* e = new QLineEdit;
-        NameControl(e, row.name);
-        e->setPlaceholderText(QString::fromUtf8(row.hint));
-        const PlanTextKind kind = PlanTextRuleOf(row.field).kind;
-        if (kind != PlanTextKind::Text && kind != PlanTextKind::Month && kind != PlanTextKind::Day &&
-            kind != PlanTextKind::Payouts)
-            e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        // A pair of fields in one row: each as wide as a short number.
-        if (kind != PlanTextKind::Text)
-            e->setMinimumWidth(e->fontMetrics().horizontalAdvance(pairs || row.beside
-                                                                      ? QStringLiteral("1.200,00")
-                                                                      : QStringLiteral("10.000.000,00")) +
-                               16);
-        // Nor wider on their own than that: the pair's row would widen the inputs' column and
-        // narrow the results and the chart beside it.
-        if (pairs || row.beside)
-            e->setSizePolicy(QSizePolicy::Ignored, e->sizePolicy().verticalPolicy());
+        QLineEdit* e = NewEdit(row, pairs || row.beside);
         edits_[static_cast<int>(row.field)] = e;
-        QWidget* caption = nullptr;
-        if (row.choice) {
-            auto* choice = new QRadioButton(QString::fromUtf8(row.caption));
-            NameControl(choice, row.choice);
-            // The choice's caption names its field.
-            e->setAccessibleName(QString::fromUtf8(row.caption).remove(QLatin1Char('&')));
-            (row.field == PlanInputField::Payment ? byPayment : byRepayment) = choice;
-            caption = choice;
-        } else {
-            caption = Caption(QString::fromUtf8(row.caption), e);
-        }
+        QWidget* caption = CaptionOf(row, e);
         if (row.beside && pair) {
             pair->addSpacing(6);
             pair->addWidget(caption);

@@ -82,6 +82,9 @@ public:
     void UpdateChoice();
 
 private:
+    // A field's caption: its label, or the radio button that chooses it.
+    QWidget* CaptionOf(const PlanFieldRow& row, QLineEdit* e);
+
     std::array<QLineEdit*, kPlanTextFields> edits_{};
     std::array<QGroupBox*, 4> groups_{};
 };

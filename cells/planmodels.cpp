@@ -5,6 +5,7 @@
 #include "core/constructiontables.h"
 #include "core/plantables.h"
 #include "ui/contrast.h"
+#include "ui/handler.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,48 +23,64 @@ namespace {
 
 const Qt::Alignment kNumber = Qt::AlignRight | Qt::AlignVCenter;
 
-// What a mark changes: not the special repayments themselves.
-const QList<int> kMarkRoles{Qt::BackgroundRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole};
+} // namespace
 
-// The colour of a field or cell that holds a bad input.
-QColor InvalidColour() {
+QColor InvalidCellColour() {
     return valtrin::ErrorBase(QApplication::palette());
 }
 
-} // namespace
+const QList<int>& MarkRoles() {
+    // Not the entries themselves.
+    static const QList<int> roles{Qt::BackgroundRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole};
+    return roles;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Year and month tables
 
 void PlanTableModel::SetPlan(std::shared_ptr<const PlanResult> plan, const Separators& seps) {
-    // A plan with other columns (a commitment column comes and goes) is a new table.
+    const TableSource table = plan ? TableSource(*plan) : TableSource();
+    SetSource(std::move(plan), table, seps);
+}
+
+void PlanTableModel::SetTable(std::shared_ptr<const CombinedMonths> combined, const Separators& seps) {
+    const TableSource table = combined ? TableSource(*combined) : TableSource();
+    SetSource(std::move(combined), table, seps);
+}
+
+void PlanTableModel::SetSource(std::shared_ptr<const void> owner, const TableSource& table,
+                               const Separators& seps) {
+    // A table with other columns (a commitment column comes and goes) is a new table.
     const int columnsBefore = columnCount();
-    std::swap(plan_, plan);
+    std::swap(owner_, owner);
+    const TableSource tableBefore = std::exchange(table_, table);
     const int columnsAfter = columnCount();
-    std::swap(plan_, plan);
+    std::swap(owner_, owner);
+    table_ = tableBefore;
+    const auto take = [&] {
+        owner_ = std::move(owner);
+        table_ = table;
+        seps_ = seps;
+    };
     if (columnsAfter != columnsBefore) {
         beginResetModel();
-        plan_ = std::move(plan);
-        seps_ = seps;
+        take();
         stale_ = false;
         endResetModel();
         return;
     }
     const int before = rowCount();
-    const int after = plan ? Rows(*plan) : 0;
+    const int after = owner ? Rows(table) : 0;
     if (after < before) {
         beginRemoveRows(QModelIndex(), after, before - 1);
-        plan_ = std::move(plan);
-        seps_ = seps;
+        take();
         endRemoveRows();
     } else if (after > before) {
         beginInsertRows(QModelIndex(), before, after - 1);
-        plan_ = std::move(plan);
-        seps_ = seps;
+        take();
         endInsertRows();
     } else {
-        plan_ = std::move(plan);
-        seps_ = seps;
+        take();
     }
     stale_ = false;
     const int shared = std::min(before, after);
@@ -80,7 +97,7 @@ void PlanTableModel::SetStale(bool stale) {
 }
 
 int PlanTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() || !plan_ ? 0 : Rows(*plan_);
+    return parent.isValid() || !owner_ ? 0 : Rows(table_);
 }
 
 QString PlanTableModel::CellText(const std::vector<valtrin::Cell>& cells, int column) const {
@@ -90,11 +107,11 @@ QString PlanTableModel::CellText(const std::vector<valtrin::Cell>& cells, int co
 }
 
 QVariant PlanTableModel::data(const QModelIndex& index, int role) const {
-    if (!plan_ || !index.isValid() || index.row() >= Rows(*plan_))
+    if (!owner_ || !index.isValid() || index.row() >= Rows(table_))
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return Cell(*plan_, index.row(), index.column());
+        return Cell(table_, index.row(), index.column());
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(kNumber);
     case Qt::FontRole:
@@ -116,10 +133,10 @@ QVariant PlanTableModel::data(const QModelIndex& index, int role) const {
 
 namespace {
 
-// The columns of no plan yet are those of a plan without a grant.
-const PlanResult& PlanOrNone(const PlanResult* plan) {
-    static const PlanResult none;
-    return plan ? *plan : none;
+// The columns of no table yet are those of a plan without a grant.
+const TableSource& TableOrNone(const TableSource* table) {
+    static const TableSource none;
+    return table ? *table : none;
 }
 
 QVariant Head(const std::vector<Column>& columns, int section) {
@@ -133,39 +150,40 @@ QVariant Head(const std::vector<Column>& columns, int section) {
 
 // A dated plan's construction months are in the years they are paid.
 int YearTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(DatedYearColumns(PlanOrNone(Plan())).size());
+    return parent.isValid() ? 0 : static_cast<int>(DatedYearColumns(TableOrNone(Table())).size());
 }
 
-int YearTableModel::Rows(const PlanResult& plan) const {
+int YearTableModel::Rows(const TableSource& plan) const {
     return static_cast<int>(DatedYearCount(plan)) + 1;
 }
 
 bool YearTableModel::Bold(int row) const {
-    return Plan() && row == static_cast<int>(DatedYearCount(*Plan()));
+    return Table() && row == static_cast<int>(DatedYearCount(*Table()));
 }
 
-QString YearTableModel::Cell(const PlanResult& plan, int row, int column) const {
+QString YearTableModel::Cell(const TableSource& plan, int row, int column) const {
     return CellText(DatedYearRow(plan, static_cast<std::size_t>(row)), column);
 }
 
 QVariant YearTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return Head(DatedYearColumns(PlanOrNone(Plan())), section);
+    return Head(DatedYearColumns(TableOrNone(Table())), section);
 }
 
 // A dated plan's construction months come first; the columns are then the CSV's.
 int MonthTableModel::columnCount(const QModelIndex& parent) const {
     if (parent.isValid())
         return 0;
-    return static_cast<int>((Plan() ? DatedMonthColumns(*Plan()) : MonthColumns(PlanOrNone(nullptr))).size());
+    return static_cast<int>(
+        (Table() ? DatedMonthColumns(*Table()) : MonthColumns(TableOrNone(nullptr))).size());
 }
 
-int MonthTableModel::Rows(const PlanResult& plan) const {
+int MonthTableModel::Rows(const TableSource& plan) const {
     return static_cast<int>(DatedMonthRowCount(plan));
 }
 
-QString MonthTableModel::Cell(const PlanResult& plan, int row, int column) const {
+QString MonthTableModel::Cell(const TableSource& plan, int row, int column) const {
     if (!plan.construction)
         return CellText(MonthRow(plan, static_cast<std::size_t>(row)), column);
     return CellText(DatedMonthRow(plan, static_cast<std::size_t>(row)), column);
@@ -174,7 +192,7 @@ QString MonthTableModel::Cell(const PlanResult& plan, int row, int column) const
 QVariant MonthTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return Head(Plan() ? DatedMonthColumns(*Plan()) : MonthColumns(PlanOrNone(nullptr)), section);
+    return Head(Table() ? DatedMonthColumns(*Table()) : MonthColumns(TableOrNone(nullptr)), section);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -190,55 +208,6 @@ QString SpecialsModel::RepeatText(int every) {
     if (every == 12)
         return QStringLiteral("jährlich");
     return every == 1 ? QStringLiteral("jeden Monat") : QStringLiteral("alle %1 Monate").arg(every);
-}
-
-void SpecialsModel::SetSpecials(std::vector<SpecialText> rows) {
-    beginResetModel();
-    rows_ = std::move(rows);
-    marks_.clear();
-    endResetModel();
-}
-
-void SpecialsModel::Add(const SpecialText& row) {
-    const int at = static_cast<int>(rows_.size());
-    beginInsertRows(QModelIndex(), at, at);
-    rows_.push_back(row);
-    endInsertRows();
-}
-
-void SpecialsModel::Remove(int row) {
-    if (row < 0 || row >= static_cast<int>(rows_.size()))
-        return;
-    beginRemoveRows(QModelIndex(), row, row);
-    rows_.erase(rows_.begin() + row);
-    marks_.clear();
-    endRemoveRows();
-}
-
-void SpecialsModel::MarkInvalid(int row, int column, const QString& message) {
-    marks_.push_back({row, column, message});
-    if (row >= 0 && row < rowCount())
-        emit dataChanged(index(row, column), index(row, column), kMarkRoles);
-}
-
-void SpecialsModel::ClearMarks() {
-    std::vector<Mark> old;
-    old.swap(marks_);
-    for (const Mark& m : old)
-        if (m.row >= 0 && m.row < rowCount())
-            emit dataChanged(index(m.row, m.column), index(m.row, m.column), kMarkRoles);
-}
-
-bool SpecialsModel::Invalid(int row, int column) const {
-    return std::any_of(marks_.begin(), marks_.end(),
-                       [&](const Mark& m) { return m.row == row && m.column == column; });
-}
-
-QString SpecialsModel::Problem(int row, int column) const {
-    for (const Mark& m : marks_)
-        if (m.row == row && m.column == column)
-            return m.message;
-    return QString();
 }
 
 QVariant SpecialsModel::data(const QModelIndex& index, int role) const {
@@ -268,9 +237,8 @@ QVariant SpecialsModel::data(const QModelIndex& index, int role) const {
             return QVariant::fromValue(kNumber);
         return {};
     case Qt::BackgroundRole:
-        if (Invalid(index.row(), column))
-            return InvalidColour();
-        return {};
+    case Qt::AccessibleDescriptionRole:
+        return MarkData(index, role);
     case Qt::ToolTipRole:
         if (Invalid(index.row(), column))
             return Problem(index.row(), column);
@@ -279,8 +247,6 @@ QVariant SpecialsModel::data(const QModelIndex& index, int role) const {
         if (column == Month)
             return QStringLiteral("Nummer der Rate (1 = erste Rate) oder Monat und Jahr als MM/JJJJ");
         return {};
-    case Qt::AccessibleDescriptionRole:
-        return Problem(index.row(), column);
     default:
         return {};
     }
@@ -347,6 +313,31 @@ QWidget* SpecialsDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
             box->addItem(SpecialsModel::RepeatText(every), every);
     }
     return box;
+}
+
+void OnEntriesChanged(QAbstractItemModel* model, QObject* context, const std::function<void()>& changed) {
+    QObject::connect(model, &QAbstractItemModel::dataChanged, context,
+                     [changed](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                         if (roles.isEmpty() || roles.contains(Qt::EditRole) ||
+                             roles.contains(Qt::DisplayRole))
+                             changed();
+                     });
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, context, changed);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, context, changed);
+    QObject::connect(model, &QAbstractItemModel::modelReset, context, changed);
+}
+
+PlanTableView* NewTypedTable(const char* name, const QString& accessibleName, QAbstractItemModel* model) {
+    auto* table = new PlanTableView;
+    NameControl(table, name);
+    table->setAccessibleName(accessibleName);
+    table->setModel(model);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    table->setTabKeyNavigation(false);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 10);
+    return table;
 }
 
 // ---------------------------------------------------------------------------------------------

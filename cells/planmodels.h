@@ -2,6 +2,7 @@
 // repayments the user types, and a table view that copies its selection.
 #pragma once
 
+#include "core/financing.h"
 #include "core/numtext.h"
 #include "core/plan.h"
 #include "core/plantables.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,8 +47,8 @@ private:
     qreal euroAdvance_ = 0;
 };
 
-// Year and month tables share this: the plan, its separators, and whether it is the last good
-// plan shown while the inputs are bad.
+// Year and month tables share this: the table (a plan's, or a financing's months added up), its
+// separators, and whether it is the last good one shown while the inputs are bad.
 class PlanTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -55,21 +57,27 @@ public:
     // Rows are added or removed at the end and the rest reported as changed, so a view keeps its
     // place and selection while the plan is recomputed on every keystroke.
     void SetPlan(std::shared_ptr<const PlanResult> plan, const Separators& seps);
+    void SetTable(std::shared_ptr<const CombinedMonths> table, const Separators& seps);
     void SetStale(bool stale);
-    const PlanResult* Plan() const { return plan_.get(); }
+    // The table shown, or null.
+    const TableSource* Table() const { return owner_ ? &table_ : nullptr; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 protected:
-    virtual int Rows(const PlanResult& plan) const = 0;
-    virtual QString Cell(const PlanResult& plan, int row, int column) const = 0;
+    virtual int Rows(const TableSource& table) const = 0;
+    virtual QString Cell(const TableSource& table, int row, int column) const = 0;
     virtual bool Bold(int /*row*/) const { return false; }
     // One cell of a row of the core's tables, with this model's separators.
     QString CellText(const std::vector<valtrin::Cell>& cells, int column) const;
 
 private:
-    std::shared_ptr<const PlanResult> plan_;
+    // `owner` keeps what `table` views alive; null: no table.
+    void SetSource(std::shared_ptr<const void> owner, const TableSource& table, const Separators& seps);
+
+    std::shared_ptr<const void> owner_;
+    TableSource table_;
     Separators seps_;
     bool stale_ = false;
 };
@@ -83,8 +91,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 protected:
-    int Rows(const PlanResult& plan) const override;
-    QString Cell(const PlanResult& plan, int row, int column) const override;
+    int Rows(const TableSource& table) const override;
+    QString Cell(const TableSource& table, int row, int column) const override;
     bool Bold(int row) const override;
 };
 
@@ -97,8 +105,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 protected:
-    int Rows(const PlanResult& plan) const override;
-    QString Cell(const PlanResult& plan, int row, int column) const override;
+    int Rows(const TableSource& table) const override;
+    QString Cell(const TableSource& table, int row, int column) const override;
 };
 
 // One special repayment as typed: the texts stay as they are until they read as a plan.
@@ -154,24 +162,120 @@ protected:
     std::vector<Row> rows_;
 };
 
-class SpecialsModel : public TypedRowsModel<SpecialText, 5> {
+// The colour of a field or cell that holds a bad input, and what a cell's mark changes.
+QColor InvalidCellColour();
+const QList<int>& MarkRoles();
+
+// A typed table whose rows the user adds and removes, and whose cells a message is about: shown
+// in red with the message as their tip.
+template <class Row, int Columns> class MarkedRowsModel : public TypedRowsModel<Row, Columns> {
+public:
+    using TypedRowsModel<Row, Columns>::TypedRowsModel;
+
+    const std::vector<Row>& Rows() const { return this->rows_; }
+    void SetRows(std::vector<Row> rows) {
+        this->beginResetModel();
+        this->rows_ = std::move(rows);
+        marks_.clear();
+        this->endResetModel();
+    }
+    void Add(const Row& row) {
+        const int at = static_cast<int>(this->rows_.size());
+        this->beginInsertRows(QModelIndex(), at, at);
+        this->rows_.push_back(row);
+        this->endInsertRows();
+    }
+    void Remove(int row) {
+        if (row < 0 || row >= this->rowCount())
+            return;
+        this->beginRemoveRows(QModelIndex(), row, row);
+        this->rows_.erase(this->rows_.begin() + row);
+        marks_.clear();
+        this->endRemoveRows();
+    }
+
+    void MarkInvalid(int row, int column, const QString& message) {
+        marks_.push_back({row, column, message});
+        Repaint(row, column);
+    }
+    void ClearMarks() {
+        std::vector<Mark> old;
+        old.swap(marks_);
+        for (const Mark& m : old)
+            Repaint(m.row, m.column);
+    }
+    bool Invalid(int row, int column) const { return Find(row, column) != nullptr; }
+    QString Problem(int row, int column) const {
+        const Mark* m = Find(row, column);
+        return m ? m->message : QString();
+    }
+
+protected:
+    // A marked cell's colour and tip; none for a cell without a mark. Its description is its
+    // problem, empty without one.
+    QVariant MarkData(const QModelIndex& index, int role) const {
+        if (role == Qt::AccessibleDescriptionRole)
+            return Problem(index.row(), index.column());
+        const Mark* m = Find(index.row(), index.column());
+        if (!m)
+            return {};
+        if (role == Qt::BackgroundRole)
+            return InvalidCellColour();
+        return role == Qt::ToolTipRole ? QVariant(m->message) : QVariant();
+    }
+
+private:
+    struct Mark {
+        int row;
+        int column;
+        QString message;
+    };
+    const Mark* Find(int row, int column) const {
+        for (const Mark& m : marks_)
+            if (m.row == row && m.column == column)
+                return &m;
+        return nullptr;
+    }
+    void Repaint(int row, int column) {
+        if (row >= 0 && row < this->rowCount())
+            emit this->dataChanged(this->index(row, column), this->index(row, column), MarkRoles());
+    }
+    std::vector<Mark> marks_;
+};
+
+// `changed` runs on every change of a typed table's entries (not of their marks).
+void OnEntriesChanged(QAbstractItemModel* model, QObject* context, const std::function<void()>& changed);
+
+// A new row at the end of a typed table, its cell in `column` edited.
+template <class Model, class Row>
+void AddRowAndEdit(QTableView* view, Model* model, const Row& row, int column) {
+    model->Add(row);
+    const QModelIndex cell = model->index(model->rowCount() - 1, column);
+    view->setFocus();
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+}
+
+// The current row of a typed table removed, the one now in its place (or the last) made current.
+template <class Model> void RemoveCurrentRow(QTableView* view, Model* model) {
+    const QModelIndex current = view->currentIndex();
+    if (!current.isValid())
+        return;
+    model->Remove(current.row());
+    if (model->rowCount() > 0)
+        view->setCurrentIndex(model->index(std::min(current.row(), model->rowCount() - 1), 0));
+}
+
+class SpecialsModel : public MarkedRowsModel<SpecialText, 5> {
     Q_OBJECT
 public:
     enum Column { Kind, Value, Month, Repeat, Count, kColumns };
     static_assert(kColumns == 5);
 
-    using TypedRowsModel::TypedRowsModel;
+    using MarkedRowsModel::MarkedRowsModel;
 
-    const std::vector<SpecialText>& Specials() const { return rows_; }
-    void SetSpecials(std::vector<SpecialText> rows);
-    void Add(const SpecialText& row);
-    void Remove(int row);
-
-    // A cell a message is about: shown in red with the message as its tool tip.
-    void MarkInvalid(int row, int column, const QString& message);
-    void ClearMarks();
-    bool Invalid(int row, int column) const;
-    QString Problem(int row, int column) const;
+    const std::vector<SpecialText>& Specials() const { return Rows(); }
+    void SetSpecials(std::vector<SpecialText> rows) { SetRows(std::move(rows)); }
 
     static QString KindText(SpecialKind kind);
     static QString RepeatText(int every);
@@ -183,13 +287,6 @@ public:
 private:
     bool Set(SpecialText& row, int column, const QVariant& value) override;
     void Edited(const QModelIndex& index) override;
-
-    struct Mark {
-        int row;
-        int column;
-        QString message;
-    };
-    std::vector<Mark> marks_;
 };
 
 // A delegate whose list cells are picked from a box: the box shows the cell's value, and a pick
@@ -258,6 +355,12 @@ private:
 };
 
 // Ctrl+C copies the selected cells: TAB between cells, CR LF after every row.
+class PlanTableView;
+
+// A table typed in place (special repayments, payouts): one row selected, every key starting an
+// edit, Tab leaving the table.
+PlanTableView* NewTypedTable(const char* name, const QString& accessibleName, QAbstractItemModel* model);
+
 class PlanTableView : public QTableView {
     Q_OBJECT
 public:

@@ -22,50 +22,46 @@ QString MonthRef(const PlanResult* plan, int month) {
 
 } // namespace
 
+namespace {
+
+// The window's fields name the unit in their captions: a lone amount stands without " €".
+QString FieldText(const std::vector<Cell>& cells, const Separators& seps) {
+    return cells.size() == 1 && cells[0].unit == CellUnit::Euro
+               ? AmountField(cells[0].value, seps)
+               : QString::fromStdString(FormatCells(cells, seps));
+}
+
+// The key figures each shown in a field of their own.
+constexpr std::pair<Figure, QString KeyFigures::*> kFigureFields[] = {
+    {Figure::Payment, &KeyFigures::payment},
+    {Figure::InterestOnlyPayment, &KeyFigures::interestOnlyPayment},
+    {Figure::Term, &KeyFigures::term},
+    {Figure::LastPayment, &KeyFigures::lastPayment},
+    {Figure::InterestTotal, &KeyFigures::interestTotal},
+    {Figure::PaidTotal, &KeyFigures::paidTotal},
+    {Figure::FixedEndBalance, &KeyFigures::fixedEndBalance},
+    {Figure::FixedEndInterest, &KeyFigures::fixedEndInterest},
+    {Figure::EffectiveRate, &KeyFigures::effectiveRate},
+};
+
+// The construction phase's figures by their core label.
+const std::pair<std::string_view, QString KeyFigures::*> kConstructionFields[] = {
+    {"Bauzeitzinsen", &KeyFigures::constructionInterest},
+    {"Bereitstellungszinsen", &KeyFigures::commitment},
+    {"Effektivzins mit Bauphase", &KeyFigures::effectiveRateWithConstruction},
+    {kExitRightLabel, &KeyFigures::exitRight},
+};
+
+} // namespace
+
 KeyFigures MakeKeyFigures(const PlanInput& in, const PlanResult& plan, const Separators& seps) {
     KeyFigures k;
     for (const FigureRow& row : KeyFigureRows(in, plan)) {
         if (!row.key)
             continue;
-        // The window's fields name the unit in their captions: a lone amount stands without " €".
-        const QString text = row.cells.size() == 1 && row.cells[0].unit == CellUnit::Euro
-                                 ? AmountField(row.cells[0].value, seps)
-                                 : QString::fromStdString(FormatCells(row.cells, seps));
-        switch (row.figure) {
-        case Figure::Payment:
-            k.payment = text;
-            break;
-        case Figure::InterestOnlyPayment:
-            k.interestOnlyPayment = text;
-            break;
-        case Figure::Term:
-            k.term = text;
-            break;
-        case Figure::LastPayment:
-            k.lastPayment = text;
-            break;
-        case Figure::InterestTotal:
-            k.interestTotal = text;
-            break;
-        case Figure::PaidTotal:
-            k.paidTotal = text;
-            break;
-        case Figure::FixedEndBalance:
-            k.fixedEndBalance = text;
-            break;
-        case Figure::FixedEndInterest:
-            k.fixedEndInterest = text;
-            break;
-        case Figure::Saving:
-            k.savingInterest = AmountField(row.cells[0].value, seps);
-            k.savingMonths = Duration(plan.saving->months);
-            break;
-        case Figure::EffectiveRate:
-            k.effectiveRate = text;
-            break;
-        default:
-            break;
-        }
+        for (const auto& [figure, field] : kFigureFields)
+            if (row.figure == figure)
+                k.*field = FieldText(row.cells, seps);
     }
     if (plan.saving) {
         const SavingWords w = SavingWordsOf(plan);
@@ -75,19 +71,10 @@ KeyFigures MakeKeyFigures(const PlanInput& in, const PlanResult& plan, const Sep
         k.savingMonthsLabel = QString::fromStdString(w.monthsLabel);
     }
     k.notes = QString::fromStdString(PlanNotesText(in, plan)).trimmed();
-    for (const ConstructionFigure& f : ConstructionFigures(plan)) {
-        const QString text = f.cells.size() == 1 && f.cells[0].unit == CellUnit::Euro
-                                 ? AmountField(f.cells[0].value, seps)
-                                 : QString::fromStdString(FormatCells(f.cells, seps));
-        if (f.label == "Bauzeitzinsen")
-            k.constructionInterest = text;
-        else if (f.label == "Bereitstellungszinsen")
-            k.commitment = text;
-        else if (f.label == "Effektivzins mit Bauphase")
-            k.effectiveRateWithConstruction = text;
-        else if (f.label == kExitRightLabel)
-            k.exitRight = text;
-    }
+    for (const ConstructionFigure& f : ConstructionFigures(plan))
+        for (const auto& [label, field] : kConstructionFields)
+            if (f.label == label)
+                k.*field = FieldText(f.cells, seps);
     return k;
 }
 

@@ -1,12 +1,14 @@
 #include "cli/financingreport.h"
 
 #include "cli/planreport.h"
+#include "cli/summarylines.h"
 #include "core/constructiontables.h"
 #include "core/financingtables.h"
 #include "core/plancsv.h"
 #include "platform/financingfile.h"
 #include "platform/planfile.h"
 #include "platform/planobject.h"
+#include "platform/planreader.h"
 
 #include <utility>
 #include <vector>
@@ -16,60 +18,15 @@ namespace valtrin {
 namespace {
 
 using Json = nlohmann::ordered_json;
-using Lines = std::vector<std::pair<std::string, std::string>>;
 
 const Separators kGerman{",", "."};
 
-void AppendSection(std::string& out, const char* title, const Lines& lines) {
+template <class Row>
+void AppendSection(std::string& out, SummaryLines& lines, const char* title, const std::vector<Row>& rows) {
     out += '\n';
     out += title;
     out += '\n';
-    AppendAlignedLines(out, lines);
-}
-
-template <class Row> Lines LinesOf(const std::vector<Row>& rows) {
-    Lines lines;
-    for (const Row& r : rows)
-        lines.emplace_back(Printable(r.label), Printable(FormatCells(r.cells, kGerman)));
-    return lines;
-}
-
-// Characters, not bytes, so that "ä" lines up.
-std::size_t Width(std::string_view s) {
-    std::size_t n = 0;
-    for (unsigned char ch : s)
-        n += (ch & 0xC0) != 0x80;
-    return n;
-}
-
-// The heads and rows in columns two blanks apart; the figures' columns aligned to the right.
-std::string TextTable(const StressTable& t) {
-    std::vector<std::vector<std::string>> texts(1, std::vector<std::string>(t.heads.begin(), t.heads.end()));
-    std::vector<bool> right(t.heads.size(), false);
-    for (const auto& row : t.rows) {
-        std::vector<std::string>& line = texts.emplace_back();
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            line.push_back(Printable(FormatCells(row[c], kGerman)));
-            if (!row[c].empty() && row[c].front().unit != CellUnit::Text)
-                right[c] = true;
-        }
-    }
-    std::vector<std::size_t> width(t.heads.size(), 0);
-    for (const auto& line : texts)
-        for (std::size_t c = 0; c < line.size(); ++c)
-            width[c] = std::max(width[c], Width(line[c]));
-    std::string out;
-    for (const auto& line : texts) {
-        std::string text;
-        for (std::size_t c = 0; c < line.size(); ++c) {
-            const std::string pad(width[c] - Width(line[c]), ' ');
-            text += c > 0 ? "  " : "";
-            text += right[c] ? pad + line[c] : line[c] + pad;
-        }
-        text.erase(text.find_last_not_of(' ') + 1);
-        out += text + "\n";
-    }
-    return out;
+    lines.AppendLines(out, rows);
 }
 
 Json BudgetJson(const Financing& f) {
@@ -110,19 +67,20 @@ std::string FinancingSummaryText(const FinancingInput& in, const Financing& f) {
         out += Printable(in.name);
         out += "\n\n";
     }
-    AppendAlignedLines(out, LinesOf(CostRows(in, f)));
-    if (const Lines loans = LinesOf(LoanRows(in, f)); !loans.empty())
-        AppendSection(out, "Darlehen", loans);
-    if (const Lines burden = LinesOf(BurdenRows(f)); !burden.empty())
-        AppendSection(out, "Monatliche Belastung", burden);
-    AppendSection(out, "Ergebnis", LinesOf(ResultRows(f)));
-    if (f.construction)
-        AppendSection(out, "Bauphase (vor der ersten Rate)", LinesOf(FinancingConstructionFigures(in, f)));
+    SummaryLines lines;
+    lines.AppendLines(out, CostRows(in, f));
+    if (const auto loans = LoanRows(in, f); !loans.empty())
+        AppendSection(out, lines, "Darlehen", loans);
+    if (const auto burden = BurdenRows(f); !burden.empty())
+        AppendSection(out, lines, "Monatliche Belastung", burden);
+    AppendSection(out, lines, "Ergebnis", ResultRows(f));
+    if (f.combined.construction)
+        AppendSection(out, lines, "Bauphase (vor der ersten Rate)", FinancingConstructionFigures(in, f));
     if (f.budget)
-        AppendSection(out, "Haushalt", LinesOf(BudgetRows(in, f)));
+        AppendSection(out, lines, "Haushalt", BudgetRows(in, f));
     if (!f.stress.empty()) {
         out += "\nAnschlussrisiko (Rate nach der Zinsbindung)\n";
-        out += TextTable(StressRows(in, f));
+        lines.AppendTable(out, StressRows(in, f));
     }
     out += std::string("\n") + kPlanMethodNote + "\n";
     return out;
@@ -142,7 +100,7 @@ Json NotaryDetailJson(const NotaryDetail& d) {
 }
 
 std::string FinancingJson(const FinancingInput&, const Financing& f) {
-    const PlanResult& c = f.combined;
+    const CombinedMonths& c = f.combined;
     Json j;
     j["costs"] = {{"transfer_tax", Money(f.costs.transferTax)},
                   {"notary", Money(f.costs.notary)},
@@ -159,9 +117,11 @@ std::string FinancingJson(const FinancingInput&, const Financing& f) {
         parts.push_back(PlanJsonObject(p));
     j["parts"] = std::move(parts);
     // The totals, years and rows as the plan's JSON writes them.
-    Json combined = PlanJsonObject(c);
-    for (const char* key : {"months", "interest_total", "repayment_total", "special_total", "paid_total"})
-        j[key] = std::move(combined[key]);
+    j["months"] = c.months;
+    j["interest_total"] = Money(c.interestTotal);
+    j["repayment_total"] = Money(c.repaymentTotal);
+    j["special_total"] = Money(c.specialTotal);
+    j["paid_total"] = Money(c.paidTotal);
     if (f.grantTotal > 0)
         j["grant_total"] = Money(f.grantTotal);
     j["first_payment_total"] = Money(f.firstPaymentTotal);
@@ -171,10 +131,10 @@ std::string FinancingJson(const FinancingInput&, const Financing& f) {
         burden.push_back({{"from", s.from}, {"to", s.to}, {"payment", Money(s.payment)}});
     j["burden"] = std::move(burden);
     j["effective_rate"] = c.effectiveRate ? Json(ScaledText(*c.effectiveRate, 2, '.')) : Json(nullptr);
-    if (f.construction)
-        AddConstructionJson(j, *f.construction);
-    j["years"] = std::move(combined["years"]);
-    j["rows"] = std::move(combined["rows"]);
+    if (f.combined.construction)
+        AddConstructionJson(j, *f.combined.construction);
+    j["years"] = YearsJson(c);
+    j["rows"] = RowsJson(c);
     j["budget"] = BudgetJson(f);
     j["max_loan"] = f.maxLoan ? Json(Money(*f.maxLoan)) : Json(nullptr);
     j["max_price"] = f.maxPrice ? Json(Money(*f.maxPrice)) : Json(nullptr);
@@ -186,16 +146,24 @@ std::optional<FinancingRun> RunFinancingFile(const std::string& path, FinancingO
                                              char decimalPoint, OtherFile& other) {
     ComputedFinancingFile file;
     try {
-        const std::string text = planobject::ReadFileText(path);
-        try {
-            other.tree = planobject::ParseTree(text);
-        } catch (const PlanFileError& e) {
-            other.refusal = e;
+        other.text = planobject::ReadFileText(path);
+        // The format as the program writes it, first; only a file without it is parsed to find it.
+        const std::string_view leading = planreader::LeadingFormat(other.text);
+        if (leading == kPlanFormat)
             return std::nullopt;
+        if (leading == kFinancingFormat) {
+            file = ParseAndComputeFinancingText(other.text);
+        } else {
+            try {
+                other.tree = planobject::ParseTree(other.text);
+            } catch (const PlanFileError& e) {
+                other.refusal = e;
+                return std::nullopt;
+            }
+            if (FileFormatOf(*other.tree) != kFinancingFormat)
+                return std::nullopt;
+            file = ComputeFinancingFile(*other.tree);
         }
-        if (FileFormatOf(other.tree) != kFinancingFormat)
-            return std::nullopt;
-        file = ComputeFinancingFile(other.tree);
     } catch (const PlanFileError& e) {
         return FinancingRun{"", std::string(e.what())};
     }
@@ -212,6 +180,12 @@ std::optional<FinancingRun> RunFinancingFile(const std::string& path, FinancingO
         break;
     }
     return FinancingRun{FinancingMonthTableCsv(in, f, decimalPoint), std::nullopt};
+}
+
+ComputedPlanFile ComputeOtherFile(const OtherFile& other, PlanTables tables) {
+    if (other.refusal)
+        throw *other.refusal;
+    return other.tree ? ComputePlanFile(*other.tree, tables) : ParseAndComputePlanText(other.text, tables);
 }
 
 } // namespace valtrin

@@ -23,11 +23,15 @@ struct FinancingRun {
     std::optional<std::string> error; // the file's refusal, a bad input
 };
 
-// A file that is no financing file, for the plan reader: its tree, or why its text is no JSON.
+// A file that is no financing file, for the plan reader: its text, its tree where the format had
+// to be looked up in it, or why its text is no JSON.
 struct OtherFile {
-    planobject::JsonTree tree;
+    std::string text;
+    std::optional<planobject::JsonTree> tree;
     std::optional<PlanFileError> refusal;
 };
+// Its plan, read once (PlanFileError).
+ComputedPlanFile ComputeOtherFile(const OtherFile& other, PlanTables tables);
 
 // The output of the file at `path` when it is a financing file (or cannot be read), else none:
 // then `other` holds the file for the plan reader. The file is read and parsed once, so a pipe

@@ -341,9 +341,7 @@ int Run(int argc, char** argv) {
                     text += fin->text;
                     continue;
                 }
-                if (other.refusal)
-                    throw *other.refusal;
-                const ComputedPlanFile file = ComputePlanFile(other.tree, PlanTables::None);
+                const ComputedPlanFile file = ComputeOtherFile(other, PlanTables::None);
                 AppendHeading(text, path);
                 AppendPlanSummary(text, file.input, file.plan);
             } catch (const PlanFileError& e) {
@@ -375,9 +373,7 @@ int Run(int argc, char** argv) {
     }
     ComputedPlanFile file;
     try {
-        if (other.refusal)
-            throw *other.refusal;
-        file = ComputePlanFile(other.tree, o.output == Output::Summary ? PlanTables::None : PlanTables::All);
+        file = ComputeOtherFile(other, o.output == Output::Summary ? PlanTables::None : PlanTables::All);
     } catch (const PlanFileError& e) {
         Complain(path + ": " + e.what());
         return kBadInput;

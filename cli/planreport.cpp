@@ -20,15 +20,14 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Characters, not bytes, so that "ä" lines up.
+} // namespace
+
 std::size_t Width(std::string_view s) {
     std::size_t n = 0;
     for (unsigned char ch : s)
         n += (ch & 0xC0) != 0x80;
     return n;
 }
-
-} // namespace
 
 std::string Euro(Cents c) {
     return AmountText(c, ',', ".") + " €";
@@ -176,6 +175,49 @@ void AddConstructionJson(nlohmann::ordered_json& j, const Construction& c) {
     }
 }
 
+namespace {
+
+// Amounts as decimal strings with a point; the year as a number, the month as its number and label.
+Json CellsObject(const std::vector<Column>& columns, const std::vector<Cell>& cells, Json o) {
+    const Separators point{".", {}};
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const Cell& cell = cells[c];
+        if (cell.unit == CellUnit::Whole)
+            o[std::string(columns[c].key)] = cell.value;
+        else
+            o[std::string(columns[c].key)] = FormatCell(cell, point);
+    }
+    return o;
+}
+
+} // namespace
+
+nlohmann::ordered_json YearsJson(const TableSource& table) {
+    Json years = Json::array();
+    for (std::size_t i = 0; i < table.years.size(); ++i)
+        years.push_back(CellsObject(YearColumns(table), YearRow(table, i), Json::object()));
+    return years;
+}
+
+nlohmann::ordered_json RowsJson(const TableSource& table) {
+    // The keys in the order the file has always had them.
+    static const char* const kRowKeys[] = {"month",     "label", "balance_before", "interest",
+                                           "repayment", "paid",  "special",        "balance"};
+    Json rows = Json::array();
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+        const Json cells =
+            CellsObject(MonthColumns(table), MonthRow(table, i), {{"month", table.rows[i].month}});
+        Json o;
+        for (const char* key : kRowKeys) {
+            if (table.grant && std::string_view(key) == "balance")
+                o["grant"] = cells["grant"];
+            o[key] = cells[key];
+        }
+        rows.push_back(std::move(o));
+    }
+    return rows;
+}
+
 nlohmann::ordered_json PlanJsonObject(const PlanResult& plan) {
     Json j;
     j["payment"] = Money(plan.payment);
@@ -201,37 +243,8 @@ nlohmann::ordered_json PlanJsonObject(const PlanResult& plan) {
         j["saving"] = {{"interest", Money(plan.saving->interest)}, {"months", plan.saving->months}};
     if (plan.construction)
         AddConstructionJson(j, *plan.construction);
-    // Amounts as decimal strings with a point; the year as a number, the month as its number and label.
-    const Separators point{".", {}};
-    auto object = [&point](const std::vector<Column>& columns, const std::vector<Cell>& cells, Json o) {
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            const Cell& cell = cells[c];
-            if (cell.unit == CellUnit::Whole)
-                o[std::string(columns[c].key)] = cell.value;
-            else
-                o[std::string(columns[c].key)] = FormatCell(cell, point);
-        }
-        return o;
-    };
-    Json years = Json::array();
-    for (std::size_t i = 0; i < plan.years.size(); ++i)
-        years.push_back(object(YearColumns(plan), YearRow(plan, i), Json::object()));
-    j["years"] = std::move(years);
-    // The keys in the order the file has always had them.
-    static const char* const kRowKeys[] = {"month",     "label", "balance_before", "interest",
-                                           "repayment", "paid",  "special",        "balance"};
-    Json rows = Json::array();
-    for (std::size_t i = 0; i < plan.rows.size(); ++i) {
-        const Json cells = object(MonthColumns(plan), MonthRow(plan, i), {{"month", plan.rows[i].month}});
-        Json o;
-        for (const char* key : kRowKeys) {
-            if (plan.grant && std::string_view(key) == "balance")
-                o["grant"] = cells["grant"];
-            o[key] = cells[key];
-        }
-        rows.push_back(std::move(o));
-    }
-    j["rows"] = std::move(rows);
+    j["years"] = YearsJson(plan);
+    j["rows"] = RowsJson(plan);
     return j;
 }
 

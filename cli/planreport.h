@@ -2,10 +2,12 @@
 #pragma once
 
 #include "core/plan.h"
+#include "core/tablesource.h"
 
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,11 +28,17 @@ void AddConstructionJson(nlohmann::ordered_json& j, const Construction& c);
 // rate as "2.78" (null above 10 000 %). Keys that do not apply are left out.
 std::string PlanJson(const PlanResult& plan);
 nlohmann::ordered_json PlanJsonObject(const PlanResult& plan);
+// Its "years" and "rows" arrays, of a plan or of a financing's combined months.
+nlohmann::ordered_json YearsJson(const TableSource& table);
+nlohmann::ordered_json RowsJson(const TableSource& table);
 
 // "1.251,97 €", "3,6 %", and an amount as JSON writes it: "1251.97".
 std::string Euro(Cents c);
 std::string Percent(Rate r);
 std::string Money(Cents c);
+
+// A text's width on a terminal: characters, not bytes, so that "ä" lines up.
+std::size_t Width(std::string_view s);
 
 // "label: value" lines with the values in one column.
 std::string AlignedLines(const std::vector<std::pair<std::string, std::string>>& lines);

@@ -2,23 +2,16 @@
 
 #include "cells/planwidgets.h"
 #include "pages/pageframe.h"
-#include "platform/atomicfile.h"
 #include "platform/planfile.h"
-#include "platform/plansettings.h"
 #include "shell/savequestion.h"
-#include "ui/windowplace.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -36,14 +29,17 @@ const QString kCaption = QStringLiteral("Valtrin - Angebote vergleichen");
 // ---------------------------------------------------------------------------------------------
 // The window
 
-TCompareForm::TCompareForm(CompareHost host, QWidget* parent) : QMainWindow(parent), host_(std::move(host)) {
+TCompareForm::TCompareForm(CompareHost host, QWidget* parent)
+    : QMainWindow(parent), host_(std::move(host)), section_(this, kSection, host_.iniPath, false) {
     Name(this, "CompareForm");
     setWindowTitle(kCaption);
     if (!host_.windowIcon.isNull())
         setWindowIcon(host_.windowIcon);
     CreateControls();
     Recompute();
-    RestorePlace();
+    // Room for four offers.
+    section_.RestorePlace(minimumSizeHint().expandedTo(QSize(
+        compareTable->minimumWidth() + 2 * compareTable->horizontalHeader()->minimumSectionSize() + 24, 0)));
 }
 
 TCompareForm::~TCompareForm() = default;
@@ -300,27 +296,15 @@ void TCompareForm::UpdateButtons() {
 // ---------------------------------------------------------------------------------------------
 // Offers
 
-QStringList TCompareForm::ChooseFiles(bool save) {
-    QFileDialog dialog(this,
-                       save ? QStringLiteral("PDF exportieren") : QStringLiteral("Plandateien hinzufügen"));
-    dialog.setObjectName(QStringLiteral("compareFileDialog"));
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFiles);
-    dialog.setNameFilters(save ? QStringList{QStringLiteral("PDF-Dokument (*.pdf)")}
-                               : QStringList{QStringLiteral("Finanzierungspläne (*.json)"),
-                                             QStringLiteral("Alle Dateien (*)")});
-    if (save)
-        dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    if (!folder_.isEmpty())
-        dialog.setDirectory(folder_);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    folder_ = dialog.directory().absolutePath();
-    return dialog.selectedFiles();
-}
-
 void TCompareForm::AddClick() {
-    for (const QString& path : ChooseFiles(false)) {
+    const QStringList paths =
+        section_.Choose({QStringLiteral("Plandateien hinzufügen"),
+                         false,
+                         {QStringLiteral("Finanzierungspläne (*.json)"), QStringLiteral("Alle Dateien (*)")},
+                         QString(),
+                         QString(),
+                         true});
+    for (const QString& path : paths) {
         if (offers_.size() >= std::size_t(kCompareMaxOffers)) {
             ShowError(QStringLiteral("Höchstens %1 Angebote: %2 nicht hinzugefügt")
                           .arg(kCompareMaxOffers)
@@ -347,7 +331,7 @@ bool TCompareForm::AddFile(const QString& path) {
     if (in.name.empty())
         in.name = OfferFileStem(path).toStdString();
     offers_.push_back({std::move(in), QFileInfo(path).absoluteFilePath()});
-    folder_ = QFileInfo(path).absolutePath();
+    section_.Used(path);
     compareTable->setCurrentIndex(QModelIndex());
     Recompute();
     return true;
@@ -412,7 +396,11 @@ void TCompareForm::CopyClick() {
 void TCompareForm::ExportClick() {
     if (!ShownComparison())
         return;
-    const QStringList path = ChooseFiles(true);
+    const QStringList path = section_.Choose({QStringLiteral("PDF exportieren"),
+                                              true,
+                                              {QStringLiteral("PDF-Dokument (*.pdf)")},
+                                              QString(),
+                                              QString()});
     if (!path.isEmpty())
         ExportFile(path.front());
 }
@@ -423,15 +411,7 @@ bool TCompareForm::ExportFile(const QString& path) {
         ShowError(QStringLiteral("Nicht exportiert: mindestens zwei Angebote hinzufügen"));
         return false;
     }
-    const QByteArray pdf = ComparisonPdf(*cmp, QDate::currentDate());
-    try {
-        WriteFileAtomically(LocalPath(path),
-                            std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
-    } catch (const FileWriteError& e) {
-        ShowError(Text(e.what()));
-        return false;
-    }
-    return true;
+    return WriteExport(path, ComparisonPdf(*cmp, QDate::currentDate()).toStdString());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -468,32 +448,6 @@ void TCompareForm::keyPressEvent(QKeyEvent* e) {
 
 void TCompareForm::closeEvent(QCloseEvent* e) {
     // The offers stay for the next opening; only the place is kept across runs.
-    SavePlace();
+    section_.SavePlace();
     e->accept();
-}
-
-void TCompareForm::RestorePlace() {
-    const PlanWindowSettings saved = Settings().Read();
-    // Room for four offers; never larger than the screen.
-    const QSize want = minimumSizeHint().expandedTo(QSize(
-        compareTable->minimumWidth() + 2 * compareTable->horizontalHeader()->minimumSectionSize() + 24, 0));
-    WindowPlaceRecord place = saved.place;
-    place.maximized.reset();
-    ApplyWindowPlace(this, want, place);
-    folder_ = QString::fromStdString(saved.folder);
-}
-
-void TCompareForm::SavePlace() {
-    PlanWindowSettings s;
-    s.place = WindowPlaceOf(this, false);
-    s.folder = folder_.toStdString();
-    try {
-        Settings().Write(s, PlanSettingsFile::Place | PlanSettingsFile::Folder);
-    } catch (const std::exception&) {
-        // The main window writes the same file at the program's end and reports a failure then.
-    }
-}
-
-PlanSettingsFile TCompareForm::Settings() const {
-    return PlanSettingsFile(host_.iniPath.isEmpty() ? std::string() : LocalPath(host_.iniPath), kSection);
 }

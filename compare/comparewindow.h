@@ -6,7 +6,7 @@
 #include "core/compare.h"
 #include "core/plan.h"
 #include "modules/hostinterface.h"
-#include "platform/plansettings.h"
+#include "shell/windowsection.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
@@ -120,13 +120,11 @@ private:
     void UpdateButtons();
     void FitTableHeight();
     int CurrentColumn() const;
-    QStringList ChooseFiles(bool save);
-    void RestorePlace();
-    void SavePlace();
-    valtrin::PlanSettingsFile Settings() const;
 
     valtrin::CompareHost host_;
     valtrin::plan::CompareModel* model_ = nullptr;
     std::vector<Offer> offers_;
-    QString folder_; // where the last file was chosen
+    // The place, and the folder the file dialog opens in; no recently used files, as nothing is
+    // kept in a file of its own.
+    valtrin::plan::WindowSection section_;
 };

@@ -299,7 +299,8 @@ std::optional<ExitRight> ExitRightOf(const PlanInput& in, const PlanResult& plan
 
 void EffectiveRateOf(const PlanInput& in, const PlanResult& plan, Construction& c) {
     std::vector<CashFlow> flows;
-    AppendRealFlows(in, plan, &c, c.tranches.front().date, flows);
+    // Beside the plan's effective rate, the lender's too: a grant as if the borrower paid it.
+    AppendRealFlows(in, plan, &c, c.tranches.front().date, flows, true);
     const RateRoot root = SolveEffectiveRate(flows);
     if (root.kind == RateRoot::Kind::Found) {
         c.effectiveRateRoot = root.percent;
@@ -318,7 +319,7 @@ CalendarDay FirstPayoutDay(const PlanInput& in) {
 }
 
 void AppendRealFlows(const PlanInput& in, const PlanResult& plan, const Construction* construction,
-                     CalendarDay origin, std::vector<CashFlow>& flows) {
+                     CalendarDay origin, std::vector<CashFlow>& flows, bool grantPaid) {
     const YearMonth first = *in.firstPayment;
     const Cents charges = in.fees + PercentOf(in.principal, in.disagio);
     if (construction) {
@@ -340,7 +341,7 @@ void AppendRealFlows(const PlanInput& in, const PlanResult& plan, const Construc
     const int last = cut ? plan.fixedEnd->month : plan.months;
     for (int m = 1; m <= last; ++m) {
         const PlanRow& row = plan.rows[m - 1];
-        Cents out = row.paid + row.special;
+        Cents out = row.paid + row.special + (grantPaid ? row.grant : 0);
         if (cut && m == last)
             out += plan.fixedEnd->balance;
         flows.push_back(

@@ -49,8 +49,10 @@ CalendarDay FirstPayoutDay(const PlanInput& input);
 // The plan's real cash flows in years from `origin` (CashFlow's signs): each payout on its day (the
 // first less fees and disagio), each construction payment and regular payment at its month's end,
 // the balance at the fixed period's end. `construction` may be none for a plan paid out at once.
+// A repayment grant counts as paid at its month's end with `grantPaid` (the lender's figure, as
+// the plan's effective rate counts it), else not at all (the borrower's, as a financing's).
 void AppendRealFlows(const PlanInput& input, const PlanResult& plan, const Construction* construction,
-                     CalendarDay origin, std::vector<CashFlow>& flows);
+                     CalendarDay origin, std::vector<CashFlow>& flows, bool grantPaid = false);
 
 // The construction phase of a valid dated plan, from its regular plan as ComputePlan gives it
 // (the month rows are computed again when `regular` has none).

@@ -47,7 +47,7 @@ YearShare ShareOf(const Construction& c, int year) {
 }
 
 // The years of construction months before the first regular year, in order.
-std::vector<int> EarlyYears(const PlanResult& plan) {
+std::vector<int> EarlyYears(const TableSource& plan) {
     std::vector<int> years;
     for (const ConstructionRow& r : plan.construction->rows)
         if ((plan.years.empty() || r.year < plan.years.front().year) &&
@@ -104,9 +104,9 @@ std::vector<ConstructionFigure> ConstructionFigures(const PlanResult& plan) {
 
 std::vector<ConstructionFigure> FinancingConstructionFigures(const FinancingInput& in, const Financing& f) {
     std::vector<ConstructionFigure> out;
-    if (!f.construction)
+    if (!f.combined.construction)
         return out;
-    const Construction& c = *f.construction;
+    const Construction& c = *f.combined.construction;
     out.push_back({"Bauphase", {Text(ConstructionMonthsText(c))}});
     out.push_back({"Bauzeitzinsen", {Euro(c.interest)}});
     if (c.withCommitment)
@@ -124,7 +124,7 @@ std::vector<ConstructionFigure> FinancingConstructionFigures(const FinancingInpu
     return out;
 }
 
-std::vector<Column> DatedMonthColumns(const PlanResult& plan) {
+std::vector<Column> DatedMonthColumns(const TableSource& plan) {
     std::vector<Column> columns = MonthColumns(plan);
     if (plan.construction && plan.construction->withCommitment)
         columns.insert(columns.begin() + 4,
@@ -132,11 +132,11 @@ std::vector<Column> DatedMonthColumns(const PlanResult& plan) {
     return columns;
 }
 
-std::size_t DatedMonthRowCount(const PlanResult& plan) {
+std::size_t DatedMonthRowCount(const TableSource& plan) {
     return (plan.construction ? plan.construction->rows.size() : 0) + plan.rows.size();
 }
 
-std::vector<Cell> DatedMonthRow(const PlanResult& plan, std::size_t row) {
+std::vector<Cell> DatedMonthRow(const TableSource& plan, std::size_t row) {
     const std::size_t early = plan.construction ? plan.construction->rows.size() : 0;
     const bool commitment = plan.construction && plan.construction->withCommitment;
     if (row >= early) {
@@ -160,7 +160,7 @@ std::vector<Cell> DatedMonthRow(const PlanResult& plan, std::size_t row) {
     return cells;
 }
 
-std::vector<Column> DatedYearColumns(const PlanResult& plan) {
+std::vector<Column> DatedYearColumns(const TableSource& plan) {
     std::vector<Column> columns = YearColumns(plan);
     if (plan.construction && plan.construction->withCommitment)
         columns.insert(columns.begin() + 2,
@@ -168,11 +168,11 @@ std::vector<Column> DatedYearColumns(const PlanResult& plan) {
     return columns;
 }
 
-std::size_t DatedYearCount(const PlanResult& plan) {
+std::size_t DatedYearCount(const TableSource& plan) {
     return (plan.construction ? EarlyYears(plan).size() : 0) + plan.years.size();
 }
 
-std::vector<Cell> DatedYearRow(const PlanResult& plan, std::size_t row) {
+std::vector<Cell> DatedYearRow(const TableSource& plan, std::size_t row) {
     if (!plan.construction)
         return YearRow(plan, row);
     const Construction& c = *plan.construction;

@@ -35,16 +35,16 @@ std::string ConstructionMonthLabel(const ConstructionRow& row);
 
 // The month table of a dated plan: the construction months first, then the regular ones; with a
 // commitment rate a column "Bereitstellungszinsen" after "Zinsen".
-std::vector<Column> DatedMonthColumns(const PlanResult& plan);
-std::size_t DatedMonthRowCount(const PlanResult& plan);
-std::vector<Cell> DatedMonthRow(const PlanResult& plan, std::size_t row);
+std::vector<Column> DatedMonthColumns(const TableSource& plan);
+std::size_t DatedMonthRowCount(const TableSource& plan);
+std::vector<Cell> DatedMonthRow(const TableSource& plan, std::size_t row);
 
 // The year table of a dated plan: each construction month in the year it is paid, a year before
 // the first payment's with a row of its own; with a commitment rate a column
 // "Bereitstellungszinsen" after "Zinsen". Rows without the sum row; `row` == DatedYearCount is it.
 // An undated plan's are YearColumns and YearRow.
-std::vector<Column> DatedYearColumns(const PlanResult& plan);
-std::size_t DatedYearCount(const PlanResult& plan);
-std::vector<Cell> DatedYearRow(const PlanResult& plan, std::size_t row);
+std::vector<Column> DatedYearColumns(const TableSource& plan);
+std::size_t DatedYearCount(const TableSource& plan);
+std::vector<Cell> DatedYearRow(const TableSource& plan, std::size_t row);
 
 } // namespace valtrin

@@ -87,7 +87,7 @@ const PlanRow* RowOf(const PlanResult& plan, int month) {
 }
 
 void Combine(const FinancingInput& in, Financing& f) {
-    PlanResult& c = f.combined;
+    CombinedMonths& c = f.combined;
     c.firstPayment = in.firstPayment;
     for (const PlanResult& p : f.parts) {
         c.months = std::max(c.months, p.months);
@@ -124,11 +124,8 @@ void Combine(const FinancingInput& in, Financing& f) {
             f.burden.back().to = m;
         f.maxPayment = std::max(f.maxPayment, row.paid);
     }
-    if (!c.rows.empty()) {
-        c.payment = c.rows.front().paid;
-        c.lastPayment = c.rows.back().paid;
-    }
-    f.firstPaymentTotal = c.payment;
+    if (!c.rows.empty())
+        f.firstPaymentTotal = c.rows.front().paid;
     c.years = YearsOf(c.rows, c.firstPayment);
 }
 

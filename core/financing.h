@@ -209,6 +209,27 @@ struct StressPart {
     std::array<StressScenario, 3> scenarios; // the assumed rate, + 2 and + 4 points
 };
 
+// The loans added up month by month: a table, not a plan (it has no fixed-rate end and no saving
+// of its own). A part that has ended adds 0.
+struct CombinedMonths {
+    std::optional<YearMonth> firstPayment;
+    int months = 0; // of the longest loan
+    Cents interestTotal = 0;
+    Cents repaymentTotal = 0;
+    Cents specialTotal = 0;
+    Cents paidTotal = 0;
+    // All parts' grants in one column; the month is the first granting part's.
+    std::optional<PlanGrant> grant;
+    // Of the whole financing, in hundredths of a percent; empty when it lies above 10 000 %.
+    std::optional<std::int64_t> effectiveRate;
+    double effectiveRateRoot = 0;
+    std::vector<PlanRow> rows;
+    std::vector<PlanYear> years;
+    // When a part is paid out in tranches: the parts' construction months summed by calendar month,
+    // with the effective rate of the real cash flows (financingconstruction.h).
+    std::optional<Construction> construction;
+};
+
 // The share of the net income a bank lets the loans take at most.
 inline constexpr Rate kBudgetIncomeShare{35'000'000};
 
@@ -219,9 +240,7 @@ struct Financing {
     Cents gap = 0;                   // positive: a financing gap; negative: more borrowed than needed
     std::optional<std::int64_t> ltv; // hundredths of a percent; none without a price
     std::vector<PlanResult> parts;
-    // The parts added up month by month, with its years and totals (payment: the first month's
-    // total, effective rate: of the whole financing). A part that has ended adds 0.
-    PlanResult combined;
+    CombinedMonths combined;
     Cents firstPaymentTotal = 0;
     Cents maxPayment = 0;
     std::vector<BurdenSegment> burden;
@@ -233,9 +252,6 @@ struct Financing {
     std::optional<Cents> maxPrice;
     Cents grantTotal = 0; // the parts' repayment grants
     std::vector<StressPart> stress;
-    // When a part is paid out in tranches: the construction months of all parts by calendar month,
-    // with the effective rate of the real cash flows (financingconstruction.h).
-    std::optional<Construction> construction;
 };
 
 // Throws FinancingError for an input out of its range.

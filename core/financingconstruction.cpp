@@ -75,7 +75,7 @@ void AddFinancingConstruction(const FinancingInput& in, Financing& f) {
         c.effectiveRateRoot = root.percent;
         c.effectiveRate = RoundRateHundredths(root.percent);
     }
-    f.construction = std::move(c);
+    f.combined.construction = std::move(c);
 }
 
 } // namespace valtrin

@@ -6,7 +6,7 @@
 
 namespace valtrin {
 
-// Sets f.construction when a part is dated (the parts' plans computed, f.combined made); the
+// Sets f.combined.construction when a part is dated (the parts' plans computed, f.combined made); the
 // construction months' payments count in f.maxPayment like every month's.
 void AddFinancingConstruction(const FinancingInput& input, Financing& f);
 

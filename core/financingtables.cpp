@@ -1,5 +1,6 @@
 #include "core/financingtables.h"
 
+#include "core/constructiontables.h"
 #include "core/plancsv.h"
 
 #include <algorithm>
@@ -168,7 +169,7 @@ std::vector<FinancingRow> CostRows(const FinancingInput& in, const Financing& f)
 }
 
 std::vector<FinancingRow> ResultRows(const Financing& f) {
-    const PlanResult& c = f.combined;
+    const CombinedMonths& c = f.combined;
     std::vector<FinancingRow> rows;
     rows.push_back(Row(F::FirstPayment, {Euro(f.firstPaymentTotal)}));
     rows.push_back(Row(F::MaxPayment, {Euro(f.maxPayment)}));
@@ -347,16 +348,35 @@ StressTable StressRows(const FinancingInput& in, const Financing& f) {
 
 std::vector<std::string> FinancingMonthHeads(const FinancingInput& in, const Financing& f) {
     std::vector<std::string> heads;
-    for (const Column& c : MonthColumns(f.combined))
+    for (const Column& c : DatedMonthColumns(f.combined))
         heads.emplace_back(c.head);
     for (std::size_t k = 0; k < in.parts.size(); ++k)
         heads.push_back("Rate " + PartName(in, static_cast<int>(k)));
     return heads;
 }
 
+std::size_t FinancingMonthCount(const Financing& f) {
+    return DatedMonthRowCount(f.combined);
+}
+
 std::vector<Cell> FinancingMonthRow(const Financing& f, std::size_t row) {
-    std::vector<Cell> cells = MonthRow(f.combined, row);
-    const int month = static_cast<int>(row) + 1;
+    std::vector<Cell> cells = DatedMonthRow(f.combined, row);
+    const std::optional<Construction>& c = f.combined.construction;
+    const std::size_t early = c ? c->rows.size() : 0;
+    if (row < early) {
+        // A construction month: what each loan pays in that calendar month, 0 for one paid out later.
+        const ConstructionRow& month = c->rows[row];
+        for (const PlanResult& part : f.parts) {
+            Cents paid = 0;
+            if (part.construction)
+                for (const ConstructionRow& r : part.construction->rows)
+                    if (r.year == month.year && r.month == month.month)
+                        paid = r.paid;
+            cells.push_back(Amount(paid));
+        }
+        return cells;
+    }
+    const int month = static_cast<int>(row - early) + 1;
     for (const PlanResult& part : f.parts) {
         const PlanRow* r = RowOf(part, month);
         cells.push_back(Amount(r ? r->paid : 0));
@@ -367,7 +387,7 @@ std::vector<Cell> FinancingMonthRow(const Financing& f, std::size_t row) {
 std::string FinancingMonthTableCsv(const FinancingInput& in, const Financing& f, char decimalPoint) {
     const std::vector<std::string> heads = FinancingMonthHeads(in, f);
     return TableCsv(
-        std::vector<std::string_view>(heads.begin(), heads.end()), f.combined.rows.size(),
+        std::vector<std::string_view>(heads.begin(), heads.end()), FinancingMonthCount(f),
         [&f](std::size_t i) { return FinancingMonthRow(f, i); }, decimalPoint);
 }
 

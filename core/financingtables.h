@@ -102,7 +102,10 @@ StressTable StressRows(const FinancingInput& input, const Financing& f);
 const std::vector<std::string>& StressHeads();
 
 // The month table's heads and rows: the combined months, then each loan's payment ("Rate Hausbank").
+// With dated loans the construction months come first (as a dated plan's month table), each loan's
+// column holding what it pays in that calendar month.
 std::vector<std::string> FinancingMonthHeads(const FinancingInput& input, const Financing& f);
+std::size_t FinancingMonthCount(const Financing& f);
 std::vector<Cell> FinancingMonthRow(const Financing& f, std::size_t row);
 // Those as CSV, as the plan's month table is written.
 std::string FinancingMonthTableCsv(const FinancingInput& input, const Financing& f, char decimalPoint = ',');

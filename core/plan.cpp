@@ -675,12 +675,12 @@ PlanSums SumMonths(const PlanResult& plan, int months) {
     return sums;
 }
 
-std::string MonthLabel(const PlanResult& plan, int month) {
-    if (!plan.firstPayment)
+std::string MonthLabel(std::optional<YearMonth> firstPayment, int month) {
+    if (!firstPayment)
         return std::to_string(month);
     // Without snprintf, whose format parsing costs more than the rest: a month table asks for
     // every row's label.
-    const YearMonth ym = PaymentMonth(*plan.firstPayment, month);
+    const YearMonth ym = PaymentMonth(*firstPayment, month);
     std::string text = std::to_string(ym.year);
     text.insert(0, {static_cast<char>('0' + ym.month / 10), static_cast<char>('0' + ym.month % 10), '/'});
     return text;

@@ -282,7 +282,10 @@ std::vector<PlanYear> YearsOf(std::span<const PlanRow> rows, std::optional<YearM
 PlanSums SumMonths(const PlanResult& plan, int months);
 
 // A row's month: "03/2027" when the first payment month is known, else the payment number.
-std::string MonthLabel(const PlanResult& plan, int month);
+std::string MonthLabel(std::optional<YearMonth> firstPayment, int month);
+inline std::string MonthLabel(const PlanResult& plan, int month) {
+    return MonthLabel(plan.firstPayment, month);
+}
 
 // The effective rate as shown: "2,78 %", or "über 10 000 %" when it lies above the range.
 std::string EffectiveRateText(const PlanResult& plan, char decimalPoint);

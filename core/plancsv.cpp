@@ -63,7 +63,7 @@ std::string TableCsv(const std::vector<std::string_view>& heads, std::size_t row
     return out;
 }
 
-std::string YearTableCsv(const PlanResult& plan, char decimalPoint) {
+std::string YearTableCsv(const TableSource& plan, char decimalPoint) {
     if (plan.construction)
         return TableCsv(
             Heads(DatedYearColumns(plan)), DatedYearCount(plan),
@@ -73,7 +73,7 @@ std::string YearTableCsv(const PlanResult& plan, char decimalPoint) {
         decimalPoint);
 }
 
-std::string MonthTableCsv(const PlanResult& plan, char decimalPoint) {
+std::string MonthTableCsv(const TableSource& plan, char decimalPoint) {
     if (plan.construction)
         return TableCsv(
             Heads(DatedMonthColumns(plan)), DatedMonthRowCount(plan),

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/plan.h"
+#include "core/tablesource.h"
 
 #include <functional>
 #include <string>
@@ -13,12 +14,12 @@ namespace valtrin {
 
 struct Cell; // core/plantables.h
 
-// The heads and cells of YearColumns (without the sum row); a dated plan's with its construction months
-// in the years they are paid, as the window and print show it
-std::string YearTableCsv(const PlanResult& plan, char decimalPoint = ',');
+// The heads and cells of YearColumns (without the sum row); a dated table's with its construction
+// months in the years they are paid, as the window and print show it.
+std::string YearTableCsv(const TableSource& table, char decimalPoint = ',');
 
-// The heads and cells of MonthColumns.
-std::string MonthTableCsv(const PlanResult& plan, char decimalPoint = ',');
+// The heads and cells of MonthColumns; a dated table's construction months first.
+std::string MonthTableCsv(const TableSource& table, char decimalPoint = ',');
 
 // A field as CSV writes it: quoted, its quotes doubled, when it holds the separator, a quote or a
 // line end; else as it is.

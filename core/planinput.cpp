@@ -157,7 +157,6 @@ constexpr FieldRow kFields[kPlanTextFields] = {
     {{PlanTextKind::Rate, "Disagio", false}, PlanField::Disagio},
     {{PlanTextKind::Rate, "Tilgungszuschuss", false}, PlanField::GrantPercent},
     {{PlanTextKind::Whole, "Monat des Tilgungszuschusses", false}, PlanField::GrantMonth},
-    {{PlanTextKind::Payouts, "Auszahlungen", false}, PlanField::Payouts},
     {{PlanTextKind::Day, "Vertragsabschluss", false}, PlanField::ContractDate},
     {{PlanTextKind::Rate, "Bereitstellungszins", false}, PlanField::CommitmentPercent},
     {{PlanTextKind::Whole, "Bereitstellungsfreie Monate", false}, PlanField::CommitmentFreeMonths},
@@ -202,6 +201,10 @@ private:
     }
     void CellProblem(int index, SpecialCell cell, std::string message) {
         out_.problems.push_back({PlanInputField::Specials, index, cell, std::move(message)});
+    }
+    void PayoutProblem(int index, PayoutCell cell, std::string message) {
+        out_.problems.push_back(
+            {PlanInputField::Payouts, index, SpecialCell::Value, std::move(message), cell});
     }
     static std::string Entry(int index) { return "Sondertilgung " + std::to_string(index + 1); }
 
@@ -266,50 +269,41 @@ PlanReading Reader::Read() {
     return std::move(out_);
 }
 
-// Entries apart by ';' or a line break, each a day and an amount or a percent; one day alone is
-// the whole loan paid out then.
+// A row a payout; one row with a day alone is the whole loan paid out then.
 void Reader::Payouts(PayoutInput& d) {
-    std::vector<std::string_view> entries;
-    std::string_view rest = texts_[PlanInputField::Payouts];
-    while (!rest.empty()) {
-        const std::size_t end = rest.find_first_of(";\n");
-        const std::string_view entry = Trim(rest.substr(0, end));
-        if (!entry.empty())
-            entries.push_back(entry);
-        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-    }
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-        const std::string where = "Auszahlungen, Eintrag " + std::to_string(k + 1) + ": ";
-        const std::string_view entry = entries[k];
-        const std::size_t blank = entry.find_first_of(" \t");
-        const std::optional<CalendarDay> day = ReadPlanDay(entry.substr(0, blank));
-        if (!day) {
-            Problem(PlanInputField::Payouts, where + "das Datum als TT.MM.JJJJ angeben, z. B. 01.03.2027.");
+    const std::vector<PayoutTexts>& rows = texts_.payouts;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const int index = static_cast<int>(k);
+        const std::string entry = "Auszahlung " + std::to_string(k + 1) + ", ";
+        const std::optional<CalendarDay> day = ReadPlanDay(rows[k].date);
+        if (!day)
+            PayoutProblem(index, PayoutCell::Date,
+                          entry + "Datum: als TT.MM.JJJJ angeben, z. B. 01.03.2027.");
+        std::string_view value = Trim(rows[k].value);
+        if (value.empty() && rows.size() == 1) {
+            d.payoutDate = day;
             continue;
         }
-        const std::string_view value =
-            blank == std::string_view::npos ? std::string_view{} : Trim(entry.substr(blank));
-        if (value.empty()) {
-            if (entries.size() == 1)
-                d.payoutDate = day;
-            else
-                Problem(PlanInputField::Payouts, where + "Betrag oder Prozent fehlt.");
+        // Its own sign overrides the list's kind.
+        const bool sign = value.ends_with('%');
+        const bool percent = sign || (texts_.payoutKind == PayoutKind::Percent && !value.ends_with(kEuro));
+        if (sign)
+            value = Trim(value.substr(0, value.size() - 1));
+        const PlanNumber v = percent ? ReadPlanRate(value, seps_) : ReadPlanAmount(value, seps_);
+        if (v.status == PlanTextStatus::TooLarge)
+            PayoutProblem(
+                index, PayoutCell::Value,
+                "Auszahlung " + std::to_string(k + 1) + ": " +
+                    DatedRangeMessage(percent ? PlanField::PayoutPercent : PlanField::PayoutAmount));
+        else if (v.status != PlanTextStatus::Ok)
+            PayoutProblem(index, PayoutCell::Value,
+                          WithDecimalHint(FieldProblem(entry + (percent ? "Prozent" : "Betrag"), v.status,
+                                                       percent ? Rate::kDecimals : 2),
+                                          value, seps_));
+        if (!day || v.status != PlanTextStatus::Ok)
             continue;
-        }
         Payout p;
         p.date = *day;
-        const bool percent = value.ends_with('%');
-        const PlanNumber v = percent ? ReadPlanRate(Trim(value.substr(0, value.size() - 1)), seps_)
-                                     : ReadPlanAmount(value, seps_);
-        if (v.status != PlanTextStatus::Ok) {
-            Problem(PlanInputField::Payouts,
-                    v.status == PlanTextStatus::TooLarge
-                        ? where +
-                              DatedRangeMessage(percent ? PlanField::PayoutPercent : PlanField::PayoutAmount)
-                        : FieldProblem(where + (percent ? "Prozent" : "Betrag"), v.status,
-                                       percent ? Rate::kDecimals : 2));
-            continue;
-        }
         p.kind = percent ? PayoutKind::Percent : PayoutKind::Amount;
         if (percent)
             p.percent = Rate{v.value};
@@ -434,11 +428,15 @@ PlanTexts TextsOf(const PlanInput& in, const Separators& seps) {
         t[F::GrantMonth] = std::to_string(*in.grantMonth);
     const PayoutInput& d = in.dated;
     if (d.payoutDate)
-        t[F::Payouts] = DateText(*d.payoutDate);
+        t.payouts.push_back({DateText(*d.payoutDate), ""});
+    if (!d.payouts.empty())
+        t.payoutKind = d.payouts.front().kind;
     for (const Payout& p : d.payouts) {
-        std::string& text = t[F::Payouts];
-        text += (text.empty() ? "" : "; ") + DateText(p.date) + " ";
-        text += p.kind == PayoutKind::Amount ? amount(p.amount) : rate(p.percent) + " %";
+        // A payout of the other kind than the first keeps its kind by its sign.
+        const bool sign = p.kind != t.payoutKind;
+        t.payouts.push_back({DateText(p.date), p.kind == PayoutKind::Amount
+                                                   ? amount(p.amount) + (sign ? " €" : "")
+                                                   : rate(p.percent) + (sign ? " %" : "")});
     }
     if (d.contractDate)
         t[F::ContractDate] = DateText(*d.contractDate);
@@ -467,6 +465,8 @@ PlanProblem ProblemOf(const PlanError& error, const PlanInput& input) {
     case PlanField::PayoutAmount:
     case PlanField::PayoutPercent:
         p.field = PlanInputField::Payouts;
+        p.special = error.SpecialIndex();
+        p.payoutCell = error.Field() == PlanField::PayoutDate ? PayoutCell::Date : PayoutCell::Value;
         return p;
     case PlanField::ContractDate:
         p.field = PlanInputField::ContractDate;

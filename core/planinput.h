@@ -14,8 +14,8 @@
 
 namespace valtrin {
 
-// The plan's inputs in reading order: the text fields first, then the effect choice and the
-// special repayments' table.
+// The plan's inputs in reading order: the text fields first, then the effect choice, the
+// special repayments' table and the payouts' table.
 enum class PlanInputField {
     Name,
     Principal,
@@ -31,19 +31,19 @@ enum class PlanInputField {
     Disagio,
     GrantPercent,
     GrantMonth, // empty: the first month that repays
-    // A dated plan: "01.03.2027 90.000; 15.06.2027 30 %" (amounts or percents), or one day for the
-    // whole loan; the contract date "15.01.2027", the commitment rate a month and its free months.
-    Payouts,
+    // A dated plan (its payouts are a table): the contract date "15.01.2027", the commitment rate
+    // a month and its free months.
     ContractDate,
     Commitment,
     CommitmentFreeMonths,
     Effect,
     Specials,
+    Payouts,
 };
 inline constexpr int kPlanTextFields = static_cast<int>(PlanInputField::Effect);
 
 // How a text field is read.
-enum class PlanTextKind { Text, Amount, Rate, Whole, Month, Day, Payouts };
+enum class PlanTextKind { Text, Amount, Rate, Whole, Month, Day };
 
 struct PlanTextRule {
     PlanTextKind kind;
@@ -65,11 +65,26 @@ struct SpecialTexts {
     friend bool operator==(const SpecialTexts&, const SpecialTexts&) = default;
 };
 
+// The cells of one payout, in the table's column order.
+enum class PayoutCell { Date, Value };
+
+// One payout: a day and an amount or a percent, as the list's kind says; a value ending in "%" or
+// "€" is that whatever the list's kind (so a file mixing them shows as it is). One row without a
+// value is the whole loan paid out that day.
+struct PayoutTexts {
+    std::string date; // "01.03.2027"
+    std::string value;
+
+    friend bool operator==(const PayoutTexts&, const PayoutTexts&) = default;
+};
+
 struct PlanTexts {
     std::array<std::string, kPlanTextFields> fields; // at PlanInputField
     bool byPayment = false;
     SpecialEffect effect = SpecialEffect::Term;
     std::vector<SpecialTexts> specials;
+    PayoutKind payoutKind = PayoutKind::Amount;
+    std::vector<PayoutTexts> payouts;
 
     const std::string& operator[](PlanInputField f) const { return fields[static_cast<int>(f)]; }
     std::string& operator[](PlanInputField f) { return fields[static_cast<int>(f)]; }
@@ -78,9 +93,10 @@ struct PlanTexts {
 
 struct PlanProblem {
     PlanInputField field = PlanInputField::Principal;
-    int special = -1; // field Specials: the entry, and its cell
+    int special = -1; // field Specials or Payouts: the entry, and its cell
     SpecialCell cell = SpecialCell::Value;
     std::string message;
+    PayoutCell payoutCell = PayoutCell::Value;
 };
 
 struct PlanReading {

@@ -1,6 +1,7 @@
 #include "core/plantables.h"
 
 #include "core/decimal.h"
+#include "core/financing.h"
 
 namespace valtrin {
 
@@ -108,6 +109,17 @@ std::string DurationAnd(int months, std::string_view rest) {
 }
 
 } // namespace
+
+TableSource::TableSource(const PlanResult& plan)
+    : firstPayment(plan.firstPayment), months(plan.months), rows(plan.rows), years(plan.years),
+      interestTotal(plan.interestTotal), repaymentTotal(plan.repaymentTotal), specialTotal(plan.specialTotal),
+      grant(plan.grant ? &*plan.grant : nullptr),
+      construction(plan.construction ? &*plan.construction : nullptr) {}
+
+TableSource::TableSource(const CombinedMonths& c)
+    : firstPayment(c.firstPayment), months(c.months), rows(c.rows), years(c.years),
+      interestTotal(c.interestTotal), repaymentTotal(c.repaymentTotal), specialTotal(c.specialTotal),
+      grant(c.grant ? &*c.grant : nullptr), construction(c.construction ? &*c.construction : nullptr) {}
 
 std::string FormatCell(std::int64_t value, CellUnit unit, const Separators& seps) {
     std::string out;
@@ -268,9 +280,17 @@ std::vector<Column> WithGrant(std::vector<Column> columns) {
     return columns;
 }
 
+// The regular payments of every month.
+Cents PaidSum(const TableSource& table) {
+    Cents paid = 0;
+    for (const PlanRow& r : table.rows)
+        paid += r.paid;
+    return paid;
+}
+
 } // namespace
 
-const std::vector<Column>& YearColumns(const PlanResult& plan) {
+const std::vector<Column>& YearColumns(const TableSource& plan) {
     static const std::vector<Column> columns{
         {"year", "Jahr", "Jahr"},
         {"interest", "Zinsen", "Zinsen"},
@@ -283,7 +303,7 @@ const std::vector<Column>& YearColumns(const PlanResult& plan) {
     return plan.grant ? granted : columns;
 }
 
-const std::vector<Column>& MonthColumns(const PlanResult& plan) {
+const std::vector<Column>& MonthColumns(const TableSource& plan) {
     static const std::vector<Column> columns{
         {"label", "Monat", "Monat"},
         {"balance_before", "Restschuld vorher", "Restschuld\nvorher"},
@@ -297,14 +317,14 @@ const std::vector<Column>& MonthColumns(const PlanResult& plan) {
     return plan.grant ? granted : columns;
 }
 
-std::vector<Cell> YearRow(const PlanResult& plan, std::size_t row) {
+std::vector<Cell> YearRow(const TableSource& plan, std::size_t row) {
     std::vector<Cell> cells;
     if (row == plan.years.size()) {
         cells = {Text("Summe"),
                  Amount(plan.interestTotal),
                  Amount(plan.repaymentTotal),
                  Amount(plan.specialTotal),
-                 Amount(SumMonths(plan, plan.months).paid),
+                 Amount(PaidSum(plan)),
                  Text({})};
         if (plan.grant)
             cells.insert(cells.begin() + 4, Amount(plan.grant->amount));
@@ -318,7 +338,7 @@ std::vector<Cell> YearRow(const PlanResult& plan, std::size_t row) {
     return cells;
 }
 
-std::vector<Cell> MonthRow(const PlanResult& plan, std::size_t row) {
+std::vector<Cell> MonthRow(const TableSource& plan, std::size_t row) {
     const PlanRow& r = plan.rows[row];
     if (plan.grant)
         return {Text(MonthLabel(plan, r.month)),
@@ -338,7 +358,7 @@ std::vector<Cell> MonthRow(const PlanResult& plan, std::size_t row) {
             Amount(r.balance)};
 }
 
-std::vector<std::vector<Cell>> YearRows(const PlanResult& plan) {
+std::vector<std::vector<Cell>> YearRows(const TableSource& plan) {
     std::vector<std::vector<Cell>> rows;
     rows.reserve(plan.years.size() + 1);
     for (std::size_t i = 0; i <= plan.years.size(); ++i)
@@ -346,7 +366,7 @@ std::vector<std::vector<Cell>> YearRows(const PlanResult& plan) {
     return rows;
 }
 
-std::vector<std::vector<Cell>> MonthRows(const PlanResult& plan) {
+std::vector<std::vector<Cell>> MonthRows(const TableSource& plan) {
     std::vector<std::vector<Cell>> rows;
     rows.reserve(plan.rows.size());
     for (std::size_t i = 0; i < plan.rows.size(); ++i)

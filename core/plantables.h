@@ -5,6 +5,7 @@
 
 #include "core/numtext.h"
 #include "core/plan.h"
+#include "core/tablesource.h"
 
 #include <cstdint>
 #include <span>
@@ -95,17 +96,17 @@ struct Column {
     std::string_view shortHead; // the window's and the PDF's head, broken where it is wider than its figures
 };
 
-// Jahr, Zinsen, Tilgung, Sondertilgung, Raten, Restschuld; with a grant (plan.grant) its column
+// Jahr, Zinsen, Tilgung, Sondertilgung, Raten, Restschuld; with a grant (table.grant) its column
 // "Tilgungszuschuss" after Sondertilgung.
-const std::vector<Column>& YearColumns(const PlanResult& plan);
+const std::vector<Column>& YearColumns(const TableSource& table);
 // Monat, Restschuld vorher, Rate, Zinsen, Tilgung, Sondertilgung, Restschuld; the grant as above.
-const std::vector<Column>& MonthColumns(const PlanResult& plan);
+const std::vector<Column>& MonthColumns(const TableSource& table);
 
-// One row of YearColumns; `row` == plan.years.size() is the sum row ("Summe", no balance).
-std::vector<Cell> YearRow(const PlanResult& plan, std::size_t row);
-std::vector<Cell> MonthRow(const PlanResult& plan, std::size_t row);
+// One row of YearColumns; `row` == table.years.size() is the sum row ("Summe", no balance).
+std::vector<Cell> YearRow(const TableSource& table, std::size_t row);
+std::vector<Cell> MonthRow(const TableSource& table, std::size_t row);
 // Every year row and then the sum row; every month row.
-std::vector<std::vector<Cell>> YearRows(const PlanResult& plan);
-std::vector<std::vector<Cell>> MonthRows(const PlanResult& plan);
+std::vector<std::vector<Cell>> YearRows(const TableSource& table);
+std::vector<std::vector<Cell>> MonthRows(const TableSource& table);
 
 } // namespace valtrin

@@ -7,16 +7,12 @@
 #include "core/constructiontables.h"
 #include "core/financingtables.h"
 #include "core/plancsv.h"
-#include "paper/chartmodule.h"
-#include "paper/financingdocument.h"
-#include "platform/financingfile.h"
 #include "shell/chartslot.h"
 #include "shell/savequestion.h"
 #include "shell/windowparts.h"
 #include "ui/contrast.h"
 
 #include <QCloseEvent>
-#include <QDate>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -71,15 +67,6 @@ TFinancingForm::~TFinancingForm() {
     filling_ = true;
 }
 
-std::function<void()> TFinancingForm::ReadDocument(const std::string& path) {
-    const FinancingInput in = ReadFinancingFile(path);
-    return [this, in] { Restore(FinancingTextsOf(in, Seps())); };
-}
-
-void TFinancingForm::WriteDocument(const std::string& path) {
-    WriteFinancingFile(path, *input_);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Controls
 
@@ -92,6 +79,7 @@ void TFinancingForm::CreateControls() {
     finBudget = fields_->budget;
     finVerdict = fields_->verdict;
     finMessage = fields_->message;
+    messageLabel_ = finMessage;
     finNotes = fields_->notes;
     auto* right = new QVBoxLayout;
     right->addWidget(fields_->budget);
@@ -337,28 +325,13 @@ QWidget* TFinancingForm::Place(const FinancingProblem& p) const {
     return p.field == F::Parts ? finParts : fields_->Place(p.field);
 }
 
-void TFinancingForm::Mark(const std::vector<FinancingProblem>& problems) {
-    for (QWidget* w : marked_)
-        UnmarkField(w);
-    marked_.clear();
-    for (const FinancingProblem& p : problems) {
-        QWidget* w = Place(p);
-        if (marked_.contains(w))
-            continue;
-        // A loan's cell is marked in the table; the table itself only when no loan is meant.
-        if (w != finParts || p.part < 0)
-            MarkField(w, Text(p.message));
-        marked_ << w;
-    }
+// A loan's cell is marked in the table; the table itself only when no loan is meant.
+bool TFinancingForm::InCell(const FinancingProblem& p) const {
+    return p.field == F::Parts && p.part >= 0;
+}
+
+void TFinancingForm::MarkCells(const std::vector<FinancingProblem>& problems) {
     parts_->SetMarks(problems);
-}
-
-void TFinancingForm::ShowProblem(const QString& message) {
-    ShowText(finMessage, message);
-}
-
-void TFinancingForm::Changed() {
-    emit financingChanged();
 }
 
 void TFinancingForm::ShowResult() {
@@ -410,8 +383,7 @@ void TFinancingForm::ShowResult() {
                                          FormatCells(ExitCells(*part.construction->exitRight), seps))
                 : QString());
     parts_->SetExitTips(std::move(exits));
-    combined_ = std::shared_ptr<const PlanResult>(result_, &result_->combined);
-    years_->SetPlan(combined_, seps);
+    years_->SetTable(std::shared_ptr<const CombinedMonths>(result_, &result_->combined), seps);
     stress_->SetFinancing(input_, result_, seps);
     finBurdenChart->SetFinancing(input_, result_, seps);
 }
@@ -496,21 +468,6 @@ FinancingTexts TFinancingForm::NewTexts() {
     FinancingTexts t;
     t.state = "NW";
     return t;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Export and print
-
-bool TFinancingForm::Export(const QString& path, ExportKind kind) {
-    return ExportFinancing(path, kind, {input_, result_, Seps(), QDate::currentDate()});
-}
-
-void TFinancingForm::Print() {
-    Charts().PrintFinancing(this, {input_, result_, Seps(), QDate::currentDate()});
-}
-
-void TFinancingForm::Preview() {
-    Charts().PreviewFinancing(this, {input_, result_, Seps(), QDate::currentDate()});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,10 +3,12 @@
 // follow-up risk; kept as a financing file, exported and printed.
 #pragma once
 
+#include "cells/financingmodels.h"
 #include "core/financing.h"
 #include "core/financinginput.h"
 #include "financing/financingfields.h"
 #include "modules/hostinterface.h"
+#include "platform/financingfile.h"
 #include "shell/document.h"
 
 #include <QComboBox>
@@ -31,9 +33,10 @@ class YearTableModel;
 } // namespace valtrin::plan
 
 namespace valtrin::plan {
-// The financing window's document: a financing's texts read and computed by the core.
-using FinancingTraits = DocumentTraits<FinancingTexts, FinancingInput, Financing, FinancingError,
-                                       &ReadFinancing, &ComputeFinancing>;
+// The financing window's document: a financing's texts read and computed by the core, kept as a
+// financing file.
+using FinancingTraits = DocumentTraits<FinancingError, &ReadFinancing, &ComputeFinancing, &FinancingTextsOf,
+                                       &ReadFinancingFile, &WriteFinancingFile>;
 } // namespace valtrin::plan
 
 class TFinancingForm : public valtrin::plan::Document<valtrin::plan::FinancingTraits> {
@@ -84,27 +87,18 @@ public:
     // An empty financing, with the unsaved changes asked about first.
     void NewClick();
 
-signals:
-    void financingChanged();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    // The document's side.
-    std::function<void()> ReadDocument(const std::string& path) override;
-    void WriteDocument(const std::string& path) override;
-    bool Export(const QString& path, valtrin::plan::ExportKind kind) override;
-    void Print() override;
-    void Preview() override;
+    // The document's side: the field table and the table of loans, the figures beside them.
     valtrin::FinancingTexts Snapshot() const override;
     void Restore(const valtrin::FinancingTexts& texts) override;
     QWidget* Place(const valtrin::FinancingProblem& p) const override;
-    void Mark(const std::vector<valtrin::FinancingProblem>& problems) override;
-    void ShowProblem(const QString& message) override;
+    bool InCell(const valtrin::FinancingProblem& p) const override;
+    void MarkCells(const std::vector<valtrin::FinancingProblem>& problems) override;
     void ShowResult() override;
     void SetStale(bool stale) override;
-    void Changed() override;
 
     void CreateControls();
     QGroupBox* CreateLoans();
@@ -135,8 +129,6 @@ private:
     valtrin::plan::StressModel* stress_ = nullptr;
     QGroupBox* loansGroup_ = nullptr;
 
-    std::shared_ptr<const valtrin::PlanResult> combined_;
-    QList<QWidget*> marked_;
     struct Removed {
         int row;
         valtrin::PartTexts texts;

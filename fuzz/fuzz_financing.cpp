@@ -1,11 +1,12 @@
 // Financing files on any content: a refusal is a PlanFileError with a full sentence and nothing
-// else; an accepted financing computes, its months are the parts' months added up, its burden
-// covers every month once, and it writes back as the same financing.
+// else, the same one from the tree reader alone; an accepted financing computes, its months are the parts'
+// months added up, its burden covers every month once, and it writes back as the same financing.
 #include "fuzzcheck.h"
 
 #include "core/financing.h"
 #include "platform/financingfile.h"
 #include "platform/planfile.h"
+#include "platform/planobject.h"
 
 #include <cstdint>
 #include <string>
@@ -15,6 +16,10 @@ using namespace valtrin;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    // The one-pass reader, which ParseFinancingText tries first, reads as the tree reader does.
+    fuzzcheck::CheckSameOutcome<PlanFileError>(
+        text, [&] { return ParseFinancingText(text); },
+        [&] { return ComputeFinancingFile(planobject::ParseTree(text)).input; });
     FinancingInput in;
     try {
         in = ParseFinancingText(text);
@@ -25,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const Financing f = ComputeFinancing(in);
-    const PlanResult& c = f.combined;
+    const CombinedMonths& c = f.combined;
     FUZZ_CHECK(f.parts.size() == in.parts.size() && c.rows.size() == std::size_t(c.months), Show(text));
     Cents paid = 0, special = 0;
     for (const PlanRow& row : c.rows) {

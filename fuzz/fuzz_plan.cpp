@@ -1,10 +1,12 @@
-// Plan files on any content: a refusal is a PlanFileError and nothing else; an accepted plan adds
-// up to the cent (every month, every year, the totals) and writes back as the same plan.
+// Plan files on any content: a refusal is a PlanFileError and nothing else, the same one from the
+// tree reader alone; an accepted plan adds up to the cent (every month, every year, the totals)
+// and writes back as the same plan.
 #include "fuzzcheck.h"
 
 #include "core/plan.h"
 #include "core/plancsv.h"
 #include "platform/planfile.h"
+#include "platform/planobject.h"
 
 #include <cstdint>
 #include <string>
@@ -14,6 +16,10 @@ using namespace valtrin;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    // The one-pass reader, which ParsePlanText tries first, reads as the tree reader does.
+    fuzzcheck::CheckSameOutcome<PlanFileError>(
+        text, [&] { return ParsePlanText(text); },
+        [&] { return ComputePlanFile(planobject::ParseTree(text)).input; });
     PlanInput in;
     try {
         in = ParsePlanText(text);

@@ -118,4 +118,23 @@ inline void CheckAmountReadsBack(double v, bool grouped, const valtrin::Separato
     FUZZ_CHECK(again == text, ShowValue(v) + " -> " + Show(text) + " -> " + Show(again));
 }
 
+// Two readers of one text: both give the same value, or both refuse it (Error) with the same message.
+template <class Error, class Read, class ReadToo>
+void CheckSameOutcome(const std::string& text, const Read& read, const ReadToo& readToo) {
+    std::string refusal, refusalToo;
+    decltype(read()) value{}, valueToo{};
+    try {
+        value = read();
+    } catch (const Error& e) {
+        refusal = e.what();
+    }
+    try {
+        valueToo = readToo();
+    } catch (const Error& e) {
+        refusalToo = e.what();
+    }
+    FUZZ_CHECK(refusal == refusalToo && value == valueToo,
+               Show(text) + ": " + Show(refusal) + " / " + Show(refusalToo));
+}
+
 } // namespace fuzzcheck

@@ -6,6 +6,7 @@
 
 #include "core/plan.h"
 #include "modules/hostinterface.h"
+#include "modules/moduleentry.h"
 
 #include <QString>
 #include <QtPlugin>
@@ -25,12 +26,7 @@ public:
     virtual void AddPlan(QMainWindow* compare, const PlanInput& plan, const QString& file) = 0;
 };
 
-// The module's plugin entry: hands out its one FamilyWindows.
-class FamilyWindowsSource {
-public:
-    virtual ~FamilyWindowsSource() = default;
-    virtual FamilyWindows& Windows() = 0;
-};
+using FamilyWindowsSource = ModuleSource<FamilyWindows>;
 
 // The family module, loaded on first use and kept; as Charts().
 FamilyWindows& Family();
@@ -38,5 +34,5 @@ FamilyWindows& Family();
 } // namespace valtrin::plan
 
 // Raise the version with every change of the types above or of planmodule.h's.
-#define VALTRIN_FAMILY_MODULE_IID "io.github.valtrin.FamilyWindowsSource/1"
+#define VALTRIN_FAMILY_MODULE_IID "io.github.valtrin.FamilyWindowsSource/2"
 Q_DECLARE_INTERFACE(valtrin::plan::FamilyWindowsSource, VALTRIN_FAMILY_MODULE_IID)

@@ -24,25 +24,16 @@ QString BesideThisCode(const char* file) {
            QLatin1String(file);
 }
 
+// A module that failed to load is tried again the next time it is asked for.
 PrintDialogs& Printing() {
-    static PrintDialogs* dialogs = nullptr;
-    if (!dialogs)
-        dialogs = valtrin_linked_print
-                      ? valtrin_linked_print()
-                      : &LoadModule<PrintDialogsSource>("valtrin-planprint.so", "Der Druck").Dialogs();
-    return *dialogs;
+    static PrintDialogs& dialogs = LinkedOrLoaded(valtrin_linked_print, "valtrin-planprint.so", "Der Druck");
+    return dialogs;
 }
 
 FamilyWindows& Family() {
-    static FamilyWindows* windows = nullptr;
-    if (!windows)
-        windows =
-            valtrin_linked_family
-                ? valtrin_linked_family()
-                : &LoadModule<FamilyWindowsSource>("valtrin-planfamily.so",
-                                                   "Das Modul für den Vergleich und die Gesamtfinanzierung")
-                       .Windows();
-    return *windows;
+    static FamilyWindows& windows = LinkedOrLoaded(valtrin_linked_family, "valtrin-planfamily.so",
+                                                   "Das Modul für den Vergleich und die Gesamtfinanzierung");
+    return windows;
 }
 
 } // namespace valtrin::plan

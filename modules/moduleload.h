@@ -2,6 +2,7 @@
 // first use, kept to the end.
 #pragma once
 #include "core/xfloat.h"
+#include "modules/moduleentry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,6 +35,13 @@ template <class Source> Source& LoadModule(const char* file, const std::string& 
         throw Error(what + " kann nicht geladen werden: " + why);
     }
     return *source;
+}
+
+// The module the program links in (the tests), when `linked` is not null, else the one loaded from
+// `file`; kept to the end.
+template <class Module>
+Module& LinkedOrLoaded(Module* (*linked)(), const char* file, const std::string& what) {
+    return linked ? *linked() : LoadModule<ModuleSource<Module>>(file, what).Get();
 }
 
 } // namespace valtrin::plan

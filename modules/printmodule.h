@@ -3,6 +3,8 @@
 // first time a plan or a financing is printed or previewed.
 #pragma once
 
+#include "modules/moduleentry.h"
+
 #include <QtPlugin>
 
 #include <functional>
@@ -26,12 +28,7 @@ public:
                          const PagePainter& paint) = 0;
 };
 
-// The module's plugin entry: hands out its one PrintDialogs.
-class PrintDialogsSource {
-public:
-    virtual ~PrintDialogsSource() = default;
-    virtual PrintDialogs& Dialogs() = 0;
-};
+using PrintDialogsSource = ModuleSource<PrintDialogs>;
 
 // The print module, loaded on first use and kept; as Charts().
 PrintDialogs& Printing();
@@ -39,5 +36,5 @@ PrintDialogs& Printing();
 } // namespace valtrin::plan
 
 // Raise the version with every change of the types above.
-#define VALTRIN_PRINT_MODULE_IID "io.github.valtrin.PrintDialogsSource/1"
+#define VALTRIN_PRINT_MODULE_IID "io.github.valtrin.PrintDialogsSource/2"
 Q_DECLARE_INTERFACE(valtrin::plan::PrintDialogsSource, VALTRIN_PRINT_MODULE_IID)

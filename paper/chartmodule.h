@@ -8,6 +8,7 @@
 #include "core/financing.h"
 #include "core/numtext.h"
 #include "core/plan.h"
+#include "modules/moduleentry.h"
 #include "paper/financingdocument.h"
 #include "paper/plandocument.h"
 
@@ -47,12 +48,7 @@ public:
     virtual void PreviewFinancing(QWidget* parent, const FinancingPrint& print) = 0;
 };
 
-// The module's plugin entry: hands out its one ChartModule.
-class ChartModuleSource {
-public:
-    virtual ~ChartModuleSource() = default;
-    virtual ChartModule& Module() = 0;
-};
+using ChartModuleSource = ModuleSource<ChartModule>;
 
 // The chart module, loaded on first use and kept to the end; a program that links the charts in
 // (the tests) uses those. Throws Error with a message for the box when the module is missing or
@@ -62,5 +58,5 @@ ChartModule& Charts();
 } // namespace valtrin::plan
 
 // Raise the version with every change of the types above.
-#define VALTRIN_CHART_MODULE_IID "io.github.valtrin.ChartModuleSource/1"
+#define VALTRIN_CHART_MODULE_IID "io.github.valtrin.ChartModuleSource/2"
 Q_DECLARE_INTERFACE(valtrin::plan::ChartModuleSource, VALTRIN_CHART_MODULE_IID)

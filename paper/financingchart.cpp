@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace valtrin::plan {
 
@@ -31,23 +32,24 @@ double Position(const FinancingInput& in, int month) {
     return 1 + (month - 1) / 12.0;
 }
 
-Cents PaidIn(const PlanResult& plan, int month) {
-    return month >= 1 && month <= static_cast<int>(plan.rows.size()) ? plan.rows[month - 1].paid : 0;
+Cents PaidIn(std::span<const PlanRow> rows, int month) {
+    return month >= 1 && month <= static_cast<int>(rows.size()) ? rows[month - 1].paid : 0;
 }
 
 // The first month shown: a financing's construction months come before month 1 (0, -1, …).
 int FirstMonth(const FinancingInput& in, const Financing& f) {
-    if (!in.firstPayment || !f.construction || f.construction->rows.empty())
+    const std::optional<Construction>& c = f.combined.construction;
+    if (!in.firstPayment || !c || c->rows.empty())
         return 1;
-    const ConstructionRow& r = f.construction->rows.front();
+    const ConstructionRow& r = c->rows.front();
     return r.year * 12 + r.month - (in.firstPayment->year * 12 + in.firstPayment->month) + 1;
 }
 
 // What is paid in month `month`, a construction month too.
-Cents PaidIn(const FinancingInput& in, const PlanResult& plan, const std::optional<Construction>& c,
+Cents PaidIn(const FinancingInput& in, std::span<const PlanRow> rows, const std::optional<Construction>& c,
              int month) {
     if (month >= 1)
-        return PaidIn(plan, month);
+        return PaidIn(rows, month);
     if (!c || !in.firstPayment)
         return 0;
     const int index = in.firstPayment->year * 12 + in.firstPayment->month + month - 1;
@@ -69,7 +71,7 @@ QList<QPointF> StackedSteps(const FinancingInput& in, const Financing& f, int co
     for (int m = FirstMonth(in, f); m <= months; ++m) {
         Cents sum = 0;
         for (int k = 0; k < count; ++k)
-            sum += PaidIn(in, f.parts[k], f.parts[k].construction, m);
+            sum += PaidIn(in, f.parts[k].rows, f.parts[k].construction, m);
         if (sum != last) {
             if (last >= 0)
                 points.append(QPointF(Position(in, m), Euros(last)));
@@ -272,9 +274,9 @@ QString BurdenToolTip(const FinancingInput& in, const Financing& f, int month, c
     for (std::size_t k = 0; k < f.parts.size(); ++k)
         text += QStringLiteral("\n%1: %2 €")
                     .arg(Text(PartTitle(in, static_cast<int>(k))),
-                         AmountField(PaidIn(in, f.parts[k], f.parts[k].construction, month), seps));
+                         AmountField(PaidIn(in, f.parts[k].rows, f.parts[k].construction, month), seps));
     text += QStringLiteral("\nzusammen: %1 €")
-                .arg(AmountField(PaidIn(in, f.combined, f.construction, month), seps));
+                .arg(AmountField(PaidIn(in, f.combined.rows, f.combined.construction, month), seps));
     if (f.budget)
         text += QStringLiteral("\nGrenze: %1 €").arg(AmountField(f.budget->limit, seps));
     return text;

@@ -119,15 +119,17 @@ QString SummaryHtml(const FinancingPrint& p) {
     return html;
 }
 
-// The combined years from the core's rows, with the sum row in bold.
+// The combined years from the core's rows, construction months in the years they are paid, with
+// the sum row in bold.
 QString YearsHtml(const FinancingPrint& p) {
+    const TableSource table(p.financing->combined);
     QStringList heads;
-    for (const Column& c : YearColumns(p.financing->combined))
+    for (const Column& c : DatedYearColumns(table))
         heads << QString::fromUtf8(c.head.data(), static_cast<qsizetype>(c.head.size()));
     std::vector<QStringList> rows;
-    for (const std::vector<Cell>& cells : YearRows(p.financing->combined)) {
+    for (std::size_t r = 0; r <= DatedYearCount(table); ++r) {
         QStringList row;
-        for (const Cell& cell : cells)
+        for (const Cell& cell : DatedYearRow(table, r))
             row << Text(FormatCell(cell, p.seps));
         rows.push_back(row);
     }

@@ -1,6 +1,8 @@
 #include "paper/planchart.h"
 
 #include "cells/planfields.h"
+#include "paper/chartyears.h"
+#include "paper/planbars.h"
 #include "ui/contrast.h"
 
 #include <QBarSet>
@@ -90,10 +92,10 @@ double Euros(Cents c) {
 }
 
 // Where on the year axis the fixed-rate period ends: through its last year, by months.
-double FixedEndPosition(const PlanResult& plan, int fixedEnd) {
-    for (std::size_t i = 0; i < plan.years.size(); ++i) {
-        const PlanYear& y = plan.years[i];
-        if (fixedEnd < y.firstMonth || fixedEnd > y.lastMonth)
+double FixedEndPosition(const PlanResult& plan, const std::vector<ChartYear>& years, int fixedEnd) {
+    for (std::size_t i = 0; i < years.size(); ++i) {
+        const ChartYear& y = years[i];
+        if (y.onlyConstruction || fixedEnd < y.firstMonth || fixedEnd > y.lastMonth)
             continue;
         const int monthOfYear = plan.firstPayment ? PaymentMonth(*plan.firstPayment, fixedEnd).month
                                                   : fixedEnd - 12 * (y.year - 1);
@@ -105,13 +107,20 @@ double FixedEndPosition(const PlanResult& plan, int fixedEnd) {
 } // namespace
 
 QString YearToolTip(const PlanResult& plan, int index, const Separators& seps) {
-    if (index < 0 || index >= static_cast<int>(plan.years.size()))
+    const std::vector<ChartYear> years = ChartYears(plan);
+    if (index < 0 || index >= static_cast<int>(years.size()))
         return QString();
-    const PlanYear& y = plan.years[index];
+    const ChartYear& y = years[index];
     auto euro = [&seps](Cents c) { return EuroText(c, seps); };
-    QString text = (plan.firstPayment ? QString::number(y.year) : QStringLiteral("Jahr %1").arg(y.year)) +
-                   QStringLiteral("\nZinsen: ") + euro(y.interest) + QStringLiteral("\nTilgung: ") +
-                   euro(y.repayment);
+    QString text = plan.firstPayment ? QString::number(y.year) : QStringLiteral("Jahr %1").arg(y.year);
+    if (y.onlyConstruction)
+        text += QStringLiteral(" (Bauphase)");
+    else if (y.construction)
+        text += QStringLiteral(" (mit Bauphase)");
+    text += QStringLiteral("\nZinsen: ") + euro(y.interest);
+    if (y.commitment > 0)
+        text += QStringLiteral("\ndavon Bereitstellungszinsen: ") + euro(y.commitment);
+    text += QStringLiteral("\nTilgung: ") + euro(y.repayment);
     if (plan.specialTotal > 0)
         text += QStringLiteral("\nSondertilgung: ") + euro(y.special);
     text += QStringLiteral("\nRestschuld am Jahresende: ") + euro(y.balance);
@@ -123,6 +132,7 @@ struct ChartParts {
     QBarSet* interest = nullptr;
     QBarSet* repayment = nullptr;
     QBarSet* special = nullptr; // when the plan has special repayments
+    PlanBars* bars = nullptr;   // draws the sets' values
     QLineSeries* balance = nullptr;
     QLineSeries* mark = nullptr; // when the fixed-rate period ends within the plan
     bool shortMark = false;      // the entry without the month, where the legend lacks the room
@@ -143,7 +153,17 @@ QString MarkName(const PlanResult& plan, int fixedYears) {
 
 ChartShape ShapeOf(const PlanResult& plan, int fixedYears) {
     return {plan.specialTotal > 0, fixedYears > 0 && 12 * fixedYears < plan.months &&
-                                       FixedEndPosition(plan, 12 * fixedYears) >= -0.5};
+                                       FixedEndPosition(plan, ChartYears(plan), 12 * fixedYears) >= -0.5};
+}
+
+// Qt Charts stacks the grid at 2, the axes at 3 and the series at 4.
+constexpr qreal kBarsZ = 3.5;
+
+// The bars where the plot and its axes are now.
+void PlaceBars(PlanBars* bars, const QCategoryAxis* years, const QCategoryAxis* yearly) {
+    const QRectF plot = static_cast<QChart*>(bars->parentItem())->plotArea();
+    bars->setPos(plot.topLeft());
+    bars->SetPlot(plot.size(), years->min(), years->max(), yearly->min(), yearly->max());
 }
 
 // The series, axes and legend of a chart of that shape, without figures.
@@ -176,6 +196,9 @@ ChartParts Build(QChart* chart, ChartShape shape) {
     parts.balance->setPen(pen);
     chart->addSeries(bars);
     chart->addSeries(parts.balance);
+    // Above the grid and the axes, below the lines, as the chart stacks its series.
+    parts.bars = new PlanBars(bars->barSets(), bars->barWidth(), chart);
+    parts.bars->setZValue(kBarsZ);
 
     for (QCategoryAxis** axis : {&parts.years, &parts.debt, &parts.yearly}) {
         *axis = new QCategoryAxis;
@@ -192,6 +215,8 @@ ChartParts Build(QChart* chart, ChartShape shape) {
     chart->addAxis(parts.yearly, Qt::AlignRight);
     bars->attachAxis(parts.years);
     bars->attachAxis(parts.yearly);
+    QObject::connect(chart, &QChart::plotAreaChanged, chart,
+                     [b = parts.bars, x = parts.years, y = parts.yearly] { PlaceBars(b, x, y); });
     parts.balance->attachAxis(parts.years);
     parts.balance->attachAxis(parts.debt);
 
@@ -251,8 +276,9 @@ namespace {
 
 // Every year, or every 2nd, 5th, 10th … so that the labels do not crowd.
 // At most `labels` year labels: Qt Charts cuts one that lacks the room to "...".
-void SetYearAxis(QCategoryAxis* axis, const PlanResult& plan, int labels) {
-    const int n = static_cast<int>(plan.years.size());
+void SetYearAxis(QCategoryAxis* axis, const PlanResult& plan, const std::vector<ChartYear>& years,
+                 int labels) {
+    const int n = static_cast<int>(years.size());
     int every = 1;
     for (int e : {1, 2, 5, 10, 20, 50, 100}) {
         every = e;
@@ -262,7 +288,7 @@ void SetYearAxis(QCategoryAxis* axis, const PlanResult& plan, int labels) {
     QList<std::pair<QString, double>> categories;
     for (int i = 0; i < n; ++i) {
         // Calendar years are labelled where they divide evenly, loan years from the first.
-        const int year = plan.years[i].year;
+        const int year = years[i].year;
         const bool mark = plan.firstPayment ? year % every == 0 : (year - 1) % every == 0;
         if (mark)
             categories.append({QString::number(year), static_cast<double>(i)});
@@ -273,45 +299,37 @@ void SetYearAxis(QCategoryAxis* axis, const PlanResult& plan, int labels) {
         axis->setTitleText(title);
 }
 
-void SetValues(QBarSet* set, const QList<qreal>& values) {
-    bool same = set->count() == values.size();
-    for (qsizetype i = 0; same && i < values.size(); ++i)
-        same = set->at(i) == values[i];
-    if (same)
-        return;
-    set->remove(0, set->count());
-    set->append(values);
-}
-
 // The plan's figures into a chart of its shape: each series replaced in one call.
 void Fill(const ChartParts& parts, const PlanResult& plan, int fixedYears, const Separators& seps,
           int steps = kSteps, int yearLabels = kYearLabels) {
     QList<qreal> interest, repayment, special;
     QList<QPointF> balance;
     double yearlyMax = 0;
-    for (std::size_t i = 0; i < plan.years.size(); ++i) {
-        const PlanYear& y = plan.years[i];
+    const std::vector<ChartYear> years = ChartYears(plan);
+    for (std::size_t i = 0; i < years.size(); ++i) {
+        const ChartYear& y = years[i];
         interest.append(Euros(y.interest));
         repayment.append(Euros(y.repayment));
         special.append(Euros(y.special));
         yearlyMax = std::max(yearlyMax, Euros(y.interest + y.repayment + y.special));
         balance.append(QPointF(static_cast<double>(i), Euros(y.balance)));
     }
-    SetValues(parts.interest, interest);
-    SetValues(parts.repayment, repayment);
+    QList<QList<qreal>> values{interest, repayment};
     if (parts.special)
-        SetValues(parts.special, special);
+        values.append(special);
+    parts.bars->SetValues(values);
     if (parts.balance->points() != balance)
         parts.balance->replace(balance);
 
-    SetYearAxis(parts.years, plan, yearLabels);
+    SetYearAxis(parts.years, plan, years, yearLabels);
     const Cents principal = plan.rows.empty() ? 0 : plan.rows.front().balanceBefore;
     SetEuroAxis(parts.debt, Euros(principal), seps, steps);
     SetEuroAxis(parts.yearly, yearlyMax, seps, steps);
+    PlaceBars(parts.bars, parts.years, parts.yearly);
 
     if (parts.mark) {
         const int end = 12 * fixedYears;
-        const double x = FixedEndPosition(plan, end);
+        const double x = FixedEndPosition(plan, years, end);
         const QString name = parts.shortMark ? QStringLiteral("Zinsbindung") : MarkName(plan, fixedYears);
         if (parts.mark->name() != name)
             parts.mark->setName(name);

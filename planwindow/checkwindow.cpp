@@ -5,11 +5,11 @@
 #include "core/textcode.h"
 #include "platform/inputfile.h"
 #include "shell/savequestion.h"
+#include "shell/windowparts.h"
 #include "ui/contrast.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -213,18 +213,16 @@ void TBankCheckDialog::ClearClick() {
 }
 
 void TBankCheckDialog::OpenClick() {
-    QFileDialog dialog(this, QStringLiteral("Tilgungsplan der Bank öffnen"));
-    dialog.setObjectName(QStringLiteral("checkFileDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(
-        {QStringLiteral("CSV- und Textdateien (*.csv *.txt *.tsv)"), QStringLiteral("Alle Dateien (*)")});
-    if (!folder_.isEmpty())
-        dialog.setDirectory(folder_);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QStringList path = ChooseFiles(this, {QStringLiteral("Tilgungsplan der Bank öffnen"),
+                                                false,
+                                                {QStringLiteral("CSV- und Textdateien (*.csv *.txt *.tsv)"),
+                                                 QStringLiteral("Alle Dateien (*)")},
+                                                folder_,
+                                                QString()});
+    if (path.isEmpty())
         return;
-    folder_ = dialog.directory().absolutePath();
-    OpenCsv(dialog.selectedFiles().front());
+    folder_ = QFileInfo(path.front()).absolutePath();
+    OpenCsv(path.front());
 }
 
 bool TBankCheckDialog::OpenCsv(const QString& path) {

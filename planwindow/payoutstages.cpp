@@ -39,7 +39,7 @@ std::span<const TPayoutStagesDialog::Stage> TPayoutStagesDialog::Stages() {
     return stages;
 }
 
-TPayoutStagesDialog::TPayoutStagesDialog(const QString& payouts, const QString& decimal, QWidget* parent)
+TPayoutStagesDialog::TPayoutStagesDialog(const QStringList& dates, const QString& decimal, QWidget* parent)
     : QDialog(parent), decimal_(decimal) {
     setObjectName(QStringLiteral("planPayoutStagesDialog"));
     setWindowTitle(QStringLiteral("Raten nach MaBV"));
@@ -48,7 +48,23 @@ TPayoutStagesDialog::TPayoutStagesDialog(const QString& payouts, const QString& 
                                             "Auszahlungen; die Daten sind die des Bauträgervertrags."));
     intro->setWordWrap(true);
     layout->addWidget(intro);
+    layout->addWidget(CreateStages());
+    layout->addLayout(CreateDates(dates));
+    stagesMessage = new QLabel;
+    stagesMessage->setObjectName(QStringLiteral("planStagesMessage"));
+    stagesMessage->setWordWrap(true);
+    layout->addWidget(stagesMessage);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Übernehmen"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("planStagesTake"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    Update();
+}
 
+QTableWidget* TPayoutStagesDialog::CreateStages() {
     const auto stages = Stages();
     stagesTable = new QTableWidget(static_cast<int>(stages.size()), 3);
     Name(stagesTable, "planStagesTable");
@@ -78,15 +94,11 @@ TPayoutStagesDialog::TPayoutStagesDialog(const QString& payouts, const QString& 
     for (int s = 0; s < stagesTable->rowCount(); ++s)
         height += stagesTable->rowHeight(s);
     stagesTable->setMinimumSize(560, height);
-    layout->addWidget(stagesTable);
+    return stagesTable;
+}
 
-    // The field's dates in turn: the ones the user has typed stay.
-    QStringList dates;
-    for (const QString& entry : payouts.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QString first = entry.trimmed().section(QLatin1Char(' '), 0, 0);
-        if (QDate::fromString(first, QStringLiteral("dd.MM.yyyy")).isValid())
-            dates << first;
-    }
+QGridLayout* TPayoutStagesDialog::CreateDates(const QStringList& dates) {
+    // The dates in turn: the ones the user has typed stay.
     auto* grid = new QGridLayout;
     for (int p = 0; p < kPayouts; ++p) {
         auto* label = new QLabel(QStringLiteral("&%1. Auszahlung am").arg(p + 1));
@@ -100,24 +112,12 @@ TPayoutStagesDialog::TPayoutStagesDialog(const QString& payouts, const QString& 
         grid->addWidget(payoutDate[p], p / 2, (p % 2) * 3 + 1);
         grid->addWidget(payoutShare[p], p / 2, (p % 2) * 3 + 2);
     }
-    layout->addLayout(grid);
-    stagesMessage = new QLabel;
-    stagesMessage->setObjectName(QStringLiteral("planStagesMessage"));
-    stagesMessage->setWordWrap(true);
-    layout->addWidget(stagesMessage);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Übernehmen"));
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("planStagesTake"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
-    Update();
+    return grid;
 }
 
-QString TPayoutStagesDialog::Percent(int tenths) const {
-    return tenths % 10 == 0 ? QStringLiteral("%1 %").arg(tenths / 10)
-                            : QStringLiteral("%1%2%3 %").arg(tenths / 10).arg(decimal_).arg(tenths % 10);
+QString TPayoutStagesDialog::Share(int tenths) const {
+    return tenths % 10 == 0 ? QString::number(tenths / 10)
+                            : QStringLiteral("%1%2%3").arg(tenths / 10).arg(decimal_).arg(tenths % 10);
 }
 
 std::array<int, TPayoutStagesDialog::kPayouts> TPayoutStagesDialog::Shares() const {
@@ -136,13 +136,13 @@ void TPayoutStagesDialog::Update() {
     }
 }
 
-QString TPayoutStagesDialog::Payouts() const {
+std::vector<valtrin::PayoutTexts> TPayoutStagesDialog::Payouts() const {
     const auto shares = Shares();
-    QStringList out;
+    std::vector<valtrin::PayoutTexts> out;
     for (int p = 0; p < kPayouts; ++p)
         if (shares[p])
-            out << payoutDate[p]->text().trimmed() + QLatin1Char(' ') + Percent(shares[p]);
-    return out.join(QStringLiteral("; "));
+            out.push_back({payoutDate[p]->text().trimmed().toStdString(), Share(shares[p]).toStdString()});
+    return out;
 }
 
 void TPayoutStagesDialog::accept() {

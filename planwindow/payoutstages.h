@@ -3,13 +3,17 @@
 #pragma once
 
 #include <QDialog>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include "core/planinput.h"
+
 #include <array>
 #include <span>
+#include <vector>
 
 class TPayoutStagesDialog : public QDialog {
     Q_OBJECT
@@ -21,11 +25,11 @@ public:
     };
     static std::span<const Stage> Stages();
 
-    // `payouts`: the payouts field as it is; its dates are offered for the payouts in turn.
-    TPayoutStagesDialog(const QString& payouts, const QString& decimal, QWidget* parent = nullptr);
+    // `dates`: the payouts' dates as they are, offered for the payouts in turn.
+    TPayoutStagesDialog(const QStringList& dates, const QString& decimal, QWidget* parent = nullptr);
 
-    // The payouts field's new text: "01.03.2027 30 %; 15.06.2027 28 %; …", the empty payouts left out.
-    QString Payouts() const;
+    // The payouts in percent ("30", "5,6"), the empty ones left out.
+    std::vector<valtrin::PayoutTexts> Payouts() const;
 
     QTableWidget* stagesTable = nullptr;
     std::array<QSpinBox*, 13> stagePayout{};
@@ -36,8 +40,11 @@ public:
     void accept() override;
 
 private:
+    QTableWidget* CreateStages();
+    QGridLayout* CreateDates(const QStringList& dates);
     std::array<int, kPayouts> Shares() const;
-    QString Percent(int tenths) const;
+    QString Share(int tenths) const;
+    QString Percent(int tenths) const { return Share(tenths) + QStringLiteral(" %"); }
     void Update();
     QString decimal_;
 };

@@ -61,7 +61,7 @@ void TPlanForm::CheckClick() {
             },
             this);
         // The check follows the plan while it is open.
-        connect(this, &TPlanForm::planChanged, checkDialog_, [this] {
+        connect(this, &TPlanForm::documentChanged, checkDialog_, [this] {
             if (checkDialog_->isVisible())
                 RunHandler([this] { checkDialog_->Check(); });
         });

@@ -3,12 +3,9 @@
 #include "cells/planfields.h"
 #include "cells/planreport.h"
 #include "cells/planwidgets.h"
-#include "paper/chartmodule.h"
-#include "paper/plandocument.h"
 #include "planwindow/checkwindow.h"
-#include "planwindow/payoutstages.h"
+#include "planwindow/payoutspage.h"
 #include "planwindow/planresults.h"
-#include "platform/planfile.h"
 #include "shell/chartslot.h"
 #include "shell/documentfile.h"
 #include "shell/savequestion.h"
@@ -61,19 +58,6 @@ TPlanForm::TPlanForm(PlanHost host, QWidget* parent)
 
 TPlanForm::~TPlanForm() = default;
 
-std::function<void()> TPlanForm::ReadDocument(const std::string& path) {
-    const PlanInput in = ReadPlanFile(path);
-    return [this, in] {
-        // A plan file opened here ends the editing of a financing's loan.
-        EndPartEdit();
-        Fill(in);
-    };
-}
-
-void TPlanForm::WriteDocument(const std::string& path) {
-    WritePlanFile(path, *input_);
-}
-
 QLineEdit* TPlanForm::InputEdit(PlanInputField field) const {
     return fields_->Edit(field);
 }
@@ -116,8 +100,13 @@ void TPlanForm::CreateControls() {
     QList<QWidget*> order = fields_->TabOrder();
     order << planSpecials << planSpecialAdd << planSpecialRemove << planEffect << planTakeOver
           << planApplyPart;
-    // The stages button after the last field of the payout page.
-    order.insert(order.indexOf(fields_->Edit(PlanInputField::CommitmentFreeMonths)) + 1, planPayoutStages);
+    // The payout page in its own reading order, where its fields were.
+    const QList<QWidget*> page = planPayoutPage->TabOrder();
+    const qsizetype at = order.indexOf(fields_->Edit(PlanInputField::ContractDate));
+    for (QWidget* c : page)
+        order.removeOne(c);
+    for (qsizetype k = 0; k < page.size(); ++k)
+        order.insert(at + k, page[k]);
     order << results_->Fields() << planTabs << planYearTable << planMonthTable << planChart;
     SetTabOrder(order);
 }
@@ -139,42 +128,11 @@ QTabWidget* TPlanForm::CreateTabs() {
     planTabs->addTab(planChart, QStringLiteral("Grafi&k"));
     // A loan paid out in tranches: its dates, the contract and the commitment interest. A page of
     // its own, as most loans are paid out at once; the inputs beside it keep the window's height.
-    QGroupBox* payout = fields_->Group(PlanGroup::Payout);
-    payout->setFlat(true);
-    auto* page = new QWidget;
-    Name(page, "planPayoutPage");
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(payout);
-    auto* note = NewNoteLabel("planPayoutNote");
-    note->setText(QStringLiteral("Mehrere Auszahlungen mit „;“ trennen, z. B. „01.03.2027 90.000; 15.06.2027 "
-                                 "84.000“ oder in Prozent „01.03.2027 30 %; …“; ein Datum allein: das ganze "
-                                 "Darlehen an diesem Tag. Die Bauphase steht im Monatsplan vorn."));
-    note->setWordWrap(true);
-    planPayoutStages = HandlerButton(this, "planPayoutStages", QStringLiteral("Raten nach MaB&V..."),
-                                     QStringLiteral("Die Anteile der Bauabschnitte nach der Makler- und "
-                                                    "Bauträgerverordnung zu Auszahlungen zusammenfassen"),
-                                     &TPlanForm::PayoutStagesClick);
-    // Beside the payouts it fills: the page is no taller than it was.
-    if (auto* grid = qobject_cast<QGridLayout*>(payout->layout())) {
-        int row = 0, column = 0, rows = 0, columns = 0;
-        grid->getItemPosition(grid->indexOf(fields_->Edit(PlanInputField::Payouts)), &row, &column, &rows,
-                              &columns);
-        grid->addWidget(planPayoutStages, row, column + 1);
-    }
-    layout->addWidget(note);
-    layout->addStretch(1);
     // Before the chart: the chart stays the last page.
-    planTabs->insertTab(planTabs->indexOf(planChart), page, QStringLiteral("Auszahlung"));
+    planPayoutPage = new TPayoutsPage(fields_->Group(PlanGroup::Payout),
+                                      [this] { return QString::fromStdString(Seps().decimal); });
+    planTabs->insertTab(planTabs->indexOf(planChart), planPayoutPage, QStringLiteral("Auszahlung"));
     return planTabs;
-}
-
-void TPlanForm::PayoutStagesClick() {
-    QLineEdit* payouts = fields_->Edit(PlanInputField::Payouts);
-    TPayoutStagesDialog dialog(payouts->text(), QString::fromStdString(Seps().decimal), this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    payouts->setText(dialog.Payouts());
-    payouts->setFocus();
 }
 
 QGroupBox* TPlanForm::CreateSpecials() {
@@ -212,6 +170,7 @@ QGroupBox* TPlanForm::CreateResults() {
     results_ = std::make_unique<PlanResultSet>(width);
     planMethodNote = results_->methodNote;
     planMessage = results_->message;
+    messageLabel_ = planMessage;
     planResults = results_->group;
     return planResults;
 }
@@ -242,15 +201,8 @@ void TPlanForm::Connect() {
     connect(planEffect, &QComboBox::currentIndexChanged, this,
             [this] { RunHandler([this] { Recompute(); }); });
     auto changed = [this] { RunHandler([this] { Recompute(); }); };
-    // A change of the entries, not of their marks.
-    connect(specials_, &QAbstractItemModel::dataChanged, this,
-            [changed](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
-                if (roles.isEmpty() || roles.contains(Qt::EditRole) || roles.contains(Qt::DisplayRole))
-                    changed();
-            });
-    connect(specials_, &QAbstractItemModel::rowsInserted, this, changed);
-    connect(specials_, &QAbstractItemModel::rowsRemoved, this, changed);
-    connect(specials_, &QAbstractItemModel::modelReset, this, changed);
+    OnEntriesChanged(specials_, this, changed);
+    connect(planPayoutPage, &TPayoutsPage::changed, this, changed);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -262,6 +214,7 @@ PlanTexts TPlanForm::Snapshot() const {
     t.effect = static_cast<SpecialEffect>(planEffect->currentData().toInt());
     for (const SpecialText& s : specials_->Specials())
         t.specials.push_back(ToCore(s));
+    planPayoutPage->Read(t);
     return t;
 }
 
@@ -273,6 +226,7 @@ void TPlanForm::Restore(const PlanTexts& t) {
     for (const SpecialTexts& s : t.specials)
         rows.push_back(FromCore(s));
     specials_->SetSpecials(rows);
+    planPayoutPage->Write(t);
     filling_ = false;
     fields_->UpdateChoice();
     Recompute();
@@ -288,36 +242,24 @@ QWidget* TPlanForm::Place(const PlanProblem& p) const {
         return planEffect;
     case PlanInputField::Specials:
         return planSpecials;
+    case PlanInputField::Payouts:
+        return planPayoutPage->planPayouts;
     default:
         return InputEdit(p.field);
     }
 }
 
-void TPlanForm::Mark(const std::vector<PlanProblem>& problems) {
-    for (QWidget* w : marked_)
-        UnmarkField(w);
-    marked_.clear();
-    specials_->ClearMarks();
-    bool specials = false;
-    for (const PlanProblem& p : problems) {
-        QWidget* w = Place(p);
-        if (w == planSpecials) {
-            if (p.special >= 0)
-                specials_->MarkInvalid(p.special, static_cast<int>(p.cell), Text(p.message));
-            specials = true;
-        } else if (!marked_.contains(w)) {
-            MarkField(w, Text(p.message));
-            marked_ << w;
-        }
-    }
-    if (specials) {
-        planSpecials->setProperty("planInvalid", true);
-        marked_ << planSpecials;
-    }
+bool TPlanForm::InCell(const PlanProblem& p) const {
+    // A payouts' problem without its entry (the sum) is the whole table's.
+    return p.field == PlanInputField::Specials || (p.field == PlanInputField::Payouts && p.special >= 0);
 }
 
-void TPlanForm::ShowProblem(const QString& message) {
-    planMessage->setText(message);
+void TPlanForm::MarkCells(const std::vector<PlanProblem>& problems) {
+    specials_->ClearMarks();
+    for (const PlanProblem& p : problems)
+        if (p.field == PlanInputField::Specials && p.special >= 0)
+            specials_->MarkInvalid(p.special, static_cast<int>(p.cell), Text(p.message));
+    planPayoutPage->MarkCells(problems);
 }
 
 void TPlanForm::Adjust(PlanInput& input) const {
@@ -355,10 +297,6 @@ void TPlanForm::SetStale(bool stale) {
     planChart->SetStale(stale);
 }
 
-void TPlanForm::Changed() {
-    emit planChanged();
-}
-
 QString TPlanForm::Caption() const {
     return partTitle_.isEmpty() ? DocumentShell::Caption()
                                 : DocumentShell::Caption() + QStringLiteral(" – ") + partTitle_;
@@ -371,36 +309,11 @@ void TPlanForm::SpecialAddClick() {
     SpecialText row;
     // The first special repayment a year after the first payment; the user types the amount.
     row.month = QStringLiteral("12");
-    specials_->Add(row);
-    const QModelIndex value = specials_->index(specials_->rowCount() - 1, SpecialsModel::Value);
-    planSpecials->setFocus();
-    planSpecials->setCurrentIndex(value);
-    planSpecials->edit(value);
+    AddRowAndEdit(planSpecials, specials_, row, SpecialsModel::Value);
 }
 
 void TPlanForm::SpecialRemoveClick() {
-    const QModelIndex current = planSpecials->currentIndex();
-    if (!current.isValid())
-        return;
-    specials_->Remove(current.row());
-    if (specials_->rowCount() > 0)
-        planSpecials->setCurrentIndex(
-            specials_->index(std::min(current.row(), specials_->rowCount() - 1), 0));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Export and print
-
-bool TPlanForm::Export(const QString& path, ExportKind kind) {
-    return ExportPlan(path, kind, {input_.get(), result_.get(), Seps(), QDate::currentDate()});
-}
-
-void TPlanForm::Print() {
-    Charts().PrintPlan(this, {input_.get(), result_.get(), Seps(), QDate::currentDate()});
-}
-
-void TPlanForm::Preview() {
-    Charts().PreviewPlan(this, *input_, result_, Seps());
+    RemoveCurrentRow(planSpecials, specials_);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "core/planinput.h"
 #include "modules/hostinterface.h"
 #include "planwindow/planresults.h"
+#include "platform/planfile.h"
 #include "shell/document.h"
 
 #include <QComboBox>
@@ -27,10 +28,12 @@ namespace valtrin::plan {
 class ChartSlot;
 } // namespace valtrin::plan
 class TBankCheckDialog;
+class TPayoutsPage;
 
 namespace valtrin::plan {
-// The plan window's document: a plan's texts read and computed by the core.
-using PlanTraits = DocumentTraits<PlanTexts, PlanInput, PlanResult, PlanError, &ReadPlan, &ComputePlan>;
+// The plan window's document: a plan's texts read and computed by the core, kept as a plan file.
+using PlanTraits =
+    DocumentTraits<PlanError, &ReadPlan, &ComputePlan, &TextsOf, &ReadPlanFile, &WritePlanFile>;
 } // namespace valtrin::plan
 
 class TPlanForm : public valtrin::plan::Document<valtrin::plan::PlanTraits> {
@@ -50,7 +53,8 @@ public:
     QPushButton* planTakeOver = nullptr;
     // Shown while a loan of the financing is edited here.
     QPushButton* planApplyPart = nullptr;
-    QPushButton* planPayoutStages = nullptr;
+    // A loan paid out in tranches.
+    TPayoutsPage* planPayoutPage = nullptr;
 
     // Results.
     QGroupBox* planResults = nullptr;
@@ -85,35 +89,26 @@ public:
     bool EditPart(const valtrin::PlanInput& plan, const QString& title,
                   std::function<void(const valtrin::PlanInput&)> apply);
     void ApplyPartClick();
-    void PayoutStagesClick();
     // Editing a financing's loan ends (a plan file opened here).
     void EndPartEdit();
     TBankCheckDialog* CheckDialog() const { return checkDialog_; }
-
-signals:
-    // After every reading of the inputs, good or bad.
-    void planChanged();
 
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    // The document's side.
-    std::function<void()> ReadDocument(const std::string& path) override;
-    void WriteDocument(const std::string& path) override;
-    bool Export(const QString& path, valtrin::plan::ExportKind kind) override;
-    void Print() override;
-    void Preview() override;
+    // The document's side: the fields and the special repayments' table, the results, the
+    // financing's loan edited here.
     valtrin::PlanTexts Snapshot() const override;
     void Restore(const valtrin::PlanTexts& texts) override;
     QWidget* Place(const valtrin::PlanProblem& problem) const override;
-    void Mark(const std::vector<valtrin::PlanProblem>& problems) override;
-    void ShowProblem(const QString& message) override;
-    void Adjust(valtrin::PlanInput& input) const override;
+    bool InCell(const valtrin::PlanProblem& problem) const override;
+    void MarkCells(const std::vector<valtrin::PlanProblem>& problems) override;
     void ShowResult() override;
     void SetStale(bool stale) override;
-    void Changed() override;
+    void Adjust(valtrin::PlanInput& input) const override;
+    void Opening() override { EndPartEdit(); }
     QString Caption() const override;
 
     void CreateControls();
@@ -131,7 +126,6 @@ private:
     valtrin::plan::YearTableModel* years_ = nullptr;
     valtrin::plan::MonthTableModel* months_ = nullptr;
 
-    QList<QWidget*> marked_;
     TBankCheckDialog* checkDialog_ = nullptr;
     std::function<void(const valtrin::PlanInput&)> applyPart_;
     // The financing's loan edited here: its title, and the term that sets its payment, if any.

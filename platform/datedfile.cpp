@@ -15,12 +15,10 @@ std::string EntryWhere(std::size_t index, const std::string& prefix) {
 // "YYYY-MM-DD", a day that exists.
 CalendarDay DateOf(const Member& m, const std::string& where) {
     const std::string& t = Text(m, where);
-    bool form = t.size() == 10 && t[4] == '-' && t[7] == '-';
-    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
-        form = form && t.size() == 10 && t[i] >= '0' && t[i] <= '9';
+    const std::optional<CalendarDay> form = DateOfText(t);
     if (!form)
         Refuse(where + ": Datum als \"JJJJ-MM-TT\" erwartet, etwa \"2027-03-15\".");
-    const CalendarDay d{std::stoi(t.substr(0, 4)), std::stoi(t.substr(5, 2)), std::stoi(t.substr(8, 2))};
+    const CalendarDay d = *form;
     if (!IsValidDate(d))
         Refuse(where + ": Den " + t.substr(8, 2) + "." + t.substr(5, 2) + "." + t.substr(0, 4) +
                " gibt es nicht; ein gültiges Datum angeben.");
@@ -46,6 +44,21 @@ Payout PayoutOf(const Member& e, std::size_t index, const std::string& prefix) {
 }
 
 } // namespace
+
+std::optional<CalendarDay> DateOfText(std::string_view t) {
+    bool form = t.size() == 10 && t[4] == '-' && t[7] == '-';
+    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        form = form && t.size() == 10 && t[i] >= '0' && t[i] <= '9';
+    if (!form)
+        return std::nullopt;
+    auto number = [t](std::size_t from, std::size_t to) {
+        int n = 0;
+        for (std::size_t i = from; i < to; ++i)
+            n = 10 * n + (t[i] - '0');
+        return n;
+    };
+    return CalendarDay{number(0, 4), number(5, 7), number(8, 10)};
+}
 
 std::string DateFileText(CalendarDay d) {
     char text[24];

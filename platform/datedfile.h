@@ -4,7 +4,9 @@
 
 #include "platform/planobject.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,5 +27,7 @@ std::string DatedFileKey(PlanField field, int index, const std::string& prefix);
 
 // "2027-03-15".
 std::string DateFileText(CalendarDay date);
+// "2027-03-15" as its day, not yet checked to exist; none for another form.
+std::optional<CalendarDay> DateOfText(std::string_view text);
 
 } // namespace valtrin::planobject

@@ -3,6 +3,7 @@
 #include "platform/atomicfile.h"
 #include "platform/planfile.h"
 #include "platform/planobject.h"
+#include "platform/planreader.h"
 
 #include <type_traits>
 
@@ -222,7 +223,14 @@ std::string FileFormatOf(const JsonTree& tree) {
 }
 
 ComputedFinancingFile ParseAndComputeFinancingText(std::string_view text) {
-    return ComputeFinancingFile(ParseTree(text));
+    std::optional<FinancingInput> input = planreader::ReadFinancing(text);
+    if (!input)
+        return ComputeFinancingFile(ParseTree(text));
+    // The tree reader would take the same input: its check is this one.
+    ComputedFinancingFile file;
+    file.financing = CheckFinancing(*input);
+    file.input = std::move(*input);
+    return file;
 }
 
 ComputedFinancingFile ComputeFinancingFile(const JsonTree& tree) {

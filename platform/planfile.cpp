@@ -5,6 +5,7 @@
 #include "platform/datedfile.h"
 #include "platform/inputfile.h"
 #include "platform/planobject.h"
+#include "platform/planreader.h"
 
 #include <nlohmann/json.hpp>
 
@@ -222,6 +223,10 @@ void ObserveKnownKeys(KnownKeysObserver observer) {
     knownKeysObserver = observer;
 }
 
+bool KnownKeysObserved() {
+    return knownKeysObserver != nullptr;
+}
+
 void Members::Check(const std::vector<const char*>& known) const {
     if (knownKeysObserver)
         knownKeysObserver(prefix_ + where_, known);
@@ -360,22 +365,6 @@ auto At(const Members& m, std::string_view key) {
 
 namespace {
 
-std::optional<YearMonth> MonthOf(const std::string& text) {
-    if (text.size() != 7 || text[4] != '-')
-        return std::nullopt;
-    for (std::size_t i : {0, 1, 2, 3, 5, 6}) {
-        if (text[i] < '0' || text[i] > '9')
-            return std::nullopt;
-    }
-    auto number = [&text](std::size_t from, std::size_t to) {
-        int n = 0;
-        for (std::size_t i = from; i < to; ++i)
-            n = 10 * n + (text[i] - '0');
-        return n;
-    };
-    return YearMonth{number(0, 4), number(5, 7)};
-}
-
 std::string Position(std::string_view text, std::size_t position) {
     position = std::min(position, text.size());
     int line = 1;
@@ -492,8 +481,24 @@ void CheckFormat(const JsonTree& tree, const char* format, const char* fileKind)
                " wird nicht unterstützt; lesbar ist Version 1.");
 }
 
+std::optional<YearMonth> MonthOfText(std::string_view text) {
+    if (text.size() != 7 || text[4] != '-')
+        return std::nullopt;
+    for (std::size_t i : {0, 1, 2, 3, 5, 6}) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+    }
+    auto number = [&text](std::size_t from, std::size_t to) {
+        int n = 0;
+        for (std::size_t i = from; i < to; ++i)
+            n = 10 * n + (text[i] - '0');
+        return n;
+    };
+    return YearMonth{number(0, 4), number(5, 7)};
+}
+
 template <class Where> std::optional<YearMonth> FirstPaymentAt(const Member& fp, const Where& where) {
-    const std::optional<YearMonth> ym = MonthOf(TextAt(fp, where));
+    const std::optional<YearMonth> ym = MonthOfText(TextAt(fp, where));
     if (!ym || ym->month < 1 || ym->month > 12)
         Refuse(Say(where) + ": Monat als \"JJJJ-MM\" erwartet, etwa \"2027-11\".");
     return ym;
@@ -506,23 +511,7 @@ std::optional<YearMonth> FirstPaymentOf(const Member& fp, const std::string& whe
 PlanInput PlanObjectOf(const std::vector<Member>& members, const std::string& prefix,
                        std::initializer_list<const char*> extraKeys) {
     const bool part = !prefix.empty();
-    std::vector<const char*> known = {"name",
-                                      "principal",
-                                      "interest",
-                                      "repayment",
-                                      "payment",
-                                      "term_years",
-                                      "first_payment",
-                                      "fixed_years",
-                                      "follow_interest",
-                                      "follow_repayment",
-                                      "interest_only_months",
-                                      "special_repayments",
-                                      "effect",
-                                      "fees",
-                                      "disagio_percent",
-                                      "grant_percent",
-                                      "grant_month"};
+    std::vector<const char*> known(std::begin(kPlanObjectKeys), std::end(kPlanObjectKeys));
     known.insert(known.end(), extraKeys.begin(), extraKeys.end());
     known.insert(known.end(), std::begin(kDatedKeys), std::end(kDatedKeys));
     const Members m(members, "", known, prefix);
@@ -681,8 +670,15 @@ std::string PlanFileKey(PlanField field, int specialIndex, const std::string& pr
     return ElementWhere(static_cast<std::size_t>(specialIndex), prefix) + ", " + planobject::Quoted(key);
 }
 
-ComputedPlanFile ParseAndComputePlanText(std::string_view text) {
-    return ComputePlanFile(ParseTree(text));
+ComputedPlanFile ParseAndComputePlanText(std::string_view text, PlanTables tables) {
+    std::optional<PlanInput> input = planreader::ReadPlan(text);
+    if (!input)
+        return ComputePlanFile(ParseTree(text), tables);
+    // The tree reader would take the same input: its check is this one.
+    ComputedPlanFile file;
+    file.plan = CheckPlan(*input, tables);
+    file.input = std::move(*input);
+    return file;
 }
 
 ComputedPlanFile ComputePlanFile(const JsonTree& tree, PlanTables tables) {

@@ -35,10 +35,11 @@ struct ComputedPlanFile {
     PlanInput input;
     PlanResult plan;
 };
-ComputedPlanFile ParseAndComputePlanText(std::string_view text);
-// The same of a file already parsed (planobject::ParseTree); None leaves the plan's month rows and
-// year table empty, for the printed summary (ComputePlanFigures).
+// None leaves the plan's month rows and year table empty, for the printed summary
+// (ComputePlanFigures).
 enum class PlanTables { All, None };
+ComputedPlanFile ParseAndComputePlanText(std::string_view text, PlanTables tables = PlanTables::All);
+// The same of a file already parsed (planobject::ParseTree).
 ComputedPlanFile ComputePlanFile(const planobject::JsonTree& tree, PlanTables tables = PlanTables::All);
 ComputedPlanFile ReadAndComputePlanFile(const std::string& path);
 

@@ -44,6 +44,7 @@ void CheckFormat(const JsonTree& tree, const char* format, const char* fileKind)
 // messages), so that a test can hold them against the manual; none is told by default.
 using KnownKeysObserver = void (*)(const std::string& where, const std::vector<const char*>& known);
 void ObserveKnownKeys(KnownKeysObserver observer);
+bool KnownKeysObserved();
 
 class Members {
 public:
@@ -79,6 +80,27 @@ Rate RateOf(const Member& m, const std::string& where, const std::string& range)
 int Whole(const Member& m, const std::string& where, const std::string& range);
 const std::string& Text(const Member& m, const std::string& where);
 std::optional<YearMonth> FirstPaymentOf(const Member& m, const std::string& where);
+// "2027-11" as year and month, the month not yet checked; none for another form.
+std::optional<YearMonth> MonthOfText(std::string_view text);
+
+// A plan object's own keys; a dated plan's follow (kDatedKeys).
+inline constexpr const char* kPlanObjectKeys[] = {"name",
+                                                  "principal",
+                                                  "interest",
+                                                  "repayment",
+                                                  "payment",
+                                                  "term_years",
+                                                  "first_payment",
+                                                  "fixed_years",
+                                                  "follow_interest",
+                                                  "follow_repayment",
+                                                  "interest_only_months",
+                                                  "special_repayments",
+                                                  "effect",
+                                                  "fees",
+                                                  "disagio_percent",
+                                                  "grant_percent",
+                                                  "grant_month"};
 
 // One plan's members; with a prefix (a part of a financing) a first payment is refused.
 // extraKeys are the object's other keys, read by the caller.

@@ -8,12 +8,8 @@ extern "C" __attribute__((weak)) valtrin::plan::ChartModule* valtrin_linked_char
 namespace valtrin::plan {
 
 ChartModule& Charts() {
-    static ChartModule* module = nullptr;
-    if (!module)
-        module = valtrin_linked_charts
-                     ? valtrin_linked_charts()
-                     : &LoadModule<ChartModuleSource>("valtrin-plancharts.so", "Die Grafik").Module();
-    return *module;
+    static ChartModule& module = LinkedOrLoaded(valtrin_linked_charts, "valtrin-plancharts.so", "Die Grafik");
+    return module;
 }
 
 } // namespace valtrin::plan

@@ -3,10 +3,17 @@
 // What the document is comes from a small traits type, DocumentTraits below.
 #pragma once
 
+#include "cells/planfields.h"
 #include "cells/planwidgets.h"
+#include "shell/documentpaper.h"
 #include "shell/documentshell.h"
 
+#include <QLabel>
+#include <QList>
+
+#include <functional>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -34,19 +41,23 @@ private:
 };
 
 // A document of the core: its texts read by `read` (a reading with an optional input and its
-// problems), the input computed by `compute` (throwing Error), the error placed by the core's
-// ProblemOf.
-template <class TextsT, class InputT, class ResultT, class ErrorT, auto read, auto compute>
+// problems) and written back by `textsOf`, the input computed by `compute` (throwing Error), the
+// error placed by the core's ProblemOf; the input kept in a file by `readFile` and `writeFile`
+// (throwing std::runtime_error with the reason).
+template <class ErrorT, auto read, auto compute, auto textsOf, auto readFile, auto writeFile>
 struct DocumentTraits {
-    using Texts = TextsT;
-    using Input = InputT;
-    using Result = ResultT;
+    using Input = std::invoke_result_t<decltype(readFile), const std::string&>;
+    using Texts = std::invoke_result_t<decltype(textsOf), const Input&, const Separators&>;
+    using Result = std::invoke_result_t<decltype(compute), const Input&>;
     using Error = ErrorT;
     using Reading = std::invoke_result_t<decltype(read), const Texts&, const Separators&>;
     using Problem = typename decltype(Reading::problems)::value_type;
     static Reading Read(const Texts& texts, const Separators& seps) { return read(texts, seps); }
+    static Texts TextsOf(const Input& input, const Separators& seps) { return textsOf(input, seps); }
     static Result Compute(const Input& input) { return compute(input); }
     static Problem ProblemOf(const Error& e, const Input& input) { return valtrin::ProblemOf(e, input); }
+    static Input ReadFile(const std::string& path) { return readFile(path); }
+    static void WriteFile(const std::string& path, const Input& input) { writeFile(path, input); }
 };
 
 template <class Traits> class Document : public DocumentShell {
@@ -74,7 +85,8 @@ public:
         }
         Mark(reading.problems);
         problems_ = std::move(reading.problems);
-        ShowProblem(Problem());
+        if (const QString message = Problem(); messageLabel_ && messageLabel_->text() != message)
+            messageLabel_->setText(message);
         if (result) {
             input_ = std::make_shared<const typename Traits::Input>(std::move(*reading.input));
             result_ = std::move(result);
@@ -85,24 +97,37 @@ public:
             SetStale(result_ != nullptr);
         }
         UpdateCaption();
-        Changed();
+        emit documentChanged();
     }
 
 protected:
     // Every input text and choice, to compare with what was last opened or saved and to go back to it.
     virtual typename Traits::Texts Snapshot() const = 0;
     virtual void Restore(const typename Traits::Texts& texts) = 0;
-    // The control a problem is about; the marks of all of them, set anew.
+    // The control a problem is about. A problem in a cell of the window's table is marked in the
+    // cell by MarkCells, which marks them all anew; the table itself is only flagged then.
     virtual QWidget* Place(const typename Traits::Problem& problem) const = 0;
-    virtual void Mark(const std::vector<typename Traits::Problem>& problems) = 0;
-    virtual void ShowProblem(const QString& message) = 0;
+    virtual bool InCell(const typename Traits::Problem& problem) const = 0;
+    virtual void MarkCells(const std::vector<typename Traits::Problem>& problems) = 0;
     // What the window sets on an input read from its texts, before it is computed.
     virtual void Adjust(typename Traits::Input& input) const { (void)input; }
     virtual void ShowResult() = 0;
     // The last good figures stay readable but greyed until the inputs compute again.
     virtual void SetStale(bool stale) = 0;
-    // After every reading of the inputs, good or bad.
-    virtual void Changed() = 0;
+    // A file is opened: what the window ends before it shows it.
+    virtual void Opening() {}
+
+    std::function<void()> ReadDocument(const std::string& path) final {
+        typename Traits::Input in = Traits::ReadFile(path);
+        return [this, in = std::move(in)] {
+            Opening();
+            Restore(Traits::TextsOf(in, Seps()));
+        };
+    }
+    void WriteDocument(const std::string& path) final { Traits::WriteFile(path, *input_); }
+    bool Export(const QString& path, ExportKind kind) final { return ExportDocument(path, kind, Paper()); }
+    void Print() final { PrintDocument(this, Paper()); }
+    void Preview() final { PreviewDocument(this, Paper()); }
 
     bool Good() const final { return input_ != nullptr; }
     QWidget* ProblemPlace() const final { return problems_.empty() ? nullptr : Place(problems_.front()); }
@@ -112,11 +137,37 @@ protected:
     }
     void RestoreBaseline() final { Restore(baseline_.SavedTexts()); }
 
+    // The label of the one message about the inputs; set by the window.
+    QLabel* messageLabel_ = nullptr;
+
     // The last good reading (null while an input is bad) and its result (kept while bad).
     std::shared_ptr<const typename Traits::Input> input_;
     std::shared_ptr<const typename Traits::Result> result_;
     std::vector<typename Traits::Problem> problems_;
     Baseline<typename Traits::Texts, typename Traits::Input> baseline_;
+
+private:
+    DocumentPaper<typename Traits::Input, typename Traits::Result> Paper() const {
+        return {input_, result_, Seps()};
+    }
+    void Mark(const std::vector<typename Traits::Problem>& problems) {
+        for (QWidget* w : marked_)
+            UnmarkField(w);
+        marked_.clear();
+        for (const typename Traits::Problem& p : problems) {
+            QWidget* w = Place(p);
+            if (marked_.contains(w))
+                continue;
+            if (InCell(p))
+                w->setProperty("planInvalid", true);
+            else
+                MarkField(w, Text(p.message));
+            marked_ << w;
+        }
+        MarkCells(problems);
+    }
+
+    QList<QWidget*> marked_;
 };
 
 } // namespace valtrin::plan

@@ -4,7 +4,6 @@
 #include "platform/inputfile.h"
 #include "shell/savequestion.h"
 #include "ui/handler.h"
-#include "ui/windowplace.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -16,7 +15,8 @@
 namespace valtrin::plan {
 
 DocumentFile::DocumentFile(QWidget* window, Kind kind, const QString& iniPath, Hooks hooks)
-    : window_(window), kind_(std::move(kind)), iniPath_(iniPath), hooks_(std::move(hooks)) {}
+    : window_(window), kind_(std::move(kind)), section_(window, kind_.section, iniPath, true),
+      hooks_(std::move(hooks)) {}
 
 QString DocumentFile::Title(const QString& caption) const {
     // The caption can name a loan from a file.
@@ -26,11 +26,8 @@ QString DocumentFile::Title(const QString& caption) const {
     return title + QStringLiteral("[*]");
 }
 
-QString DocumentFile::Choose(FileChoice choice, QString* chosenFilter) const {
-    const QString near = !path_.isEmpty() ? path_ : RecentFiles().value(0);
-    if (choice.directory.isEmpty() && !near.isEmpty())
-        choice.directory = QFileInfo(near).absolutePath();
-    return ChooseFile(window_, choice, chosenFilter);
+QString DocumentFile::Choose(FileChoice choice, QString* chosenFilter) {
+    return section_.Choose(std::move(choice), path_, chosenFilter).value(0);
 }
 
 bool DocumentFile::MaybeSave() {
@@ -154,45 +151,8 @@ bool DocumentFile::Save(const QString& path) {
 // ---------------------------------------------------------------------------------------------
 // Place and recently used files
 
-PlanSettingsFile DocumentFile::Settings() const {
-    return PlanSettingsFile(iniPath_.isEmpty() ? std::string() : LocalPath(iniPath_), kind_.section);
-}
-
-void DocumentFile::RestorePlace(QSize wanted) {
-    // Never larger than the screen (frame and title bar included).
-    ApplyWindowPlace(window_, wanted, Settings().Read().place);
-}
-
-void DocumentFile::SavePlace() {
-    PlanWindowSettings s;
-    s.place = WindowPlaceOf(window_, true);
-    try {
-        Settings().Write(s, PlanSettingsFile::Place);
-    } catch (const std::exception&) {
-        // The main window writes the same file at the program's end and reports a failure then.
-    }
-}
-
-QStringList DocumentFile::RecentFiles() const {
-    QStringList files;
-    for (const std::string& file : Settings().Read().recentFiles)
-        files << FileNameFromBytes(QByteArray::fromStdString(file));
-    return files;
-}
-
 void DocumentFile::Remember(const QString& path) {
-    QStringList files = RecentFiles();
-    files.removeAll(path);
-    files.prepend(path);
-    PlanWindowSettings s;
-    for (const QString& file : files.mid(0, kRecentPlanFiles))
-        s.recentFiles.push_back(LocalPath(file));
-    try {
-        Settings().Write(s, PlanSettingsFile::RecentFiles);
-    } catch (const std::exception&) {
-        // A name that cannot stand on one line, or a file that cannot be written: the list
-        // is a convenience, the document itself is saved.
-    }
+    section_.Remember(path);
     UpdateRecentMenu();
 }
 

@@ -4,8 +4,8 @@
 // its document is read, written and compared; the file side knows nothing of its content.
 #pragma once
 
-#include "platform/plansettings.h"
 #include "shell/windowparts.h"
+#include "shell/windowsection.h"
 
 #include <QByteArray>
 #include <QMenu>
@@ -59,15 +59,15 @@ public:
     bool SaveAsClick();
     bool Open(const QString& path);
     bool Save(const QString& path);
-    // A file dialog opened where the open file or the last one used is.
-    QString Choose(FileChoice choice, QString* chosenFilter = nullptr) const;
+    // A file dialog opened beside the open file, else where a file was last chosen.
+    QString Choose(FileChoice choice, QString* chosenFilter = nullptr);
 
     // The menu of recently used files, filled now and after each file opened or saved.
     void SetRecentMenu(QMenu* menu);
-    QStringList RecentFiles() const;
+    QStringList RecentFiles() const { return section_.RecentFiles(); }
     // The window at its saved place, else `wanted` centred on the screen.
-    void RestorePlace(QSize wanted);
-    void SavePlace();
+    void RestorePlace(QSize wanted) { section_.RestorePlace(wanted); }
+    void SavePlace() { section_.SavePlace(); }
 
 private:
     // What the file on disk was when it was last read or written here.
@@ -80,13 +80,12 @@ private:
     // what the user wants; false when nothing is to be written.
     bool OverwriteChecked(const QString& path);
 
-    PlanSettingsFile Settings() const;
     void Remember(const QString& path);
     void UpdateRecentMenu();
 
     QWidget* window_;
     Kind kind_;
-    QString iniPath_;
+    WindowSection section_;
     Hooks hooks_;
     QString path_;
     std::optional<Stamp> stamp_;

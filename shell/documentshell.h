@@ -68,6 +68,10 @@ public:
     // Reads the inputs, computes and shows the result or what is wrong.
     virtual void Recompute() = 0;
 
+signals:
+    // After every reading of the inputs, good or bad.
+    void documentChanged();
+
 protected:
     // The window's own: its document read (what shows it is returned, called once the file is
     // taken; throws std::runtime_error with the reason) and written, its exports and paper.

@@ -48,16 +48,8 @@ void SizeSpecialsTable(PlanTableView* table) {
 } // namespace
 
 PlanTableView* NewSpecialsTable(SpecialsModel* model) {
-    auto* table = new PlanTableView;
-    Name(table, "planSpecials");
-    table->setAccessibleName(QStringLiteral("Sondertilgungen"));
-    table->setModel(model);
+    PlanTableView* table = NewTypedTable("planSpecials", QStringLiteral("Sondertilgungen"), model);
     table->setItemDelegate(new SpecialsDelegate(table));
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    table->setTabKeyNavigation(false);
-    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 10);
     SizeSpecialsTable(table);
     return table;
 }
@@ -132,11 +124,13 @@ QLabel* NewNoteLabel(const char* name, QColor colour) {
     return l;
 }
 
-QString ChooseFile(QWidget* parent, const FileChoice& choice, QString* chosenFilter) {
+QStringList ChooseFiles(QWidget* parent, const FileChoice& choice, QString* chosenFilter) {
     QFileDialog dialog(parent, choice.title);
     dialog.setObjectName(QStringLiteral("planFileDialog"));
     dialog.setAcceptMode(choice.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(choice.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setFileMode(choice.save   ? QFileDialog::AnyFile
+                       : choice.many ? QFileDialog::ExistingFiles
+                                     : QFileDialog::ExistingFile);
     dialog.setNameFilters(choice.filters);
     if (!choice.directory.isEmpty())
         dialog.setDirectory(choice.directory);
@@ -153,11 +147,11 @@ QString ChooseFile(QWidget* parent, const FileChoice& choice, QString* chosenFil
         if (!choice.name.isEmpty())
             dialog.selectFile(choice.name);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
     if (chosenFilter)
         *chosenFilter = dialog.selectedNameFilter();
-    return dialog.selectedFiles().front();
+    return dialog.selectedFiles();
 }
 
 namespace {

@@ -44,9 +44,10 @@ struct FileChoice {
     QStringList filters; // the first is chosen first; the suffix follows the chosen one
     QString directory;   // where the dialog opens, when not empty
     QString name;        // the name it proposes, when saving
+    bool many = false;   // several files opened at once
 };
-// The chosen path (empty when cancelled) and, when asked for, the filter it was chosen with.
-QString ChooseFile(QWidget* parent, const FileChoice& choice, QString* chosenFilter = nullptr);
+// The chosen paths (none when cancelled) and, when asked for, the filter they were chosen with.
+QStringList ChooseFiles(QWidget* parent, const FileChoice& choice, QString* chosenFilter = nullptr);
 
 // What a document window exports: its year or month table as CSV, also with the byte-order mark
 // spreadsheet programs need to take it for UTF-8 (valtrin-plan --bom), or its PDF.

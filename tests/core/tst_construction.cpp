@@ -4,7 +4,9 @@
 #include "core/construction.h"
 #include "core/constructiontables.h"
 #include "core/financing.h"
+#include "core/financingtables.h"
 #include "core/plan.h"
+#include "core/plancsv.h"
 #include "plantest.h"
 
 #include <QTest>
@@ -80,6 +82,14 @@ QString Exit(const Construction& c) {
              QString::fromStdString(DateText(c.exitRight->ends)), Amount(c.exitRight->balance));
 }
 
+// A row's cells as the window shows them, one blank apart.
+QString CellsText(const std::vector<Cell>& cells) {
+    QStringList out;
+    for (const Cell& c : cells)
+        out << QString::fromStdString(FormatCell(c, {",", "."}));
+    return out.join(' ');
+}
+
 QString Rate2(std::optional<std::int64_t> r) {
     return r ? QString::fromStdString(ScaledText(*r, 2, '.')) : "none";
 }
@@ -109,11 +119,13 @@ private slots:
     void badInput();
     void randomPlans();
     void lastDayPayoutMatchesLender();
+    void grantCountsAsTheEffectiveRateCountsIt();
     void compareFreeMonths();
     void financingOfOneDatedPart();
     void financingSumsByMonth();
     void monthTableCellsFitColumns();
     void yearTableHoldsConstruction();
+    void financingTablesHoldConstruction();
 };
 
 void TestConstruction::references_data() {
@@ -371,6 +383,39 @@ void TestConstruction::lastDayPayoutMatchesLender() {
     QCOMPARE(Rate2(plan.effectiveRate), QString("3.35"));
     QCOMPARE(Rate2(plan.construction->effectiveRate), QString("3.35"));
     QVERIFY(std::abs(plan.effectiveRateRoot - plan.construction->effectiveRateRoot) < 0.01);
+    // With a repayment grant too (3,364 % and 3,365 %): both rates count it as paid.
+    in.grantPercent = Pct("10");
+    const PlanResult granted = ComputePlan(in);
+    QVERIFY(std::abs(granted.effectiveRateRoot - granted.construction->effectiveRateRoot) < 0.01);
+}
+
+// A repayment grant in a dated plan (C with 10 %: 20 000 € after the first payment, 31.05.2027):
+// the rate with the construction phase is the lender's like the plan's effective rate, the grant
+// a flow of its month as if paid; a financing's is the borrower's like its own, without it.
+// Solved apart from the program on the directive's times: 3,2483 % with the grant, 2,1395 %
+// without it (the balance after 180 months 90 904,07 €).
+void TestConstruction::grantCountsAsTheEffectiveRateCountsIt() {
+    PlanInput in = PlanC();
+    in.grantPercent = Pct("10");
+    const PlanResult plan = ComputePlan(in);
+    QCOMPARE(Amount(plan.fixedEnd->balance), QString("90904.07"));
+    QCOMPARE(Rate2(plan.effectiveRate), QString("3.25"));
+    QCOMPARE(Rate2(plan.effectiveRateAfterGrant), QString("2.12"));
+    QCOMPARE(Rate2(plan.construction->effectiveRate), QString("3.25"));
+    QVERIFY2(std::abs(plan.construction->effectiveRateRoot - 3.24826) < 1e-4,
+             qPrintable(QString::number(plan.construction->effectiveRateRoot, 'f', 6)));
+
+    FinancingInput financing;
+    financing.firstPayment = in.firstPayment;
+    FinancingPart part;
+    part.plan = in;
+    part.plan.firstPayment.reset();
+    financing.parts.push_back(part);
+    const Financing f = ComputeFinancing(financing);
+    QCOMPARE(Rate2(f.combined.effectiveRate), QString("2.12"));
+    QCOMPARE(Rate2(f.combined.construction->effectiveRate), QString("2.14"));
+    QVERIFY2(std::abs(f.combined.construction->effectiveRateRoot - 2.13952) < 1e-4,
+             qPrintable(QString::number(f.combined.construction->effectiveRateRoot, 'f', 6)));
 }
 
 // A house that takes a year: twelve commitment-free months beat three; undated offers get no such rows.
@@ -413,14 +458,14 @@ void TestConstruction::financingOfOneDatedPart() {
     part.plan.firstPayment.reset();
     in.parts.push_back(part);
     const Financing f = ComputeFinancing(in);
-    QVERIFY(f.construction);
+    QVERIFY(f.combined.construction);
     const PlanResult alone = ComputePlan(PlanA());
     const Construction& own = *alone.construction;
-    QCOMPARE(Rows(*f.construction), Rows(own));
-    QCOMPARE(f.construction->paid, own.paid);
-    QCOMPARE(f.construction->interestTotal, own.interestTotal);
-    QCOMPARE(Rate2(f.construction->effectiveRate), QString("3.60"));
-    QVERIFY(std::abs(f.construction->effectiveRateRoot - own.effectiveRateRoot) < 1e-9);
+    QCOMPARE(Rows(*f.combined.construction), Rows(own));
+    QCOMPARE(f.combined.construction->paid, own.paid);
+    QCOMPARE(f.combined.construction->interestTotal, own.interestTotal);
+    QCOMPARE(Rate2(f.combined.construction->effectiveRate), QString("3.60"));
+    QVERIFY(std::abs(f.combined.construction->effectiveRateRoot - own.effectiveRateRoot) < 1e-9);
     QCOMPARE(Exit(*f.parts[0].construction), QString("20.12.2037 20.06.2038 225434.57"));
 
     // Without the financing's first payment a dated part cannot be placed.
@@ -452,19 +497,19 @@ void TestConstruction::financingSumsByMonth() {
     const Construction& b = *f.parts[0].construction;
     const Construction& late = *f.parts[2].construction;
     QCOMPARE(late.rows.size(), std::size_t(2)); // 05 and 06/2027
-    QCOMPARE(f.construction->rows.size(), b.rows.size());
+    QCOMPARE(f.combined.construction->rows.size(), b.rows.size());
     for (std::size_t k = 0; k < b.rows.size(); ++k) {
-        const ConstructionRow& r = f.construction->rows[k];
+        const ConstructionRow& r = f.combined.construction->rows[k];
         const std::size_t j = k + late.rows.size() - b.rows.size();
         const Cents lateInterest = k >= b.rows.size() - late.rows.size() ? late.rows[j].interest : 0;
         QCOMPARE(r.interest, b.rows[k].interest + lateInterest);
         QCOMPARE(r.commitment, b.rows[k].commitment);
     }
     // June: B's 300 000 €, the late part's 300 000 € and the undated 50 000 € by its end.
-    QCOMPARE(Amount(f.construction->rows.back().paidOut), QString("650000.00"));
-    QCOMPARE(Amount(f.construction->rows.back().paidOutBefore), QString("520000.00"));
-    QCOMPARE(f.construction->paid, b.paid + late.paid);
-    QVERIFY(f.construction->effectiveRate);
+    QCOMPARE(Amount(f.combined.construction->rows.back().paidOut), QString("650000.00"));
+    QCOMPARE(Amount(f.combined.construction->rows.back().paidOutBefore), QString("520000.00"));
+    QCOMPARE(f.combined.construction->paid, b.paid + late.paid);
+    QVERIFY(f.combined.construction->effectiveRate);
 }
 
 // Construction months first; every row as wide as the heads, with a commitment and a grant column too.
@@ -487,13 +532,7 @@ void TestConstruction::monthTableCellsFitColumns() {
 // regular year; C's in its first year. The columns sum to the sum row, which holds the totals with the
 // construction phase; an undated plan's table is the plain one.
 void TestConstruction::yearTableHoldsConstruction() {
-    const Separators seps{",", "."};
-    const auto text = [&](const std::vector<Cell>& cells) {
-        QStringList out;
-        for (const Cell& c : cells)
-            out << QString::fromStdString(FormatCell(c, seps));
-        return out.join(' ');
-    };
+    const auto text = CellsText;
     const auto row = [&](const PlanResult& plan, std::size_t r) { return text(DatedYearRow(plan, r)); };
     const PlanResult a = ComputePlan(PlanA());
     QCOMPARE(DatedYearCount(a), a.years.size() + 1);
@@ -533,6 +572,54 @@ void TestConstruction::yearTableHoldsConstruction() {
     QCOMPARE(DatedYearCount(u), u.years.size());
     for (std::size_t r = 0; r <= u.years.size(); ++r)
         QCOMPARE(row(u, r), text(YearRow(u, r)));
+}
+
+// A financing's year and month tables hold its loans' construction months by calendar month: A's
+// 2027 a year of its own, both loans' 01/2028 in the first regular year, the months first in the
+// month table with what each loan pays then.
+void TestConstruction::financingTablesHoldConstruction() {
+    FinancingInput in;
+    in.firstPayment = PlanA().firstPayment; // 02/2028
+    FinancingPart a, late;
+    a.plan = PlanA();
+    late.plan = Plan("100000", "3").Repayment("2");
+    late.plan.dated.payoutDate = D(15, 1, 2028);
+    for (FinancingPart* p : {&a, &late}) {
+        p->plan.firstPayment.reset();
+        in.parts.push_back(*p);
+    }
+    const Financing f = ComputeFinancing(in);
+    const CombinedMonths& c = f.combined;
+    const auto text = CellsText;
+    QCOMPARE(DatedYearCount(c), c.years.size() + 1);
+    QCOMPARE(text(DatedYearRow(c, 0)),
+             QStringLiteral("2027 4.943,75 1.127,50 0,00 0,00 6.071,25 300.000,00"));
+    // 01/2028: A's 875,00 and 16 days of the second loan, 133,33.
+    const std::vector<Cell> y2028 = DatedYearRow(c, 1);
+    QCOMPARE(y2028[1].value, c.years.front().interest + 87500 + 13333);
+    QCOMPARE(y2028[5].value, c.years.front().paid + 87500 + 13333);
+    const std::vector<Cell> sum = DatedYearRow(c, DatedYearCount(c));
+    QCOMPARE(sum[1].value, c.construction->interestTotal);
+    QCOMPARE(sum[5].value, c.construction->paidTotal);
+    QVERIFY(
+        YearTableCsv(c).starts_with("Jahr;Zinsen;Bereitstellungszinsen;Tilgung;Sondertilgung;Raten;"
+                                    "Restschuld\r\n2027;4943,75;1127,50;0,00;0,00;6071,25;300000,00\r\n"));
+
+    const std::size_t early = c.construction->rows.size();
+    QCOMPARE(early, std::size_t(11));
+    QCOMPARE(FinancingMonthCount(f), early + c.rows.size());
+    const std::vector<std::string> heads = FinancingMonthHeads(in, f);
+    for (std::size_t r = 0; r < FinancingMonthCount(f); ++r) {
+        const std::vector<Cell> cells = FinancingMonthRow(f, r);
+        QCOMPARE(cells.size(), heads.size());
+        QCOMPARE(cells[2].value, cells[cells.size() - 2].value + cells.back().value); // Rate
+    }
+    QCOMPARE(text(FinancingMonthRow(f, 0)),
+             QStringLiteral("03/2027 (Bauphase) 0,00 262,50 262,50 0,00 0,00 0,00 90.000,00 262,50 0,00"));
+    QCOMPARE(text(FinancingMonthRow(f, early - 1)).left(32),
+             QStringLiteral("01/2028 (Bauphase) 300.000,00 1."));
+    QCOMPARE(FinancingMonthRow(f, early - 1).back().value, 13333);
+    QCOMPARE(FinancingMonthRow(f, early)[0].text, std::string("02/2028"));
 }
 
 QTEST_APPLESS_MAIN(TestConstruction)

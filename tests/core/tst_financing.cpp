@@ -128,7 +128,7 @@ void TestFinancing::reference() {
     QCOMPARE(Amount(f.firstPaymentTotal), "1493.64");
     QCOMPARE(Amount(f.maxPayment), "1697.41");
 
-    const PlanResult& c = f.combined;
+    const CombinedMonths& c = f.combined;
     QCOMPARE(c.months, 360);
     QCOMPARE(Amount(c.interestTotal), "215073.22");
     QCOMPARE(Amount(c.paidTotal), "583353.22");
@@ -416,7 +416,7 @@ void TestFinancing::randomFinancingsAddUp() {
             continue; // a part with a term its interest-only months fill, or one that never ends
         }
         ++computed;
-        const PlanResult& c = f.combined;
+        const CombinedMonths& c = f.combined;
         Cents interest = 0, repayment = 0, special = 0, paid = 0;
         int covered = 0;
         for (const BurdenSegment& s : f.burden) {

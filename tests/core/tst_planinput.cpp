@@ -31,7 +31,7 @@ QString Problems(const PlanReading& r) {
         out << QStringLiteral("%1/%2/%3: %4")
                    .arg(static_cast<int>(p.field))
                    .arg(p.special)
-                   .arg(static_cast<int>(p.cell))
+                   .arg(p.field == F::Payouts ? static_cast<int>(p.payoutCell) : static_cast<int>(p.cell))
                    .arg(QString::fromStdString(p.message));
     return out.join(QLatin1Char('\n'));
 }
@@ -336,14 +336,22 @@ void TestPlanInput::textsReadBack() {
     QCOMPARE(t[F::FirstPayment], "03/2027");
     QCOMPARE(t[F::FollowRepayment], "");
     QCOMPARE(t.specials[1].value, "5");
-    QCOMPARE(t[F::Payouts], "01.09.2026 30 %; 31.12.2026 70 %");
+    QCOMPARE(t.payoutKind, PayoutKind::Percent);
+    QCOMPARE(t.payouts, (std::vector<PayoutTexts>{{"01.09.2026", "30"}, {"31.12.2026", "70"}}));
     QCOMPARE(t[F::ContractDate], "05.08.2026");
     // One day alone: the whole loan then.
     PlanInput once = in;
     once.dated = {};
     once.dated.payoutDate = CalendarDay{2027, 2, 28};
-    QCOMPARE(TextsOf(once, kGerman)[F::Payouts], "28.02.2027");
+    QCOMPARE(TextsOf(once, kGerman).payouts, (std::vector<PayoutTexts>{{"28.02.2027", ""}}));
     QCOMPARE(*ReadPlan(TextsOf(once, kGerman), kGerman).input, once);
+    // A file mixing amounts and percents comes back as it was (the plan then refuses it), not
+    // turned into one kind.
+    PlanInput mixed = in;
+    mixed.dated.payouts[1] = {{2026, 12, 31}, PayoutKind::Amount, 22400000, Rate{}};
+    const PlanTexts mixedTexts = TextsOf(mixed, kGerman);
+    QCOMPARE(mixedTexts.payouts[1].value, "224.000,00 €");
+    QCOMPARE(*ReadPlan(mixedTexts, kGerman).input, mixed);
 
     PlanInput term;
     term.principal = 10000000;
@@ -358,37 +366,37 @@ void TestPlanInput::textsReadBack() {
 }
 
 void TestPlanInput::payoutTextProblems_data() {
-    QTest::addColumn<QString>("payouts");
+    QTest::addColumn<bool>("percent");      // the list's kind
+    QTest::addColumn<QStringList>("cells"); // date and value of each row in turn
     QTest::addColumn<QString>("contract");
-    QTest::addColumn<QString>("problem");
-    QTest::newRow("31 February")
-        << "31.02.2027 5.000"
-        << ""
-        << "Auszahlungen, Eintrag 1: das Datum als TT.MM.JJJJ angeben, z. B. 01.03.2027.";
-    QTest::newRow("a day without its amount among several")
-        << "01.03.2027 5.000; 01.04.2027"
-        << ""
-        << "Auszahlungen, Eintrag 2: Betrag oder Prozent fehlt.";
-    QTest::newRow("amount with three decimals")
-        << "01.03.2027 5.000,001"
-        << ""
-        << "Auszahlungen, Eintrag 1: Betrag: höchstens 2 Nachkommastellen.";
-    QTest::newRow("contract date as a month") << ""
-                                              << "01/2027"
-                                              << "Vertragsabschluss: ein Datum als TT.MM.JJJJ angeben, z. B. "
-                                                 "15.01.2027.";
+    QTest::addColumn<QString>("problems");
+    QTest::newRow("31 February") << false << QStringList{"31.02.2027", "5.000", "01.04.2027", "95.000"} << ""
+                                 << "19/0/0: Auszahlung 1, Datum: als TT.MM.JJJJ angeben, z. B. 01.03.2027.";
+    QTest::newRow("a day without its amount among several, an empty row")
+        << false << QStringList{"01.03.2027", "5.000", "01.04.2027", "", "", ""} << ""
+        << "19/1/1: Auszahlung 2, Betrag fehlt.\n19/2/0: Auszahlung 3, Datum: als TT.MM.JJJJ angeben, z. B. "
+           "01.03.2027.\n19/2/1: Auszahlung 3, Betrag fehlt.";
+    QTest::newRow("amount with three decimals, a percent written with a point")
+        << true << QStringList{"01.03.2027", "5.000,001 €", "01.04.2027", "99.5"} << ""
+        << "19/0/1: Auszahlung 1, Betrag: höchstens 2 Nachkommastellen.\n19/1/1: Auszahlung 2, Prozent: "
+           "keine "
+           "Zahl (Dezimalkomma: 99,5).";
+    QTest::newRow("contract date as a month")
+        << false << QStringList{} << "01/2027"
+        << "14/-1/1: Vertragsabschluss: ein Datum als TT.MM.JJJJ angeben, z. B. 15.01.2027.";
 }
 
 void TestPlanInput::payoutTextProblems() {
-    QFETCH(QString, payouts);
+    QFETCH(bool, percent);
+    QFETCH(QStringList, cells);
     QFETCH(QString, contract);
-    QFETCH(QString, problem);
+    QFETCH(QString, problems);
     PlanTexts t = Reference();
-    t[F::Payouts] = payouts.toStdString();
+    t.payoutKind = percent ? PayoutKind::Percent : PayoutKind::Amount;
+    for (qsizetype k = 0; k + 1 < cells.size(); k += 2)
+        t.payouts.push_back({cells[k].toStdString(), cells[k + 1].toStdString()});
     t[F::ContractDate] = contract.toStdString();
-    const PlanReading r = ReadPlan(t, kGerman);
-    QVERIFY(!r.input);
-    QCOMPARE(QString::fromStdString(r.problems.front().message), problem);
+    QCOMPARE(Problems(ReadPlan(t, kGerman)), problems);
 }
 
 // Every bad field and cell is named, in reading order, not only the first.
@@ -401,8 +409,8 @@ void TestPlanInput::everyProblemAtOnce() {
         Problems(ReadPlan(t, kGerman)),
         QStringLiteral("1/-1/1: Darlehensbetrag fehlt.\n"
                        "7/-1/1: Zinsbindung: keine ganze Zahl.\n"
-                       "19/0/1: Sondertilgung 1, Betrag fehlt.\n"
-                       "19/0/2: Sondertilgung 1, Erster Monat: die Nummer der Rate oder MM/JJJJ angeben."));
+                       "18/0/1: Sondertilgung 1, Betrag fehlt.\n"
+                       "18/0/2: Sondertilgung 1, Erster Monat: die Nummer der Rate oder MM/JJJJ angeben."));
 }
 
 void TestPlanInput::planErrorsPointAtTheirField_data() {

@@ -12,7 +12,10 @@
 #include "windows/planwindows.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QMenu>
+
+#include <functional>
 
 class PlanFixture : public GuiFixture {
 public:
@@ -52,6 +55,16 @@ public:
 private:
     valtrin::plan::PlanWindows windows_;
 };
+
+// Runs `action` on the next file dialog; another modal window is closed instead.
+inline void WhenFileDialog(std::function<void(QFileDialog*)> action) {
+    GuiFixture::WhenModal([action](QWidget* w) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(w))
+            action(dialog);
+        else
+            w->close();
+    });
+}
 
 // "Extras > Angebote vergleichen..." of the main window.
 inline TCompareForm* OpenCompare() {

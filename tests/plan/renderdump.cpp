@@ -63,7 +63,7 @@ bool DumpFinancing(const QString& dir, const QString& name, const char* path, co
         return true;
     }
     plan::YearTableModel years;
-    years.SetPlan(std::shared_ptr<const PlanResult>(f, &f->combined), seps);
+    years.SetTable(std::shared_ptr<const CombinedMonths>(f, &f->combined), seps);
     plan::StressModel stress;
     stress.SetFinancing(in, f, seps);
     Write(dir + '/' + name + ".fin.cells", (Cells(years) + Cells(stress)).toUtf8());

@@ -112,6 +112,35 @@ void ChooseInDialog(const QStringList& files) {
     });
 }
 
+// The folder the next file dialog opens in; then `pick` (a path) is chosen, or the dialog
+// cancelled when it is empty.
+std::shared_ptr<QString> FolderOfNextDialog(const QString& pick = QString()) {
+    auto folder = std::make_shared<QString>(QStringLiteral("<no file dialog>"));
+    WhenFileDialog([folder, pick](QFileDialog* dialog) {
+        *folder = dialog->directory().absolutePath();
+        if (pick.isEmpty()) {
+            dialog->reject();
+        } else {
+            GuiFixture::TypeFileName(dialog, pick);
+            static_cast<QDialog*>(dialog)->accept();
+        }
+    });
+    return folder;
+}
+
+// The lines of one section of the settings file.
+QString Section(const QString& iniPath, const char* name) {
+    QFile file(iniPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("<no %1>").arg(iniPath);
+    const QString text = QString::fromUtf8(file.readAll());
+    const QString head = QStringLiteral("[%1]\n").arg(QLatin1String(name));
+    const qsizetype from = text.indexOf(head);
+    if (from < 0)
+        return QStringLiteral("<no section %1 in:\n%2>").arg(head, text);
+    return text.mid(from, text.indexOf(QLatin1Char('['), from + 1) - from);
+}
+
 } // namespace
 
 class TestCompareWindow : public QObject {
@@ -127,6 +156,7 @@ private slots:
     void twoOffersAgainstTheCore();
     void offersFromThePlanWindow();
     void filesThatDoNotRead();
+    void dialogsOpenWhereAFileWasLastChosen();
     void pdfPage();
     void keyboard();
     void screenshots();
@@ -383,6 +413,51 @@ void TestCompareWindow::screenshots() {
     qInfo() << "minimum" << w->minimumSizeHint() << "size" << w->size();
     w->grab().save(dir + QStringLiteral("/compare.png"));
     QVERIFY(w->ExportFile(dir + QStringLiteral("/compare.pdf")));
+}
+
+// Every window of the family keeps the folder of its last file dialog in its own section: the
+// compare window's next dialog opens there, also in the next run; the plan window's too, while
+// no file is open in it; with one open, beside that file.
+void TestCompareWindow::dialogsOpenWhereAFileWasLastChosen() {
+    const QString offers = QFileInfo(kOffer10).absolutePath();
+    QDir(fx.dir->path()).mkdir(QStringLiteral("pdf"));
+    const QString pdfFolder = QDir(fx.dir->filePath(QStringLiteral("pdf"))).absolutePath();
+
+    TCompareForm* w = OpenCompare();
+    QVERIFY(w);
+    FolderOfNextDialog(kOffer10);
+    QTest::mouseClick(w->compareAdd, Qt::LeftButton);
+    QTRY_COMPARE(w->Offers(), 1);
+    auto again = FolderOfNextDialog();
+    QTest::mouseClick(w->compareAdd, Qt::LeftButton);
+    QCOMPARE(*again, offers);
+    QVERIFY(w->close());
+    QVERIFY2(
+        Section(fx.IniFilePath(), "Angebotsvergleich").contains(QStringLiteral("Ordner=") + offers + '\n'),
+        qPrintable(Section(fx.IniFilePath(), "Angebotsvergleich")));
+
+    TPlanForm* plan = PlanFixture::Open();
+    QVERIFY(plan);
+    // A new plan, typed in: no file is open.
+    plan->InputEdit(PlanInputField::Principal)->setText(QStringLiteral("200.000,00"));
+    plan->InputEdit(PlanInputField::Interest)->setText(QStringLiteral("3,5"));
+    plan->planByRepayment->setChecked(true);
+    plan->InputEdit(PlanInputField::Repayment)->setText(QStringLiteral("2"));
+    QVERIFY2(plan->Input(), qPrintable(plan->Problem()));
+    auto exported = FolderOfNextDialog(pdfFolder + QStringLiteral("/plan.pdf"));
+    plan->exportAction->trigger();
+    QTRY_VERIFY(QFile::exists(pdfFolder + QStringLiteral("/plan.pdf")));
+    auto next = FolderOfNextDialog();
+    plan->exportAction->trigger();
+    QCOMPARE(*next, pdfFolder);
+    plan->SavePlace();
+    QVERIFY2(
+        Section(fx.IniFilePath(), "Finanzierungsplan").contains(QStringLiteral("Ordner=") + pdfFolder + '\n'),
+        qPrintable(Section(fx.IniFilePath(), "Finanzierungsplan")));
+    QVERIFY(plan->Open(kOffer15));
+    auto saveAs = FolderOfNextDialog();
+    plan->saveAsAction->trigger();
+    QCOMPARE(*saveAs, offers);
 }
 
 QTEST_MAIN(TestCompareWindow)

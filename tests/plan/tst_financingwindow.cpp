@@ -697,6 +697,14 @@ private slots:
                      burden.contains(QStringLiteral("239,40 €")),
                  qPrintable(burden));
         QVERIFY(plan::BurdenToolTip(*w->Input(), *w->Result(), -13, Separators{}).isEmpty());
+        // The year table holds the construction months: 2027 a year of its own with its commitment
+        // interest, as --years writes it.
+        const QAbstractItemModel* years = w->finYearTable->model();
+        QCOMPARE(years->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Bereit-\nstellungszinsen"));
+        QStringList y2027;
+        for (int c = 0; c < years->columnCount(); ++c)
+            y2027 << years->index(0, c).data().toString();
+        QCOMPARE(y2027.join(' '), QStringLiteral("2027 4.160,24 2.577,98 0,00 0,00 6.738,22 186.200,00"));
         const QString path = Scratch(fx, QStringLiteral("dated.json"));
         QVERIFY(w->SaveFile(path));
         QFile saved(path), original(dated);

@@ -2,11 +2,13 @@
 // afresh from the new plan shows, pixel for pixel and in its hover texts; a chart not on screen
 // is not touched until it is shown.
 #include "core/plantest.h"
+#include "paper/planbars.h"
 #include "paper/planchart.h"
 
 #include <QApplication>
 #include <QBarSet>
 #include <QGraphicsTextItem>
+#include <QLineSeries>
 #include <QScopeGuard>
 #include <QStackedBarSeries>
 #include <QStyleFactory>
@@ -50,6 +52,19 @@ QStackedBarSeries* Bars(QChart* chart) {
     return qobject_cast<QStackedBarSeries*>(chart->series().value(0));
 }
 
+// Each set's values as the chart draws them.
+const QList<QList<qreal>>& Values(QChart* chart) {
+    return plan::BarsOf(chart)->Values();
+}
+
+QLineSeries* Line(QChart* chart, int k) {
+    return qobject_cast<QLineSeries*>(chart->series().value(k));
+}
+
+CalendarDay D(int day, int month, int year) {
+    return {year, month, day};
+}
+
 } // namespace
 
 class TestPlanChart : public QObject {
@@ -61,6 +76,10 @@ private slots:
     void hiddenUntilShown();
     void nothingCut_data();
     void nothingCut();
+    void constructionYearsFirst();
+    void barsAsTheChartDraws_data();
+    void barsAsTheChartDraws();
+    void barUnderThePointer();
 };
 
 void TestPlanChart::initTestCase() {
@@ -105,7 +124,7 @@ void TestPlanChart::redrawnInPlace() {
 
     // The hover texts are the new plan's.
     QBarSet* repayment = Bars(view->chart())->barSets().at(1);
-    QCOMPARE(repayment->count(), static_cast<int>(plan->years.size()));
+    QCOMPARE(Values(view->chart())[1].size(), static_cast<qsizetype>(plan->years.size()));
     emit repayment->hovered(true, 2);
     QTRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), plan::YearToolTip(*plan, 2, kGerman));
@@ -121,10 +140,9 @@ void TestPlanChart::hiddenUntilShown() {
     view->SetPlan(Computed(after), 0, kGerman);
     view->SetStale(false);
     // Not drawn while hidden: the bars still hold the old plan's figures.
-    QBarSet* interest = Bars(view->chart())->barSets().at(0);
-    QCOMPARE(interest->at(0), ComputePlan(before).years.front().interest / 100.0);
+    QCOMPARE(Values(view->chart())[0][0], ComputePlan(before).years.front().interest / 100.0);
     view->show();
-    QCOMPARE(interest->at(0), ComputePlan(after).years.front().interest / 100.0);
+    QCOMPARE(Values(view->chart())[0][0], ComputePlan(after).years.front().interest / 100.0);
     const auto fresh = Shown(after);
     const QImage now = Picture(*view);
     QVERIFY(now != old);
@@ -177,6 +195,106 @@ void TestPlanChart::nothingCut() {
     QFETCH(QString, rightTitle);
     QVERIFY2(texts.contains(rightTitle), qPrintable(texts.join(QLatin1Char('|'))));
     QVERIFY(texts.contains(QStringLiteral("Restschuld (€)")));
+}
+
+// A plan paid out in tranches: the chart starts with the year of construction months before the
+// first payment, its bar the construction and commitment interest, its debt what is paid out;
+// the next year's bar holds the January of construction too, and the fixed period's mark moves
+// one year on with the axis.
+void TestPlanChart::constructionYearsFirst() {
+    PlanInput in = Plan("300000", "3.5").Repayment("2").First(2028, 2).Fixed(15);
+    in.dated.contractDate = D(15, 1, 2027);
+    in.dated.commitment = plantest::Pct("0.25");
+    in.dated.commitmentFreeMonths = 6;
+    in.dated.payouts = {{D(1, 3, 2027), PayoutKind::Amount, plantest::Euro("90000"), {}},
+                        {D(15, 6, 2027), PayoutKind::Amount, plantest::Euro("84000"), {}},
+                        {D(10, 9, 2027), PayoutKind::Amount, plantest::Euro("60000"), {}},
+                        {D(20, 12, 2027), PayoutKind::Amount, plantest::Euro("66000"), {}}};
+    const PlanResult plan = ComputePlan(in);
+    QVERIFY(plan.construction);
+    const auto view = Shown(in);
+    QChart* chart = view->chart();
+    const QList<QBarSet*> sets = Bars(chart)->barSets();
+    const QList<QList<qreal>>& values = Values(chart);
+    QCOMPARE(values[0].size(), static_cast<qsizetype>(plan.years.size()) + 1);
+    // 03-12/2027: interest 4 943,75 and commitment 1 127,50.
+    QCOMPARE(values[0][0], 6071.25);
+    QCOMPARE(values[1][0], 0.0);
+    QCOMPARE(values[0][1], (plan.years[0].interest + 87500) / 100.0);
+    QCOMPARE(values[1][1], plan.years[0].repayment / 100.0);
+    QLineSeries* balance = Line(chart, 1);
+    QCOMPARE(balance->at(0), QPointF(0, 300000));
+    QCOMPARE(balance->at(1), QPointF(1, plan.years[0].balance / 100.0));
+    // Fixed until 01/2043: the 17th bar.
+    QCOMPARE(Line(chart, 2)->at(0).x(), 16 - 0.5 + 1 / 12.0);
+
+    emit sets[0]->hovered(true, 0);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("2027 (Bauphase)\nZinsen: 6.071,25 €\n"
+                                              "davon Bereitstellungszinsen: 1.127,50 €\nTilgung: 0,00 €\n"
+                                              "Restschuld am Jahresende: 300.000,00 €"));
+    QVERIFY(plan::YearToolTip(plan, 1, kGerman).startsWith(QStringLiteral("2028 (mit Bauphase)\nZinsen: ")));
+    emit sets[0]->hovered(false, 0);
+}
+
+void TestPlanChart::barsAsTheChartDraws_data() {
+    QTest::addColumn<PlanInput>("in");
+    QTest::addColumn<QSize>("size");
+    const Plan base = Plan("300000", "3.5").Repayment("1.89").First(2027, 1);
+    QTest::newRow("30 years") << base.in << QSize(760, 420);
+    QTest::newRow("40 years, special repayments, fixed period, 1024 x 768 screen")
+        << Plan("300000", "3.5")
+               .Repayment("1")
+               .First(2027, 1)
+               .Fixed(10)
+               .FollowInterest("4.5")
+               .Special("2500", 12, 18, 20)
+               .in
+        << QSize(520, 205);
+}
+
+// The bars drawn in one item, pixel for pixel as the chart's own bar series draws the same values.
+void TestPlanChart::barsAsTheChartDraws() {
+    QFETCH(PlanInput, in);
+    QFETCH(QSize, size);
+    const auto view = Shown(in, size);
+    const QImage ours = Picture(*view);
+    plan::PlanBars* bars = plan::BarsOf(view->chart());
+    QVERIFY(bars);
+    const QList<QBarSet*> sets = Bars(view->chart())->barSets();
+    QCOMPARE(sets.size(), bars->Values().size());
+    bars->hide();
+    for (qsizetype k = 0; k < sets.size(); ++k)
+        sets[k]->append(bars->Values()[k]);
+    const QImage theirs = Picture(*view);
+    QCOMPARE(ours.size(), theirs.size());
+    int differ = 0;
+    for (int y = 0; y < ours.height(); ++y)
+        for (int x = 0; x < ours.width(); ++x)
+            differ += ours.pixel(x, y) != theirs.pixel(x, y);
+    if (differ) {
+        ours.save(QStringLiteral("/tmp/ours.png"));
+        theirs.save(QStringLiteral("/tmp/theirs.png"));
+    }
+    QCOMPARE(differ, 0);
+}
+
+// The pointer on a bar shows its year, off the bars the tip goes.
+void TestPlanChart::barUnderThePointer() {
+    const PlanInput in = Plan("300000", "3.5").Repayment("1.89").First(2027, 1).in;
+    const auto view = Shown(in);
+    Picture(*view);
+    QChart* chart = view->chart();
+    const auto at = [&](qreal year, qreal euros) {
+        return view->mapFromScene(chart->mapToScene(chart->mapToPosition(QPointF(year, euros), Bars(chart))));
+    };
+    const QList<QList<qreal>>& values = Values(chart);
+    QTest::mouseMove(view->viewport(), at(2, values[0][2] + values[1][2] / 2));
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), plan::YearToolTip(ComputePlan(in), 2, kGerman));
+    // Between two bars.
+    QTest::mouseMove(view->viewport(), at(2.5, values[0][2] / 2));
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 QTEST_MAIN(TestPlanChart)

@@ -2,11 +2,15 @@
 // results, bad inputs, special repayments, plan files, the unsaved-changes question, exports,
 // the tables, the chart, the keyboard and the window's place in valtrin.ini.
 #include "plantest.h"
+#include "windowcheck.h"
 
+#include "cells/payoutsmodel.h"
 #include "cells/planfields.h"
 #include "core/plan.h"
+#include "paper/planbars.h"
 #include "paper/planchart.h"
 #include "paper/plandocument.h"
+#include "planwindow/payoutspage.h"
 #include "platform/planfile.h"
 #include "shell/chartslot.h"
 #include "ui/contrast.h"
@@ -50,6 +54,15 @@ QString Field(TPlanForm* w, const char* name) {
     return e ? e->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
 }
 
+// The payouts' table as one line: "01.03.2027 90.000,00; …".
+QString PayoutRows(TPlanForm* w) {
+    const QAbstractItemModel* m = w->planPayoutPage->planPayouts->model();
+    QStringList rows;
+    for (int r = 0; r < m->rowCount(); ++r)
+        rows << m->index(r, 0).data().toString() + QLatin1Char(' ') + m->index(r, 1).data().toString();
+    return rows.join(QStringLiteral("; "));
+}
+
 // Replaces a field's text as a user does: select all, type.
 void Type(QLineEdit* e, const QString& text) {
     e->setFocus();
@@ -62,6 +75,15 @@ void Type(QLineEdit* e, const QString& text) {
 void Commit(QWidget* editor) {
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
+}
+
+// F2 on a table's cell, the text typed, Enter.
+void TypeCell(QTableView* table, int row, int column, const QString& text) {
+    table->setFocus();
+    table->setCurrentIndex(table->model()->index(row, column));
+    QTest::keyClick(table, Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    Commit(QApplication::focusWidget());
 }
 
 // A text put in at once, as a paste does (typing would compute every prefix on the way).
@@ -175,6 +197,7 @@ private slots:
     void takesOverTheMainWindow();
     void datedPlanSavedWhole();
     void payoutStagesMergedIntoThePayouts();
+    void payoutsTypedIntoTheTable();
     void specialRepaymentTypedIntoTheTable();
     void loweredPaymentInWords();
     void badInputMarksItsField_data();
@@ -296,13 +319,8 @@ void TestPlanWindow::payoutStagesMergedIntoThePayouts() {
         take->click();
         closed = d->isHidden();
     });
-    // Beside the field it fills.
-    w->planTabs->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("planPayoutPage")));
-    QCoreApplication::processEvents();
-    QVERIFY(w->planPayoutStages->geometry().left() > Edit(w, "planPayouts")->geometry().right());
-    QVERIFY(w->planPayoutStages->geometry().contains(w->planPayoutStages->geometry().center().x(),
-                                                     Edit(w, "planPayouts")->geometry().center().y()));
-    QTest::mouseClick(w->planPayoutStages, Qt::LeftButton);
+    w->planTabs->setCurrentWidget(w->planPayoutPage);
+    QTest::mouseClick(w->planPayoutPage->planPayoutStages, Qt::LeftButton);
     QCOMPARE(shares.join(QLatin1Char('|')), QStringLiteral("30 %|28 %|11,9 %|7 %|9,1 %|8,4 %|5,6 %"));
     QCOMPARE(dates.join(QLatin1Char('|')), QStringLiteral("01.03.2027|15.06.2027|10.09.2027|20.12.2027|||"));
     QCOMPARE(refused.value(0),
@@ -311,10 +329,58 @@ void TestPlanWindow::payoutStagesMergedIntoThePayouts() {
              qPrintable(refused.value(1)));
     QVERIFY(closed);
     QVERIFY(fits);
-    QCOMPARE(Field(w, "planPayouts"),
-             QStringLiteral("01.03.2027 30 %; 15.06.2027 28 %; 10.09.2027 28 %; 20.12.2027 14 %"));
+    QCOMPARE(PayoutRows(w), QStringLiteral("01.03.2027 30; 15.06.2027 28; 10.09.2027 28; 20.12.2027 14"));
+    QCOMPARE(w->planPayoutPage->planPayoutKind->currentText(), QStringLiteral("Anteil (%)"));
     QVERIFY(w->Input());
     QCOMPARE(w->Input()->dated.payouts.size(), std::size_t(4));
+}
+
+// The payouts typed by the keyboard: a day alone is the whole loan then; as percents, two rows;
+// one removed, the share left is marked at the table.
+void TestPlanWindow::payoutsTypedIntoTheTable() {
+    TPlanForm* w = OpenWithReferenceLoan();
+    Paste(Edit(w, "planFirstPayment"), QStringLiteral("05/2027"));
+    w->planTabs->setCurrentWidget(w->planPayoutPage);
+    TPayoutsPage* page = w->planPayoutPage;
+    // Tab in the page's reading order: the table, the fields beside it, the kind, the buttons.
+    QCOMPARE(windowcheck::TabStops(page->planPayouts, 8),
+             QStringList({"planPayouts", "planContractDate", "planCommitmentRate", "planCommitmentFree",
+                          "planPayoutKind", "planPayoutAdd", "planPayoutRemove", "planPayoutStages"}));
+    const auto typeRow = [page](const QString& day, const QString& value) {
+        QTest::mouseClick(page->planPayoutAdd, Qt::LeftButton);
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(qobject_cast<QLineEdit*>(editor));
+        QTest::keyClicks(editor, day);
+        Commit(editor);
+        if (value.isEmpty())
+            return;
+        TypeCell(page->planPayouts, page->planPayouts->model()->rowCount() - 1, plan::PayoutsModel::Value,
+                 value);
+    };
+    typeRow(QStringLiteral("15.03.2027"), QString());
+    QVERIFY2(w->Input(), qPrintable(w->Problem()));
+    QCOMPARE(w->Input()->dated.payoutDate, std::optional(CalendarDay{2027, 3, 15}));
+    QVERIFY(!w->Result(plan::PlanFigure::ConstructionInterest)->isHidden());
+
+    page->planPayoutKind->setFocus();
+    QTest::keyClick(page->planPayoutKind, Qt::Key_Down);
+    QCOMPARE(page->planPayouts->model()->headerData(1, Qt::Horizontal).toString(),
+             QStringLiteral("Anteil (%)"));
+    TypeCell(page->planPayouts, 0, plan::PayoutsModel::Value, QStringLiteral("40"));
+    typeRow(QStringLiteral("01.04.2027"), QStringLiteral("60"));
+    QCOMPARE(PayoutRows(w), QStringLiteral("15.03.2027 40; 01.04.2027 60"));
+    QVERIFY2(w->Input(), qPrintable(w->Problem()));
+    QCOMPARE(w->Input()->dated.payouts,
+             (std::vector<Payout>{{{2027, 3, 15}, PayoutKind::Percent, 0, Rate{40000000}},
+                                  {{2027, 4, 1}, PayoutKind::Percent, 0, Rate{60000000}}}));
+
+    page->planPayouts->setCurrentIndex(page->planPayouts->model()->index(0, 0));
+    QTest::mouseClick(page->planPayoutRemove, Qt::LeftButton);
+    QCOMPARE(PayoutRows(w), QStringLiteral("01.04.2027 60"));
+    QVERIFY(!w->Input());
+    QVERIFY2(
+        page->planPayouts->toolTip().startsWith(QStringLiteral("Die Anteile der Auszahlungen ergeben 60 %")),
+        qPrintable(page->planPayouts->toolTip()));
 }
 
 void TestPlanWindow::specialRepaymentTypedIntoTheTable() {
@@ -1107,8 +1173,9 @@ void TestPlanWindow::chartSeriesAndHover() {
     QCOMPARE(names,
              QStringList({"Zinsen", "Tilgung", "Sondertilgung", "Restschuld", "Zinsbindung bis 10/2037"}));
     const PlanResult& plan = *w->Plan();
-    QCOMPARE(bars->barSets().front()->count(), static_cast<int>(plan.years.size()));
-    QCOMPARE(bars->barSets()[2]->at(1), 5000.0);
+    const QList<QList<qreal>>& values = plan::BarsOf(chart)->Values();
+    QCOMPARE(values.front().size(), static_cast<qsizetype>(plan.years.size()));
+    QCOMPARE(values[2][1], 5000.0);
 
     emit bars->barSets()[1]->hovered(true, 3);
     QTRY_VERIFY(QToolTip::isVisible());
@@ -1352,21 +1419,38 @@ void TestPlanWindow::datedPlanSavedWhole() {
             QStringLiteral("2027 +4\\.943,75 +1\\.127,50 +0,00 +0,00 +6\\.071,25"));
         QVERIFY2(out.contains(first), qPrintable(out.left(3000)));
     }
-    // Its payouts as the page's fields show them; a sum that is off is marked with the core's words.
-    QCOMPARE(Field(w, "planPayouts"), QStringLiteral("01.03.2027 90.000,00; 15.06.2027 84.000,00; 10.09.2027 "
-                                                     "60.000,00; 20.12.2027 66.000,00"));
+    // Its payouts in the page's table and fields. A sum that is off marks the whole table, a bad
+    // day its cell, each with the core's words, whether the reading or the plan finds it.
+    QCOMPARE(PayoutRows(w),
+             QStringLiteral("01.03.2027 90.000,00; 15.06.2027 84.000,00; 10.09.2027 60.000,00; "
+                            "20.12.2027 66.000,00"));
     QCOMPARE(Field(w, "planContractDate"), QStringLiteral("15.01.2027"));
     QCOMPARE(Field(w, "planCommitmentRate"), QStringLiteral("0,25"));
     QCOMPARE(Field(w, "planCommitmentFree"), QStringLiteral("6"));
-    const QString payouts = Field(w, "planPayouts");
-    Type(Edit(w, "planPayouts"),
-         QString(payouts).replace(QStringLiteral("66.000,00"), QStringLiteral("56.000")));
+    plan::PlanTableView* table = w->planPayoutPage->planPayouts;
+    QAbstractItemModel* payouts = table->model();
+    QVERIFY(payouts->setData(payouts->index(3, 1), QStringLiteral("56.000")));
     QVERIFY(!w->Input());
-    QVERIFY2(
-        Edit(w, "planPayouts")->toolTip().startsWith(QStringLiteral("Die Auszahlungen ergeben 290.000,00 €")),
-        qPrintable(Edit(w, "planPayouts")->toolTip()));
-    Type(Edit(w, "planPayouts"), payouts);
+    QVERIFY2(table->toolTip().startsWith(QStringLiteral("Die Auszahlungen ergeben 290.000,00 €")),
+             qPrintable(table->toolTip()));
+    QVERIFY(payouts->setData(payouts->index(3, 1), QStringLiteral("66.000,00")));
     QVERIFY(w->Input());
+    QVERIFY(table->toolTip().isEmpty());
+    const QModelIndex third = payouts->index(2, 0);
+    for (const auto& [day, problem] :
+         {std::pair{"14.06.2027", "Auszahlung 3: Das Datum liegt vor dem der vorigen Auszahlung"},
+          std::pair{"31.02.2027", "Auszahlung 3, Datum: als TT.MM.JJJJ angeben"}}) {
+        QVERIFY(payouts->setData(third, QString::fromUtf8(day)));
+        QVERIFY(!w->Input());
+        QVERIFY2(third.data(Qt::ToolTipRole).toString().startsWith(QString::fromUtf8(problem)),
+                 qPrintable(third.data(Qt::ToolTipRole).toString()));
+        QVERIFY(third.data(Qt::BackgroundRole).isValid());
+        QVERIFY(!payouts->index(2, 1).data(Qt::BackgroundRole).isValid());
+        QVERIFY(!payouts->index(1, 0).data(Qt::BackgroundRole).isValid());
+    }
+    QVERIFY(payouts->setData(third, QStringLiteral("10.09.2027")));
+    QVERIFY(w->Input());
+    QVERIFY(!third.data(Qt::BackgroundRole).isValid());
     Type(Edit(w, "planInterest"), QStringLiteral("3,6"));
     const QString path = Scratch(fx, QStringLiteral("dated.json"));
     QVERIFY(w->SaveFile(path));
