@@ -33,4 +33,4 @@ done
 files=("$work"/plans/plan*.json)
 
 cli_same_bytes plan || exit 1
-cli_figures plan 1.5 || exit 1
+cli_figures plan 1.4 || exit 1

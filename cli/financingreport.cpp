@@ -21,11 +21,17 @@ using Json = nlohmann::ordered_json;
 
 const Separators kGerman{",", "."};
 
+// A blank line and the section's title.
+void AppendTitle(std::string& out, FinancingSection section) {
+    out += '\n';
+    out += FinancingSectionTitle(section);
+    out += '\n';
+}
+
 template <class Row>
-void AppendSection(std::string& out, SummaryLines& lines, const char* title, const std::vector<Row>& rows) {
-    out += '\n';
-    out += title;
-    out += '\n';
+void AppendSection(std::string& out, SummaryLines& lines, FinancingSection section,
+                   const std::vector<Row>& rows) {
+    AppendTitle(out, section);
     lines.AppendLines(out, rows);
 }
 
@@ -67,20 +73,28 @@ std::string FinancingSummaryText(const FinancingInput& in, const Financing& f) {
         out += Printable(in.name);
         out += "\n\n";
     }
+    using S = FinancingSection;
     SummaryLines lines;
     lines.AppendLines(out, CostRows(in, f));
     if (const auto loans = LoanRows(in, f); !loans.empty())
-        AppendSection(out, lines, "Darlehen", loans);
+        AppendSection(out, lines, S::Loans, loans);
     if (const auto burden = BurdenRows(f); !burden.empty())
-        AppendSection(out, lines, "Monatliche Belastung", burden);
-    AppendSection(out, lines, "Ergebnis", ResultRows(f));
+        AppendSection(out, lines, S::Burden, burden);
+    AppendSection(out, lines, S::Result, ResultRows(f));
     if (f.combined.construction)
-        AppendSection(out, lines, "Bauphase (vor der ersten Rate)", FinancingConstructionFigures(in, f));
+        AppendSection(out, lines, S::Construction, FinancingConstructionFigures(in, f));
     if (f.budget)
-        AppendSection(out, lines, "Haushalt", BudgetRows(in, f));
+        AppendSection(out, lines, S::Budget, BudgetRows(in, f));
     if (!f.stress.empty()) {
-        out += "\nAnschlussrisiko (Rate nach der Zinsbindung)\n";
+        AppendTitle(out, S::Stress);
         lines.AppendTable(out, StressRows(in, f));
+    }
+    if (const auto notes = FinancingNotes(in, f); !notes.empty()) {
+        AppendTitle(out, S::Notes);
+        for (const std::vector<Cell>& note : notes) {
+            out += Printable(FormatCells(note, kGerman));
+            out += '\n';
+        }
     }
     out += std::string("\n") + kPlanMethodNote + "\n";
     return out;
@@ -145,6 +159,8 @@ std::string FinancingJson(const FinancingInput&, const Financing& f) {
 std::optional<FinancingRun> RunFinancingFile(const std::string& path, FinancingOutput output,
                                              char decimalPoint, OtherFile& other) {
     ComputedFinancingFile file;
+    // A summary shows no year table.
+    const PlanTables tables = output == FinancingOutput::Summary ? PlanTables::None : PlanTables::All;
     try {
         other.text = planobject::ReadFileText(path);
         // The format as the program writes it, first; only a file without it is parsed to find it.
@@ -152,7 +168,7 @@ std::optional<FinancingRun> RunFinancingFile(const std::string& path, FinancingO
         if (leading == kPlanFormat)
             return std::nullopt;
         if (leading == kFinancingFormat) {
-            file = ParseAndComputeFinancingText(other.text);
+            file = ParseAndComputeFinancingText(other.text, tables);
         } else {
             try {
                 other.tree = planobject::ParseTree(other.text);
@@ -162,7 +178,7 @@ std::optional<FinancingRun> RunFinancingFile(const std::string& path, FinancingO
             }
             if (FileFormatOf(*other.tree) != kFinancingFormat)
                 return std::nullopt;
-            file = ComputeFinancingFile(*other.tree);
+            file = ComputeFinancingFile(*other.tree, tables);
         }
     } catch (const PlanFileError& e) {
         return FinancingRun{"", std::string(e.what())};

@@ -18,20 +18,21 @@ void SummaryLines::Clear() {
     pieces_.clear();
 }
 
-void SummaryLines::AddCells(const std::vector<Cell>& cells) {
+void SummaryLines::AddCells(const std::vector<Cell>& cells, bool measured) {
     cells_.clear();
     for (const Cell& c : cells)
         AppendCell(cells_, c, kGerman);
     const std::size_t from = text_.size();
     AppendShown(text_, cells_);
-    pieces_.push_back({from, text_.size(), Width(std::string_view(text_).substr(from))});
+    pieces_.push_back({from, text_.size(), measured ? Width(std::string_view(text_).substr(from)) : 0});
 }
 
 void SummaryLines::Add(std::string_view label, const std::vector<Cell>& cells) {
     const std::size_t from = text_.size();
     AppendShown(text_, label);
     pieces_.push_back({from, text_.size(), Width(std::string_view(text_).substr(from))});
-    AddCells(cells);
+    // A line's value needs no width: it ends the line.
+    AddCells(cells, false);
 }
 
 void SummaryLines::Flush(std::string& out) const {
@@ -67,7 +68,7 @@ void SummaryLines::AppendTable(std::string& out, const StressTable& t) {
     for (std::size_t r = 0; r < t.rows.size(); ++r) {
         const auto& row = t.rows[r];
         for (std::size_t c = 0; c < row.size() && c < columns; ++c) {
-            AddCells(row[c]);
+            AddCells(row[c], true);
             width[c] = std::max(width[c], pieces_.back().width);
             if (!row[c].empty() && row[c].front().unit != CellUnit::Text)
                 right[c] = true;

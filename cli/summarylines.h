@@ -31,8 +31,8 @@ private:
         std::size_t from, to, width;
     };
     void Clear();
-    // The cells' text as a terminal shows it, as the next piece.
-    void AddCells(const std::vector<Cell>& cells);
+    // The cells' text as a terminal shows it, as the next piece; its width only when measured.
+    void AddCells(const std::vector<Cell>& cells, bool measured);
     void Add(std::string_view label, const std::vector<Cell>& cells);
     void Flush(std::string& out) const;
 

@@ -86,7 +86,7 @@ const PlanRow* RowOf(const PlanResult& plan, int month) {
     return month >= 1 && month <= plan.months ? &plan.rows[month - 1] : nullptr;
 }
 
-void Combine(const FinancingInput& in, Financing& f) {
+void Combine(const FinancingInput& in, Financing& f, bool years) {
     CombinedMonths& c = f.combined;
     c.firstPayment = in.firstPayment;
     for (const PlanResult& p : f.parts) {
@@ -126,7 +126,8 @@ void Combine(const FinancingInput& in, Financing& f) {
     }
     if (!c.rows.empty())
         f.firstPaymentTotal = c.rows.front().paid;
-    c.years = YearsOf(c.rows, c.firstPayment);
+    if (years)
+        c.years = YearsOf(c.rows, c.firstPayment);
 }
 
 // The plan's rule on the flows of all parts: each part's debt at its own fixed-period end is
@@ -266,12 +267,15 @@ std::string PartNumber(int index) {
 
 } // namespace
 
-std::string PartTitle(const FinancingInput& input, int index) {
+std::string PartTitle(int index, const std::string& name) {
     std::string title = PartNumber(index);
-    const std::string& name = input.parts[index].plan.name;
     if (!name.empty())
         title += " „" + name + "“";
     return title;
+}
+
+std::string PartTitle(const FinancingInput& input, int index) {
+    return PartTitle(index, input.parts[index].plan.name);
 }
 
 std::string PartName(const FinancingInput& input, int index) {
@@ -394,7 +398,9 @@ void ValidateFinancing(const FinancingInput& in) {
     }
 }
 
-Financing ComputeFinancing(const FinancingInput& in) {
+namespace {
+
+Financing Compute(const FinancingInput& in, bool years) {
     ValidateFinancing(in);
     Financing f;
     const Purchase& p = in.purchase;
@@ -403,7 +409,7 @@ Financing ComputeFinancing(const FinancingInput& in) {
         PlanInput plan = in.parts[k].plan;
         plan.firstPayment = in.firstPayment;
         try {
-            f.parts.push_back(ComputePlan(plan));
+            f.parts.push_back(years ? ComputePlan(plan) : ComputePlanRows(plan));
         } catch (const PlanError& e) {
             const int index = static_cast<int>(k);
             throw FinancingError(index, e, PartTitle(in, index) + ": " + e.what());
@@ -415,13 +421,23 @@ Financing ComputeFinancing(const FinancingInput& in) {
     f.gap = f.need - f.partsTotal;
     if (p.price > 0)
         f.ltv = DivRound(static_cast<__int128>(f.partsTotal) * 10'000, p.price);
-    Combine(in, f);
+    Combine(in, f, years);
     EffectiveRateOf(in, f);
     AddFinancingConstruction(in, f);
     if (in.budget)
         BudgetOf(in, f);
     StressOf(in, f);
     return f;
+}
+
+} // namespace
+
+Financing ComputeFinancing(const FinancingInput& in) {
+    return Compute(in, true);
+}
+
+Financing ComputeFinancingSummary(const FinancingInput& in) {
+    return Compute(in, false);
 }
 
 Cents FillingPrincipal(const FinancingInput& in, int part) {

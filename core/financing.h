@@ -153,6 +153,7 @@ private:
 std::string FinancingRangeMessage(FinancingField field);
 
 // "Darlehen 2 „KfW 124“", or "Darlehen 2" without a name; index from 0.
+std::string PartTitle(int index, const std::string& name);
 std::string PartTitle(const FinancingInput& input, int index);
 // The loan's name, or "Darlehen 2" without one: for a column head or a chart's legend.
 std::string PartName(const FinancingInput& input, int index);
@@ -259,6 +260,9 @@ void ValidateFinancing(const FinancingInput& input);
 
 // ValidateFinancing, then every part's plan and the whole; throws FinancingError.
 Financing ComputeFinancing(const FinancingInput& input);
+// The same without the year tables of the parts and the whole (left empty), for the printed
+// summary, which shows none.
+Financing ComputeFinancingSummary(const FinancingInput& input);
 
 // The smallest whole-cent amount of part `part` for which the loans cover the need (gap 0 or
 // less), the other parts as they are; with the fee table the need grows with the land charge.

@@ -577,7 +577,7 @@ void ValidatePlan(const PlanInput& in) {
 namespace {
 
 // With tables the month rows and the year table, else neither.
-PlanResult Compute(const PlanInput& in, bool tables) {
+PlanResult Compute(const PlanInput& in, bool tables, bool years = true) {
     ValidatePlan(in);
 
     RunSetup setup;
@@ -641,7 +641,7 @@ PlanResult Compute(const PlanInput& in, bool tables) {
         plan.fixedEnd = FixedEnd{setup.fixedEnd, totals.fixedBalance, totals.fixedInterest};
     if (without)
         plan.saving = Saving{without->interest - plan.interestTotal, without->months - plan.months};
-    if (tables)
+    if (tables && years)
         plan.years = YearsOf(plan.rows, plan.firstPayment);
     EffectiveRateOf(in, plan, tables ? nullptr : flows.data());
     if (IsDated(in))
@@ -657,6 +657,10 @@ PlanResult ComputePlan(const PlanInput& in) {
 
 PlanResult ComputePlanFigures(const PlanInput& in) {
     return Compute(in, false);
+}
+
+PlanResult ComputePlanRows(const PlanInput& in) {
+    return Compute(in, true, false);
 }
 
 PlanSums SumMonths(const PlanResult& plan, int months) {

@@ -267,6 +267,8 @@ PlanResult ComputePlan(const PlanInput& input);
 // every figure of the plan as ComputePlan gives it. (The key figures that read the rows, the
 // interest-only payment, are left out of KeyFigureRows then; the summary prints none of them.)
 PlanResult ComputePlanFigures(const PlanInput& input);
+// The same with the month rows but no year table, for a financing whose year tables are not shown.
+PlanResult ComputePlanRows(const PlanInput& input);
 
 // The message for a value of the field outside its range, as ValidatePlan gives it.
 std::string PlanRangeMessage(PlanField field);

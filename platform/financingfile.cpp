@@ -148,9 +148,9 @@ FinancingInput Interpret(const JsonTree& tree) {
 }
 
 // The checks of the core, with the key in front of their messages.
-Financing CheckFinancing(const FinancingInput& in) {
+Financing CheckFinancing(const FinancingInput& in, PlanTables tables = PlanTables::All) {
     try {
-        return ComputeFinancing(in);
+        return tables == PlanTables::All ? ComputeFinancing(in) : ComputeFinancingSummary(in);
     } catch (const FinancingError& e) {
         if (e.Field() == FinancingField::Part)
             Refuse(FinancingFileKey(e) + " (" + PartTitle(in, e.Part()) + "): " + e.PlanMessage());
@@ -222,21 +222,21 @@ std::string FileFormatOf(const JsonTree& tree) {
     return {};
 }
 
-ComputedFinancingFile ParseAndComputeFinancingText(std::string_view text) {
+ComputedFinancingFile ParseAndComputeFinancingText(std::string_view text, PlanTables tables) {
     std::optional<FinancingInput> input = planreader::ReadFinancing(text);
     if (!input)
-        return ComputeFinancingFile(ParseTree(text));
+        return ComputeFinancingFile(ParseTree(text), tables);
     // The tree reader would take the same input: its check is this one.
     ComputedFinancingFile file;
-    file.financing = CheckFinancing(*input);
+    file.financing = CheckFinancing(*input, tables);
     file.input = std::move(*input);
     return file;
 }
 
-ComputedFinancingFile ComputeFinancingFile(const JsonTree& tree) {
+ComputedFinancingFile ComputeFinancingFile(const JsonTree& tree, PlanTables tables) {
     ComputedFinancingFile file;
     file.input = Interpret(tree);
-    file.financing = CheckFinancing(file.input);
+    file.financing = CheckFinancing(file.input, tables);
     return file;
 }
 

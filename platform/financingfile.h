@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/financing.h"
+#include "platform/planfile.h"
 #include "platform/planobject.h"
 
 #include <string>
@@ -33,8 +34,11 @@ struct ComputedFinancingFile {
     FinancingInput input;
     Financing financing;
 };
-ComputedFinancingFile ParseAndComputeFinancingText(std::string_view text);
-ComputedFinancingFile ComputeFinancingFile(const planobject::JsonTree& tree);
+// None leaves out the year tables (ComputeFinancingSummary).
+ComputedFinancingFile ParseAndComputeFinancingText(std::string_view text,
+                                                   PlanTables tables = PlanTables::All);
+ComputedFinancingFile ComputeFinancingFile(const planobject::JsonTree& tree,
+                                           PlanTables tables = PlanTables::All);
 
 // The financing as file text; reads back through ParseFinancingText as the same input.
 std::string FinancingFileText(const FinancingInput& input);
