@@ -38,7 +38,9 @@ DocumentShell::DocumentShell(PlanHost host, Setup setup, QWidget* parent)
     hooks.canWrite = [this](const QString& what) { return RequireGood(what); };
     hooks.modified = [this] { return Modified(); };
     hooks.setBaseline = [this] { SetBaseline(); };
-    file_ = std::make_unique<DocumentFile>(this, setup_.file, host_.iniPath, std::move(hooks));
+    DocumentFile::Kind kind{setup_.title, setup_.named, OpenFilters(setup_.files),
+                            setup_.files + QStringLiteral(" (*.valtrin.json)")};
+    file_ = std::make_unique<DocumentFile>(this, std::move(kind), host_.iniPath, std::move(hooks));
     CreateFileMenu();
 }
 
@@ -113,7 +115,7 @@ void DocumentShell::SetTabOrder(const QList<QWidget*>& order) {
 }
 
 QString DocumentShell::Caption() const {
-    return setup_.caption;
+    return QStringLiteral("Valtrin - ") + QString::fromUtf8(setup_.title);
 }
 
 bool DocumentShell::RequireGood(const QString& what) {
