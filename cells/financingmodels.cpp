@@ -38,67 +38,6 @@ QBrush Greyed() {
 
 } // namespace
 
-FinancingTexts FinancingTextsOf(const FinancingInput& in, const Separators& seps) {
-    using F = FinancingInputField;
-    FinancingTexts t;
-    auto set = [&t](F f, const QString& text) { t[f] = text.toStdString(); };
-    auto amount = [&](F f, Cents c) {
-        if (c)
-            set(f, AmountField(c, seps));
-    };
-    const Purchase& p = in.purchase;
-    t[F::Name] = in.name;
-    set(F::Price, AmountField(p.price, seps));
-    t.state = p.state;
-    if (p.transferTax) {
-        // An own rate wins over the state's: the window shows it so.
-        t.state.clear();
-        set(F::TransferTax, RateField(*p.transferTax, seps));
-    }
-    // An empty field is the fee table: a percentage, even the usual 2 %, stays one.
-    if (p.notaryFees)
-        t.notaryOptions = *p.notaryFees;
-    else
-        set(F::Notary, RateField(p.notary, seps));
-    if (p.agent.millionths)
-        set(F::Agent, RateField(p.agent, seps));
-    amount(F::OtherCosts, p.otherCosts);
-    amount(F::Equity, p.equity);
-    if (in.firstPayment)
-        set(F::FirstPayment, MonthYearText(*in.firstPayment));
-    if (in.budget || in.keptBudget) {
-        const Budget& b = in.budget ? *in.budget : *in.keptBudget;
-        t.budget = in.budget.has_value();
-        set(F::NetIncome, AmountField(b.netIncome, seps));
-        set(F::Adults, QString::number(b.adults));
-        if (b.children)
-            set(F::Children, QString::number(b.children));
-        if (b.livingCosts)
-            set(F::LivingCosts, AmountField(*b.livingCosts, seps));
-        amount(F::Obligations, b.obligations);
-        amount(F::RunningCosts, b.runningCosts);
-    }
-    for (const FinancingPart& part : in.parts) {
-        PartTexts row;
-        row.kind = part.kind;
-        PlanInput plan = part.plan;
-        plan.firstPayment.reset();
-        if (plan.termYears) {
-            row.way = PartWay::Term;
-            row.termYears = std::to_string(*plan.termYears);
-            plan.termYears.reset();
-            plan.repayment = Rate{}; // TextsOf shows no payment for it then
-        }
-        row.plan = TextsOf(plan, seps);
-        if (row.way == PartWay::Term)
-            row.plan[PlanInputField::Repayment].clear();
-        else
-            row.way = part.plan.payment ? PartWay::Payment : PartWay::Repayment;
-        t.parts.push_back(std::move(row));
-    }
-    return t;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Loans
 

@@ -18,9 +18,6 @@
 
 namespace valtrin::plan {
 
-// The texts a window shows for a financing.
-FinancingTexts FinancingTextsOf(const FinancingInput& input, const Separators& seps);
-
 // One row per loan. The plan's other inputs (follow-up, special repayments, fees) go with the row
 // unseen; the plan window edits them.
 class PartsModel : public TypedRowsModel<PartTexts, 10> {

@@ -21,11 +21,17 @@ using Json = nlohmann::ordered_json;
 
 const Separators kGerman{",", "."};
 
+// A blank line and the section's title.
+void AppendTitle(std::string& out, FinancingSection section) {
+    out += '\n';
+    out += FinancingSectionTitle(section);
+    out += '\n';
+}
+
 template <class Row>
-void AppendSection(std::string& out, SummaryLines& lines, const char* title, const std::vector<Row>& rows) {
-    out += '\n';
-    out += title;
-    out += '\n';
+void AppendSection(std::string& out, SummaryLines& lines, FinancingSection section,
+                   const std::vector<Row>& rows) {
+    AppendTitle(out, section);
     lines.AppendLines(out, rows);
 }
 
@@ -67,20 +73,28 @@ std::string FinancingSummaryText(const FinancingInput& in, const Financing& f) {
         out += Printable(in.name);
         out += "\n\n";
     }
+    using S = FinancingSection;
     SummaryLines lines;
     lines.AppendLines(out, CostRows(in, f));
     if (const auto loans = LoanRows(in, f); !loans.empty())
-        AppendSection(out, lines, "Darlehen", loans);
+        AppendSection(out, lines, S::Loans, loans);
     if (const auto burden = BurdenRows(f); !burden.empty())
-        AppendSection(out, lines, "Monatliche Belastung", burden);
-    AppendSection(out, lines, "Ergebnis", ResultRows(f));
+        AppendSection(out, lines, S::Burden, burden);
+    AppendSection(out, lines, S::Result, ResultRows(f));
     if (f.combined.construction)
-        AppendSection(out, lines, "Bauphase (vor der ersten Rate)", FinancingConstructionFigures(in, f));
+        AppendSection(out, lines, S::Construction, FinancingConstructionFigures(in, f));
     if (f.budget)
-        AppendSection(out, lines, "Haushalt", BudgetRows(in, f));
+        AppendSection(out, lines, S::Budget, BudgetRows(in, f));
     if (!f.stress.empty()) {
-        out += "\nAnschlussrisiko (Rate nach der Zinsbindung)\n";
+        AppendTitle(out, S::Stress);
         lines.AppendTable(out, StressRows(in, f));
+    }
+    if (const auto notes = FinancingNotes(in, f); !notes.empty()) {
+        AppendTitle(out, S::Notes);
+        for (const std::vector<Cell>& note : notes) {
+            out += Printable(FormatCells(note, kGerman));
+            out += '\n';
+        }
     }
     out += std::string("\n") + kPlanMethodNote + "\n";
     return out;

@@ -271,12 +271,15 @@ std::string PartNumber(int index) {
 
 } // namespace
 
-std::string PartTitle(const FinancingInput& input, int index) {
+std::string PartTitle(int index, const std::string& name) {
     std::string title = PartNumber(index);
-    const std::string& name = input.parts[index].plan.name;
     if (!name.empty())
         title += " „" + name + "“";
     return title;
+}
+
+std::string PartTitle(const FinancingInput& input, int index) {
+    return PartTitle(index, input.parts[index].plan.name);
 }
 
 std::string PartName(const FinancingInput& input, int index) {

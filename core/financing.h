@@ -153,6 +153,7 @@ private:
 std::string FinancingRangeMessage(FinancingField field);
 
 // "Darlehen 2 „KfW 124“", or "Darlehen 2" without a name; index from 0.
+std::string PartTitle(int index, const std::string& name);
 std::string PartTitle(const FinancingInput& input, int index);
 // The loan's name, or "Darlehen 2" without one: for a column head or a chart's legend.
 std::string PartName(const FinancingInput& input, int index);

@@ -1,5 +1,7 @@
 #include "core/financinginput.h"
 
+#include "core/plantables.h"
+
 namespace valtrin {
 
 namespace {
@@ -188,6 +190,72 @@ void Reader::Part(int index, const PartTexts& t, const std::string& firstPayment
 
 FinancingReading ReadFinancing(const FinancingTexts& texts, const Separators& seps) {
     return Reader(texts, seps).Read();
+}
+
+FinancingTexts FinancingTextsOf(const FinancingInput& in, const Separators& seps) {
+    FinancingTexts t;
+    auto amount = [&](F f, Cents c) { t[f] = FormatCell(c, CellUnit::Amount, seps); };
+    auto given = [&](F f, Cents c) {
+        if (c)
+            amount(f, c);
+    };
+    auto rate = [&](F f, Rate r) {
+        std::string text;
+        for (char c : RateText(r, '.'))
+            text += c == '.' ? seps.decimal : std::string(1, c);
+        t[f] = std::move(text);
+    };
+    const Purchase& p = in.purchase;
+    t[F::Name] = in.name;
+    amount(F::Price, p.price);
+    t.state = p.state;
+    if (p.transferTax) {
+        // An own rate wins over the state's: the window shows it so.
+        t.state.clear();
+        rate(F::TransferTax, *p.transferTax);
+    }
+    // An empty field is the fee table: a percentage, even the usual 2 %, stays one.
+    if (p.notaryFees)
+        t.notaryOptions = *p.notaryFees;
+    else
+        rate(F::Notary, p.notary);
+    if (p.agent.millionths)
+        rate(F::Agent, p.agent);
+    given(F::OtherCosts, p.otherCosts);
+    given(F::Equity, p.equity);
+    if (in.firstPayment)
+        t[F::FirstPayment] = MonthLabel(in.firstPayment, 1);
+    if (in.budget || in.keptBudget) {
+        const Budget& b = in.budget ? *in.budget : *in.keptBudget;
+        t.budget = in.budget.has_value();
+        amount(F::NetIncome, b.netIncome);
+        t[F::Adults] = std::to_string(b.adults);
+        if (b.children)
+            t[F::Children] = std::to_string(b.children);
+        if (b.livingCosts)
+            amount(F::LivingCosts, *b.livingCosts);
+        given(F::Obligations, b.obligations);
+        given(F::RunningCosts, b.runningCosts);
+    }
+    for (const FinancingPart& part : in.parts) {
+        PartTexts row;
+        row.kind = part.kind;
+        PlanInput plan = part.plan;
+        plan.firstPayment.reset();
+        if (plan.termYears) {
+            row.way = PartWay::Term;
+            row.termYears = std::to_string(*plan.termYears);
+            plan.termYears.reset();
+            plan.repayment = Rate{}; // TextsOf shows no payment for it then
+        }
+        row.plan = TextsOf(plan, seps);
+        if (row.way == PartWay::Term)
+            row.plan[PlanInputField::Repayment].clear();
+        else
+            row.way = part.plan.payment ? PartWay::Payment : PartWay::Repayment;
+        t.parts.push_back(std::move(row));
+    }
+    return t;
 }
 
 FinancingProblem ProblemOf(const FinancingError& error, const FinancingInput& input) {

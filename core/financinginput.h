@@ -79,6 +79,9 @@ struct FinancingReading {
 // Every field read; the ranges and the financing itself are ComputeFinancing's.
 FinancingReading ReadFinancing(const FinancingTexts& texts, const Separators& seps);
 
+// The texts a window shows for a financing: ReadFinancing's inverse, computing nothing.
+FinancingTexts FinancingTextsOf(const FinancingInput& input, const Separators& seps);
+
 // Where a financing that cannot be computed is wrong.
 FinancingProblem ProblemOf(const FinancingError& error, const FinancingInput& input);
 

@@ -291,6 +291,65 @@ std::vector<LabelledCells> LoanRows(const FinancingInput& in, const Financing& f
     return rows;
 }
 
+std::vector<LoanResultCells> LoanResultRows(const FinancingInput& in, const Financing& f) {
+    std::vector<LoanResultCells> out;
+    for (const PlanResult& part : f.parts) {
+        LoanResultCells c;
+        const Cents first = part.rows.empty() ? 0 : part.rows.front().paid;
+        c.payment.push_back(Amount(first));
+        // A loan whose payment changes after interest-only months shows both.
+        for (const PlanRow& r : part.rows)
+            if (r.paid != first && &r != &part.rows.back()) {
+                c.payment.push_back(Text(", ab " + std::to_string(r.month) + ": "));
+                c.payment.push_back(Amount(r.paid));
+                break;
+            }
+        c.end.push_back(Text(in.firstPayment ? MonthLabel(in.firstPayment, part.months)
+                                             : std::to_string(part.months) + " Raten"));
+        if (part.grant)
+            c.end.insert(c.end.end(), {Text(", Zuschuss "), Amount(part.grant->amount),
+                                       Text(" in " + std::to_string(part.grant->month))});
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+std::vector<std::vector<Cell>> FinancingNotes(const FinancingInput& in, const Financing& f) {
+    std::vector<std::vector<Cell>> notes;
+    if (f.ltv && *f.ltv > 10'000)
+        notes.push_back({Text("Die Darlehen sind höher als der Kaufpreis (Beleihungsauslauf "),
+                         {CellUnit::Rate2, *f.ltv, {}},
+                         Text("): Banken verlangen dafür meist Aufschläge oder lehnen ab.")});
+    if (in.purchase.price > 0 && in.purchase.equity < f.costs.total)
+        notes.push_back({Text("Das Eigenkapital deckt die Kaufnebenkosten nicht ("), Euro(in.purchase.equity),
+                         Text(" von "), Euro(f.costs.total),
+                         Text("): die meisten Banken finanzieren sie nicht mit.")});
+    for (std::size_t k = 0; k < f.parts.size(); ++k)
+        if (f.parts[k].months > kLongLoanMonths)
+            notes.push_back({Text(PartTitle(in, static_cast<int>(k)) + " läuft länger als " +
+                                  std::to_string(kLongLoanMonths / 12) + " Jahre (" +
+                                  std::to_string(f.parts[k].months) + " Raten): im Alter noch zu zahlen.")});
+    return notes;
+}
+
+const char* FinancingSectionTitle(FinancingSection section) {
+    // In the order of FinancingSection.
+    static constexpr const char* kTitles[] = {
+        "Kauf und Kosten",
+        "Darlehen",
+        "Monatliche Belastung",
+        "Ergebnis",
+        "Ergebnis und Haushalt",
+        "Bauphase (vor der ersten Rate)",
+        "Haushalt",
+        "Anschlussrisiko (Rate nach der Zinsbindung)",
+        "Hinweise",
+        "Jahresübersicht aller Darlehen",
+    };
+    static_assert(std::size(kTitles) == static_cast<std::size_t>(FinancingSection::Years) + 1);
+    return kTitles[static_cast<std::size_t>(section)];
+}
+
 std::vector<LabelledCells> BurdenRows(const Financing& f) {
     std::vector<LabelledCells> rows;
     for (const BurdenSegment& s : f.burden) {

@@ -84,6 +84,37 @@ struct LabelledCells {
 // debt left after the fixed-rate period, its interest and its effective rate.
 std::vector<LabelledCells> LoanRows(const FinancingInput& input, const Financing& f);
 
+// The loans table's computed cells of each loan: its payment ("241,67"; after interest-only months
+// also the payment that follows: "241,67, ab 37: 445,44") and its end ("02/2057", without dates
+// "344 Raten"; with a grant ", Zuschuss 1.000,00 in 37").
+struct LoanResultCells {
+    std::vector<Cell> payment;
+    std::vector<Cell> end;
+};
+std::vector<LoanResultCells> LoanResultRows(const FinancingInput& input, const Financing& f);
+
+// A loan running longer than this is named in the notes: paid still in old age.
+inline constexpr int kLongLoanMonths = 40 * 12;
+
+// What a bank would warn of, one sentence each: loans above the price, equity that does not cover
+// the purchase costs, a loan longer than kLongLoanMonths. Empty when none applies.
+std::vector<std::vector<Cell>> FinancingNotes(const FinancingInput& input, const Financing& f);
+
+// The titles of the sections the renderings show the rows under.
+enum class FinancingSection {
+    Costs,           // CostRows
+    Loans,           // LoanRows
+    Burden,          // BurdenRows
+    Result,          // ResultRows
+    ResultAndBudget, // ResultRows and BudgetRows side by side
+    Construction,    // FinancingConstructionFigures
+    Budget,          // BudgetRows
+    Stress,          // StressRows
+    Notes,           // FinancingNotes
+    Years,           // the combined year table
+};
+const char* FinancingSectionTitle(FinancingSection section);
+
 // The months in which the loans' payments add up to the same amount: "Monate 1–36 (03/2027 bis
 // 02/2030)" and that amount.
 std::vector<LabelledCells> BurdenRows(const Financing& f);

@@ -229,7 +229,7 @@ QList<QWidget*> FinancingFieldSet::TabOrder(FinancingGroup group) const {
 }
 
 void FinancingFieldSet::CreatePurchase(const QFontMetrics& fm) {
-    purchase = new QGroupBox(QStringLiteral("Kauf"));
+    purchase = new QGroupBox(Text(FinancingSectionTitle(FinancingSection::Costs)));
     Name(purchase, "finPurchase");
     state = NewStateList();
     Name(state, "finState");
@@ -298,7 +298,7 @@ void FinancingFieldSet::CreateBudget() {
 }
 
 void FinancingFieldSet::CreateResults() {
-    results = new QGroupBox(QStringLiteral("Ergebnis"));
+    results = new QGroupBox(Text(FinancingSectionTitle(FinancingSection::Result)));
     Name(results, "finResults");
     auto* grid = new QGridLayout(results);
     grid->setVerticalSpacing(3);

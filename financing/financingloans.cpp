@@ -48,7 +48,7 @@ void TFinancingForm::PartRemoveClick() {
     const int row = current.row();
     const QString title = input_ && row < static_cast<int>(input_->parts.size())
                               ? QString::fromStdString(PartTitle(*input_, row))
-                              : QStringLiteral("Darlehen %1").arg(row + 1);
+                              : Text(PartTitle(row, parts_->Parts()[row].plan[PlanInputField::Name]));
     removed_.push_back({row, parts_->Parts()[row], parts_->Id(row), title});
     parts_->Remove(row);
     if (parts_->rowCount() > 0)

@@ -46,14 +46,8 @@ QString RowText(const std::vector<FinancingRow>& rows, FinancingFigure figure, c
 
 TFinancingForm::TFinancingForm(PlanHost host, QWidget* parent)
     : Document(std::move(host),
-               {"FinancingForm",
-                "fin",
-                QStringLiteral("Valtrin - Finanzierung"),
-                {"Finanzierung",
-                 QStringLiteral("Die Finanzierung"),
-                 {QStringLiteral("Finanzierungen (*.json)"), QStringLiteral("Alle Dateien (*)")},
-                 QStringLiteral("Finanzierungen (*.valtrin.json)")},
-                QSize(1010, 730)},
+               {"FinancingForm", "fin", "Finanzierung", QStringLiteral("Die Finanzierung"),
+                QStringLiteral("Finanzierungen"), QSize(1010, 730)},
                parent) {
     CreateControls();
     CreateMenus();
@@ -100,10 +94,10 @@ void TFinancingForm::CreateControls() {
 QGroupBox* TFinancingForm::CreateLoans() {
     loansGroup_ = new QGroupBox(QStringLiteral("Dar&lehen"));
     Name(loansGroup_, "finLoans");
-    loansGroup_->installEventFilter(this);
     parts_ = new PartsModel(this);
     finParts = new PartsView;
     Name(finParts, "finParts");
+    LeadKeyTo(loansGroup_, finParts);
     finParts->setAccessibleName(QStringLiteral("Darlehen"));
     finParts->setModel(parts_);
     finParts->setItemDelegate(new ChoiceDelegate(finParts));
@@ -357,23 +351,8 @@ void TFinancingForm::ShowResult() {
     if (QLineEdit* total = Figure(FinancingFigure::InterestTotal); total->toolTip() != interestTip)
         total->setToolTip(interestTip);
     std::vector<std::pair<QString, QString>> rows;
-    for (const PlanResult& part : f.parts) {
-        const Cents first = part.rows.empty() ? 0 : part.rows.front().paid;
-        QString payment = AmountField(first, seps);
-        // A loan whose payment changes after interest-only months shows both.
-        for (const PlanRow& r : part.rows)
-            if (r.paid != first && &r != &part.rows.back()) {
-                payment += QStringLiteral(", ab %1: %2").arg(r.month).arg(AmountField(r.paid, seps));
-                break;
-            }
-        QString end = input_->firstPayment ? MonthYearText(PaymentMonth(*input_->firstPayment, part.months))
-                                           : QStringLiteral("%1 Raten").arg(part.months);
-        if (part.grant)
-            end += QStringLiteral(", Zuschuss %1 in %2")
-                       .arg(AmountField(part.grant->amount, seps))
-                       .arg(part.grant->month);
-        rows.emplace_back(payment, end);
-    }
+    for (const LoanResultCells& r : LoanResultRows(*input_, f))
+        rows.emplace_back(Text(FormatCells(r.payment, seps)), Text(FormatCells(r.end, seps)));
     parts_->SetResults(std::move(rows), false);
     std::vector<QString> exits;
     for (const PlanResult& part : f.parts)
@@ -392,20 +371,8 @@ void TFinancingForm::ShowNotes() {
     const Separators seps = Seps();
     const Financing& f = *result_;
     QStringList notes;
-    if (f.ltv && *f.ltv > 10'000)
-        notes << QStringLiteral("Die Darlehen sind höher als der Kaufpreis (Beleihungsauslauf %1): Banken "
-                                "verlangen dafür meist Aufschläge oder lehnen ab.")
-                     .arg(PercentOfHundredths(*f.ltv, seps));
-    if (input_->purchase.price > 0 && input_->purchase.equity < f.costs.total)
-        notes << QStringLiteral("Das Eigenkapital deckt die Kaufnebenkosten nicht (%1 von %2): die "
-                                "meisten Banken finanzieren sie nicht mit.")
-                     .arg(EuroText(input_->purchase.equity, seps), EuroText(f.costs.total, seps));
-    constexpr int kLongest = 40 * 12;
-    for (std::size_t k = 0; k < f.parts.size(); ++k)
-        if (f.parts[k].months > kLongest)
-            notes << QStringLiteral("%1 läuft länger als 40 Jahre (%2 Raten): im Alter noch zu zahlen.")
-                         .arg(QString::fromStdString(PartTitle(*input_, static_cast<int>(k))))
-                         .arg(f.parts[k].months);
+    for (const std::vector<Cell>& note : FinancingNotes(*input_, f))
+        notes << Text(FormatCells(note, seps));
     // Loans paid out in tranches: their construction phase and exit rights in words, as printed.
     for (const ConstructionFigure& c : FinancingConstructionFigures(*input_, f))
         notes << QString::fromStdString(c.label + ": " + FormatCells(c.cells, seps));
@@ -476,11 +443,6 @@ FinancingTexts TFinancingForm::NewTexts() {
 bool TFinancingForm::eventFilter(QObject* watched, QEvent* e) {
     if (finStressTable && watched == finStressTable->viewport() && e->type() == QEvent::Resize)
         FitStressColumns();
-    // The group's access key leads to the table of loans.
-    if (watched == loansGroup_ && e->type() == QEvent::Shortcut) {
-        finParts->setFocus(Qt::ShortcutFocusReason);
-        return true;
-    }
     // An open editor has the focus and keeps its Delete key.
     if (watched == finParts && e->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {

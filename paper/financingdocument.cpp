@@ -63,8 +63,11 @@ QString Title(const FinancingPrint& p) {
                                  : QStringLiteral("Gesamtfinanzierung: ") + Text(p.input->name);
 }
 
-QString H2(const QString& text) {
-    return QStringLiteral("<h2 style='font-size:11pt'>%1</h2>").arg(text.toHtmlEscaped());
+using S = FinancingSection;
+
+QString H2(FinancingSection section) {
+    return QStringLiteral("<h2 style='font-size:11pt'>%1</h2>")
+        .arg(Text(FinancingSectionTitle(section)).toHtmlEscaped());
 }
 
 // Core's rows as "label: value" lines.
@@ -90,16 +93,19 @@ QString SummaryHtml(const FinancingPrint& p) {
                 .arg(p.date.toString(QStringLiteral("dd.MM.yyyy")));
     html += QStringLiteral(
         "<table width='100%' cellspacing='0' cellpadding='0'><tr><td width='50%' valign='top'>");
-    html +=
-        H2(QStringLiteral("Kauf und Kosten")) + LabelTable(Lines(CostRows(*p.input, *p.financing), p.seps));
+    html += H2(S::Costs) + LabelTable(Lines(CostRows(*p.input, *p.financing), p.seps));
     html += QStringLiteral("</td><td width='50%' valign='top'>");
-    html += H2(p.financing->budget ? QStringLiteral("Ergebnis und Haushalt") : QStringLiteral("Ergebnis"));
+    html += H2(p.financing->budget ? S::ResultAndBudget : S::Result);
     html += LabelTable(ResultAndBudgetRows(p)) + QStringLiteral("</td></tr></table>");
-    html +=
-        H2(QStringLiteral("Darlehen")) + LabelTable(Lines(LoanRows(*p.input, *p.financing), p.seps), true);
-    html += H2(QStringLiteral("Monatliche Belastung")) + QStringLiteral("<p>%1</p>").arg(kChartMark);
+    if (const auto notes = FinancingNotes(*p.input, *p.financing); !notes.empty()) {
+        html += H2(S::Notes);
+        for (const std::vector<Cell>& note : notes)
+            html += QStringLiteral("<p>%1</p>").arg(Esc(Text(FormatCells(note, p.seps))));
+    }
+    html += H2(S::Loans) + LabelTable(Lines(LoanRows(*p.input, *p.financing), p.seps), true);
+    html += H2(S::Burden) + QStringLiteral("<p>%1</p>").arg(kChartMark);
     if (!p.financing->stress.empty()) {
-        html += H2(QStringLiteral("Anschlussrisiko"));
+        html += H2(S::Stress);
         auto model = std::make_unique<StressModel>();
         model->SetFinancing(p.input, p.financing, p.seps);
         QStringList heads;
@@ -133,8 +139,7 @@ QString YearsHtml(const FinancingPrint& p) {
             row << Text(FormatCell(cell, p.seps));
         rows.push_back(row);
     }
-    return H2(QStringLiteral("Jahresübersicht aller Darlehen")) +
-           Grid(heads, rows, static_cast<int>(rows.size()) - 1);
+    return H2(S::Years) + Grid(heads, rows, static_cast<int>(rows.size()) - 1);
 }
 
 } // namespace

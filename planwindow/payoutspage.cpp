@@ -18,8 +18,8 @@ TPayoutsPage::TPayoutsPage(QGroupBox* fields, std::function<QString()> decimal, 
     : QWidget(parent), decimal_(std::move(decimal)) {
     Name(this, "planPayoutPage");
     CreateTable();
-    // The table with its buttons beside the fields, in the room the year table has: the tab
-    // names the page, the fields need no title nor the other groups' width.
+    // The table beside the fields, the buttons and the kind under them, in the room the year table
+    // has: the tab names the page, the fields need no title nor the other groups' width.
     fields->setFlat(true);
     fields->setTitle(QString());
     if (auto* grid = qobject_cast<QGridLayout*>(fields->layout())) {
@@ -31,11 +31,10 @@ TPayoutsPage::TPayoutsPage(QGroupBox* fields, std::function<QString()> decimal, 
     for (QLineEdit* e : fields_)
         e->setMinimumWidth(date);
     auto* grid = new QGridLayout(this);
-    grid->addWidget(planPayouts, 0, 0, 3, 1);
-    grid->addWidget(fields, 0, 1);
-    grid->addLayout(CreateChoice(), 1, 1);
-    grid->addLayout(CreateButtons(), 3, 0, 1, 2);
-    grid->setRowStretch(2, 1);
+    grid->addWidget(planPayouts, 0, 0);
+    grid->addWidget(fields, 0, 1, Qt::AlignTop);
+    grid->addLayout(CreateButtons(), 1, 0, 1, 2);
+    grid->setRowStretch(0, 1);
     grid->setColumnStretch(0, 1);
     Connect();
 }
@@ -67,24 +66,20 @@ QLayout* TPayoutsPage::CreateButtons() {
                                      QStringLiteral("Die Anteile der Bauabschnitte nach der Makler- und "
                                                     "Bauträgerverordnung zu Auszahlungen zusammenfassen"),
                                      &TPayoutsPage::StagesClick);
-    auto* row = new QHBoxLayout;
-    row->addWidget(planPayoutAdd);
-    row->addWidget(planPayoutRemove);
-    row->addStretch(1);
-    row->addWidget(planPayoutStages);
-    return row;
-}
-
-QLayout* TPayoutsPage::CreateChoice() {
+    // The list's kind names itself: a caption would cost the page a row.
     planPayoutKind = new QComboBox;
     Name(planPayoutKind, "planPayoutKind");
-    planPayoutKind->addItem(QStringLiteral("Betrag (€)"), static_cast<int>(PayoutKind::Amount));
-    planPayoutKind->addItem(QStringLiteral("Anteil (%)"), static_cast<int>(PayoutKind::Percent));
+    planPayoutKind->setAccessibleName(QStringLiteral("Auszahlungen als"));
+    planPayoutKind->addItem(QStringLiteral("Beträge (€)"), static_cast<int>(PayoutKind::Amount));
+    planPayoutKind->addItem(QStringLiteral("Anteile (%)"), static_cast<int>(PayoutKind::Percent));
     planPayoutKind->setToolTip(
         QStringLiteral("Alle Auszahlungen als Betrag oder alle als Anteil am Darlehen"));
     auto* row = new QHBoxLayout;
-    row->addWidget(PlanFieldSet::Caption(QStringLiteral("Auszahlungen als"), planPayoutKind));
-    row->addWidget(planPayoutKind, 1);
+    row->addWidget(planPayoutAdd);
+    row->addWidget(planPayoutRemove);
+    row->addWidget(planPayoutKind);
+    row->addStretch(1);
+    row->addWidget(planPayoutStages);
     return row;
 }
 
@@ -118,7 +113,7 @@ QList<QWidget*> TPayoutsPage::TabOrder() const {
     QList<QWidget*> order{planPayouts};
     for (QLineEdit* e : fields_)
         order << e;
-    order << planPayoutKind << planPayoutAdd << planPayoutRemove << planPayoutStages;
+    order << planPayoutAdd << planPayoutRemove << planPayoutKind << planPayoutStages;
     return order;
 }
 

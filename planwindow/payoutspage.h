@@ -30,8 +30,8 @@ public:
     void Write(const valtrin::PlanTexts& t);
     // The payouts' problems at their cells, the ones before taken away.
     void MarkCells(const std::vector<valtrin::PlanProblem>& problems);
-    // The page's controls and fields in reading order: the table, the fields beside it, the kind
-    // under them, the buttons under the table.
+    // The page's controls and fields in reading order: the table, the fields beside it, the row
+    // of buttons and the kind under them.
     QList<QWidget*> TabOrder() const;
 
     void AddClick();
@@ -45,7 +45,6 @@ signals:
 private:
     void CreateTable();
     QLayout* CreateButtons();
-    QLayout* CreateChoice();
     void Connect();
 
     valtrin::plan::PayoutsModel* model_ = nullptr;

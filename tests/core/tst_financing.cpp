@@ -1,6 +1,7 @@
 // The whole financing: the reference case to the cent, every refusal, and random financings that
 // must add up.
 #include "core/financing.h"
+#include "core/financingtables.h"
 
 #include "financingtest.h"
 
@@ -94,6 +95,7 @@ private slots:
     void errors_data();
     void errors();
     void randomFinancingsAddUp();
+    void loanCellsAndNotes();
 };
 
 void TestFinancing::reference() {
@@ -482,6 +484,44 @@ void TestFinancing::randomFinancingsAddUp() {
         }
     }
     QVERIFY2(computed > 150, qPrintable(QString::number(computed)));
+}
+
+// The loans table's computed cells (a payment after interest-only months, an end without dates, a
+// grant) and the notes a bank would warn with, each only when it applies.
+void TestFinancing::loanCellsAndNotes() {
+    const Separators seps{",", "."};
+    auto text = [&seps](const std::vector<Cell>& cells) {
+        return QString::fromStdString(FormatCells(cells, seps));
+    };
+    auto notes = [&](const FinancingInput& in) {
+        QStringList out;
+        for (const std::vector<Cell>& note : FinancingNotes(in, ComputeFinancing(in)))
+            out << text(note);
+        return out;
+    };
+    FinancingInput in = Reference();
+    std::vector<LoanResultCells> cells = LoanResultRows(in, ComputeFinancing(in));
+    QCOMPARE(text(cells[0].payment), QStringLiteral("1.251,97"));
+    QCOMPARE(text(cells[1].payment), QStringLiteral("241,67, ab 37: 445,44"));
+    QCOMPARE(text(cells[1].end), QStringLiteral("02/2057"));
+    QCOMPARE(notes(in), QStringList());
+
+    in.firstPayment.reset();
+    in.parts[1].plan.grantPercent = Pct("10");
+    cells = LoanResultRows(in, ComputeFinancing(in));
+    QCOMPARE(text(cells[1].end), QStringLiteral("314 Raten, Zuschuss 10.000,00 in 37"));
+
+    in = Reference();
+    in.purchase.equity = 0;
+    in.purchase.price = Euro("350000");
+    in.parts[0].plan.repayment = Pct("0.5");
+    QCOMPARE(notes(in),
+             QStringList({"Die Darlehen sind höher als der Kaufpreis (Beleihungsauslauf 105,22 %): Banken "
+                          "verlangen dafür meist Aufschläge oder lehnen ab.",
+                          "Das Eigenkapital deckt die Kaufnebenkosten nicht (0,00 € von 42.245,00 €): die "
+                          "meisten Banken finanzieren sie nicht mit.",
+                          "Darlehen 1 „Hausbank“ läuft länger als 40 Jahre (703 Raten): im Alter noch zu "
+                          "zahlen."}));
 }
 
 QTEST_APPLESS_MAIN(TestFinancing)

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <utility>
+
 using namespace valtrin;
 using F = FinancingInputField;
 using P = PlanInputField;
@@ -74,6 +76,34 @@ private slots:
         noBudget.budget = false;
         noBudget[F::NetIncome] = "kein Einkommen"; // not read while the budget is off
         QVERIFY(!ReadFinancing(noBudget, kGerman).input->budget);
+    }
+
+    // FinancingTextsOf writes what ReadFinancing reads back, under any separators: the reference,
+    // an own transfer tax with the fee table, a loan by its payment, and a kept budget.
+    void textsReadBack() {
+        FinancingInput other = plantest::Reference();
+        other.purchase.state.clear(); // an own rate stands for the state's
+        other.purchase.transferTax = Rate{5'250'000};
+        other.purchase.notaryFees = NotaryFees{};
+        other.purchase.otherCosts = 123'456;
+        other.parts[0].plan.repayment.reset();
+        other.parts[0].plan.payment = 120'050;
+        other.budget->livingCosts = 190'000;
+        FinancingInput kept = plantest::Reference();
+        kept.keptBudget = std::exchange(kept.budget, std::nullopt);
+        for (const FinancingInput& in : {plantest::Reference(), other, kept})
+            for (const Separators& seps : {kGerman, Separators{".", ","}, Separators{",", ""}}) {
+                const FinancingTexts t = FinancingTextsOf(in, seps);
+                const FinancingReading r = ReadFinancing(t, seps);
+                QVERIFY2(r.input, qPrintable(Places(r.problems)));
+                QCOMPARE(*r.input, in);
+            }
+        // The window's texts of the reference, as typed there.
+        const FinancingTexts t = FinancingTextsOf(plantest::Reference(), kGerman);
+        QCOMPARE(t[F::Price], "400.000,00");
+        QCOMPARE(t[F::FirstPayment], "03/2027");
+        QCOMPARE(t[F::Agent], "3,57");
+        QCOMPARE(t.parts[1].termYears, "30");
     }
 
     void specialMonthByDateCountsFromTheFinancingsStart() {

@@ -21,7 +21,9 @@ QT_QPA_PLATFORM=offscreen "$dump" out ./*.json || { echo "FAIL: renderdump exit 
 # cells below hold the same texts. The financing PDFs' texts (*.fin.pdf.txt) were taken anew once
 # the window, the PDF and valtrin-plan shared one wording of the financing; their tables
 # (*.fin.cells) stayed byte for byte. They were taken anew again when printed table rows were kept
-# on one page and lines broke between words only.
+# on one page and lines broke between words only. Those with a follow-up risk were taken anew
+# once the section titles came from one place: the PDF's "Anschlussrisiko" reads "Anschlussrisiko
+# (Rate nach der Zinsbindung)" as valtrin-plan's summary does; nothing else in them changed.
 for pdf in out/*.pdf; do
     pdftotext -layout "$pdf" - | tr '\f' '\n' | sed -E 's/\s+/ /g; s/^ //; s/ $//' >"$pdf.all"
     case $pdf in

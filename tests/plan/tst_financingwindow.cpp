@@ -924,6 +924,8 @@ private slots:
         TFinancingForm* w = OpenFinancing();
         QVERIFY(w);
         TypeReference(w);
+        // No equity: a note that it does not cover the purchase costs.
+        Type(w->InputEdit(F::Equity), QStringLiteral("0"));
         const FinancingInput& in = *w->Input();
         const Financing& f = *w->Result();
         const Separators seps{",", "."};
@@ -971,6 +973,23 @@ private slots:
                      QString::fromStdString(stress.heads[c]));
         QCOMPARE(model->index(0, 0).data().toString(),
                  QString::fromStdString(PartTitle(in, stress.rows.empty() ? 0 : f.stress[0].part)));
+        // The loans table's computed cells and the notes under the results.
+        const std::vector<LoanResultCells> loanCells = LoanResultRows(in, f);
+        QCOMPARE(loanCells.size(), std::size_t(2));
+        for (int k = 0; k < 2; ++k) {
+            QCOMPARE(w->Parts()->index(k, PartsModel::Payment).data().toString(),
+                     QString::fromStdString(FormatCells(loanCells[k].payment, seps)));
+            QCOMPARE(w->Parts()->index(k, PartsModel::End).data().toString(),
+                     QString::fromStdString(FormatCells(loanCells[k].end, seps)));
+        }
+        QStringList notes;
+        for (const std::vector<valtrin::Cell>& note : FinancingNotes(in, f))
+            notes << QString::fromStdString(FormatCells(note, seps));
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(w->finNotes->text(), notes.join(QLatin1Char('\n')));
+        auto title = [](FinancingSection s) { return QString::fromUtf8(FinancingSectionTitle(s)); };
+        QCOMPARE(w->findChild<QGroupBox*>(QStringLiteral("finPurchase"))->title(),
+                 title(FinancingSection::Costs));
 
         // valtrin-plan: every row as "label:  value", and each loan's line under its title.
         const QString file = Scratch(fx, QStringLiteral("worded.valtrin.json"));
@@ -988,6 +1007,8 @@ private slots:
             QVERIFY2(cli.contains(QString::fromStdString(loan.label + ":")) &&
                          cli.contains(QString::fromStdString(FormatCells(loan.cells, seps))),
                      loan.label.c_str());
+        QVERIFY(cli.contains(QStringLiteral("\n\n%1\n%2\n").arg(title(FinancingSection::Notes), notes[0])));
+        QVERIFY(cli.contains(QStringLiteral("\n\n%1\n").arg(title(FinancingSection::Stress))));
 
         // The PDF: the key figures, the verdict and the loans' titles with their words.
         const QString pdf = Scratch(fx, QStringLiteral("worded.pdf"));
@@ -1007,6 +1028,10 @@ private slots:
             QVERIFY2(got.contains(QString::fromStdString(loan.label + ":")) &&
                          got.contains(QString::fromStdString(FormatCells(loan.cells, seps)).simplified()),
                      loan.label.c_str());
+        for (FinancingSection s :
+             {FinancingSection::Costs, FinancingSection::Stress, FinancingSection::Notes})
+            QVERIFY2(got.contains(title(s)), qPrintable(title(s)));
+        QVERIFY2(got.contains(notes[0].simplified()), qPrintable(got));
     }
 
     void fileCsvAndPdfSayWhatTheCliSays() {

@@ -24,6 +24,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPdfWriter>
@@ -330,7 +331,7 @@ void TestPlanWindow::payoutStagesMergedIntoThePayouts() {
     QVERIFY(closed);
     QVERIFY(fits);
     QCOMPARE(PayoutRows(w), QStringLiteral("01.03.2027 30; 15.06.2027 28; 10.09.2027 28; 20.12.2027 14"));
-    QCOMPARE(w->planPayoutPage->planPayoutKind->currentText(), QStringLiteral("Anteil (%)"));
+    QCOMPARE(w->planPayoutPage->planPayoutKind->currentText(), QStringLiteral("Anteile (%)"));
     QVERIFY(w->Input());
     QCOMPARE(w->Input()->dated.payouts.size(), std::size_t(4));
 }
@@ -342,10 +343,10 @@ void TestPlanWindow::payoutsTypedIntoTheTable() {
     Paste(Edit(w, "planFirstPayment"), QStringLiteral("05/2027"));
     w->planTabs->setCurrentWidget(w->planPayoutPage);
     TPayoutsPage* page = w->planPayoutPage;
-    // Tab in the page's reading order: the table, the fields beside it, the kind, the buttons.
+    // Tab in the page's reading order: the table, the fields beside it, the row under them.
     QCOMPARE(windowcheck::TabStops(page->planPayouts, 8),
              QStringList({"planPayouts", "planContractDate", "planCommitmentRate", "planCommitmentFree",
-                          "planPayoutKind", "planPayoutAdd", "planPayoutRemove", "planPayoutStages"}));
+                          "planPayoutAdd", "planPayoutRemove", "planPayoutKind", "planPayoutStages"}));
     const auto typeRow = [page](const QString& day, const QString& value) {
         QTest::mouseClick(page->planPayoutAdd, Qt::LeftButton);
         QWidget* editor = QApplication::focusWidget();
@@ -1388,11 +1389,11 @@ void TestPlanWindow::datedPlanSavedWhole() {
         w->Result(PlanFigure::ExitRight)->text(),
         QStringLiteral("Kündigung ab 20.12.2037, Ende frühestens 20.06.2038, Restschuld dann 225.434,57 €"));
     QVERIFY(!w->Result(PlanFigure::ExitRight)->isHidden());
-    // Still on a 1024 x 768 screen with the four more rows.
-    QVERIFY2(
-        w->minimumSizeHint().height() <= 768 && w->minimumSizeHint().width() <= 1024,
-        qPrintable(
-            QStringLiteral("%1 x %2").arg(w->minimumSizeHint().width()).arg(w->minimumSizeHint().height())));
+    // Still on a 1024 x 768 screen with the four more rows, with room for a window frame: the
+    // client itself, as the window may scroll it on a smaller test screen.
+    const QSize least = w->findChild<QWidget*>(QStringLiteral("PlanClient"))->minimumSizeHint();
+    QVERIFY2(least.height() <= 768 - 48 && least.width() <= 1024 - 16,
+             qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
     const QAbstractItemModel* months = w->planMonthTable->model();
     QCOMPARE(months->columnCount(), 8);
     QCOMPARE(months->rowCount(), 11 + 348);
