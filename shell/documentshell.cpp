@@ -2,6 +2,7 @@
 
 #include "cells/planwidgets.h"
 #include "ui/handler.h"
+#include "ui/stillbackground.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -46,6 +47,8 @@ DocumentShell::DocumentShell(PlanHost host, Setup setup, QWidget* parent)
 DocumentShell::~DocumentShell() = default;
 
 void DocumentShell::Start() {
+    // The figures change on every keystroke, the frames around them do not.
+    KeepFieldsStill(this);
     Recompute();
     SetBaseline();
     file_->RestorePlace(setup_.size);
@@ -202,11 +205,8 @@ void DocumentShell::closeEvent(QCloseEvent* e) {
 }
 
 void DocumentShell::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QMainWindow::keyPressEvent(e);
+    if (!EscCloses(this, e))
+        QMainWindow::keyPressEvent(e);
 }
 
 } // namespace valtrin::plan
