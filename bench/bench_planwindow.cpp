@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -198,6 +199,26 @@ static void BM_FinancingKeystroke(benchmark::State& state) {
         state.SkipWithError(windows.error.toStdString().c_str());
 }
 BENCHMARK(BM_FinancingKeystroke)->Arg(0)->Arg(1)->Arg(2)->ArgName("tab")->Unit(benchmark::kMillisecond);
+
+// bench/plan_window.sh's financing case: the first loan's interest (3,6) entered as 3,61 and back in
+// its cell, on the burden chart (tab 0) or the year table (1).
+static void BM_FinancingLoanInterest(benchmark::State& state) {
+    Windows windows;
+    QMainWindow* w = windows.OpenFinancing();
+    w->findChild<QTabWidget*>(QStringLiteral("finTabs"))->setCurrentIndex(static_cast<int>(state.range(0)));
+    Settle();
+    QAbstractItemModel* loans = w->findChild<QTableView*>(QStringLiteral("finParts"))->model();
+    const QModelIndex interest = loans->index(0, 3);
+    bool flip = false;
+    for (auto _ : state) {
+        loans->setData(interest, flip ? QStringLiteral("3,6") : QStringLiteral("3,61"), Qt::EditRole);
+        flip = !flip;
+        QApplication::processEvents();
+    }
+    if (!windows.error.isEmpty() || !interest.data().toString().startsWith(QStringLiteral("3,6")))
+        state.SkipWithError("the loan's interest was not taken");
+}
+BENCHMARK(BM_FinancingLoanInterest)->Arg(0)->Arg(1)->ArgName("tab")->Unit(benchmark::kMillisecond);
 
 // The first opening: the module loaded, the window built and filled, the chart drawn.
 static int PeakRss() {

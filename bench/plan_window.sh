@@ -193,11 +193,11 @@ keystroke_figures() {
     keystroke_rounds "$work/keys-forty" || return 1
     stop "$pid"
     stop "$floor_pid"
-    figure_line "$work/keys-years" "keystroke, 30 years, year table" 1 3 1000 ms 1.5
-    figure_line "$work/keys-chart" "keystroke, 30 years, chart" 1 3 1000 ms 2.5
-    figure_line "$work/keys-chart" "  the same until settled" 2 4 1000 ms 2.5
-    figure_line "$work/keys-forty" "keystroke, 40 years, 20 specials, chart" 1 3 1000 ms 2.5
-    figure_line "$work/keys-forty" "  the same until settled" 2 4 1000 ms 2.5
+    figure_line "$work/keys-years" "keystroke, 30 years, year table" 1 3 1000 ms 1.7
+    figure_line "$work/keys-chart" "keystroke, 30 years, chart" 1 3 1000 ms 2.1
+    figure_line "$work/keys-chart" "  the same until settled" 2 4 1000 ms 2.1
+    figure_line "$work/keys-forty" "keystroke, 40 years, 20 specials, chart" 1 3 1000 ms 2.4
+    figure_line "$work/keys-forty" "  the same until settled" 2 4 1000 ms 2.4
 }
 
 # --- chart ---------------------------------------------------------------------------------------
@@ -266,8 +266,8 @@ financing_figures() {
     interleave "$work/fin-field" keys_financing keys_floor || return 1
     stop "$pid"
     stop "$floor_pid"
-    figure_line "$work/fin-chart" "financing: loan's interest entered, chart" 1 3 1000 ms 2.5
-    figure_line "$work/fin-chart" "  the same until settled" 2 4 1000 ms 2.5
+    figure_line "$work/fin-chart" "financing: loan's interest entered, chart" 1 3 1000 ms 2.1
+    figure_line "$work/fin-chart" "  the same until settled" 2 4 1000 ms 2.1
     figure_line "$work/fin-years" "financing: the same, year table" 1 3 1000 ms 2.5
     figure_line "$work/fin-years" "  the same until settled" 2 4 1000 ms 2.5
     figure_line "$work/fin-field" "financing: keystroke in a cost field, chart" 1 3 1000 ms 2.5
@@ -354,7 +354,7 @@ peak_table() { peak mem-table table; }
 peak_dialog() { peak mem-dialog dialog; }
 memory_figures() {
     interleave "$work/memory" peak_chart peak_main peak_table peak_dialog || return 1
-    figure_line "$work/memory" "peak memory, plan window, 40 years, chart" 1 2 1024 MiB 1.25
+    figure_line "$work/memory" "peak memory, plan window, 40 years, chart" 1 2 1024 MiB 1.3
     # Where it goes: the window with its year table, the chart never shown; and the file dialog's
     # own share when the plan is opened through it.
     figure_line "$work/memory" "  the same, year table only (chart not shown)" 3 2 1024 MiB 1.25

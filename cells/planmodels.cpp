@@ -447,6 +447,9 @@ void PlanTableView::changeEvent(QEvent* e) {
         FitFirstColumn();
         FitHeads();
     }
+    if (e->type() == QEvent::StyleChange || e->type() == QEvent::PaletteChange ||
+        e->type() == QEvent::LayoutDirectionChange)
+        FollowGrid();
 }
 
 void PlanTableView::keyPressEvent(QKeyEvent* e) {

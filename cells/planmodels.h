@@ -364,7 +364,7 @@ PlanTableView* NewTypedTable(const char* name, const QString& accessibleName, QA
 class PlanTableView : public QTableView {
     Q_OBJECT
 public:
-    using QTableView::QTableView;
+    explicit PlanTableView(QWidget* parent = nullptr);
     QString SelectionText() const;
     // The first column as wide as its head and its widest cell, which in a plan's table is the
     // first or the last row: two cells measured, where sizing to the contents measures every row
@@ -378,9 +378,18 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     int CellWidth(int row);
+    // The grid's lines drawn here as filled rectangles, the same pixels as the view's pen strokes
+    // (cells/tablegrid.cpp): a stroke the table's height goes to the raster engine's thread pool
+    // line by line, on every repaint. Where the pixels could differ (a see-through grid colour,
+    // right to left, the style's extra lines), the view draws them itself.
+    bool OwnGrid() const;
+    void FollowGrid();
+    void PaintGrid(const QRegion& region);
+    void PaintBackground(const QRegion& region);
 
     bool fitted_ = false;
     bool sizesHeads_ = false; // the stretched columns sized here, by their heads

@@ -24,6 +24,15 @@ namespace {
 const char* const kSection = "Angebotsvergleich";
 const QString kCaption = QStringLiteral("Valtrin - Angebote vergleichen");
 
+// A label for texts of the program's, never taken for rich text.
+QLabel* PlainLabel(const char* name, bool wrap) {
+    auto* l = new QLabel;
+    Name(l, name);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(wrap);
+    return l;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -67,19 +76,13 @@ void TCompareForm::CreateControls() {
     QLabel* horizonLabel = CreateHorizon();
 
     CreateTable();
-    compareAmountsNote = new QLabel;
-    Name(compareAmountsNote, "compareAmountsNote");
-    compareAmountsNote->setTextFormat(Qt::PlainText);
-    compareAmountsNote->setWordWrap(true);
+    compareAmountsNote = PlainLabel("compareAmountsNote", true);
     compareAmountsNote->hide();
     auto* tableLabel = new QLabel(QStringLiteral("&Vergleich:"));
     Name(tableLabel, "compareTableLabel");
     tableLabel->setBuddy(compareTable);
 
-    compareMessage = new QLabel;
-    Name(compareMessage, "compareMessage");
-    compareMessage->setTextFormat(Qt::PlainText);
-    compareMessage->setWordWrap(true);
+    compareMessage = PlainLabel("compareMessage", true);
     compareMessage->setMinimumHeight(compareMessage->fontMetrics().lineSpacing() * 2);
     compareMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -101,9 +104,7 @@ QLabel* TCompareForm::CreateHorizon() {
     auto* horizonLabel = new QLabel(QStringLiteral("Gleicher &Horizont (Jahre):"));
     Name(horizonLabel, "compareHorizonLabel");
     horizonLabel->setBuddy(compareHorizon);
-    compareHorizonNote = new QLabel;
-    Name(compareHorizonNote, "compareHorizonNote");
-    compareHorizonNote->setTextFormat(Qt::PlainText);
+    compareHorizonNote = PlainLabel("compareHorizonNote", false);
     connect(compareHorizon, &QSpinBox::valueChanged, this, [this] { RunHandler([this] { Recompute(); }); });
     return horizonLabel;
 }
@@ -298,12 +299,8 @@ void TCompareForm::UpdateButtons() {
 
 void TCompareForm::AddClick() {
     const QStringList paths =
-        section_.Choose({QStringLiteral("Plandateien hinzufügen"),
-                         false,
-                         {QStringLiteral("Finanzierungspläne (*.json)"), QStringLiteral("Alle Dateien (*)")},
-                         QString(),
-                         QString(),
-                         true});
+        section_.Choose({QStringLiteral("Plandateien hinzufügen"), false,
+                         OpenFilters(QStringLiteral("Finanzierungspläne")), QString(), QString(), true});
     for (const QString& path : paths) {
         if (offers_.size() >= std::size_t(kCompareMaxOffers)) {
             ShowError(QStringLiteral("Höchstens %1 Angebote: %2 nicht hinzugefügt")
@@ -435,10 +432,8 @@ bool TCompareForm::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TCompareForm::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        close();
+    if (EscCloses(this, e))
         return;
-    }
     if (e->matches(QKeySequence::Copy)) {
         RunHandler([this] { CopyClick(); });
         return;

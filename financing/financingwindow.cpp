@@ -46,14 +46,8 @@ QString RowText(const std::vector<FinancingRow>& rows, FinancingFigure figure, c
 
 TFinancingForm::TFinancingForm(PlanHost host, QWidget* parent)
     : Document(std::move(host),
-               {"FinancingForm",
-                "fin",
-                QStringLiteral("Valtrin - Finanzierung"),
-                {"Finanzierung",
-                 QStringLiteral("Die Finanzierung"),
-                 {QStringLiteral("Finanzierungen (*.json)"), QStringLiteral("Alle Dateien (*)")},
-                 QStringLiteral("Finanzierungen (*.valtrin.json)")},
-                QSize(1010, 730)},
+               {"FinancingForm", "fin", "Finanzierung", QStringLiteral("Die Finanzierung"),
+                QStringLiteral("Finanzierungen"), QSize(1010, 730)},
                parent) {
     CreateControls();
     CreateMenus();
@@ -100,10 +94,10 @@ void TFinancingForm::CreateControls() {
 QGroupBox* TFinancingForm::CreateLoans() {
     loansGroup_ = new QGroupBox(QStringLiteral("Dar&lehen"));
     Name(loansGroup_, "finLoans");
-    loansGroup_->installEventFilter(this);
     parts_ = new PartsModel(this);
     finParts = new PartsView;
     Name(finParts, "finParts");
+    LeadKeyTo(loansGroup_, finParts);
     finParts->setAccessibleName(QStringLiteral("Darlehen"));
     finParts->setModel(parts_);
     finParts->setItemDelegate(new ChoiceDelegate(finParts));
@@ -449,11 +443,6 @@ FinancingTexts TFinancingForm::NewTexts() {
 bool TFinancingForm::eventFilter(QObject* watched, QEvent* e) {
     if (finStressTable && watched == finStressTable->viewport() && e->type() == QEvent::Resize)
         FitStressColumns();
-    // The group's access key leads to the table of loans.
-    if (watched == loansGroup_ && e->type() == QEvent::Shortcut) {
-        finParts->setFocus(Qt::ShortcutFocusReason);
-        return true;
-    }
     // An open editor has the focus and keeps its Delete key.
     if (watched == finParts && e->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {

@@ -213,12 +213,10 @@ void TBankCheckDialog::ClearClick() {
 }
 
 void TBankCheckDialog::OpenClick() {
-    const QStringList path = ChooseFiles(this, {QStringLiteral("Tilgungsplan der Bank öffnen"),
-                                                false,
-                                                {QStringLiteral("CSV- und Textdateien (*.csv *.txt *.tsv)"),
-                                                 QStringLiteral("Alle Dateien (*)")},
-                                                folder_,
-                                                QString()});
+    const QStringList path = ChooseFiles(
+        this, {QStringLiteral("Tilgungsplan der Bank öffnen"), false,
+               OpenFilters(QStringLiteral("CSV- und Textdateien"), QStringLiteral("*.csv *.txt *.tsv")),
+               folder_, QString()});
     if (path.isEmpty())
         return;
     folder_ = QFileInfo(path.front()).absolutePath();

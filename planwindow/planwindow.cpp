@@ -39,13 +39,8 @@ static_assert(SpecialsModel::Kind == static_cast<int>(SpecialCell::Kind) &&
 
 TPlanForm::TPlanForm(PlanHost host, QWidget* parent)
     : Document(std::move(host),
-               {"PlanForm",
-                "plan",
-                QStringLiteral("Valtrin - Finanzierungsplan"),
-                {"Finanzierungsplan",
-                 QStringLiteral("Der Finanzierungsplan"),
-                 {QStringLiteral("Finanzierungspläne (*.json)"), QStringLiteral("Alle Dateien (*)")},
-                 QStringLiteral("Finanzierungspläne (*.valtrin.json)")},
+               {"PlanForm", "plan", "Finanzierungsplan", QStringLiteral("Der Finanzierungsplan"),
+                QStringLiteral("Finanzierungspläne"),
                 // Large enough for the tables.
                 QSize(1180, 800)},
                parent) {
@@ -139,9 +134,9 @@ QGroupBox* TPlanForm::CreateSpecials() {
     // The title's access key moves the focus to the table.
     specialGroup_ = new QGroupBox(QStringLiteral("Sonderti&lgungen"));
     Name(specialGroup_, "planSpecialGroup");
-    specialGroup_->installEventFilter(this);
     specials_ = new SpecialsModel(this);
     planSpecials = NewSpecialsTable(specials_);
+    LeadKeyTo(specialGroup_, planSpecials);
     planSpecialAdd =
         HandlerButton(this, "planSpecialAdd", QStringLiteral("Hinzu&fügen"),
                       QStringLiteral("Eine Sondertilgung hinzufügen"), &TPlanForm::SpecialAddClick);
@@ -314,16 +309,4 @@ void TPlanForm::SpecialAddClick() {
 
 void TPlanForm::SpecialRemoveClick() {
     RemoveCurrentRow(planSpecials, specials_);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Window
-
-bool TPlanForm::eventFilter(QObject* watched, QEvent* e) {
-    // The group's access key leads to its table, not back to the control last used in it.
-    if (watched == specialGroup_ && e->type() == QEvent::Shortcut) {
-        planSpecials->setFocus(Qt::ShortcutFocusReason);
-        return true;
-    }
-    return QMainWindow::eventFilter(watched, e);
 }

@@ -95,7 +95,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     // The document's side: the fields and the special repayments' table, the results, the

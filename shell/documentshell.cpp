@@ -2,6 +2,7 @@
 
 #include "cells/planwidgets.h"
 #include "ui/handler.h"
+#include "ui/stillbackground.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -37,13 +38,17 @@ DocumentShell::DocumentShell(PlanHost host, Setup setup, QWidget* parent)
     hooks.canWrite = [this](const QString& what) { return RequireGood(what); };
     hooks.modified = [this] { return Modified(); };
     hooks.setBaseline = [this] { SetBaseline(); };
-    file_ = std::make_unique<DocumentFile>(this, setup_.file, host_.iniPath, std::move(hooks));
+    DocumentFile::Kind kind{setup_.title, setup_.named, OpenFilters(setup_.files),
+                            setup_.files + QStringLiteral(" (*.valtrin.json)")};
+    file_ = std::make_unique<DocumentFile>(this, std::move(kind), host_.iniPath, std::move(hooks));
     CreateFileMenu();
 }
 
 DocumentShell::~DocumentShell() = default;
 
 void DocumentShell::Start() {
+    // The figures change on every keystroke, the frames around them do not.
+    KeepFieldsStill(this);
     Recompute();
     SetBaseline();
     file_->RestorePlace(setup_.size);
@@ -110,7 +115,7 @@ void DocumentShell::SetTabOrder(const QList<QWidget*>& order) {
 }
 
 QString DocumentShell::Caption() const {
-    return setup_.caption;
+    return QStringLiteral("Valtrin - ") + QString::fromUtf8(setup_.title);
 }
 
 bool DocumentShell::RequireGood(const QString& what) {
@@ -200,11 +205,8 @@ void DocumentShell::closeEvent(QCloseEvent* e) {
 }
 
 void DocumentShell::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QMainWindow::keyPressEvent(e);
+    if (!EscCloses(this, e))
+        QMainWindow::keyPressEvent(e);
 }
 
 } // namespace valtrin::plan

@@ -29,9 +29,10 @@ public:
     struct Setup {
         const char* objectName; // "PlanForm"
         const char* prefix;     // of the menus' object names: "plan" gives planFileMenu, planOpen
-        QString caption;        // "Valtrin - Finanzierungsplan"
-        DocumentFile::Kind file;
-        QSize size; // the first time it opens, before it has a place of its own
+        const char* title; // "Finanzierungsplan": the caption after "Valtrin - ", the section in valtrin.ini
+        QString named;     // "Der Finanzierungsplan", in the unsaved-changes question
+        QString files;     // "Finanzierungspläne", in the file dialogs
+        QSize size;        // the first time it opens, before it has a place of its own
     };
     DocumentShell(PlanHost host, Setup setup, QWidget* parent);
     ~DocumentShell() override;

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QStyle>
@@ -45,7 +46,32 @@ void SizeSpecialsTable(PlanTableView* table) {
                             table->horizontalHeader()->sizeHint().height() + 4);
 }
 
+class KeyLead : public QObject {
+public:
+    KeyLead(QGroupBox* group, QWidget* target) : QObject(group), target_(target) {}
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::Shortcut)
+            return QObject::eventFilter(watched, e);
+        target_->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
+
+private:
+    QWidget* target_;
+};
+
 } // namespace
+
+bool EscCloses(QWidget* window, const QKeyEvent* e) {
+    if (e->key() != Qt::Key_Escape || e->modifiers() != Qt::NoModifier)
+        return false;
+    window->close();
+    return true;
+}
+
+void LeadKeyTo(QGroupBox* group, QWidget* target) {
+    group->installEventFilter(new KeyLead(group, target));
+}
 
 PlanTableView* NewSpecialsTable(SpecialsModel* model) {
     PlanTableView* table = NewTypedTable("planSpecials", QStringLiteral("Sondertilgungen"), model);
@@ -122,6 +148,10 @@ QLabel* NewNoteLabel(const char* name, QColor colour) {
                                                : palette.color(QPalette::Disabled, QPalette::WindowText));
     l->setPalette(palette);
     return l;
+}
+
+QStringList OpenFilters(const QString& kind, const QString& patterns) {
+    return {kind + QStringLiteral(" (") + patterns + QLatin1Char(')'), QStringLiteral("Alle Dateien (*)")};
 }
 
 QStringList ChooseFiles(QWidget* parent, const FileChoice& choice, QString* chosenFilter) {

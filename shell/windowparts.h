@@ -6,6 +6,8 @@
 #include "paper/financingdocument.h"
 #include "paper/plandocument.h"
 
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QStringList>
@@ -21,6 +23,13 @@ PlanTableView* NewSpecialsTable(SpecialsModel* model);
 
 // A year or month table: read only, cells selectable for copying.
 PlanTableView* NewResultTable(const char* name, QAbstractItemModel* model, const QString& accessibleName);
+
+// The access key of `group`'s title leads to `target` (its table), not back to the control last
+// used in the group.
+void LeadKeyTo(QGroupBox* group, QWidget* target);
+
+// Esc alone closes `window`, as it closes a dialog; true when it was that key.
+bool EscCloses(QWidget* window, const QKeyEvent* e);
 
 // A line of text under the results; without a colour in the greyed text's colour.
 QLabel* NewNoteLabel(const char* name, QColor colour = QColor());
@@ -46,6 +55,8 @@ struct FileChoice {
     QString name;        // the name it proposes, when saving
     bool many = false;   // several files opened at once
 };
+// An open dialog's filters: the files of a kind ("Finanzierungspläne"), then all files.
+QStringList OpenFilters(const QString& kind, const QString& patterns = QStringLiteral("*.json"));
 // The chosen paths (none when cancelled) and, when asked for, the filter they were chosen with.
 QStringList ChooseFiles(QWidget* parent, const FileChoice& choice, QString* chosenFilter = nullptr);
 

@@ -1,10 +1,13 @@
 // The year and month tables' cells drawn by their own delegate look as the style draws them,
 // pixel for pixel: texts of figures (laid out from the glyphs shaped once) and other texts, in
-// every state a cell can be in, in the table's fonts.
+// every state a cell can be in, in the table's fonts; and the tables' grid and background as the
+// view draws them.
 #include "cells/planmodels.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyleFactory>
 #include <QTest>
@@ -21,6 +24,8 @@ private slots:
     void initTestCase() { QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion"))); }
     void cellAsTheStyleDrawsIt_data();
     void cellAsTheStyleDrawsIt();
+    void gridAsTheViewDrawsIt_data();
+    void gridAsTheViewDrawsIt();
 };
 
 QImage Drawn(const QAbstractItemDelegate& delegate, QTableView& view, const QModelIndex& index, int looks,
@@ -112,6 +117,71 @@ void TestPlanCells::cellAsTheStyleDrawsIt() {
     for (int round = 0; round < 2; ++round) {
         QCOMPARE(Drawn(ours, view, index, looks, size, scale), Drawn(style, view, index, looks, size, scale));
     }
+}
+
+void TestPlanCells::gridAsTheViewDrawsIt_data() {
+    QTest::addColumn<bool>("hideSome");    // the third row and the second column
+    QTest::addColumn<int>("scrolled");     // pixels down
+    QTest::addColumn<bool>("twoRects");    // a repaint of two rectangles, not the whole
+    QTest::addColumn<bool>("rightToLeft"); // the view's own grid
+    QTest::addColumn<bool>("headsShown");  // the vertical head shown
+    QTest::addColumn<bool>("selected");    // cells of two rows selected
+    QTest::addColumn<bool>("disabled");
+    QTest::newRow("whole") << false << 0 << false << false << false << false << false;
+    QTest::newRow("hidden row and column") << true << 0 << false << false << false << false << false;
+    QTest::newRow("scrolled into a row") << false << 7 << false << false << true << false << false;
+    QTest::newRow("two rectangles, scrolled") << true << 30 << true << false << false << false << false;
+    QTest::newRow("right to left") << false << 0 << true << true << false << false << false;
+    QTest::newRow("selected") << false << 0 << false << false << false << true << false;
+    QTest::newRow("disabled, selected") << false << 15 << true << false << false << true << true;
+}
+
+void TestPlanCells::gridAsTheViewDrawsIt() {
+    QFETCH(bool, hideSome);
+    QFETCH(int, scrolled);
+    QFETCH(bool, twoRects);
+    QFETCH(bool, rightToLeft);
+    QFETCH(bool, headsShown);
+    QFETCH(bool, selected);
+    QFETCH(bool, disabled);
+    QStandardItemModel model(12, 4);
+    for (int r = 0; r < model.rowCount(); ++r)
+        for (int c = 0; c < model.columnCount(); ++c)
+            model.setItem(r, c, new QStandardItem(QStringLiteral("%1.%2,00").arg(r).arg(c)));
+    PlanTableView ours;
+    QTableView theirs;
+    QImage drawn[2];
+    int k = 0;
+    for (QTableView* view : {static_cast<QTableView*>(&ours), &theirs}) {
+        view->setModel(&model);
+        view->setItemDelegate(new PlanCellDelegate(view));
+        view->setAlternatingRowColors(true);
+        view->setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        view->verticalHeader()->setVisible(headsShown);
+        view->setFocusPolicy(Qt::NoFocus);
+        // Narrower than the view: the grid ends where the last column does.
+        view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        for (int c = 0; c < model.columnCount(); ++c)
+            view->horizontalHeader()->resizeSection(c, 70 + c);
+        view->resize(330, 210);
+        view->setRowHidden(2, hideSome);
+        view->setColumnHidden(1, hideSome);
+        if (selected)
+            view->selectionModel()->select(QItemSelection(model.index(2, 1), model.index(3, 3)),
+                                           QItemSelectionModel::Select);
+        view->setEnabled(!disabled);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        view->verticalScrollBar()->setValue(scrolled);
+        QImage image(view->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::magenta);
+        const QRegion region = twoRects ? QRegion(10, 5, 120, 40) + QRegion(150, 60, 200, 90)
+                                        : QRegion(view->viewport()->rect());
+        view->viewport()->render(&image, QPoint(), region);
+        drawn[k++] = image;
+    }
+    QCOMPARE(ours.gridStyle(), rightToLeft ? Qt::SolidLine : Qt::NoPen);
+    QCOMPARE(drawn[0], drawn[1]);
 }
 
 } // namespace
