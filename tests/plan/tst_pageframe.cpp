@@ -3,8 +3,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
-#include <QFontMetricsF>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPdfWriter>
 #include <QTest>
 #include <QTextBlock>
