@@ -267,17 +267,7 @@ void TestPlanChart::barsAsTheChartDraws() {
     bars->hide();
     for (qsizetype k = 0; k < sets.size(); ++k)
         sets[k]->append(bars->Values()[k]);
-    const QImage theirs = Picture(*view);
-    QCOMPARE(ours.size(), theirs.size());
-    int differ = 0;
-    for (int y = 0; y < ours.height(); ++y)
-        for (int x = 0; x < ours.width(); ++x)
-            differ += ours.pixel(x, y) != theirs.pixel(x, y);
-    if (differ) {
-        ours.save(QStringLiteral("/tmp/ours.png"));
-        theirs.save(QStringLiteral("/tmp/theirs.png"));
-    }
-    QCOMPARE(differ, 0);
+    QCOMPARE(ours, Picture(*view));
 }
 
 // The pointer on a bar shows its year, off the bars the tip goes.
