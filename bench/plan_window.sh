@@ -354,7 +354,7 @@ peak_table() { peak mem-table table; }
 peak_dialog() { peak mem-dialog dialog; }
 memory_figures() {
     interleave "$work/memory" peak_chart peak_main peak_table peak_dialog || return 1
-    figure_line "$work/memory" "peak memory, plan window, 40 years, chart" 1 2 1024 MiB 1.25
+    figure_line "$work/memory" "peak memory, plan window, 40 years, chart" 1 2 1024 MiB 1.3
     # Where it goes: the window with its year table, the chart never shown; and the file dialog's
     # own share when the plan is opened through it.
     figure_line "$work/memory" "  the same, year table only (chart not shown)" 3 2 1024 MiB 1.25

@@ -19,11 +19,21 @@ void SummaryLines::Clear() {
 }
 
 void SummaryLines::AddCells(const std::vector<Cell>& cells, bool measured) {
-    cells_.clear();
-    for (const Cell& c : cells)
-        AppendCell(cells_, c, kGerman);
     const std::size_t from = text_.size();
-    AppendShown(text_, cells_);
+    // A figure's text (digits, the German separators, "€", "%") is shown as it is, and it begins
+    // and ends with a whole character; only texts, which may be the file's, are shown with escapes,
+    // those side by side together as they read.
+    texts_.clear();
+    for (const Cell& c : cells) {
+        if (c.unit == CellUnit::Text) {
+            texts_ += c.text;
+            continue;
+        }
+        AppendShown(text_, texts_);
+        texts_.clear();
+        AppendCell(text_, c, kGerman);
+    }
+    AppendShown(text_, texts_);
     pieces_.push_back({from, text_.size(), measured ? Width(std::string_view(text_).substr(from)) : 0});
 }
 

@@ -37,7 +37,7 @@ private:
     void Flush(std::string& out) const;
 
     std::string text_;  // the pieces one after the other
-    std::string cells_; // one value before it is shown
+    std::string texts_; // text cells side by side, before they are shown
     std::vector<Piece> pieces_;
 };
 

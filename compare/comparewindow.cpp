@@ -432,10 +432,8 @@ bool TCompareForm::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TCompareForm::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        close();
+    if (EscCloses(this, e))
         return;
-    }
     if (e->matches(QKeySequence::Copy)) {
         RunHandler([this] { CopyClick(); });
         return;

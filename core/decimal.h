@@ -66,7 +66,9 @@ public:
     // Only where Fits(balance).
     Cents Fast(Cents balance) const {
         constexpr unsigned __int128 half = static_cast<unsigned __int128>(1) << 63;
-        return static_cast<Cents>((static_cast<unsigned __int128>(balance) * fraction_ + half) >> 64);
+        // Through uint64: a signed balance would be widened with its sign, an extra multiplication.
+        const auto b = static_cast<unsigned __int128>(static_cast<std::uint64_t>(balance));
+        return static_cast<Cents>((b * fraction_ + half) >> 64);
     }
 
 private:

@@ -198,10 +198,14 @@ void StressOf(const FinancingInput& in, Financing& f) {
                     others += r->paid;
         }
         const Rate assumed = in.parts[k].plan.followInterest.value_or(in.parts[k].plan.interest);
+        std::array<Rate, 3> rates;
+        for (std::size_t i = 0; i < rates.size(); ++i)
+            rates[i] = Rate{assumed.millionths + static_cast<std::int64_t>(i) * kStressStep};
+        const std::array<Cents, 3> payments = MinimalPayments(s.balance, rates, p.months - s.fixedEndMonth);
         for (std::size_t i = 0; i < s.scenarios.size(); ++i) {
             StressScenario& sc = s.scenarios[i];
-            sc.interest = Rate{assumed.millionths + static_cast<std::int64_t>(i) * kStressStep};
-            sc.payment = MinimalPayment(s.balance, sc.interest, p.months - s.fixedEndMonth);
+            sc.interest = rates[i];
+            sc.payment = payments[i];
             sc.totalPayment = sc.payment + others;
         }
         f.stress.push_back(s);

@@ -132,28 +132,96 @@ unsigned RepaysEachWithin(Cents balance, Rate rate, Cents first, int months) {
 // the one above, all tried in one pass (a cent to spare for the formula's own rounding); where that
 // pass cannot decide, the search over cents does, exactly, by the month rules of the plan.
 // Repaying is monotone in the payment.
-Cents MinimalPayment(Cents balance, Rate rate, int months) {
-    Cents lo = MonthInterest(balance, rate); // never enough: nothing repaid
-    Cents hi = balance + lo;                 // always enough: paid off at once
+namespace {
+
+// The first of the cents tried, `tried` of them from it up, for the smallest payment: a cent or
+// two below the annuity formula's, within what can be paid at all.
+struct Bracket {
+    Cents lo, hi; // never enough, always enough
+    Cents first;
+};
+Bracket BracketOf(Cents balance, Rate rate, int months, int below, int tried) {
+    Bracket b;
+    b.lo = MonthInterest(balance, rate); // never enough: nothing repaid
+    b.hi = balance + b.lo;               // always enough: paid off at once
     const double i = static_cast<double>(rate.millionths) / (1200.0 * Rate::kScale);
     const double estimate =
         i == 0 ? static_cast<double>(balance) / months : balance * i / -std::expm1(-months * std::log1p(i));
-    const Cents guess = std::isfinite(estimate) && estimate < static_cast<double>(hi)
+    const Cents guess = std::isfinite(estimate) && estimate < static_cast<double>(b.hi)
                             ? static_cast<Cents>(std::ceil(estimate))
-                            : hi;
-    const Cents first = std::clamp(guess - 2, lo + 1, std::max(lo + 1, hi - (kTried - 1)));
-    const unsigned repays = RepaysEachWithin(balance, rate, first, months);
+                            : b.hi;
+    b.first = std::clamp(guess - below, b.lo + 1, std::max(b.lo + 1, b.hi - (tried - 1)));
+    return b;
+}
+
+// The answer from which of the cents tried repay (bit k for first + k); where none or the first
+// already does, the search over cents goes on beyond them.
+Cents Settled(Cents balance, Rate rate, int months, Bracket b, unsigned repays, int tried) {
     if (repays & 1)
-        hi = first;
+        b.hi = b.first;
     else if (repays)
-        return first + __builtin_ctz(repays);
+        return b.first + __builtin_ctz(repays);
     else
-        lo = first + kTried - 1;
-    while (hi - lo > 1) {
-        const Cents mid = lo + (hi - lo) / 2;
-        (RepaysWithin(balance, rate, mid, months) ? hi : lo) = mid;
+        b.lo = b.first + tried - 1;
+    while (b.hi - b.lo > 1) {
+        const Cents mid = b.lo + (b.hi - b.lo) / 2;
+        (RepaysWithin(balance, rate, mid, months) ? b.hi : b.lo) = mid;
     }
-    return hi;
+    return b.hi;
+}
+
+} // namespace
+
+Cents MinimalPayment(Cents balance, Rate rate, int months) {
+    const Bracket b = BracketOf(balance, rate, months, 2, kTried);
+    return Settled(balance, rate, months, b, RepaysEachWithin(balance, rate, b.first, months), kTried);
+}
+
+// The formula's payment rounded up is the answer almost always, and the cent below it most of the
+// rest: those two for each rate, six months side by side, cost less than one rate's four. Where
+// neither is shown to be the answer (the lower repays, or neither does), MinimalPayment decides.
+std::array<Cents, 3> MinimalPayments(Cents balance, const std::array<Rate, 3>& rates, int months) {
+    std::array<Cents, 3> out;
+    const std::array<MonthRate, 3> r = {MonthRate(rates[0]), MonthRate(rates[1]), MonthRate(rates[2])};
+    if (months < 1 || !r[0].Fits(balance) || !r[1].Fits(balance) || !r[2].Fits(balance)) {
+        for (std::size_t k = 0; k < 3; ++k)
+            out[k] = MinimalPayment(balance, rates[k], months);
+        return out;
+    }
+    std::array<Cents, 3> p;
+    for (std::size_t j = 0; j < 3; ++j)
+        p[j] = BracketOf(balance, rates[j], months, 1, 2).first;
+    // One rate's balances under its two payments; a month of them, false where the joint pass
+    // ends (the higher payment repays, or the lower no longer covers the interest).
+    struct Side {
+        Cents low, high;
+    };
+    const auto month = [](Side& s, const MonthRate& rate, Cents pay) {
+        const Cents zl = rate.Fast(s.low), zh = rate.Fast(s.high);
+        if (pay + 1 >= s.high + zh || pay <= zl)
+            return false;
+        s.low -= pay - zl;
+        s.high -= pay + 1 - zh;
+        return true;
+    };
+    Side s0{balance, balance}, s1 = s0, s2 = s0;
+    int k = 0;
+    // All three move on only together: their months stay the same.
+    for (; k < months; ++k) {
+        Side n0 = s0, n1 = s1, n2 = s2;
+        if (!(month(n0, r[0], p[0]) & month(n1, r[1], p[1]) & month(n2, r[2], p[2])))
+            break;
+        s0 = n0;
+        s1 = n1;
+        s2 = n2;
+    }
+    const std::array<Side, 3> left = {s0, s1, s2};
+    for (std::size_t j = 0; j < 3; ++j) {
+        const bool lower = RepaysWithin(left[j].low, rates[j], p[j], months - k);
+        const bool higher = RepaysWithin(left[j].high, rates[j], p[j] + 1, months - k);
+        out[j] = !lower && higher ? p[j] + 1 : MinimalPayment(balance, rates[j], months);
+    }
+    return out;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "core/dated.h"
 #include "core/decimal.h"
 
+#include <array>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -276,6 +277,8 @@ std::string PlanRangeMessage(PlanField field);
 // The smallest whole-cent payment that pays off `balance` within `months` months at `rate` held
 // constant, by the month rules of the plan.
 Cents MinimalPayment(Cents balance, Rate rate, int months);
+// The same at three rates (the follow-up risk's), in one pass over the months.
+std::array<Cents, 3> MinimalPayments(Cents balance, const std::array<Rate, 3>& rates, int months);
 
 // The plan's rows grouped into years, as PlanResult::years.
 std::vector<PlanYear> YearsOf(std::span<const PlanRow> rows, std::optional<YearMonth> firstPayment);

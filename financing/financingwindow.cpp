@@ -42,6 +42,30 @@ QString RowText(const std::vector<FinancingRow>& rows, FinancingFigure figure, c
     return row ? Text(row->label + ": " + FormatCells(row->cells, seps)) : QString();
 }
 
+// The buttons under the loans, in their order on screen and in the tab order.
+struct LoanButton {
+    QPushButton* TFinancingForm::*button;
+    const char* name;
+    const char* text;
+    const char* tip;
+    void (TFinancingForm::*handler)();
+};
+const LoanButton kLoanButtons[] = {
+    {&TFinancingForm::finPartAdd, "finPartAdd", "Hinzu&fügen", "Ein Darlehen hinzufügen",
+     &TFinancingForm::PartAddClick},
+    {&TFinancingForm::finPartRemove, "finPartRemove", "L&öschen",
+     "Das gewählte Darlehen entfernen (Entf); Strg+Z holt es zurück", &TFinancingForm::PartRemoveClick},
+    {&TFinancingForm::finPartEdit, "finPartEdit", "Im Plan &ändern...",
+     "Das gewählte Darlehen mit allen Angaben (Anschluss, Sondertilgungen, Kosten) im Finanzierungsplan "
+     "bearbeiten",
+     &TFinancingForm::PartEditClick},
+    {&TFinancingForm::finPartFromPlan, "finPartFromPlan", "&Vom Plan übernehmen",
+     "Den Plan im Fenster Finanzierungsplan als Darlehen hinzufügen", &TFinancingForm::PartFromPlanClick},
+    {&TFinancingForm::finFillGap, "finFillGap", "Rest auff&üllen",
+     "Den Betrag des gewählten Darlehens so setzen, dass der Bedarf gedeckt ist",
+     &TFinancingForm::FillGapClick},
+};
+
 } // namespace
 
 TFinancingForm::TFinancingForm(PlanHost host, QWidget* parent)
@@ -123,8 +147,8 @@ QGroupBox* TFinancingForm::CreateLoans() {
     grid->setContentsMargins(6, 4, 6, 4);
     grid->addWidget(finParts, 0, 0);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {finPartAdd, finPartRemove, finPartEdit, finPartFromPlan, finFillGap})
-        buttons->addWidget(b);
+    for (const LoanButton& b : kLoanButtons)
+        buttons->addWidget(this->*b.button);
     buttons->addSpacing(12);
     for (F f : fields_->Inputs(FinancingGroup::Loans)) {
         buttons->addWidget(fields_->Caption(f));
@@ -158,24 +182,9 @@ void TFinancingForm::SizeLoanColumns() {
 }
 
 void TFinancingForm::CreateLoanButtons() {
-    finPartAdd = HandlerButton(this, "finPartAdd", QStringLiteral("Hinzu&fügen"),
-                               QStringLiteral("Ein Darlehen hinzufügen"), &TFinancingForm::PartAddClick);
-    finPartRemove =
-        HandlerButton(this, "finPartRemove", QStringLiteral("L&öschen"),
-                      QStringLiteral("Das gewählte Darlehen entfernen (Entf); Strg+Z holt es zurück"),
-                      &TFinancingForm::PartRemoveClick);
-    finPartEdit = HandlerButton(this, "finPartEdit", QStringLiteral("Im Plan &ändern..."),
-                                QStringLiteral("Das gewählte Darlehen mit allen Angaben (Anschluss, "
-                                               "Sondertilgungen, Kosten) im Finanzierungsplan bearbeiten"),
-                                &TFinancingForm::PartEditClick);
-    finPartFromPlan =
-        HandlerButton(this, "finPartFromPlan", QStringLiteral("&Vom Plan übernehmen"),
-                      QStringLiteral("Den Plan im Fenster Finanzierungsplan als Darlehen hinzufügen"),
-                      &TFinancingForm::PartFromPlanClick);
-    finFillGap = HandlerButton(this, "finFillGap", QStringLiteral("Rest auff&üllen"),
-                               QStringLiteral("Den Betrag des gewählten Darlehens so setzen, dass der "
-                                              "Bedarf gedeckt ist"),
-                               &TFinancingForm::FillGapClick);
+    for (const LoanButton& b : kLoanButtons)
+        this->*b.button =
+            HandlerButton(this, b.name, QString::fromUtf8(b.text), QString::fromUtf8(b.tip), b.handler);
 }
 
 QTabWidget* TFinancingForm::CreateTabs() {
@@ -228,8 +237,10 @@ void TFinancingForm::SetFocusOrder() {
     QList<QWidget*> order;
     for (FinancingGroup g : {FinancingGroup::Purchase, FinancingGroup::Budget, FinancingGroup::Results})
         order << fields_->TabOrder(g);
-    order << finParts << finPartAdd << finPartRemove << finPartEdit << finPartFromPlan << finFillGap
-          << fields_->TabOrder(FinancingGroup::Loans);
+    order << finParts;
+    for (const LoanButton& b : kLoanButtons)
+        order << this->*b.button;
+    order << fields_->TabOrder(FinancingGroup::Loans);
     order << finTabs << finBurdenChart << finYearTable << finStressTable;
     SetTabOrder(order);
 }

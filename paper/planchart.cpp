@@ -9,6 +9,7 @@
 #include <QCategoryAxis>
 #include <QCursor>
 #include <QFontMetricsF>
+#include <QGraphicsRectItem>
 #include <QGuiApplication>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace valtrin::plan {
 
@@ -374,6 +376,57 @@ void PlanChartView::SetStale(bool stale) {
     const qreal opacity = stale ? 0.35 : 1.0;
     if (chart()->opacity() != opacity)
         chart()->setOpacity(opacity);
+    UseBackground();
+}
+
+namespace {
+
+// The chart's background item: the rectangle below everything with the chart's brush.
+QGraphicsRectItem* BackgroundOf(const QChart* chart) {
+    for (QGraphicsItem* item : chart->childItems()) {
+        auto* rect = qgraphicsitem_cast<QGraphicsRectItem*>(item);
+        if (rect && rect->zValue() < 0 && rect->brush() == chart->backgroundBrush())
+            return rect;
+    }
+    return nullptr;
+}
+
+// The one colour a brush paints everywhere (a gradient between equal colours too), if it does.
+std::optional<QColor> PlainColour(const QBrush& brush) {
+    if (brush.style() == Qt::SolidPattern)
+        return brush.color();
+    const QGradient* gradient = brush.gradient();
+    if (!gradient || gradient->stops().isEmpty())
+        return std::nullopt;
+    const QColor first = gradient->stops().front().second;
+    for (const QGradientStop& stop : gradient->stops())
+        if (stop.second != first)
+            return std::nullopt;
+    return first;
+}
+
+} // namespace
+
+// The chart's background filled by the view, one plain fill of what is drawn again, where the
+// chart draws its item antialiased like any shape; faint, and where the background is no plain
+// rectangle, the chart draws its own.
+void PlanChartView::UseBackground() {
+    QGraphicsRectItem* item = parts_ ? BackgroundOf(chart()) : nullptr;
+    const std::optional<QColor> colour = item ? PlainColour(item->brush()) : std::nullopt;
+    const QRectF at = item ? item->rect() : QRectF();
+    const bool plain = !stale_ && colour && item->pen().style() == Qt::NoPen && at == QRectF(at.toRect());
+    background_ = plain ? item : nullptr;
+    backgroundColour_ = colour.value_or(QColor());
+    if (chart()->isBackgroundVisible() == plain)
+        chart()->setBackgroundVisible(!plain);
+}
+
+void PlanChartView::drawBackground(QPainter* painter, const QRectF& rect) {
+    QChartView::drawBackground(painter, rect);
+    if (!background_)
+        return;
+    const QRect at = background_->mapRectToScene(background_->rect()).toRect() & rect.toAlignedRect();
+    painter->fillRect(at, backgroundColour_);
 }
 
 void PlanChartView::showEvent(QShowEvent* e) {
@@ -422,6 +475,7 @@ void PlanChartView::Update() {
     parts_ = std::move(parts);
     setChart(chart);
     delete old;
+    UseBackground();
     FitSteps(chart->plotArea());
 }
 

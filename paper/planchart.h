@@ -59,15 +59,19 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
 
 private:
     void Update();
+    void UseBackground();
     void FitSteps(const QRectF& plot);
     void FitLegend();
     void ShowYear(int index);
 
     std::shared_ptr<const PlanResult> plan_;
-    std::unique_ptr<ChartParts> parts_; // of the chart on screen, once it shows a plan
+    std::unique_ptr<ChartParts> parts_;       // of the chart on screen, once it shows a plan
+    QGraphicsRectItem* background_ = nullptr; // the chart's, hidden while the view fills it
+    QColor backgroundColour_;
     ChartShape shape_;
     int fixedYears_ = 0;
     Separators seps_;

@@ -234,11 +234,8 @@ void DocumentShell::closeEvent(QCloseEvent* e) {
 }
 
 void DocumentShell::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QMainWindow::keyPressEvent(e);
+    if (!EscCloses(this, e))
+        QMainWindow::keyPressEvent(e);
 }
 
 } // namespace valtrin::plan

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QStyle>
@@ -60,6 +61,13 @@ private:
 };
 
 } // namespace
+
+bool EscCloses(QWidget* window, const QKeyEvent* e) {
+    if (e->key() != Qt::Key_Escape || e->modifiers() != Qt::NoModifier)
+        return false;
+    window->close();
+    return true;
+}
 
 void LeadKeyTo(QGroupBox* group, QWidget* target) {
     group->installEventFilter(new KeyLead(group, target));

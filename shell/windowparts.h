@@ -7,6 +7,7 @@
 #include "paper/plandocument.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QStringList>
@@ -26,6 +27,9 @@ PlanTableView* NewResultTable(const char* name, QAbstractItemModel* model, const
 // The access key of `group`'s title leads to `target` (its table), not back to the control last
 // used in the group.
 void LeadKeyTo(QGroupBox* group, QWidget* target);
+
+// Esc alone closes `window`, as it closes a dialog; true when it was that key.
+bool EscCloses(QWidget* window, const QKeyEvent* e);
 
 // A line of text under the results; without a colour in the greyed text's colour.
 QLabel* NewNoteLabel(const char* name, QColor colour = QColor());

@@ -52,6 +52,17 @@ refused 'Kein gültiges JSON (Zeile 1, Zeichen 93): ein Nullbyte.' "$head$body"'
     printf '{"amount": 1, "month": 1}]}'
 } >"$work/many.json"
 expect 2 '"special_repayments": höchstens 1200 Einträge' "$work/many.json"
+# A financing's names reach its summary escaped (the file can give control characters only as
+# JSON escapes).
+printf '%s' '{"format": "valtrin-financing", "version": 1, "name": "Haus\u001b[2J", "price": 300000,
+ "state": "NW", "equity": 60000, "parts": [{"kind": "bank", "name": "Bank\u0007", "principal": 260000,
+ "interest": 3, "repayment": 2}, {"kind": "kfw", "name": "K\u009b\u00e4", "principal": 50000, "interest": 2,
+ "term_years": 20}]}' >"$work/names.json"
+"$prog" "$work/names.json" "$work/names.json" >"$work/out" 2>"$work/err"
+grep -q $'[\x01-\x08\x0b-\x1f\x7f]' "$work/out" && problem "raw control character in a summary: $(cat -v "$work/out")"
+for shown in 'Haus\u001b[2J' 'Bank\u0007' 'K\u009bä'; do
+    grep -qF "$shown" "$work/out" || problem "not in the summary: $shown"
+done
 # A file name is shown escaped too.
 esc=$(printf 'x\033[2Jy.json')
 cp "$work/many.json" "$work/$esc"

@@ -781,7 +781,18 @@ void TestPlan::minimalPaymentMatchesSearch() {
         const Rate rate{n % 7 == 0 ? rates[pick(0, 3)]
                                    : pick(0, n % 5 ? 12'000'000 : kPlanMaxRate.millionths)};
         const int months = n % 6 == 0 ? terms[pick(0, 3)] : int(pick(1, n % 2 ? 480 : kPlanMaxMonths));
-        QCOMPARE(MinimalPayment(balance, rate, months), searched(balance, rate, months));
+        const Cents payment = searched(balance, rate, months);
+        QCOMPARE(MinimalPayment(balance, rate, months), payment);
+        // Three rates at once, this one among two others near it or anywhere.
+        const std::array<Rate, 3> rates = {
+            Rate{pick(0, rate.millionths)}, rate,
+            Rate{n % 4 ? rate.millionths + 2'000'000 : pick(0, kPlanMaxRate.millionths)}};
+        QCOMPARE(MinimalPayments(balance, rates, months)[1], payment);
+        if (n % 16 == 0) {
+            const std::array<Cents, 3> each = MinimalPayments(balance, rates, months);
+            QCOMPARE(each[0], searched(balance, rates[0], months));
+            QCOMPARE(each[2], searched(balance, rates[2], months));
+        }
     }
 }
 

@@ -80,6 +80,7 @@ private slots:
     void barsAsTheChartDraws_data();
     void barsAsTheChartDraws();
     void barUnderThePointer();
+    void resizedAsMadeAtThatSize();
 };
 
 void TestPlanChart::initTestCase() {
@@ -266,17 +267,7 @@ void TestPlanChart::barsAsTheChartDraws() {
     bars->hide();
     for (qsizetype k = 0; k < sets.size(); ++k)
         sets[k]->append(bars->Values()[k]);
-    const QImage theirs = Picture(*view);
-    QCOMPARE(ours.size(), theirs.size());
-    int differ = 0;
-    for (int y = 0; y < ours.height(); ++y)
-        for (int x = 0; x < ours.width(); ++x)
-            differ += ours.pixel(x, y) != theirs.pixel(x, y);
-    if (differ) {
-        ours.save(QStringLiteral("/tmp/ours.png"));
-        theirs.save(QStringLiteral("/tmp/theirs.png"));
-    }
-    QCOMPARE(differ, 0);
+    QCOMPARE(ours, Picture(*view));
 }
 
 // The pointer on a bar shows its year, off the bars the tip goes.
@@ -295,6 +286,16 @@ void TestPlanChart::barUnderThePointer() {
     // Between two bars.
     QTest::mouseMove(view->viewport(), at(2.5, values[0][2] / 2));
     QTRY_VERIFY(!QToolTip::isVisible());
+}
+
+// The background the view fills for the chart, the bars and the axes follow a new size.
+void TestPlanChart::resizedAsMadeAtThatSize() {
+    const PlanInput in =
+        Plan("300000", "3.5").Repayment("1").First(2027, 1).Fixed(10).Special("2500", 12, 18, 20).in;
+    const auto view = Shown(in);
+    Picture(*view);
+    view->resize(520, 205);
+    QCOMPARE(Picture(*view), Picture(*Shown(in, {520, 205})));
 }
 
 QTEST_MAIN(TestPlanChart)
