@@ -669,8 +669,11 @@ void TestPlanWindow::savesOpensAndCompares() {
 
     Type(Edit(w, "planInterest"), QStringLiteral("4,5"));
     QVERIFY(w->isWindowModified());
+    // The title's mark on screen follows.
+    QTRY_VERIFY(w->windowHandle()->title().endsWith(QStringLiteral("json*")));
     Type(Edit(w, "planInterest"), QStringLiteral("5"));
     QVERIFY(!w->isWindowModified());
+    QTRY_VERIFY(w->windowHandle()->title().endsWith(QStringLiteral("json")));
     Type(Edit(w, "planInterest"), QStringLiteral("4,5"));
     Activate(w);
     QTest::keySequence(w, QKeySequence::Save);
