@@ -142,7 +142,15 @@ const TableSource& TableOrNone(const TableSource* table) {
 QVariant Head(const std::vector<Column>& columns, int section) {
     if (section < 0 || section >= static_cast<int>(columns.size()))
         return QString();
-    const std::string_view head = columns[section].shortHead;
+    std::string_view head = columns[section].shortHead;
+    // The commitment's column takes a table's room: its head and the widest beside it on three
+    // lines, each then no wider than its amounts.
+    const bool commitment =
+        std::any_of(columns.begin(), columns.end(), [](const Column& c) { return c.key == "commitment"; });
+    if (commitment && columns[section].key == "commitment")
+        head = "Bereit-\nstellungs-\nzinsen";
+    else if (commitment && head == "Restschuld\nam Jahresende")
+        head = "Restschuld\nam Jahres-\nende";
     return QString::fromUtf8(head.data(), static_cast<qsizetype>(head.size()));
 }
 
@@ -369,8 +377,8 @@ QString PlanTableView::SelectionText() const {
     return out;
 }
 
-int PlanTableView::CellWidth(int row) {
-    const QModelIndex i = model()->index(row, 0);
+int PlanTableView::CellWidth(int row, int column) {
+    const QModelIndex i = model()->index(row, column);
     if (!i.isValid())
         return 0;
     QStyleOptionViewItem option;
@@ -400,15 +408,50 @@ void PlanTableView::FitFirstColumn() {
     fittedLast_ = last;
 }
 
+void PlanTableView::MeasureCells() {
+    const int rows = model()->rowCount();
+    const int columns = model()->columnCount();
+    cellNeed_.assign(static_cast<std::size_t>(std::max(columns, 0)), 0);
+    // A year table's rows all; a month table's first and last year, where its largest interest,
+    // debt and repayment are, so a keystroke measures no more than that.
+    const int ends = rows <= 64 ? rows : 12;
+    for (int c = 1; c < columns; ++c) {
+        // The digits are as wide as each other: the longest text is the widest.
+        int widest = -1;
+        qsizetype longest = 0;
+        for (int k = 0; k < std::min(rows, 2 * ends); ++k) {
+            const int r = k < ends ? k : rows - 2 * ends + k;
+            const qsizetype n = model()->index(r, c).data().toString().size();
+            if (n > longest) {
+                longest = n;
+                widest = r;
+            }
+        }
+        if (widest >= 0)
+            cellNeed_[static_cast<std::size_t>(c)] = CellWidth(widest, c);
+    }
+}
+
 void PlanTableView::FitHeads() {
-    if (!model())
+    if (!model() || !StretchesColumns())
         return;
-    QHeaderView* head = horizontalHeader();
+    MeasureCells();
+    FitColumns();
+}
+
+bool PlanTableView::StretchesColumns() {
     const int columns = model()->columnCount();
     // Only a table whose columns stretch; one that sizes its own is left as it is.
-    if (columns < 2 || (!sizesHeads_ && head->sectionResizeMode(columns - 1) != QHeaderView::Stretch))
-        return;
+    if (columns < 2 ||
+        (!sizesHeads_ && horizontalHeader()->sectionResizeMode(columns - 1) != QHeaderView::Stretch))
+        return false;
     sizesHeads_ = true;
+    return true;
+}
+
+void PlanTableView::FitColumns() {
+    QHeaderView* head = horizontalHeader();
+    const int columns = model()->columnCount();
     // The table's font: the head may not have taken a new one yet.
     const QFontMetrics fm(font());
     const int margin = head->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head);
@@ -416,12 +459,13 @@ void PlanTableView::FitHeads() {
     int total = 0;
     for (int c = 1; c < columns; ++c) {
         const QString text = model()->headerData(c, Qt::Horizontal).toString();
-        need[c] = std::max(fm.size(0, text).width() + 2 * margin + 2, head->sectionSizeHint(c));
+        const int cells = c < static_cast<int>(cellNeed_.size()) ? cellNeed_[static_cast<std::size_t>(c)] : 0;
+        need[c] = std::max({fm.size(0, text).width() + 2 * margin + 2, head->sectionSizeHint(c), cells});
         total += need[c];
     }
-    // Each column at least as wide as its own head; the room left over is shared alike, so the
-    // table fills its width as stretched columns would. Only where the heads alone need more
-    // than the room does the table scroll sideways.
+    // Each column at least as wide as its own head and its widest cell; the room left over is
+    // shared alike, so the table fills its width as stretched columns would. Only where they
+    // alone need more than the room does the table scroll sideways.
     const int room = viewport()->width() - head->sectionSize(0);
     const int spare = std::max(0, room - total);
     const int share = spare / (columns - 1);
@@ -435,9 +479,18 @@ void PlanTableView::FitHeads() {
     }
 }
 
+void PlanTableView::dataChanged(const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+    QTableView::dataChanged(from, to, roles);
+    // The amounts of a recomputed plan: a column widens with them rather than cut them.
+    if (model() && sizesHeads_ && (roles.isEmpty() || roles.contains(Qt::DisplayRole)))
+        FitHeads();
+}
+
 void PlanTableView::resizeEvent(QResizeEvent* e) {
     QTableView::resizeEvent(e);
-    FitHeads();
+    // The cells as they were measured: only the room changed.
+    if (model() && StretchesColumns())
+        FitColumns();
 }
 
 void PlanTableView::changeEvent(QEvent* e) {

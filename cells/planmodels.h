@@ -370,18 +370,23 @@ public:
     // first or the last row: two cells measured, where sizing to the contents measures every row
     // (all of them while the table is hidden) on every change.
     void FitFirstColumn();
-    // The stretched columns each never narrower than the widest line of its head: the table
-    // scrolls sideways instead of cutting a head only where the heads need more than its width.
+    // The stretched columns each never narrower than the widest line of its head nor its widest
+    // cell: the table scrolls sideways instead of cutting a head or an amount only where they
+    // need more than its width.
     void FitHeads();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void dataChanged(const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) override;
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    int CellWidth(int row);
+    int CellWidth(int row, int column = 0);
+    bool StretchesColumns();
+    void MeasureCells();
+    void FitColumns();
     // The grid's lines drawn here as filled rectangles, the same pixels as the view's pen strokes
     // (cells/tablegrid.cpp): a stroke the table's height goes to the raster engine's thread pool
     // line by line, on every repaint. Where the pixels could differ (a see-through grid colour,
@@ -394,6 +399,7 @@ private:
     bool fitted_ = false;
     bool sizesHeads_ = false; // the stretched columns sized here, by their heads
     QString fittedFirst_, fittedLast_;
+    std::vector<int> cellNeed_; // each column's widest cell, as last measured
 };
 
 } // namespace valtrin::plan

@@ -5,6 +5,7 @@
 #include "ui/stillbackground.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 
@@ -23,6 +24,25 @@ constexpr ExportChoice kExports[] = {
     {ExportKind::Months, "Monatsplan als CSV (*.csv)"},
     {ExportKind::YearsBom, "Jahresübersicht als CSV für Tabellenkalkulation (mit BOM) (*.csv)"},
     {ExportKind::MonthsBom, "Monatsplan als CSV für Tabellenkalkulation (mit BOM) (*.csv)"},
+};
+
+// Runs once the events posted so far are handled, the window's repaint among them (which Qt
+// posts at low priority, as this).
+class AfterRepaint : public QObject {
+public:
+    AfterRepaint(QObject* parent, std::function<void()> run) : QObject(parent), run_(std::move(run)) {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority);
+    }
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        run_();
+        deleteLater();
+        return true;
+    }
+
+private:
+    std::function<void()> run_;
 };
 
 } // namespace
@@ -105,7 +125,16 @@ void DocumentShell::UpdateCaption() {
     const QString title = file_->Title(Caption());
     if (windowTitle() != title)
         setWindowTitle(title);
-    if (const bool modified = Modified(); modified != isWindowModified())
+    const bool modified = Modified();
+    if (modified == isWindowModified())
+        return;
+    // The mark holds at once; on screen it follows the keystroke's repaint. The window system
+    // gets the whole title anew for it, twice and through Xlib's text conversion, which costs as
+    // much as repainting a field.
+    setAttribute(Qt::WA_WindowModified, modified);
+    if (isVisible())
+        new AfterRepaint(this, [this] { setWindowModified(isWindowModified()); });
+    else
         setWindowModified(modified);
 }
 

@@ -167,10 +167,12 @@ private slots:
 };
 
 void TestNothingCut::planWindow() {
-    for (const char* file : {"baufinanzierung.json", "rate-senken.json"}) {
+    // A dated plan has four key figures more, one of them a sentence, and a column more in its tables.
+    for (const char* file : {VALTRIN_EXAMPLES "/baufinanzierung.json", VALTRIN_EXAMPLES "/rate-senken.json",
+                             VALTRIN_CLI_FIXTURES "/dated-tranches.json"}) {
         TPlanForm* w = PlanFixture::Open();
         QVERIFY(w);
-        QVERIFY(w->Open(QStringLiteral(VALTRIN_EXAMPLES "/") + QLatin1String(file)));
+        QVERIFY(w->Open(QString::fromUtf8(file)));
         Check(w);
         // At the desktop font the heads fit without hiding a column behind a sideways scroll:
         // the year table's last column is its remaining debt.
