@@ -264,6 +264,12 @@ Financing ComputeFinancing(const FinancingInput& input);
 // summary, which shows none.
 Financing ComputeFinancingSummary(const FinancingInput& input);
 
+// What the loans must cover at `price`: the price, its costs (the fee table's land charge the
+// loans, unless the file gives one) and the other costs, less the equity.
+Cents PurchaseNeed(const Purchase& purchase, Cents price, Cents loans);
+// The largest whole-euro price whose need `loans` cover, none when not even a price of 0 is.
+std::optional<Cents> LargestPrice(const Purchase& purchase, Cents loans);
+
 // The smallest whole-cent amount of part `part` for which the loans cover the need (gap 0 or
 // less), the other parts as they are; with the fee table the need grows with the land charge.
 // May be 0 or less when the others cover it already. With part −1, the amount of a further loan
