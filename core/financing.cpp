@@ -112,9 +112,12 @@ void Combine(const FinancingInput& in, Financing& f, bool years) {
         if (p.grant && !c.grant)
             c.grant = PlanGrant{p.grant->month, f.grantTotal};
     }
-    c.rows.resize(c.months);
+    // A summary shows the months' payments only through the burden: no rows kept for it.
+    PlanRow unkept;
+    if (years)
+        c.rows.resize(c.months);
     for (int m = 1; m <= c.months; ++m) {
-        PlanRow& row = c.rows[m - 1];
+        PlanRow& row = years ? c.rows[m - 1] : (unkept = PlanRow{});
         row.month = m;
         for (const PlanResult& p : f.parts) {
             if (const PlanRow* r = RowOf(p, m)) {
@@ -132,9 +135,9 @@ void Combine(const FinancingInput& in, Financing& f, bool years) {
         else
             f.burden.back().to = m;
         f.maxPayment = std::max(f.maxPayment, row.paid);
+        if (m == 1)
+            f.firstPaymentTotal = row.paid;
     }
-    if (!c.rows.empty())
-        f.firstPaymentTotal = c.rows.front().paid;
     if (years)
         c.years = YearsOf(c.rows, c.firstPayment);
 }

@@ -260,8 +260,8 @@ void ValidateFinancing(const FinancingInput& input);
 
 // ValidateFinancing, then every part's plan and the whole; throws FinancingError.
 Financing ComputeFinancing(const FinancingInput& input);
-// The same without the year tables of the parts and the whole (left empty), for the printed
-// summary, which shows none.
+// The same without the year tables of the parts and the whole and without the whole's month rows
+// (left empty), for the printed summary, which shows none.
 Financing ComputeFinancingSummary(const FinancingInput& input);
 
 // What the loans must cover at `price`: the price, its costs (the fee table's land charge the
