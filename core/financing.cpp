@@ -95,6 +95,16 @@ const PlanRow* RowOf(const PlanResult& plan, int month) {
     return month >= 1 && month <= plan.months ? &plan.rows[month - 1] : nullptr;
 }
 
+void AddRow(PlanRow& row, const PlanRow& r) {
+    row.balanceBefore += r.balanceBefore;
+    row.interest += r.interest;
+    row.repayment += r.repayment;
+    row.paid += r.paid;
+    row.special += r.special;
+    row.grant += r.grant;
+    row.balance += r.balance;
+}
+
 void Combine(const FinancingInput& in, Financing& f, bool years) {
     CombinedMonths& c = f.combined;
     c.firstPayment = in.firstPayment;
@@ -113,30 +123,26 @@ void Combine(const FinancingInput& in, Financing& f, bool years) {
             c.grant = PlanGrant{p.grant->month, f.grantTotal};
     }
     // A summary shows the months' payments only through the burden: no rows kept for it.
-    PlanRow unkept;
     if (years)
         c.rows.resize(c.months);
     for (int m = 1; m <= c.months; ++m) {
-        PlanRow& row = years ? c.rows[m - 1] : (unkept = PlanRow{});
-        row.month = m;
+        Cents paid = 0;
         for (const PlanResult& p : f.parts) {
             if (const PlanRow* r = RowOf(p, m)) {
-                row.balanceBefore += r->balanceBefore;
-                row.interest += r->interest;
-                row.repayment += r->repayment;
-                row.paid += r->paid;
-                row.special += r->special;
-                row.grant += r->grant;
-                row.balance += r->balance;
+                paid += r->paid;
+                if (years)
+                    AddRow(c.rows[m - 1], *r);
             }
         }
-        if (f.burden.empty() || f.burden.back().payment != row.paid)
-            f.burden.push_back({m, m, row.paid});
+        if (years)
+            c.rows[m - 1].month = m;
+        if (f.burden.empty() || f.burden.back().payment != paid)
+            f.burden.push_back({m, m, paid});
         else
             f.burden.back().to = m;
-        f.maxPayment = std::max(f.maxPayment, row.paid);
+        f.maxPayment = std::max(f.maxPayment, paid);
         if (m == 1)
-            f.firstPaymentTotal = row.paid;
+            f.firstPaymentTotal = paid;
     }
     if (years)
         c.years = YearsOf(c.rows, c.firstPayment);
