@@ -117,8 +117,7 @@ void Faults(QWidget* window, Cuts& faults) {
         else if (auto* t = qobject_cast<QTableView*>(w)) {
             HeadFaults(t, faults.heads);
             CellFaults(t, faults.rest);
-        }
-        else if (auto* c = qobject_cast<QChartView*>(w))
+        } else if (auto* c = qobject_cast<QChartView*>(w))
             ChartFaults(c, faults.rest);
     }
 }
