@@ -172,60 +172,78 @@ QString PartsModel::Problem(int row, int column) const {
     return it == marks_.end() ? QString() : it->second;
 }
 
+QVariant PartsModel::Shown(int row, int column, bool edit) const {
+    const PartTexts& p = rows_[row];
+    auto text = [&p](PlanInputField f) { return QString::fromStdString(p.plan[f]); };
+    switch (column) {
+    case Kind:
+        return edit ? QVariant(static_cast<int>(p.kind)) : QVariant(Text(PartKindText(p.kind)));
+    case Name:
+        return text(PlanInputField::Name);
+    case Amount:
+        return text(PlanInputField::Principal);
+    case Interest:
+        return text(PlanInputField::Interest);
+    case Way:
+        return edit ? QVariant(static_cast<int>(p.way)) : QVariant(WayText(p.way));
+    case Value: {
+        // Shown with the unit "Rate aus" gives it; edited without.
+        const QString value = QString::fromStdString(WayValue(p));
+        if (edit || value.trimmed().isEmpty())
+            return value;
+        return value + (p.way == PartWay::Term      ? QStringLiteral(" Jahre")
+                        : p.way == PartWay::Payment ? QStringLiteral(" €")
+                                                    : QStringLiteral(" %"));
+    }
+    case Fixed:
+        return text(PlanInputField::FixedYears);
+    case Free:
+        return text(PlanInputField::InterestOnlyMonths);
+    case Payment:
+    case End:
+        if (row < static_cast<int>(results_.size()))
+            return column == Payment ? results_[row].first : results_[row].second;
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant PartsModel::ChoicesOf(int column) {
+    if (column == Kind)
+        return Choices({{Text(PartKindText(PartKind::Bank)), static_cast<int>(PartKind::Bank)},
+                        {Text(PartKindText(PartKind::Kfw)), static_cast<int>(PartKind::Kfw)},
+                        {Text(PartKindText(PartKind::Bauspar)), static_cast<int>(PartKind::Bauspar)},
+                        {Text(PartKindText(PartKind::Other)), static_cast<int>(PartKind::Other)}});
+    if (column == Way)
+        return Choices({{WayText(PartWay::Repayment), static_cast<int>(PartWay::Repayment)},
+                        {WayText(PartWay::Payment), static_cast<int>(PartWay::Payment)},
+                        {WayText(PartWay::Term), static_cast<int>(PartWay::Term)}});
+    return {};
+}
+
+QVariant PartsModel::Tip(int row, int column) const {
+    // A name or payment cut off at its column's edge is read whole in the tip.
+    if (const QString problem = Problem(row, column); !problem.isEmpty())
+        return problem;
+    if (column == Name || column == Payment)
+        return Shown(row, column, false);
+    if (column == End && row < static_cast<int>(exitTips_.size()) && !exitTips_[row].isEmpty())
+        return exitTips_[row];
+    return {};
+}
+
 QVariant PartsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const PartTexts& p = rows_[index.row()];
     const int column = index.column();
-    auto text = [&p](PlanInputField f) { return QString::fromStdString(p.plan[f]); };
     const bool result = column == Payment || column == End;
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        switch (column) {
-        case Kind:
-            return role == Qt::EditRole ? QVariant(static_cast<int>(p.kind))
-                                        : QVariant(Text(PartKindText(p.kind)));
-        case Name:
-            return text(PlanInputField::Name);
-        case Amount:
-            return text(PlanInputField::Principal);
-        case Interest:
-            return text(PlanInputField::Interest);
-        case Way:
-            return role == Qt::EditRole ? QVariant(static_cast<int>(p.way)) : QVariant(WayText(p.way));
-        case Value: {
-            // Shown with the unit "Rate aus" gives it; edited without.
-            const QString value = QString::fromStdString(WayValue(p));
-            if (role == Qt::EditRole || value.trimmed().isEmpty())
-                return value;
-            return value + (p.way == PartWay::Term      ? QStringLiteral(" Jahre")
-                            : p.way == PartWay::Payment ? QStringLiteral(" €")
-                                                        : QStringLiteral(" %"));
-        }
-        case Fixed:
-            return text(PlanInputField::FixedYears);
-        case Free:
-            return text(PlanInputField::InterestOnlyMonths);
-        case Payment:
-        case End:
-            if (index.row() < static_cast<int>(results_.size()))
-                return column == Payment ? results_[index.row()].first : results_[index.row()].second;
-            return {};
-        default:
-            return {};
-        }
+        return Shown(index.row(), column, role == Qt::EditRole);
     case ChoicesRole:
-        if (column == Kind)
-            return Choices({{Text(PartKindText(PartKind::Bank)), static_cast<int>(PartKind::Bank)},
-                            {Text(PartKindText(PartKind::Kfw)), static_cast<int>(PartKind::Kfw)},
-                            {Text(PartKindText(PartKind::Bauspar)), static_cast<int>(PartKind::Bauspar)},
-                            {Text(PartKindText(PartKind::Other)), static_cast<int>(PartKind::Other)}});
-        if (column == Way)
-            return Choices({{WayText(PartWay::Repayment), static_cast<int>(PartWay::Repayment)},
-                            {WayText(PartWay::Payment), static_cast<int>(PartWay::Payment)},
-                            {WayText(PartWay::Term), static_cast<int>(PartWay::Term)}});
-        return {};
+        return ChoicesOf(column);
     case Qt::TextAlignmentRole:
         if (column >= Amount && column != Way)
             return QVariant::fromValue(kNumber);
@@ -241,15 +259,7 @@ QVariant PartsModel::data(const QModelIndex& index, int role) const {
             return QApplication::palette().brush(QPalette::Window);
         return {};
     case Qt::ToolTipRole:
-        // A name or payment cut off at its column's edge is read whole in the tip.
-        if (const QString problem = Problem(index.row(), column); !problem.isEmpty())
-            return problem;
-        if (column == Name || column == Payment)
-            return data(index, Qt::DisplayRole);
-        if (column == End && index.row() < static_cast<int>(exitTips_.size()) &&
-            !exitTips_[index.row()].isEmpty())
-            return exitTips_[index.row()];
-        return {};
+        return Tip(index.row(), column);
     case Qt::AccessibleDescriptionRole:
         return Problem(index.row(), column);
     default:

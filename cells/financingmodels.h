@@ -58,6 +58,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    QVariant Shown(int row, int column, bool edit) const;
+    static QVariant ChoicesOf(int column);
+    QVariant Tip(int row, int column) const;
     bool Set(PartTexts& row, int column, const QVariant& value) override;
     void Edited(const QModelIndex& index) override;
 

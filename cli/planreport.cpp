@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <span>
 #include <utility>
 #include <vector>
@@ -23,10 +25,18 @@ using Json = nlohmann::ordered_json;
 } // namespace
 
 std::size_t Width(std::string_view s) {
-    std::size_t n = 0;
-    for (unsigned char ch : s)
-        n += (ch & 0xC0) != 0x80;
-    return n;
+    // The bytes less the continuation bytes (10xxxxxx), eight at a time: the summaries' labels and
+    // cells are measured in every line.
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    std::size_t continuations = 0, i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        continuations += static_cast<std::size_t>(__builtin_popcountll(w & ~(w << 1) & kHigh));
+    }
+    for (; i < s.size(); ++i)
+        continuations += (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
+    return s.size() - continuations;
 }
 
 std::string Euro(Cents c) {

@@ -96,6 +96,8 @@ void KeepRowsTogether(QTextDocument& doc) {
     const qreal page = doc.pageSize().height();
     if (page <= 0)
         return;
+    // Laid out afresh: what was laid out before a chart was put into the text may have lost lines.
+    doc.markContentsDirty(0, doc.characterCount());
     std::vector<QTextTable*> tables;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         if (auto* t = qobject_cast<QTextTable*>(QTextCursor(b).currentTable()))

@@ -116,9 +116,8 @@ BurdenShape ShapeOf(const Financing& f) {
     return shape;
 }
 
-// The series and axes of a chart of that shape, without figures.
-BurdenParts BuildBurden(QChart* chart, const BurdenShape& shape) {
-    BurdenParts parts;
+// The chart's frame and its two axes, without figures.
+void AddBurdenAxes(QChart* chart, BurdenParts& parts) {
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundRoundness(0);
     chart->legend()->setAlignment(Qt::AlignBottom);
@@ -139,6 +138,12 @@ BurdenParts BuildBurden(QChart* chart, const BurdenShape& shape) {
     // The amounts are short; Qt would elide them on a low chart.
     parts.euros->setTruncateLabels(false);
     chart->addAxis(parts.euros, Qt::AlignLeft);
+}
+
+// The series and axes of a chart of that shape, without figures.
+BurdenParts BuildBurden(QChart* chart, const BurdenShape& shape) {
+    BurdenParts parts;
+    AddBurdenAxes(chart, parts);
     auto attach = [&](QAbstractSeries* s) {
         chart->addSeries(s);
         s->attachAxis(parts.years);
@@ -326,6 +331,36 @@ void BurdenChartView::showEvent(QShowEvent* e) {
     QChartView::showEvent(e);
 }
 
+// A new chart of that shape on screen, its tips wired.
+void BurdenChartView::Replace(const BurdenShape& shape) {
+    auto* chart = new QChart;
+    auto parts = std::make_unique<BurdenParts>(BuildBurden(chart, shape));
+    UsePalette(chart, palette());
+    for (QAreaSeries* area : parts->areas)
+        connect(area, &QAreaSeries::hovered, this, [this](const QPointF& p, bool on) {
+            if (on && input_ && f_)
+                QToolTip::showText(QCursor::pos(), BurdenToolTip(*input_, *f_, MonthAt(p.x()), seps_), this);
+            else
+                QToolTip::hideText();
+        });
+    chart->legend()->setShowToolTips(true);
+    for (QLineSeries* mark : parts->marks) {
+        if (!mark)
+            continue;
+        connect(mark, &QLineSeries::hovered, this, [this, mark](const QPointF&, bool on) {
+            if (on)
+                QToolTip::showText(QCursor::pos(), mark->name(), this);
+            else
+                QToolTip::hideText();
+        });
+    }
+    QChart* old = this->chart();
+    setChart(chart);
+    delete old;
+    parts_ = std::move(parts);
+    shape_ = shape;
+}
+
 void BurdenChartView::Rebuild() {
     pending_ = false;
     if (!input_ || !f_)
@@ -333,35 +368,8 @@ void BurdenChartView::Rebuild() {
     // The same series: the figures go into the chart on screen; else a new chart.
     const BurdenShape shape = ShapeOf(*f_);
     const bool inPlace = parts_ && shape == shape_;
-    if (!inPlace) {
-        auto* chart = new QChart;
-        auto parts = std::make_unique<BurdenParts>(BuildBurden(chart, shape));
-        UsePalette(chart, palette());
-        for (QAreaSeries* area : parts->areas)
-            connect(area, &QAreaSeries::hovered, this, [this](const QPointF& p, bool on) {
-                if (on && input_ && f_)
-                    QToolTip::showText(QCursor::pos(), BurdenToolTip(*input_, *f_, MonthAt(p.x()), seps_),
-                                       this);
-                else
-                    QToolTip::hideText();
-            });
-        chart->legend()->setShowToolTips(true);
-        for (QLineSeries* mark : parts->marks) {
-            if (!mark)
-                continue;
-            connect(mark, &QLineSeries::hovered, this, [this, mark](const QPointF&, bool on) {
-                if (on)
-                    QToolTip::showText(QCursor::pos(), mark->name(), this);
-                else
-                    QToolTip::hideText();
-            });
-        }
-        QChart* old = this->chart();
-        setChart(chart);
-        delete old;
-        parts_ = std::move(parts);
-        shape_ = shape;
-    }
+    if (!inPlace)
+        Replace(shape);
     const double opacity = stale_ ? 0.35 : 1.0;
     const bool faded = chart()->opacity() != opacity;
     chart()->setOpacity(opacity);
@@ -369,12 +377,15 @@ void BurdenChartView::Rebuild() {
     const QRectF changed = FillBurden(*parts_, *input_, *f_, seps_);
     if (!isVisible())
         return;
+    MarkChanged(inPlace && !faded && Frame(*parts_, *chart()) == frame, changed);
+}
+
+void BurdenChartView::MarkChanged(bool plotOnly, const QRectF& changed) {
     // The scene reports its changed items to the view from the event loop, after the window has
     // painted the keystroke's other changes: a frame of its own. Where only the plot changed, it
     // is marked now instead, to be painted with them, and the scene's report, until it has come,
     // draws nothing more; where more changed, the report is awaited. Marked now is all of the
     // chart when a report is lost that way: one still due, or one not to be drawn.
-    const bool plotOnly = inPlace && !faded && Frame(*parts_, *chart()) == frame;
     if (plotOnly && changed.isNull())
         return;
     if (plotOnly) {

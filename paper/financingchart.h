@@ -49,6 +49,8 @@ protected:
 private:
     static QEvent::Type ReportedEvent();
     void Rebuild();
+    void Replace(const BurdenShape& shape);
+    void MarkChanged(bool plotOnly, const QRectF& changed);
 
     std::shared_ptr<const FinancingInput> input_;
     std::shared_ptr<const Financing> f_;

@@ -2,9 +2,11 @@
 
 #include "cells/planfields.h"
 #include "cells/planwidgets.h"
+#include "core/constructiontables.h"
 #include "shell/windowparts.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 
 namespace valtrin::plan {
 
@@ -19,6 +21,8 @@ struct ResultRow {
     bool number;
     QString KeyFigures::*text;
     Shown shown;
+    // In the row above, after its field: a dated plan's four rows more would squeeze the window.
+    bool beside = false;
 };
 using F = PlanFigure;
 const ResultRow kResults[kPlanFigures] = {
@@ -40,15 +44,22 @@ const ResultRow kResults[kPlanFigures] = {
      Shown::WithSpecials},
     {F::EffectiveRate, "planEffectiveRate", "Effektiver Jahreszins", true, &KeyFigures::effectiveRate,
      Shown::Always},
+    {F::EffectiveRateWithConstruction, "planEffectiveRateWithConstruction", "Effektivzins mit Bauphase", true,
+     &KeyFigures::effectiveRateWithConstruction, Shown::WhenSet, true},
     {F::ConstructionInterest, "planConstructionInterest", "Bauzeitzinsen (€)", true,
      &KeyFigures::constructionInterest, Shown::WhenSet},
     {F::Commitment, "planCommitment", "Bereitstellungszinsen (€)", true, &KeyFigures::commitment,
-     Shown::WhenSet},
-    {F::EffectiveRateWithConstruction, "planEffectiveRateWithConstruction", "Effektivzins mit Bauphase", true,
-     &KeyFigures::effectiveRateWithConstruction, Shown::WhenSet},
-    {F::ExitRight, "planExitRight", "Kündigungsrecht (§ 489 BGB)", false, &KeyFigures::exitRight,
-     Shown::WhenSet},
+     Shown::WhenSet, true},
 };
+
+QLineEdit* NewResultField(const ResultRow& row) {
+    auto* e = new QLineEdit;
+    Name(e, row.name);
+    e->setReadOnly(true);
+    if (row.number)
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return e;
+}
 
 } // namespace
 
@@ -56,29 +67,27 @@ PlanResultSet::PlanResultSet(int width) {
     group = new QGroupBox(QStringLiteral("Ergebnisse"));
     Name(group, "planResults");
     auto* grid = new QGridLayout(group);
+    QHBoxLayout* line = nullptr;
     for (const ResultRow& row : kResults) {
-        auto* e = new QLineEdit;
-        Name(e, row.name);
-        e->setReadOnly(true);
-        if (row.number)
-            e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        e->setFixedWidth(width);
+        QLineEdit* e = NewResultField(row);
         fields_[static_cast<int>(row.figure)] = e;
-        const int r = grid->rowCount();
         QLabel* caption = PlanFieldSet::Caption(QString::fromUtf8(row.caption), e);
-        // The key figures' full names: on two lines where the window is narrow.
-        caption->setWordWrap(true);
         captions_[static_cast<int>(row.figure)] = caption;
-        grid->addWidget(caption, r, 0);
-        grid->addWidget(e, r, 1);
-        if (row.shown == Shown::WhenSet) {
-            e->hide();
-            caption->hide();
+        if (row.beside) {
+            // The pair shares the field's width; the caption between them stays on one line.
+            line->addWidget(caption);
+            line->addWidget(e, 1);
+        } else {
+            // The key figures' full names: on two lines where the window is narrow.
+            caption->setWordWrap(true);
+            const int r = grid->rowCount();
+            grid->addWidget(caption, r, 0);
+            grid->addWidget(FieldBox(e, width, line), r, 1);
         }
+        if (row.shown == Shown::WhenSet)
+            ShowRow(row.figure, row.beside, false);
     }
-    // The exit right is a sentence: as wide as the group.
-    Field(F::ExitRight)->setMinimumWidth(width);
-    Field(F::ExitRight)->setMaximumWidth(QWIDGETSIZE_MAX);
+    AddExitRight(grid, width);
     Field(F::SavingMonths)
         ->setToolTip(QStringLiteral("Um so viel endet der Plan durch die Sondertilgungen früher"));
     methodNote = NewNoteLabel("planMethodNote");
@@ -93,11 +102,47 @@ PlanResultSet::PlanResultSet(int width) {
     grid->addWidget(methodNote, grid->rowCount(), 0, 1, 3);
 }
 
+void PlanResultSet::ShowRow(PlanFigure f, bool beside, bool shown) {
+    QLineEdit* e = Field(f);
+    e->setVisible(shown);
+    captions_[static_cast<int>(f)]->setVisible(shown);
+    // A row's box with nothing shown in it would still take the grid's spacing.
+    if (!beside)
+        e->parentWidget()->setVisible(shown);
+}
+
+QWidget* PlanResultSet::FieldBox(QLineEdit* e, int width, QHBoxLayout*& line) {
+    // Every field as wide, so the amounts line up; a pair in a row shares that width.
+    auto* box = new QWidget;
+    box->setFixedWidth(width);
+    line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(e, 1);
+    return box;
+}
+
+void PlanResultSet::AddExitRight(QGridLayout* grid, int width) {
+    // A sentence: on two lines in the fields' column rather than cut in a field.
+    exitRight = new QLabel;
+    Name(exitRight, "planExitRight");
+    exitRight->setWordWrap(true);
+    exitRight->setFixedWidth(width);
+    exitRight->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    exitRight->setFocusPolicy(Qt::StrongFocus);
+    exitCaption_ = PlanFieldSet::Caption(QString::fromUtf8(kExitRightLabel), exitRight);
+    exitCaption_->setWordWrap(true);
+    const int r = grid->rowCount();
+    grid->addWidget(exitCaption_, r, 0);
+    grid->addWidget(exitRight, r, 1);
+    exitRight->hide();
+    exitCaption_->hide();
+}
+
 QList<QWidget*> PlanResultSet::Fields() const {
     QList<QWidget*> fields;
     for (const ResultRow& row : kResults)
         fields << Field(row.figure);
-    return fields;
+    return fields << exitRight;
 }
 
 void PlanResultSet::Show(const KeyFigures& k, bool fixed, bool saving) {
@@ -109,15 +154,23 @@ void PlanResultSet::Show(const KeyFigures& k, bool fixed, bool saving) {
             e->setCursorPosition(0);
         }
         if (row.shown == Shown::WhenSet) {
-            const bool set = !(k.*row.text).isEmpty();
-            e->setVisible(set);
-            captions_[static_cast<int>(row.figure)]->setVisible(set);
+            ShowRow(row.figure, row.beside, !(k.*row.text).isEmpty());
             e->setToolTip(k.*row.text);
         }
         e->setEnabled(row.shown == Shown::WithInterestOnly  ? !k.interestOnlyPayment.isEmpty()
                       : row.shown == Shown::WithFixedPeriod ? fixed
                       : row.shown == Shown::WithSpecials    ? saving
                                                             : true);
+    }
+    if (exitRight->text() != k.exitRight)
+        exitRight->setText(k.exitRight);
+    exitRight->setVisible(!k.exitRight.isEmpty());
+    exitCaption_->setVisible(!k.exitRight.isEmpty());
+    // A dated plan's rows closer together: with them the tables and the chart below keep their room.
+    const bool dated = !k.constructionInterest.isEmpty();
+    if (dated != dense_) {
+        dense_ = dated;
+        static_cast<QGridLayout*>(group->layout())->setVerticalSpacing(dated ? 2 : -1);
     }
     // A lowered payment can cost interest and time: the captions say which, the figures stay positive.
     const bool longer = k.savingMonthsLabel.endsWith(QStringLiteral("länger um"));
@@ -141,6 +194,7 @@ void PlanResultSet::SetCaption(PlanFigure f, const QString& text) {
 void PlanResultSet::Grey() {
     for (QLineEdit* e : fields_)
         e->setEnabled(false);
+    exitRight->setEnabled(false);
     FollowFields();
 }
 

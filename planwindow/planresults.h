@@ -4,7 +4,9 @@
 
 #include "cells/planreport.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -28,9 +30,8 @@ enum class PlanFigure {
     ConstructionInterest,
     Commitment,
     EffectiveRateWithConstruction,
-    ExitRight,
 };
-inline constexpr int kPlanFigures = 15;
+inline constexpr int kPlanFigures = 14;
 
 class PlanResultSet {
 public:
@@ -41,6 +42,8 @@ public:
     QGroupBox* group = nullptr;
     QLabel* message = nullptr;
     QLabel* methodNote = nullptr;
+    // The § 489 exit right, a sentence; hidden where it does not apply.
+    QLabel* exitRight = nullptr;
 
     // The plan's figures and notes; those of a fixed-rate period or of special repayments only with them.
     void Show(const KeyFigures& k, bool fixed, bool saving);
@@ -51,6 +54,11 @@ private:
     // Captions greyed with their fields.
     void FollowFields();
     void SetCaption(PlanFigure f, const QString& text);
+    void ShowRow(PlanFigure f, bool beside, bool shown);
+    static QWidget* FieldBox(QLineEdit* e, int width, QHBoxLayout*& line);
+    void AddExitRight(QGridLayout* grid, int width);
+    QLabel* exitCaption_ = nullptr;
+    bool dense_ = false; // the rows closer together, for a dated plan
     std::array<QLineEdit*, kPlanFigures> fields_{};
     std::array<QLabel*, kPlanFigures> captions_{};
 };

@@ -59,6 +59,7 @@ public:
     // Results.
     QGroupBox* planResults = nullptr;
     QLineEdit* Result(valtrin::plan::PlanFigure figure) const { return results_->Field(figure); }
+    QLabel* ExitRight() const { return results_->exitRight; }
     QLabel* planMethodNote = nullptr;
     QLabel* planMessage = nullptr;
     QTabWidget* planTabs = nullptr;

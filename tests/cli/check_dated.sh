@@ -13,6 +13,15 @@ same "$fixtures/dated-tranches.months.csv" --months "$dated"
 
 # A financing of two dated loans: the parts' construction months together, each one's exit right.
 same "$fixtures/dated-financing.txt" "$fixtures/dated-financing.json"
+# Its tables hold them: 2027 a year of construction months only, the month table starting with them
+# and each loan's column holding what it pays then.
+fin=$fixtures/dated-financing.json
+"$prog" --years "$fin" | sed -n 2p | tr -d '\r' | grep -qxF '2027;4160,24;2577,98;0,00;0,00;6738,22;186200,00' ||
+    problem "financing --years 2027: $("$prog" --years "$fin" | sed -n 2p)"
+"$prog" --months "$fin" | sed -n 14,15p | tr -d '\r' >"$work/fin-months"
+printf '%s\n' '03/2028 (Bauphase);266000,00;1039,67;1039,67;0,00;0,00;0,00;366000,00;798,00;241,67' \
+    '04/2028;366000,00;1657,56;1039,67;0,00;617,89;0,00;365382,11;1241,33;416,23' | cmp -s - "$work/fin-months" ||
+    problem "financing --months around the first payment: $(cat "$work/fin-months")"
 
 # One payout and no commitment rate: no commitment column.
 "$prog" --months "$fixtures/dated-once.json" >"$work/once.csv" 2>&1 || problem "--months one payout: exit $?"

@@ -700,7 +700,8 @@ private slots:
         // The year table holds the construction months: 2027 a year of its own with its commitment
         // interest, as --years writes it.
         const QAbstractItemModel* years = w->finYearTable->model();
-        QCOMPARE(years->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Bereit-\nstellungszinsen"));
+        QCOMPARE(years->headerData(2, Qt::Horizontal).toString(),
+                 QStringLiteral("Bereit-\nstellungs-\nzinsen"));
         QStringList y2027;
         for (int c = 0; c < years->columnCount(); ++c)
             y2027 << years->index(0, c).data().toString();

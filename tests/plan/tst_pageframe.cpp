@@ -3,12 +3,15 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPdfWriter>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextObjectInterface>
 
 #include <cmath>
 
@@ -32,6 +35,16 @@ QString Table(const QStringList& heads, int rows) {
     }
     return html + QStringLiteral("</table>");
 }
+
+// A picture of a given size, as a chart stands in a page.
+class Box : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+public:
+    QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat&) override { return size; }
+    void drawObject(QPainter*, const QRectF&, QTextDocument*, int, const QTextFormat&) override {}
+    QSizeF size;
+};
 
 } // namespace
 
@@ -69,6 +82,35 @@ private slots:
             const QRectF r = layout->blockBoundingRect(b);
             const int page = static_cast<int>(std::floor(r.top() / body.height()));
             QVERIFY2(r.bottom() <= (page + 1) * body.height() + 0.5, qPrintable(b.text()));
+        }
+    }
+
+    // A financing's first pages as printed, with its chart put in after the text was made: every
+    // title keeps its line. A layout left from before the chart came in had lost one (the follow-up
+    // risk's, above its table) for most chart sizes.
+    void titlesKeptAroundAChart() {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
+        SetUpPdf(pdf, QStringLiteral("Test"));
+        QFile file(QStringLiteral(VALTRIN_FIXTURES "/pagebreak-summary.html"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        const QSizeF body(2062, 3092.5); // A4 less the margins, in the writer's pixels
+        Box box;
+        for (qreal height : {600.0, 900.0, 1031.0, 1200.0, 1500.0}) {
+            std::unique_ptr<QTextDocument> doc = PageDocument(&pdf, PageFont(), body, html);
+            box.size = QSizeF(body.width(), height);
+            doc->documentLayout()->registerHandler(QTextFormat::UserObject + 7, &box);
+            QTextCursor at = doc->find(QStringLiteral("@@chart@@"));
+            QVERIFY(!at.isNull());
+            QTextCharFormat object;
+            object.setObjectType(QTextFormat::UserObject + 7);
+            at.insertText(QString(QChar::ObjectReplacementCharacter), object);
+            KeepRowsTogether(*doc);
+            for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+                QVERIFY2(b.text().isEmpty() || b.layout()->lineCount() > 0,
+                         qPrintable(QStringLiteral("%1: %2").arg(height).arg(b.text())));
         }
     }
 };

@@ -1389,9 +1389,9 @@ void TestPlanWindow::datedPlanSavedWhole() {
     QCOMPARE(w->Result(PlanFigure::Commitment)->text(), QStringLiteral("1.127,50"));
     QCOMPARE(w->Result(PlanFigure::EffectiveRateWithConstruction)->text(), QStringLiteral("3,60 %"));
     QCOMPARE(
-        w->Result(PlanFigure::ExitRight)->text(),
+        w->ExitRight()->text(),
         QStringLiteral("Kündigung ab 20.12.2037, Ende frühestens 20.06.2038, Restschuld dann 225.434,57 €"));
-    QVERIFY(!w->Result(PlanFigure::ExitRight)->isHidden());
+    QVERIFY(!w->ExitRight()->isHidden());
     // Still on a 1024 x 768 screen with the four more rows, with room for a window frame: the
     // client itself, as the window may scroll it on a smaller test screen.
     const QSize least = w->findChild<QWidget*>(QStringLiteral("PlanClient"))->minimumSizeHint();
@@ -1405,7 +1405,7 @@ void TestPlanWindow::datedPlanSavedWhole() {
     QCOMPARE(months->index(11, 0).data().toString(), QStringLiteral("02/2028"));
     // The year table holds them in the years they are paid: 2027 a row of its own, 01/2028 in 2028.
     const QAbstractItemModel* years = w->planYearTable->model();
-    QCOMPARE(years->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Bereit-\nstellungszinsen"));
+    QCOMPARE(years->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Bereit-\nstellungs-\nzinsen"));
     QCOMPARE(years->index(0, 0).data().toString(), QStringLiteral("2027"));
     QCOMPARE(years->index(0, 1).data().toString(), QStringLiteral("4.943,75"));
     QCOMPARE(years->index(0, 2).data().toString(), QStringLiteral("1.127,50"));
@@ -1462,7 +1462,7 @@ void TestPlanWindow::datedPlanSavedWhole() {
 
     // A plan paid out at once: none of it.
     QVERIFY(w->Open(QStringLiteral(VALTRIN_EXAMPLES "/baufinanzierung.json")));
-    QVERIFY(w->Result(PlanFigure::ExitRight)->isHidden());
+    QVERIFY(w->ExitRight()->isHidden());
     QVERIFY(w->Result(PlanFigure::ConstructionInterest)->isHidden());
     QCOMPARE(months->columnCount(), 7);
     QCOMPARE(months->index(0, 0).data().toString(), QStringLiteral("11/2027"));
