@@ -535,14 +535,11 @@ void TestFinancing::largestPriceMatchesSearch() {
         auto covered = [&](std::int64_t euros) { return PurchaseNeed(p, euros * 100, loans) <= loans; };
         if (!covered(0))
             return std::nullopt;
-        std::int64_t lo = 0;
-        std::int64_t hi = kPlanMaxAmount / 100;
+        // The bisection over every whole-euro price the budget used before.
+        std::int64_t lo = 0, hi = kPlanMaxAmount / 100;
         while (lo < hi) {
             const std::int64_t mid = lo + (hi - lo + 1) / 2;
-            if (covered(mid))
-                lo = mid;
-            else
-                hi = mid - 1;
+            covered(mid) ? lo = mid : hi = mid - 1;
         }
         return 100 * lo;
     };
