@@ -168,16 +168,8 @@ void PlaceBars(PlanBars* bars, const QCategoryAxis* years, const QCategoryAxis* 
     bars->SetPlot(plot.size(), years->min(), years->max(), yearly->min(), yearly->max());
 }
 
-// The series, axes and legend of a chart of that shape, without figures.
-ChartParts Build(QChart* chart, ChartShape shape) {
-    ChartParts parts;
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->setBackgroundRoundness(0);
-    // Little margin: on a 1024 x 768 screen the plot has barely the height its labels need.
-    chart->setMargins(QMargins(4, 4, 4, 0));
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    chart->legend()->setFont(ChartFont(12));
-
+// The stacked bars' sets and the line of the remaining debt, drawn by their own item.
+QStackedBarSeries* AddSeries(QChart* chart, ChartShape shape, ChartParts& parts) {
     auto* bars = new QStackedBarSeries;
     bars->setBarWidth(0.7);
     auto addSet = [bars](const QString& name, QColor colour) {
@@ -201,7 +193,11 @@ ChartParts Build(QChart* chart, ChartShape shape) {
     // Above the grid and the axes, below the lines, as the chart stacks its series.
     parts.bars = new PlanBars(bars->barSets(), bars->barWidth(), chart);
     parts.bars->setZValue(kBarsZ);
+    return bars;
+}
 
+// The year axis below, the debt's on the left and the yearly payments' on the right.
+void AddAxes(QChart* chart, QStackedBarSeries* bars, ChartParts& parts) {
     for (QCategoryAxis** axis : {&parts.years, &parts.debt, &parts.yearly}) {
         *axis = new QCategoryAxis;
         StyleAxis(*axis);
@@ -221,17 +217,32 @@ ChartParts Build(QChart* chart, ChartShape shape) {
                      [b = parts.bars, x = parts.years, y = parts.yearly] { PlaceBars(b, x, y); });
     parts.balance->attachAxis(parts.years);
     parts.balance->attachAxis(parts.debt);
+}
 
-    if (shape.mark) {
-        parts.mark = new QLineSeries;
-        QPen dashed(QColor(0xC0, 0x39, 0x2B));
-        dashed.setWidthF(2);
-        dashed.setStyle(Qt::DashLine);
-        parts.mark->setPen(dashed);
-        chart->addSeries(parts.mark);
-        parts.mark->attachAxis(parts.years);
-        parts.mark->attachAxis(parts.debt);
-    }
+// The dashed line where the fixed-rate period ends.
+void AddMark(QChart* chart, ChartParts& parts) {
+    parts.mark = new QLineSeries;
+    QPen dashed(QColor(0xC0, 0x39, 0x2B));
+    dashed.setWidthF(2);
+    dashed.setStyle(Qt::DashLine);
+    parts.mark->setPen(dashed);
+    chart->addSeries(parts.mark);
+    parts.mark->attachAxis(parts.years);
+    parts.mark->attachAxis(parts.debt);
+}
+
+// The series, axes and legend of a chart of that shape, without figures.
+ChartParts Build(QChart* chart, ChartShape shape) {
+    ChartParts parts;
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setBackgroundRoundness(0);
+    // Little margin: on a 1024 x 768 screen the plot has barely the height its labels need.
+    chart->setMargins(QMargins(4, 4, 4, 0));
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->setFont(ChartFont(12));
+    AddAxes(chart, AddSeries(chart, shape, parts), parts);
+    if (shape.mark)
+        AddMark(chart, parts);
     return parts;
 }
 
