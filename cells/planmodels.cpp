@@ -100,18 +100,46 @@ int PlanTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() || !owner_ ? 0 : Rows(table_);
 }
 
-QString PlanTableModel::CellText(const std::vector<valtrin::Cell>& cells, int column) const {
-    if (column < 0 || column >= static_cast<int>(cells.size()))
-        return QString();
-    return QString::fromStdString(FormatCell(cells[column], seps_));
+namespace {
+
+// How wide a cell reads, in characters: its digits and sign, or its text.
+std::size_t CellLength(const valtrin::Cell& c) {
+    if (c.unit == CellUnit::Text)
+        return c.text.size();
+    std::size_t n = c.value < 0 ? 2 : 1;
+    for (std::int64_t v = c.value; v / 10 != 0; v /= 10)
+        ++n;
+    return n;
+}
+
+} // namespace
+
+std::vector<WidestCell> PlanTableModel::WidestRows(const std::vector<int>& rows) const {
+    std::vector<WidestCell> widest(static_cast<std::size_t>(columnCount()));
+    if (!owner_)
+        return widest;
+    for (int r : rows) {
+        if (r < 0 || r >= rowCount())
+            continue;
+        const std::vector<valtrin::Cell> cells = RowCells(table_, r);
+        for (std::size_t c = 0; c < std::min(cells.size(), widest.size()); ++c)
+            // The later row on a tie: a year table's sum, in bold, is its last.
+            if (const std::size_t n = CellLength(cells[c]); widest[c].row < 0 || n >= widest[c].length)
+                widest[c] = {r, n};
+    }
+    return widest;
 }
 
 QVariant PlanTableModel::data(const QModelIndex& index, int role) const {
     if (!owner_ || !index.isValid() || index.row() >= Rows(table_))
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return Cell(table_, index.row(), index.column());
+    case Qt::DisplayRole: {
+        const std::vector<valtrin::Cell> cells = RowCells(table_, index.row());
+        if (index.column() >= static_cast<int>(cells.size()))
+            return QString();
+        return QString::fromStdString(FormatCell(cells[index.column()], seps_));
+    }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(kNumber);
     case Qt::FontRole:
@@ -169,8 +197,13 @@ bool YearTableModel::Bold(int row) const {
     return Table() && row == static_cast<int>(DatedYearCount(*Table()));
 }
 
-QString YearTableModel::Cell(const TableSource& plan, int row, int column) const {
-    return CellText(DatedYearRow(plan, static_cast<std::size_t>(row)), column);
+std::vector<int> YearTableModel::WidestCandidates() const {
+    // Each sum in the last row is at least any year's amount; the debt is largest at the start.
+    return {0, 1, rowCount() - 1};
+}
+
+std::vector<valtrin::Cell> YearTableModel::RowCells(const TableSource& plan, int row) const {
+    return DatedYearRow(plan, static_cast<std::size_t>(row));
 }
 
 QVariant YearTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -191,10 +224,19 @@ int MonthTableModel::Rows(const TableSource& plan) const {
     return static_cast<int>(DatedMonthRowCount(plan));
 }
 
-QString MonthTableModel::Cell(const TableSource& plan, int row, int column) const {
+std::vector<int> MonthTableModel::WidestCandidates() const {
+    // The first and last year, where the largest interest, debt and repayment are.
+    const int rows = rowCount();
+    std::vector<int> rowsAt;
+    for (int r = 0; r < rows; r = r == 11 && rows > 24 ? rows - 12 : r + 1)
+        rowsAt.push_back(r);
+    return rowsAt;
+}
+
+std::vector<valtrin::Cell> MonthTableModel::RowCells(const TableSource& plan, int row) const {
     if (!plan.construction)
-        return CellText(MonthRow(plan, static_cast<std::size_t>(row)), column);
-    return CellText(DatedMonthRow(plan, static_cast<std::size_t>(row)), column);
+        return MonthRow(plan, static_cast<std::size_t>(row));
+    return DatedMonthRow(plan, static_cast<std::size_t>(row));
 }
 
 QVariant MonthTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -408,28 +450,23 @@ void PlanTableView::FitFirstColumn() {
     fittedLast_ = last;
 }
 
-void PlanTableView::MeasureCells() {
-    const int rows = model()->rowCount();
-    const int columns = model()->columnCount();
-    cellNeed_.assign(static_cast<std::size_t>(std::max(columns, 0)), 0);
-    // A year table's rows all; a month table's first and last year, where its largest interest,
-    // debt and repayment are, so a keystroke measures no more than that.
-    const int ends = rows <= 64 ? rows : 12;
-    for (int c = 1; c < columns; ++c) {
-        // The digits are as wide as each other: the longest text is the widest.
-        int widest = -1;
-        qsizetype longest = 0;
-        for (int k = 0; k < std::min(rows, 2 * ends); ++k) {
-            const int r = k < ends ? k : rows - 2 * ends + k;
-            const qsizetype n = model()->index(r, c).data().toString().size();
-            if (n > longest) {
-                longest = n;
-                widest = r;
-            }
-        }
-        if (widest >= 0)
-            cellNeed_[static_cast<std::size_t>(c)] = CellWidth(widest, c);
+bool PlanTableView::MeasureCells() {
+    auto* plan = qobject_cast<PlanTableModel*>(model());
+    if (cellNeed_.size() != static_cast<std::size_t>(std::max(model()->columnCount(), 0))) {
+        cellNeed_.assign(static_cast<std::size_t>(std::max(model()->columnCount(), 0)), 0);
+        measured_.clear();
     }
+    if (!plan)
+        return false;
+    const std::vector<WidestCell> widest = plan->WidestRows(plan->WidestCandidates());
+    // Cells as long as the last measured are as wide: the digits are as wide as each other.
+    if (widest == measured_)
+        return false;
+    measured_ = widest;
+    for (std::size_t c = 1; c < std::min(widest.size(), cellNeed_.size()); ++c)
+        if (widest[c].row >= 0)
+            cellNeed_[c] = CellWidth(widest[c].row, static_cast<int>(c));
+    return true;
 }
 
 void PlanTableView::FitHeads() {
@@ -481,9 +518,22 @@ void PlanTableView::FitColumns() {
 
 void PlanTableView::dataChanged(const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
     QTableView::dataChanged(from, to, roles);
-    // The amounts of a recomputed plan: a column widens with them rather than cut them.
-    if (model() && sizesHeads_ && (roles.isEmpty() || roles.contains(Qt::DisplayRole)))
+    // The amounts of a recomputed plan: a column widens with them rather than cut them; a
+    // table on a hidden page when it shows.
+    if (!model() || !sizesHeads_ || !(roles.isEmpty() || roles.contains(Qt::DisplayRole)))
+        return;
+    cellsStale_ = !isVisible();
+    // The heads stay: only cells longer or shorter than before size the columns again.
+    if (!cellsStale_ && StretchesColumns() && MeasureCells())
+        FitColumns();
+}
+
+void PlanTableView::showEvent(QShowEvent* e) {
+    QTableView::showEvent(e);
+    if (cellsStale_ && model()) {
+        cellsStale_ = false;
         FitHeads();
+    }
 }
 
 void PlanTableView::resizeEvent(QResizeEvent* e) {
@@ -497,6 +547,7 @@ void PlanTableView::changeEvent(QEvent* e) {
     QTableView::changeEvent(e);
     if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
         fitted_ = false;
+        measured_.clear();
         FitFirstColumn();
         FitHeads();
     }

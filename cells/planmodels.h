@@ -49,6 +49,13 @@ private:
 
 // Year and month tables share this: the table (a plan's, or a financing's months added up), its
 // separators, and whether it is the last good one shown while the inputs are bad.
+// A column's widest cell: its row (-1 for none) and its length in characters.
+struct WidestCell {
+    int row = -1;
+    std::size_t length = 0;
+    friend bool operator==(const WidestCell&, const WidestCell&) = default;
+};
+
 class PlanTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -64,13 +71,16 @@ public:
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Each column's row of the widest cell among `rows`, by the core's cells (the largest amount,
+    // the longest text) rather than by every cell's text; -1 where there are none.
+    std::vector<WidestCell> WidestRows(const std::vector<int>& rows) const;
+    // The rows that hold a column's widest cell, so a keystroke measures no more than these.
+    virtual std::vector<int> WidestCandidates() const = 0;
 
 protected:
     virtual int Rows(const TableSource& table) const = 0;
-    virtual QString Cell(const TableSource& table, int row, int column) const = 0;
+    virtual std::vector<valtrin::Cell> RowCells(const TableSource& table, int row) const = 0;
     virtual bool Bold(int /*row*/) const { return false; }
-    // One cell of a row of the core's tables, with this model's separators.
-    QString CellText(const std::vector<valtrin::Cell>& cells, int column) const;
 
 private:
     // `owner` keeps what `table` views alive; null: no table.
@@ -89,11 +99,12 @@ public:
     using PlanTableModel::PlanTableModel;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    std::vector<int> WidestCandidates() const override;
 
 protected:
     int Rows(const TableSource& table) const override;
-    QString Cell(const TableSource& table, int row, int column) const override;
     bool Bold(int row) const override;
+    std::vector<valtrin::Cell> RowCells(const TableSource& table, int row) const override;
 };
 
 // Month label, Restschuld vorher, Rate, Zinsen, Tilgung, Sondertilgung, Restschuld.
@@ -103,10 +114,11 @@ public:
     using PlanTableModel::PlanTableModel;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    std::vector<int> WidestCandidates() const override;
 
 protected:
     int Rows(const TableSource& table) const override;
-    QString Cell(const TableSource& table, int row, int column) const override;
+    std::vector<valtrin::Cell> RowCells(const TableSource& table, int row) const override;
 };
 
 // One special repayment as typed: the texts stay as they are until they read as a plan.
@@ -380,12 +392,14 @@ protected:
     void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void dataChanged(const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) override;
+    void showEvent(QShowEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
 private:
     int CellWidth(int row, int column = 0);
     bool StretchesColumns();
-    void MeasureCells();
+    // False where the widest cells are as long as when last measured.
+    bool MeasureCells();
     void FitColumns();
     // The grid's lines drawn here as filled rectangles, the same pixels as the view's pen strokes
     // (cells/tablegrid.cpp): a stroke the table's height goes to the raster engine's thread pool
@@ -400,6 +414,8 @@ private:
     bool sizesHeads_ = false; // the stretched columns sized here, by their heads
     QString fittedFirst_, fittedLast_;
     std::vector<int> cellNeed_; // each column's widest cell, as last measured
+    bool cellsStale_ = false;   // the cells changed while the table was hidden
+    std::vector<WidestCell> measured_;
 };
 
 } // namespace valtrin::plan

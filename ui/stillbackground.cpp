@@ -4,6 +4,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QEvent>
 #include <QHash>
@@ -85,6 +86,18 @@ public:
         return true;
     }
 
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        queued_ = false;
+        std::vector<qint64> key = Key();
+        if (widget_->isVisible() && !widget_->testAttribute(Qt::WA_OpaquePaintEvent) && key == key_) {
+            Render(std::move(key));
+            widget_->setAttribute(Qt::WA_OpaquePaintEvent);
+        }
+        return true;
+    }
+
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (watched == widget_ && e->type() == QEvent::Paint && !widget_->autoFillBackground())
             Paint();
@@ -147,9 +160,12 @@ private:
             }
         } else if (key == key_) {
             // Painted twice at one place: a widget that repaints. This time the parents painted
-            // under it; from the next on they need not.
-            Render(std::move(key));
-            widget_->setAttribute(Qt::WA_OpaquePaintEvent);
+            // under it; from the next on they need not. Their picture is taken once this frame is
+            // on screen: a window shown again paints all its fields a second time at once.
+            if (!queued_) {
+                queued_ = true;
+                QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority);
+            }
         } else {
             key_ = std::move(key);
         }
@@ -163,6 +179,7 @@ private:
     }
 
     QWidget* widget_;
+    bool queued_ = false;
     std::vector<qint64> key_;
     QPixmap picture_;
     QColor colour_;

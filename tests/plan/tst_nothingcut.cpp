@@ -66,6 +66,27 @@ void HeadFaults(QTableView* table, QStringList& faults) {
     }
 }
 
+// Each cell whose text, as its delegate sizes it, is wider than its column: the view elides it.
+void CellFaults(QTableView* table, QStringList& faults) {
+    QStyleOptionViewItem option;
+    option.initFrom(table);
+    option.font = table->font();
+    const QAbstractItemModel* m = table->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QModelIndex i = m->index(r, c);
+            const int need = table->itemDelegateForIndex(i)->sizeHint(option, i).width();
+            if (!table->isColumnHidden(c) && need > table->columnWidth(c))
+                faults << QStringLiteral("%1 cell %2/%3 '%4': needs %5, has %6")
+                              .arg(Where(table))
+                              .arg(r)
+                              .arg(c)
+                              .arg(i.data().toString())
+                              .arg(need)
+                              .arg(table->columnWidth(c));
+        }
+}
+
 // Qt Charts cuts what lacks room to "...": titles, axis labels and the legend's entries.
 void ChartFaults(QChartView* chart, QStringList& faults) {
     for (QGraphicsItem* item : chart->scene()->items()) {
@@ -108,9 +129,10 @@ void Faults(QWidget* window, Cuts& faults) {
             continue;
         if (auto* l = qobject_cast<QLabel*>(w))
             LabelFaults(l, faults.rest);
-        else if (auto* t = qobject_cast<QTableView*>(w))
+        else if (auto* t = qobject_cast<QTableView*>(w)) {
             HeadFaults(t, faults.heads);
-        else if (auto* c = qobject_cast<QChartView*>(w))
+            CellFaults(t, faults.rest);
+        } else if (auto* c = qobject_cast<QChartView*>(w))
             ChartFaults(c, faults.rest);
     }
 }
