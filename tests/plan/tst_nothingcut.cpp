@@ -104,11 +104,26 @@ void ChartFaults(QChartView* chart, QStringList& faults) {
 
 // What a window cuts: its tables' heads apart from what depends on the room the window has.
 struct Cuts {
-    QStringList heads, rest;
+    QStringList heads, cells, rest;
 };
 
+// The window laid out as it stays: a label that wraps to more lines asks for its height only
+// once it has its width, and what is below it gets less room one round later.
+void Settle(QWidget* window) {
+    QList<QRect> was;
+    for (int round = 0; round < 10; ++round) {
+        QApplication::processEvents();
+        QList<QRect> now;
+        for (const QWidget* w : window->findChildren<QWidget*>())
+            now << w->geometry();
+        if (now == was)
+            return;
+        was = now;
+    }
+}
+
 void Faults(QWidget* window, Cuts& faults) {
-    QApplication::processEvents();
+    Settle(window);
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (w->window() != window || !w->isVisible())
             continue;
@@ -116,7 +131,7 @@ void Faults(QWidget* window, Cuts& faults) {
             LabelFaults(l, faults.rest);
         else if (auto* t = qobject_cast<QTableView*>(w)) {
             HeadFaults(t, faults.heads);
-            CellFaults(t, faults.rest);
+            CellFaults(t, faults.cells);
         } else if (auto* c = qobject_cast<QChartView*>(w))
             ChartFaults(c, faults.rest);
     }
@@ -142,13 +157,16 @@ Cuts WindowFaults(QWidget* window) {
         tabs->setCurrentIndex(was);
     }
     faults.heads.removeDuplicates();
+    faults.cells.removeDuplicates();
     faults.rest.removeDuplicates();
     return faults;
 }
 
-void Check(QWidget* window) {
+void Check(QWidget* window, bool cells = true) {
     const Cuts faults = WindowFaults(window);
     QVERIFY2(faults.heads.isEmpty(), qPrintable(faults.heads.join(QLatin1Char('\n'))));
+    if (cells)
+        QVERIFY2(faults.cells.isEmpty(), qPrintable(faults.cells.join(QLatin1Char('\n'))));
     QVERIFY2(faults.rest.isEmpty(), qPrintable(faults.rest.join(QLatin1Char('\n'))));
 }
 
@@ -190,16 +208,26 @@ private slots:
 
 void TestNothingCut::planWindow() {
     // A dated plan has four key figures more, one of them a sentence, and a column more in its tables.
-    for (const char* file : {VALTRIN_EXAMPLES "/baufinanzierung.json", VALTRIN_EXAMPLES "/rate-senken.json",
-                             VALTRIN_CLI_FIXTURES "/dated-tranches.json"}) {
+    // One whose special repayments lower the payment below a higher follow-up rate has two lines of
+    // notes more and leaves its chart the least height; its tables, with the construction and the
+    // special repayments' columns, still cut cells and scroll sideways, so only the others are held
+    // to that.
+    const struct {
+        const char* file;
+        bool tablesWhole;
+    } plans[] = {{VALTRIN_EXAMPLES "/baufinanzierung.json", true},
+                 {VALTRIN_EXAMPLES "/rate-senken.json", true},
+                 {VALTRIN_CLI_FIXTURES "/dated-tranches.json", true},
+                 {VALTRIN_PLAN_FIXTURES "/dated-lowered-payment.json", false}};
+    for (const auto& plan : plans) {
         TPlanForm* w = PlanFixture::Open();
         QVERIFY(w);
-        QVERIFY(w->Open(QString::fromUtf8(file)));
-        Check(w);
+        QVERIFY(w->Open(QString::fromUtf8(plan.file)));
+        Check(w, plan.tablesWhole);
         // At the desktop font the heads fit without hiding a column behind a sideways scroll:
         // the year table's last column is its remaining debt.
         QFETCH_GLOBAL(int, points);
-        if (points == 0)
+        if (points == 0 && plan.tablesWhole)
             for (QTableView* t : w->findChildren<QTableView*>())
                 if (t->isVisible())
                     QVERIFY2(t->horizontalScrollBar()->maximum() == 0, qPrintable(t->objectName()));
