@@ -100,36 +100,6 @@ int PlanTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() || !owner_ ? 0 : Rows(table_);
 }
 
-namespace {
-
-// How wide a cell reads, in characters: its digits and sign, or its text.
-std::size_t CellLength(const valtrin::Cell& c) {
-    if (c.unit == CellUnit::Text)
-        return c.text.size();
-    std::size_t n = c.value < 0 ? 2 : 1;
-    for (std::int64_t v = c.value; v / 10 != 0; v /= 10)
-        ++n;
-    return n;
-}
-
-} // namespace
-
-std::vector<WidestCell> PlanTableModel::WidestRows(const std::vector<int>& rows) const {
-    std::vector<WidestCell> widest(static_cast<std::size_t>(columnCount()));
-    if (!owner_)
-        return widest;
-    for (int r : rows) {
-        if (r < 0 || r >= rowCount())
-            continue;
-        const std::vector<valtrin::Cell> cells = RowCells(table_, r);
-        for (std::size_t c = 0; c < std::min(cells.size(), widest.size()); ++c)
-            // The later row on a tie: a year table's sum, in bold, is its last.
-            if (const std::size_t n = CellLength(cells[c]); widest[c].row < 0 || n >= widest[c].length)
-                widest[c] = {r, n};
-    }
-    return widest;
-}
-
 QVariant PlanTableModel::data(const QModelIndex& index, int role) const {
     if (!owner_ || !index.isValid() || index.row() >= Rows(table_))
         return {};
@@ -197,11 +167,6 @@ bool YearTableModel::Bold(int row) const {
     return Table() && row == static_cast<int>(DatedYearCount(*Table()));
 }
 
-std::vector<int> YearTableModel::WidestCandidates() const {
-    // Each sum in the last row is at least any year's amount; the debt is largest at the start.
-    return {0, 1, rowCount() - 1};
-}
-
 std::vector<valtrin::Cell> YearTableModel::RowCells(const TableSource& plan, int row) const {
     return DatedYearRow(plan, static_cast<std::size_t>(row));
 }
@@ -222,15 +187,6 @@ int MonthTableModel::columnCount(const QModelIndex& parent) const {
 
 int MonthTableModel::Rows(const TableSource& plan) const {
     return static_cast<int>(DatedMonthRowCount(plan));
-}
-
-std::vector<int> MonthTableModel::WidestCandidates() const {
-    // The first and last year, where the largest interest, debt and repayment are.
-    const int rows = rowCount();
-    std::vector<int> rowsAt;
-    for (int r = 0; r < rows; r = r == 11 && rows > 24 ? rows - 12 : r + 1)
-        rowsAt.push_back(r);
-    return rowsAt;
 }
 
 std::vector<valtrin::Cell> MonthTableModel::RowCells(const TableSource& plan, int row) const {

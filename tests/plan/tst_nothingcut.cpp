@@ -189,9 +189,10 @@ private slots:
 };
 
 void TestNothingCut::planWindow() {
-    // A dated plan has four key figures more, one of them a sentence, and a column more in its tables.
+    // A dated plan has four key figures more, one of them a sentence, and a column more in its tables;
+    // a special repayment in the tenth year is wider than the month table's first and last year.
     for (const char* file : {VALTRIN_EXAMPLES "/baufinanzierung.json", VALTRIN_EXAMPLES "/rate-senken.json",
-                             VALTRIN_CLI_FIXTURES "/dated-tranches.json"}) {
+                             VALTRIN_CLI_FIXTURES "/dated-tranches.json", VALTRIN_PLAN_FIXTURES "/special-midway.json"}) {
         TPlanForm* w = PlanFixture::Open();
         QVERIFY(w);
         QVERIFY(w->Open(QString::fromUtf8(file)));
