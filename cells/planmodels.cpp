@@ -472,8 +472,37 @@ void PlanTableView::FitColumns() {
     }
 }
 
+void PlanTableView::FitToCells(int column) {
+    cellsColumn_ = column;
+    cellsLeast_ = horizontalHeader()->sectionSize(column);
+    cellsLength_ = -1;
+    FitCellsColumn();
+}
+
+void PlanTableView::FitCellsColumn() {
+    if (cellsColumn_ < 0 || !model())
+        return;
+    int widest = -1;
+    qsizetype length = 0;
+    for (int r = 0; r < model()->rowCount(); ++r)
+        if (const qsizetype n = model()->index(r, cellsColumn_).data().toString().size(); widest < 0 || n > length) {
+            widest = r;
+            length = n;
+        }
+    // The digits are as wide as each other: a text as long as the last measured is as wide.
+    if (length == cellsLength_)
+        return;
+    cellsLength_ = length;
+    const int width = std::max(cellsLeast_, widest < 0 ? 0 : CellWidth(widest, cellsColumn_));
+    if (horizontalHeader()->sectionSize(cellsColumn_) != width)
+        horizontalHeader()->resizeSection(cellsColumn_, width);
+}
+
 void PlanTableView::dataChanged(const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
     QTableView::dataChanged(from, to, roles);
+    if (cellsColumn_ >= from.column() && cellsColumn_ <= to.column() &&
+        (roles.isEmpty() || roles.contains(Qt::DisplayRole)))
+        FitCellsColumn();
     // The amounts of a recomputed plan: a column widens with them rather than cut them; a
     // table on a hidden page when it shows.
     if (!model() || !sizesHeads_ || !(roles.isEmpty() || roles.contains(Qt::DisplayRole)))

@@ -230,8 +230,13 @@ void TestNothingCut::financingWindow() {
     item->trigger();
     auto* w = qobject_cast<TFinancingForm*>(FinancingWindow());
     QVERIFY(w && QTest::qWaitForWindowExposed(w));
-    QVERIFY(w->Open(QStringLiteral(VALTRIN_EXAMPLES "/finanzierung.json")));
-    Check(w);
+    // A dated financing has construction months in its year table and commitment interest; a
+    // large one a longer payment in the loans' table.
+    for (const char* file : {VALTRIN_EXAMPLES "/finanzierung.json", VALTRIN_CLI_FIXTURES "/dated-financing.json",
+                             VALTRIN_PLAN_FIXTURES "/financing-large.json"}) {
+        QVERIFY(w->Open(QString::fromUtf8(file)));
+        Check(w);
+    }
 }
 
 QTEST_MAIN(TestNothingCut)
