@@ -5,6 +5,7 @@
 #include "core/constructiontables.h"
 #include "core/plantables.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -43,6 +44,13 @@ void AddExtremes(std::span<const Row> rows, const std::array<Cents Row::*, N>& a
     }
 }
 
+// Each row once, in order.
+std::vector<int> Once(std::vector<int> rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
 } // namespace
 
 std::vector<WidestCell> PlanTableModel::WidestRows(const std::vector<int>& rows) const {
@@ -73,7 +81,7 @@ std::vector<int> YearTableModel::WidestCandidates() const {
     if (early > 0)
         rows.push_back(early - 1);
     AddExtremes<PlanYear, 1>(t->years, {&PlanYear::balance}, early, rows);
-    return rows;
+    return Once(std::move(rows));
 }
 
 std::vector<int> MonthTableModel::WidestCandidates() const {
@@ -96,7 +104,7 @@ std::vector<int> MonthTableModel::WidestCandidates() const {
                             {&PlanRow::balanceBefore, &PlanRow::interest, &PlanRow::repayment, &PlanRow::paid,
                              &PlanRow::special, &PlanRow::grant, &PlanRow::balance},
                             early, rows);
-    return rows;
+    return Once(std::move(rows));
 }
 
 } // namespace valtrin::plan
