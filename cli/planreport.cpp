@@ -32,7 +32,10 @@ std::size_t Width(std::string_view s) {
     for (; i + 8 <= s.size(); i += 8) {
         std::uint64_t w;
         std::memcpy(&w, s.data() + i, 8);
-        continuations += static_cast<std::size_t>(__builtin_popcountll(w & ~(w << 1) & kHigh));
+        // One bit at most in each byte's top: the multiply adds them up in the top byte, where a
+        // population count would be a library call without the instruction enabled.
+        const std::uint64_t marks = (w & ~(w << 1) & kHigh) >> 7;
+        continuations += static_cast<std::size_t>((marks * 0x0101010101010101u) >> 56);
     }
     for (; i < s.size(); ++i)
         continuations += (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;

@@ -51,9 +51,10 @@ Cents LandChargeOf(const Purchase& p, Cents loans) {
     return p.notaryFees && p.notaryFees->landCharge ? *p.notaryFees->landCharge : loans;
 }
 
-FinancingCosts CostsOf(const Purchase& p, Cents price, Cents loans) {
+// With the transfer tax's rate given, so that a search over prices looks the state up once.
+FinancingCosts CostsAt(const Purchase& p, Rate transferTaxRate, Cents price, Cents loans) {
     FinancingCosts c;
-    c.transferTaxRate = TransferTaxRate(p);
+    c.transferTaxRate = transferTaxRate;
     c.transferTax = PercentOf(price, c.transferTaxRate);
     if (p.notaryFees) {
         c.notaryDetail = ComputeNotaryFees(price, LandChargeOf(p, loans), *p.notaryFees);
@@ -66,8 +67,16 @@ FinancingCosts CostsOf(const Purchase& p, Cents price, Cents loans) {
     return c;
 }
 
+FinancingCosts CostsOf(const Purchase& p, Cents price, Cents loans) {
+    return CostsAt(p, TransferTaxRate(p), price, loans);
+}
+
+Cents NeedAt(const Purchase& p, Rate transferTaxRate, Cents price, Cents loans) {
+    return price + CostsAt(p, transferTaxRate, price, loans).total + p.otherCosts - p.equity;
+}
+
 Cents NeedOf(const Purchase& p, Cents price, Cents loans) {
-    return price + CostsOf(p, price, loans).total + p.otherCosts - p.equity;
+    return NeedAt(p, TransferTaxRate(p), price, loans);
 }
 
 // The largest n in [lo, hi] with fits(n), given fits(lo); fits is monotone (true, then false).
@@ -84,6 +93,16 @@ template <class Fits> std::int64_t LargestFitting(std::int64_t lo, std::int64_t 
 
 const PlanRow* RowOf(const PlanResult& plan, int month) {
     return month >= 1 && month <= plan.months ? &plan.rows[month - 1] : nullptr;
+}
+
+void AddRow(PlanRow& row, const PlanRow& r) {
+    row.balanceBefore += r.balanceBefore;
+    row.interest += r.interest;
+    row.repayment += r.repayment;
+    row.paid += r.paid;
+    row.special += r.special;
+    row.grant += r.grant;
+    row.balance += r.balance;
 }
 
 void Combine(const FinancingInput& in, Financing& f, bool years) {
@@ -103,29 +122,28 @@ void Combine(const FinancingInput& in, Financing& f, bool years) {
         if (p.grant && !c.grant)
             c.grant = PlanGrant{p.grant->month, f.grantTotal};
     }
-    c.rows.resize(c.months);
+    // A summary shows the months' payments only through the burden: no rows kept for it.
+    if (years)
+        c.rows.resize(c.months);
     for (int m = 1; m <= c.months; ++m) {
-        PlanRow& row = c.rows[m - 1];
-        row.month = m;
+        Cents paid = 0;
         for (const PlanResult& p : f.parts) {
             if (const PlanRow* r = RowOf(p, m)) {
-                row.balanceBefore += r->balanceBefore;
-                row.interest += r->interest;
-                row.repayment += r->repayment;
-                row.paid += r->paid;
-                row.special += r->special;
-                row.grant += r->grant;
-                row.balance += r->balance;
+                paid += r->paid;
+                if (years)
+                    AddRow(c.rows[m - 1], *r);
             }
         }
-        if (f.burden.empty() || f.burden.back().payment != row.paid)
-            f.burden.push_back({m, m, row.paid});
+        if (years)
+            c.rows[m - 1].month = m;
+        if (f.burden.empty() || f.burden.back().payment != paid)
+            f.burden.push_back({m, m, paid});
         else
             f.burden.back().to = m;
-        f.maxPayment = std::max(f.maxPayment, row.paid);
+        f.maxPayment = std::max(f.maxPayment, paid);
+        if (m == 1)
+            f.firstPaymentTotal = paid;
     }
-    if (!c.rows.empty())
-        f.firstPaymentTotal = c.rows.front().paid;
     if (years)
         c.years = YearsOf(c.rows, c.firstPayment);
 }
@@ -169,12 +187,8 @@ void BudgetOf(const FinancingInput& in, Financing& f) {
                                            (static_cast<__int128>(f.maxPayment) * 100));
     f.maxLoan = maxLoan;
     const Purchase& p = in.purchase;
-    if (p.price > 0) {
-        constexpr std::int64_t maxEuros = kPlanMaxAmount / 100;
-        auto covered = [&](std::int64_t euros) { return NeedOf(p, euros * 100, maxLoan) <= maxLoan; };
-        if (covered(0))
-            f.maxPrice = 100 * LargestFitting(0, maxEuros, covered);
-    }
+    if (p.price > 0)
+        f.maxPrice = LargestPrice(p, maxLoan);
     // A price the budget cannot carry is not affordable, whatever the reserve says.
     const bool priceFits = p.price <= 0 || (f.maxPrice && p.price <= *f.maxPrice);
     r.affordable = r.reserve >= 0 && f.gap <= 0 && priceFits;
@@ -442,6 +456,53 @@ Financing ComputeFinancing(const FinancingInput& in) {
 
 Financing ComputeFinancingSummary(const FinancingInput& in) {
     return Compute(in, false);
+}
+
+Cents PurchaseNeed(const Purchase& p, Cents price, Cents loans) {
+    return NeedOf(p, price, loans);
+}
+
+std::optional<Cents> LargestPrice(const Purchase& p, Cents loans) {
+    const Rate rate = TransferTaxRate(p);
+    auto need = [&](std::int64_t euros) { return NeedAt(p, rate, euros * 100, loans); };
+    auto covered = [&](std::int64_t euros) { return need(euros) <= loans; };
+    const Cents base = need(0);
+    if (base > loans)
+        return std::nullopt;
+    // The need grows almost linearly with the price: the line through the need at 0 and at the
+    // loans' amount points close to the answer, which is then bracketed by doubling steps from
+    // there. The bisection inside the bracket finds what one over the whole range would.
+    constexpr std::int64_t maxEuros = kPlanMaxAmount / 100;
+    const std::int64_t probe = std::clamp<std::int64_t>(loans / 100, 1, maxEuros);
+    const Cents rise = need(probe) - base;
+    std::int64_t guess = maxEuros;
+    if (rise > 0)
+        guess = static_cast<std::int64_t>(
+            std::min<__int128>(static_cast<__int128>(loans - base) * probe / rise, maxEuros));
+    std::int64_t lo = 0;
+    std::int64_t hi = maxEuros;
+    if (covered(guess)) {
+        lo = guess;
+        for (std::int64_t step = 1; lo < maxEuros; step *= 2) {
+            const std::int64_t next = std::min(lo + step, maxEuros);
+            if (!covered(next)) {
+                hi = next - 1;
+                break;
+            }
+            lo = next;
+        }
+    } else {
+        hi = guess - 1;
+        for (std::int64_t step = 1; hi > 0; step *= 2) {
+            const std::int64_t next = std::max<std::int64_t>(hi - step + 1, 0);
+            if (next == 0 || covered(next)) {
+                lo = next;
+                break;
+            }
+            hi = next - 1;
+        }
+    }
+    return 100 * LargestFitting(lo, hi, covered);
 }
 
 Cents FillingPrincipal(const FinancingInput& in, int part) {

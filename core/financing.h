@@ -260,9 +260,15 @@ void ValidateFinancing(const FinancingInput& input);
 
 // ValidateFinancing, then every part's plan and the whole; throws FinancingError.
 Financing ComputeFinancing(const FinancingInput& input);
-// The same without the year tables of the parts and the whole (left empty), for the printed
-// summary, which shows none.
+// The same without the year tables of the parts and the whole and without the whole's month rows
+// (left empty), for the printed summary, which shows none.
 Financing ComputeFinancingSummary(const FinancingInput& input);
+
+// What the loans must cover at `price`: the price, its costs (the fee table's land charge the
+// loans, unless the file gives one) and the other costs, less the equity.
+Cents PurchaseNeed(const Purchase& purchase, Cents price, Cents loans);
+// The largest whole-euro price whose need `loans` cover, none when not even a price of 0 is.
+std::optional<Cents> LargestPrice(const Purchase& purchase, Cents loans);
 
 // The smallest whole-cent amount of part `part` for which the loans cover the need (gap 0 or
 // less), the other parts as they are; with the fee table the need grows with the land charge.

@@ -32,6 +32,12 @@ public:
     QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat&) override { return size_; }
 
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int, const QTextFormat&) override {
+        // Each page draws the document clipped to its body, and the chart's lines set a clip of
+        // their own in place of the page's: drawn for the page before, where the chart's top
+        // touches the clip by a rounding, they would run over that page's foot.
+        const QRectF seen = painter->clipBoundingRect() & rect;
+        if (painter->hasClipping() && (seen.height() < 1 || seen.width() < 1))
+            return;
         QGraphicsScene scene;
         QChart* chart = make_();
         scene.addItem(chart);

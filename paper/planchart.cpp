@@ -27,9 +27,28 @@ namespace {
 // Grid lines: both euro axes have this many steps from 0, so they share the lines.
 constexpr int kSteps = kEuroSteps;
 
-// The right-hand axis's title, where the plot is tall enough for it.
-QString YearlyTitle() {
-    return QStringLiteral("Zahlungen im Jahr (€)");
+// The euro axes' titles, longest first: the first whose length the plot's height has room
+// for stands beside it, so none is cut; the unit alone fits any plot the labels fit.
+const QStringList& DebtTitles() {
+    static const QStringList titles{QStringLiteral("Restschuld (€)"), QStringLiteral("Schuld (€)"),
+                                    QStringLiteral("€")};
+    return titles;
+}
+
+const QStringList& YearlyTitles() {
+    static const QStringList titles{QStringLiteral("Zahlungen im Jahr (€)"), QStringLiteral("Pro Jahr (€)"),
+                                    QStringLiteral("€")};
+    return titles;
+}
+
+// A vertical axis's title as long as its room allows.
+void FitTitle(QAbstractAxis* axis, const QStringList& titles, qreal room) {
+    const QFontMetricsF fm(axis->titleFont());
+    auto fits = [&fm, room](const QString& t) { return fm.horizontalAdvance(t) <= room; };
+    const auto it = std::find_if(titles.begin(), titles.end(), fits);
+    const QString& title = it == titles.end() ? titles.back() : *it;
+    if (axis->titleText() != title)
+        axis->setTitleText(title);
 }
 
 // 1, 2, 2.5 or 5 times a power of ten: the smallest with `steps` steps reaching `max` euros.
@@ -168,16 +187,8 @@ void PlaceBars(PlanBars* bars, const QCategoryAxis* years, const QCategoryAxis* 
     bars->SetPlot(plot.size(), years->min(), years->max(), yearly->min(), yearly->max());
 }
 
-// The series, axes and legend of a chart of that shape, without figures.
-ChartParts Build(QChart* chart, ChartShape shape) {
-    ChartParts parts;
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->setBackgroundRoundness(0);
-    // Little margin: on a 1024 x 768 screen the plot has barely the height its labels need.
-    chart->setMargins(QMargins(4, 4, 4, 0));
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    chart->legend()->setFont(ChartFont(12));
-
+// The stacked bars' sets and the line of the remaining debt, drawn by their own item.
+QStackedBarSeries* AddSeries(QChart* chart, ChartShape shape, ChartParts& parts) {
     auto* bars = new QStackedBarSeries;
     bars->setBarWidth(0.7);
     auto addSet = [bars](const QString& name, QColor colour) {
@@ -201,7 +212,11 @@ ChartParts Build(QChart* chart, ChartShape shape) {
     // Above the grid and the axes, below the lines, as the chart stacks its series.
     parts.bars = new PlanBars(bars->barSets(), bars->barWidth(), chart);
     parts.bars->setZValue(kBarsZ);
+    return bars;
+}
 
+// The year axis below, the debt's on the left and the yearly payments' on the right.
+void AddAxes(QChart* chart, QStackedBarSeries* bars, ChartParts& parts) {
     for (QCategoryAxis** axis : {&parts.years, &parts.debt, &parts.yearly}) {
         *axis = new QCategoryAxis;
         StyleAxis(*axis);
@@ -209,8 +224,8 @@ ChartParts Build(QChart* chart, ChartShape shape) {
         (*axis)->setStartValue(-1);
     }
     parts.years->setGridLineVisible(false);
-    parts.debt->setTitleText(QStringLiteral("Restschuld (€)"));
-    parts.yearly->setTitleText(YearlyTitle());
+    parts.debt->setTitleText(DebtTitles().front());
+    parts.yearly->setTitleText(YearlyTitles().front());
     parts.yearly->setGridLineVisible(false);
     chart->addAxis(parts.years, Qt::AlignBottom);
     chart->addAxis(parts.debt, Qt::AlignLeft);
@@ -221,17 +236,32 @@ ChartParts Build(QChart* chart, ChartShape shape) {
                      [b = parts.bars, x = parts.years, y = parts.yearly] { PlaceBars(b, x, y); });
     parts.balance->attachAxis(parts.years);
     parts.balance->attachAxis(parts.debt);
+}
 
-    if (shape.mark) {
-        parts.mark = new QLineSeries;
-        QPen dashed(QColor(0xC0, 0x39, 0x2B));
-        dashed.setWidthF(2);
-        dashed.setStyle(Qt::DashLine);
-        parts.mark->setPen(dashed);
-        chart->addSeries(parts.mark);
-        parts.mark->attachAxis(parts.years);
-        parts.mark->attachAxis(parts.debt);
-    }
+// The dashed line where the fixed-rate period ends.
+void AddMark(QChart* chart, ChartParts& parts) {
+    parts.mark = new QLineSeries;
+    QPen dashed(QColor(0xC0, 0x39, 0x2B));
+    dashed.setWidthF(2);
+    dashed.setStyle(Qt::DashLine);
+    parts.mark->setPen(dashed);
+    chart->addSeries(parts.mark);
+    parts.mark->attachAxis(parts.years);
+    parts.mark->attachAxis(parts.debt);
+}
+
+// The series, axes and legend of a chart of that shape, without figures.
+ChartParts Build(QChart* chart, ChartShape shape) {
+    ChartParts parts;
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setBackgroundRoundness(0);
+    // Little margin: on a 1024 x 768 screen the plot has barely the height its labels need.
+    chart->setMargins(QMargins(4, 4, 4, 0));
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->setFont(ChartFont(12));
+    AddAxes(chart, AddSeries(chart, shape, parts), parts);
+    if (shape.mark)
+        AddMark(chart, parts);
     return parts;
 }
 
@@ -501,17 +531,14 @@ void PlanChartView::FitLegend() {
     parts_->mark->setName(shortMark ? QStringLiteral("Zinsbindung") : full);
 }
 
-// As many euro steps as the plot has room for, and the long right-hand title where it fits:
-// Qt Charts cuts a label or title that lacks the room to "...", as on a 1024 x 768 screen with
-// the five steps and the title the paper shows.
+// As many euro steps as the plot has room for, and the long titles where they fit: Qt Charts
+// cuts a label or title that lacks the room to "...", as on a 1024 x 768 screen with the five
+// steps and the titles the paper shows.
 void PlanChartView::FitSteps(const QRectF& plot) {
     if (!parts_ || !plan_ || plot.height() <= 0)
         return;
-    QCategoryAxis* yearly = parts_->yearly;
-    const bool fits = QFontMetricsF(yearly->titleFont()).horizontalAdvance(YearlyTitle()) <= plot.height();
-    const QString title = fits ? YearlyTitle() : QStringLiteral("Pro Jahr (€)");
-    if (yearly->titleText() != title)
-        yearly->setTitleText(title);
+    FitTitle(parts_->debt, DebtTitles(), plot.height());
+    FitTitle(parts_->yearly, YearlyTitles(), plot.height());
     FitLegend();
     const double row = QFontMetricsF(parts_->debt->labelsFont()).height() + 4;
     const int steps = std::clamp(static_cast<int>(plot.height() / row) - 2, 2, kSteps);

@@ -95,6 +95,7 @@ private slots:
     void errors_data();
     void errors();
     void randomFinancingsAddUp();
+    void largestPriceMatchesSearch();
     void loanCellsAndNotes();
 };
 
@@ -522,6 +523,44 @@ void TestFinancing::loanCellsAndNotes() {
                           "meisten Banken finanzieren sie nicht mit.",
                           "Darlehen 1 „Hausbank“ läuft länger als 40 Jahre (703 Raten): im Alter noch zu "
                           "zahlen."}));
+}
+
+// LargestPrice starts near the answer; a bisection over every price is what it must equal.
+void TestFinancing::largestPriceMatchesSearch() {
+    std::mt19937_64 random(20270104);
+    auto pick = [&random](std::int64_t lo, std::int64_t hi) {
+        return std::uniform_int_distribution<std::int64_t>(lo, hi)(random);
+    };
+    auto searched = [](const Purchase& p, Cents loans) -> std::optional<Cents> {
+        auto covered = [&](std::int64_t euros) { return PurchaseNeed(p, euros * 100, loans) <= loans; };
+        if (!covered(0))
+            return std::nullopt;
+        // The bisection over every whole-euro price the budget used before.
+        std::int64_t lo = 0, hi = kPlanMaxAmount / 100;
+        while (lo < hi) {
+            const std::int64_t mid = lo + (hi - lo + 1) / 2;
+            covered(mid) ? lo = mid : hi = mid - 1;
+        }
+        return 100 * lo;
+    };
+    const std::int64_t loanRanges[] = {0, 100, 100'000'000, kPlanMaxAmount};
+    for (int run = 0; run < 4000; ++run) {
+        Purchase p;
+        p.state = pick(0, 4) ? kStateTaxes[pick(0, 15)].code : "";
+        if (!pick(0, 5))
+            p.transferTax = Rate{pick(0, 20'000'000)};
+        p.notary = Rate{pick(0, 10'000'000)};
+        if (pick(0, 2) == 0) {
+            p.notaryFees = NotaryFees{};
+            if (pick(0, 1))
+                p.notaryFees->landCharge = pick(0, 100'000'000);
+        }
+        p.agent = Rate{pick(0, 1) ? pick(0, 10'000'000) : 0};
+        p.otherCosts = pick(0, 1) ? pick(0, 5'000'000) : 0;
+        p.equity = pick(0, 1) ? pick(0, 50'000'000) : 0;
+        const Cents loans = pick(0, loanRanges[run % 4]);
+        QCOMPARE(LargestPrice(p, loans), searched(p, loans));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestFinancing)

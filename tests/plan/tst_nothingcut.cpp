@@ -8,6 +8,7 @@
 #include <QGraphicsTextItem>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLegend>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -87,28 +88,51 @@ void CellFaults(QTableView* table, QStringList& faults) {
         }
 }
 
-// Qt Charts cuts what lacks room to "...": titles, axis labels and the legend's entries.
-void ChartFaults(QChartView* chart, QStringList& faults) {
+bool InLegend(const QGraphicsItem* item) {
+    for (; item; item = item->parentItem())
+        if (item->isWidget() && qobject_cast<const QLegend*>(static_cast<const QGraphicsWidget*>(item)))
+            return true;
+    return false;
+}
+
+// Qt Charts cuts what lacks room to "...": titles, axis labels and the legend's entries. An entry
+// is a name, cut where it is long like a cell, whole as its tip.
+void ChartFaults(QChartView* chart, QStringList& faults, QStringList& names) {
     for (QGraphicsItem* item : chart->scene()->items()) {
         auto* text = qgraphicsitem_cast<QGraphicsTextItem*>(item);
         if (!text || !text->isVisible())
             continue;
         const QString t = text->toPlainText();
         if (t.contains(QLatin1String("...")) || t.contains(QChar(0x2026)))
-            faults << QStringLiteral("%1 %3x%4: '%2'")
-                          .arg(Where(chart), t)
-                          .arg(chart->width())
-                          .arg(chart->height());
+            (InLegend(text) ? names : faults) << QStringLiteral("%1 %3x%4: '%2'")
+                                                     .arg(Where(chart), t)
+                                                     .arg(chart->width())
+                                                     .arg(chart->height());
     }
 }
 
-// What a window cuts: its tables' heads and cells apart from what depends on the room the window has.
+// What a window cuts: its tables' heads apart from what depends on the room the window has.
 struct Cuts {
     QStringList heads, cells, rest;
 };
 
+// The window laid out as it stays: a label that wraps to more lines asks for its height only
+// once it has its width, and what is below it gets less room one round later.
+void Settle(QWidget* window) {
+    QList<QRect> was;
+    for (int round = 0; round < 10; ++round) {
+        QApplication::processEvents();
+        QList<QRect> now;
+        for (const QWidget* w : window->findChildren<QWidget*>())
+            now << w->geometry();
+        if (now == was)
+            return;
+        was = now;
+    }
+}
+
 void Faults(QWidget* window, Cuts& faults) {
-    QApplication::processEvents();
+    Settle(window);
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (w->window() != window || !w->isVisible())
             continue;
@@ -118,7 +142,7 @@ void Faults(QWidget* window, Cuts& faults) {
             HeadFaults(t, faults.heads);
             CellFaults(t, faults.cells);
         } else if (auto* c = qobject_cast<QChartView*>(w))
-            ChartFaults(c, faults.rest);
+            ChartFaults(c, faults.rest, faults.cells);
     }
 }
 
@@ -141,17 +165,18 @@ Cuts WindowFaults(QWidget* window) {
         }
         tabs->setCurrentIndex(was);
     }
-    for (QStringList* list : {&faults.heads, &faults.cells, &faults.rest})
-        list->removeDuplicates();
+    faults.heads.removeDuplicates();
+    faults.cells.removeDuplicates();
+    faults.rest.removeDuplicates();
     return faults;
 }
 
-void Check(QWidget* window, bool tablesOnly = false) {
+void Check(QWidget* window, bool cells = true) {
     const Cuts faults = WindowFaults(window);
     QVERIFY2(faults.heads.isEmpty(), qPrintable(faults.heads.join(QLatin1Char('\n'))));
-    QVERIFY2(faults.cells.isEmpty(), qPrintable(faults.cells.join(QLatin1Char('\n'))));
-    if (!tablesOnly)
-        QVERIFY2(faults.rest.isEmpty(), qPrintable(faults.rest.join(QLatin1Char('\n'))));
+    if (cells)
+        QVERIFY2(faults.cells.isEmpty(), qPrintable(faults.cells.join(QLatin1Char('\n'))));
+    QVERIFY2(faults.rest.isEmpty(), qPrintable(faults.rest.join(QLatin1Char('\n'))));
 }
 
 } // namespace
@@ -191,18 +216,30 @@ private slots:
 };
 
 void TestNothingCut::planWindow() {
-    // A dated plan has four key figures more, one of them a sentence, and a column more in its tables;
-    // a special repayment in the tenth year is wider than the month table's first and last year.
-    for (const char* file : {VALTRIN_EXAMPLES "/baufinanzierung.json", VALTRIN_EXAMPLES "/rate-senken.json",
-                             VALTRIN_CLI_FIXTURES "/dated-tranches.json", VALTRIN_PLAN_FIXTURES "/special-midway.json"}) {
+    // A dated plan has four key figures more, one of them a sentence, and a column more in its tables.
+    // A special repayment in the tenth year is wider than any cell of the month table's first and
+    // last year.
+    // One whose special repayments lower the payment below a higher follow-up rate has two lines of
+    // notes more and leaves its chart the least height; its tables, with the construction and the
+    // special repayments' columns, still cut cells and scroll sideways, so only the others are held
+    // to that.
+    const struct {
+        const char* file;
+        bool tablesWhole;
+    } plans[] = {{VALTRIN_EXAMPLES "/baufinanzierung.json", true},
+                 {VALTRIN_EXAMPLES "/rate-senken.json", true},
+                 {VALTRIN_CLI_FIXTURES "/dated-tranches.json", true},
+                 {VALTRIN_PLAN_FIXTURES "/special-midway.json", true},
+                 {VALTRIN_PLAN_FIXTURES "/dated-lowered-payment.json", false}};
+    for (const auto& plan : plans) {
         TPlanForm* w = PlanFixture::Open();
         QVERIFY(w);
-        QVERIFY(w->Open(QString::fromUtf8(file)));
-        Check(w);
+        QVERIFY(w->Open(QString::fromUtf8(plan.file)));
+        Check(w, plan.tablesWhole);
         // At the desktop font the heads fit without hiding a column behind a sideways scroll:
         // the year table's last column is its remaining debt.
         QFETCH_GLOBAL(int, points);
-        if (points == 0)
+        if (points == 0 && plan.tablesWhole)
             for (QTableView* t : w->findChildren<QTableView*>())
                 if (t->isVisible())
                     QVERIFY2(t->horizontalScrollBar()->maximum() == 0, qPrintable(t->objectName()));
@@ -232,15 +269,17 @@ void TestNothingCut::financingWindow() {
     item->trigger();
     auto* w = qobject_cast<TFinancingForm*>(FinancingWindow());
     QVERIFY(w && QTest::qWaitForWindowExposed(w));
-    // A large financing has longer payments in the loans' table.
-    for (const char* file : {VALTRIN_EXAMPLES "/finanzierung.json", VALTRIN_PLAN_FIXTURES "/financing-large.json"}) {
+    // A dated financing has construction months and commitment interest in its year table, a
+    // large one longer payments in the loans' table.
+    for (const char* file : {VALTRIN_EXAMPLES "/finanzierung.json", VALTRIN_CLI_FIXTURES "/dated-financing.json",
+                             VALTRIN_PLAN_FIXTURES "/financing-large.json"}) {
         QVERIFY(w->Open(QString::fromUtf8(file)));
         Check(w);
     }
-    // A dated one has construction months and commitment interest in its year table. Only its
-    // tables: at 1024 x 768 its construction notes still leave the chart too little room.
-    QVERIFY(w->Open(QStringLiteral(VALTRIN_CLI_FIXTURES "/dated-financing.json")));
-    Check(w, true);
+    // The longest texts (six loans, the longest gap, "nicht tragbar", three notes) leave the
+    // chart the least height; their names are cut in the cells on purpose, whole as the tips.
+    QVERIFY(w->Open(QStringLiteral(VALTRIN_PLAN_FIXTURES "/longest.valtrin.json")));
+    Check(w, false);
 }
 
 QTEST_MAIN(TestNothingCut)

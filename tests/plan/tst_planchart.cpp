@@ -150,17 +150,24 @@ void TestPlanChart::hiddenUntilShown() {
     QCOMPARE(now, Picture(*fresh));
 }
 
-// Axis labels, titles and legend entries whole at the size the plan window gives its chart on a
-// 1024 x 768 screen (Qt Charts cuts what lacks room to "..."), the long right-hand title where it
+// Axis labels, titles and legend entries whole at the sizes the plan window gives its chart on a
+// 1024 x 768 screen (Qt Charts cuts what lacks room to "..."), each euro axis's longest title that
 // fits; at the usual font and at 12 pt.
 void TestPlanChart::nothingCut_data() {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("points");
+    QTest::addColumn<QString>("leftTitle");
     QTest::addColumn<QString>("rightTitle");
-    QTest::newRow("1024 x 768 screen") << QSize(520, 205) << 0 << QStringLiteral("Pro Jahr (€)");
-    QTest::newRow("roomy") << QSize(760, 420) << 0 << QStringLiteral("Zahlungen im Jahr (€)");
-    QTest::newRow("1024 x 768 screen, 12 pt") << QSize(520, 205) << 12 << QStringLiteral("Pro Jahr (€)");
-    QTest::newRow("roomy, 12 pt") << QSize(760, 420) << 12 << QStringLiteral("Zahlungen im Jahr (€)");
+    const QString debt = QStringLiteral("Restschuld (€)"), yearly = QStringLiteral("Zahlungen im Jahr (€)");
+    const QString shortDebt = QStringLiteral("Schuld (€)"), shortYearly = QStringLiteral("Pro Jahr (€)");
+    const QString euro = QStringLiteral("€");
+    QTest::newRow("1024 x 768 screen") << QSize(520, 205) << 0 << debt << shortYearly;
+    // A dated plan with two lines of notes more leaves the chart this height.
+    QTest::newRow("1024 x 768 screen, dated") << QSize(520, 185) << 0 << shortDebt << shortYearly;
+    QTest::newRow("squeezed") << QSize(520, 170) << 0 << euro << euro;
+    QTest::newRow("roomy") << QSize(760, 420) << 0 << debt << yearly;
+    QTest::newRow("1024 x 768 screen, 12 pt") << QSize(520, 205) << 12 << debt << shortYearly;
+    QTest::newRow("roomy, 12 pt") << QSize(760, 420) << 12 << debt << yearly;
 }
 
 void TestPlanChart::nothingCut() {
@@ -193,9 +200,10 @@ void TestPlanChart::nothingCut() {
         QVERIFY2(
             !text.contains(QLatin1String("...")) && !text.contains(QChar(0x2026)),
             qPrintable(texts.join(QLatin1Char('|')) + QString::number(view->chart()->plotArea().height())));
+    QFETCH(QString, leftTitle);
     QFETCH(QString, rightTitle);
-    QVERIFY2(texts.contains(rightTitle), qPrintable(texts.join(QLatin1Char('|'))));
-    QVERIFY(texts.contains(QStringLiteral("Restschuld (€)")));
+    QVERIFY2(texts.contains(leftTitle) && texts.contains(rightTitle),
+             qPrintable(texts.join(QLatin1Char('|'))));
 }
 
 // A plan paid out in tranches: the chart starts with the year of construction months before the

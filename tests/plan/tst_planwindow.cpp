@@ -219,6 +219,7 @@ private slots:
     void pdfKeepsTablesTogether_data();
     void pdfKeepsTablesTogether();
     void pdfHoldsKeyFiguresAndEveryYear();
+    void pdfChartOnlyOnItsPage();
     void printPreviewShowsTheDocument();
     void tablesAndCopy();
     void chartSeriesAndHover();
@@ -944,6 +945,39 @@ void TestPlanWindow::pdfKeepsTablesTogether() {
             rows += row.match(line).hasMatch();
         QCOMPARE(rows, static_cast<int>(plan.years.size()) + 1);
     }
+}
+
+// A chart moved on to the next page leaves the page before as it is: drawn there too, its
+// lines (which set a clip of their own) ran over that page's foot. Page 1 has no red of the
+// fixed period's mark.
+void TestPlanWindow::pdfChartOnlyOnItsPage() {
+    TPlanForm* w = PlanFixture::Open();
+    QVERIFY(w->Open(QStringLiteral(VALTRIN_PLAN_FIXTURES "/dated-lowered-payment.json")));
+    const QString pdf = Scratch(fx, QStringLiteral("moved.pdf"));
+    QVERIFY(w->ExportFile(pdf, valtrin::plan::ExportKind::Pdf));
+    const QString png = Scratch(fx, QStringLiteral("moved"));
+    // The page's pixels of the mark's red.
+    auto red = [&pdf, &png](int page) {
+        QProcess raster;
+        raster.start(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-f"), QString::number(page),
+                      QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, png});
+        if (!raster.waitForStarted() || !raster.waitForFinished(30000))
+            return -1;
+        const QImage image(png + QStringLiteral(".png"));
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.red() > 150 && c.green() < 110 && c.blue() < 110;
+            }
+        return image.isNull() ? -1 : n;
+    };
+    const int first = red(1);
+    if (first < 0)
+        QSKIP("pdftoppm not found (Debian: apt-get install poppler-utils)");
+    QCOMPARE(first, 0);
+    QVERIFY(red(2) > 0);
 }
 
 // pdftotext finds the inputs, every key figure, every year's row and the page numbers.
