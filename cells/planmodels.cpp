@@ -485,7 +485,8 @@ void PlanTableView::FitCellsColumn() {
     int widest = -1;
     qsizetype length = 0;
     for (int r = 0; r < model()->rowCount(); ++r)
-        if (const qsizetype n = model()->index(r, cellsColumn_).data().toString().size(); widest < 0 || n > length) {
+        if (const qsizetype n = model()->index(r, cellsColumn_).data().toString().size();
+            widest < 0 || n > length) {
             widest = r;
             length = n;
         }
