@@ -475,6 +475,7 @@ void PlanTableView::FitColumns() {
 void PlanTableView::FitToCells(int column) {
     cellsColumn_ = column;
     cellsLeast_ = horizontalHeader()->sectionSize(column);
+    cellsLastLeast_ = horizontalHeader()->sectionSize(horizontalHeader()->count() - 1);
     cellsLength_ = -1;
     FitCellsColumn();
 }
@@ -494,9 +495,17 @@ void PlanTableView::FitCellsColumn() {
     if (length == cellsLength_)
         return;
     cellsLength_ = length;
-    const int width = std::max(cellsLeast_, widest < 0 ? 0 : CellWidth(widest, cellsColumn_));
-    if (horizontalHeader()->sectionSize(cellsColumn_) != width)
-        horizontalHeader()->resizeSection(cellsColumn_, width);
+    // No wider than the other columns leave, the last (stretched) one at its least: a cell cut
+    // there is whole in its tip.
+    QHeaderView* head = horizontalHeader();
+    int others = cellsLastLeast_;
+    for (int c = 0; c < head->count() - 1; ++c)
+        if (c != cellsColumn_ && !head->isSectionHidden(c))
+            others += head->sectionSize(c);
+    const int need = widest < 0 ? 0 : CellWidth(widest, cellsColumn_);
+    const int width = std::max(cellsLeast_, std::min(need, viewport()->width() - others));
+    if (head->sectionSize(cellsColumn_) != width)
+        head->resizeSection(cellsColumn_, width);
 }
 
 void PlanTableView::dataChanged(const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
@@ -524,6 +533,10 @@ void PlanTableView::showEvent(QShowEvent* e) {
 
 void PlanTableView::resizeEvent(QResizeEvent* e) {
     QTableView::resizeEvent(e);
+    if (cellsColumn_ >= 0) {
+        cellsLength_ = -1;
+        FitCellsColumn();
+    }
     // The cells as they were measured: only the room changed.
     if (model() && StretchesColumns())
         FitColumns();

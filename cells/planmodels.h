@@ -386,9 +386,9 @@ public:
     // cell: the table scrolls sideways instead of cutting a head or an amount only where they
     // need more than its width.
     void FitHeads();
-    // `column` no narrower than now and as wide as its widest cell: for a table of a few rows whose
-    // columns keep their widths (the loans), each cell measured, again only when the longest
-    // text's length changes.
+    // `column` no narrower than now and as wide as its widest cell, as far as the others leave room:
+    // for a table of a few rows whose columns keep their widths (the loans), each cell measured,
+    // again only when the longest text's length changes.
     void FitToCells(int column);
 
 protected:
@@ -422,7 +422,7 @@ private:
     std::vector<WidestCell> measured_;
     void FitCellsColumn();
     int cellsColumn_ = -1; // FitToCells's column, its least width and longest text
-    int cellsLeast_ = 0;
+    int cellsLeast_ = 0, cellsLastLeast_ = 0;
     qsizetype cellsLength_ = -1;
 };
 
