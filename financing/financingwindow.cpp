@@ -13,6 +13,7 @@
 #include "ui/contrast.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,6 +21,8 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace valtrin;
 using namespace valtrin::plan;
@@ -390,9 +393,20 @@ void TFinancingForm::ShowNotes() {
     QStringList notes;
     for (const std::vector<Cell>& note : FinancingNotes(*input_, f))
         notes << Text(FormatCells(note, seps));
-    // Loans paid out in tranches: their construction phase and exit rights in words, as printed.
-    for (const ConstructionFigure& c : FinancingConstructionFigures(*input_, f))
-        notes << QString::fromStdString(c.label + ": " + FormatCells(c.cells, seps));
+    // Loans paid out in tranches: their construction phase and exit rights in words, as printed;
+    // the short figures share a line, so the chart below keeps its room.
+    const QFontMetrics metrics(finNotes->font());
+    const int room = std::max(finNotes->width(), width() - 40);
+    bool first = true;
+    for (const ConstructionFigure& c : FinancingConstructionFigures(*input_, f)) {
+        const QString figure = QString::fromStdString(c.label + ": " + FormatCells(c.cells, seps));
+        const QString joined = first ? QString() : notes.last() + QStringLiteral("  ·  ") + figure;
+        if (!first && metrics.horizontalAdvance(joined) <= room)
+            notes.last() = joined;
+        else
+            notes << figure;
+        first = false;
+    }
     const QString text = notes.join(QLatin1Char('\n'));
     ShowText(finNotes, text);
     if (finNotes->isHidden() != text.isEmpty())

@@ -275,11 +275,10 @@ void TestNothingCut::financingWindow() {
         QVERIFY(w->Open(QString::fromUtf8(file)));
         Check(w);
     }
-    // A dated one has construction months and commitment interest in its year table. Only its
-    // tables are held here: its burden chart, left lower by the construction notes, still cuts
-    // its axis labels at the desktop font.
+    // A dated one has construction months and commitment interest in its year table, and its
+    // construction figures above the loans leave the burden chart less height.
     QVERIFY(w->Open(QStringLiteral(VALTRIN_CLI_FIXTURES "/dated-financing.json")));
-    Check(w, true, false);
+    Check(w);
     // The longest texts (six loans, the longest gap, "nicht tragbar", three notes) leave the
     // chart the least height; their names are cut in the cells on purpose, whole as the tips.
     QVERIFY(w->Open(QStringLiteral(VALTRIN_PLAN_FIXTURES "/longest.valtrin.json")));
