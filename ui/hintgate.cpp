@@ -15,10 +15,18 @@ HintGate::HintGate(QLabel* label) : label_(label) {
     hints_ = Current();
 }
 
-QSize HintGate::sizeHint() const { return label_->sizeHint(); }
-QSize HintGate::minimumSizeHint() const { return label_->minimumSizeHint(); }
-bool HintGate::hasHeightForWidth() const { return label_->hasHeightForWidth(); }
-int HintGate::heightForWidth(int width) const { return label_->heightForWidth(width); }
+QSize HintGate::sizeHint() const {
+    return label_->sizeHint();
+}
+QSize HintGate::minimumSizeHint() const {
+    return label_->minimumSizeHint();
+}
+bool HintGate::hasHeightForWidth() const {
+    return label_->hasHeightForWidth();
+}
+int HintGate::heightForWidth(int width) const {
+    return label_->heightForWidth(width);
+}
 
 void HintGate::TextChanged(QLabel* label) {
     if (auto* gate = dynamic_cast<HintGate*>(label->parentWidget()))

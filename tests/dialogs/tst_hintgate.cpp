@@ -53,14 +53,16 @@ private slots:
     void laidOutAsTheLabel() {
         Window plain(false), gated(true);
         QVERIFY(QTest::qWaitForWindowExposed(&gated.window));
-        const QString wrapping = QStringLiteral("Ergebnis: nicht tragbar, 1.234,56 € über der Grenze für die "
-                                                "Raten; ein höherer Eigenanteil oder eine längere Laufzeit hilft");
+        const QString wrapping =
+            QStringLiteral("Ergebnis: nicht tragbar, 1.234,56 € über der Grenze für die "
+                           "Raten; ein höherer Eigenanteil oder eine längere Laufzeit hilft");
         struct Step {
             const char* what;
             std::function<void(Window&)> apply;
         };
         const Step steps[] = {
-            {"other digits", [](Window& w) { w.Set(QStringLiteral("Ergebnis: tragbar, 100,00 € unter der Grenze")); }},
+            {"other digits",
+             [](Window& w) { w.Set(QStringLiteral("Ergebnis: tragbar, 100,00 € unter der Grenze")); }},
             {"wrapping", [&](Window& w) { w.Set(wrapping); }},
             {"shorter", [](Window& w) { w.Set(QStringLiteral("Ergebnis: tragbar")); }},
             {"empty", [](Window& w) { w.Set(QString()); }},
