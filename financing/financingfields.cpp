@@ -319,9 +319,9 @@ void FinancingFieldSet::CreateResults() {
     // Room for a line kept free, so the layout does not jump when a message comes and goes.
     message->setMinimumHeight(message->fontMetrics().lineSpacing());
     grid->addWidget(new HintGate(message), 3, 0, 1, 6);
+    // Placed by the window across its whole width, where each note takes a line.
     notes = NewNote("finNotes", QColor(0x8A, 0x4B, 0x00));
     notes->hide();
-    grid->addWidget(new HintGate(notes), 4, 0, 1, 6);
     grid->setColumnMinimumWidth(2, 12);
     grid->setColumnStretch(5, 1);
 }

@@ -11,6 +11,7 @@
 #include "shell/savequestion.h"
 #include "shell/windowparts.h"
 #include "ui/contrast.h"
+#include "ui/hintgate.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -110,6 +111,7 @@ void TFinancingForm::CreateControls() {
     rows->setContentsMargins(6, 4, 6, 6);
     rows->setSpacing(4);
     rows->addLayout(top);
+    rows->addWidget(new HintGate(fields_->notes));
     rows->addWidget(CreateLoans());
     rows->addWidget(CreateTabs(), 1);
     SetFocusOrder();
@@ -195,6 +197,9 @@ QTabWidget* TFinancingForm::CreateTabs() {
     Name(finBurdenChart, "finBurdenChart");
     finBurdenChart->setAccessibleName(QStringLiteral("Grafik: monatliche Belastung je Darlehen"));
     finBurdenChart->setFocusPolicy(Qt::StrongFocus);
+    // Room for the year labels, the legend and a plot of two euro steps beside its unit (the
+    // chart's fonts are in pixels); the window gives the chart what the fields leave.
+    finBurdenChart->setMinimumHeight(90);
     years_ = new YearTableModel(this);
     finYearTable = NewResultTable("finYearTable", years_, QStringLiteral("Jahresübersicht"));
     stress_ = new StressModel(this);

@@ -116,6 +116,9 @@ BurdenShape ShapeOf(const Financing& f) {
     return shape;
 }
 
+// The euro axis's title; a plot too low for it has the unit alone.
+constexpr char kEurosTitle[] = "€ im Monat";
+
 // The chart's frame and its two axes, without figures.
 void AddBurdenAxes(QChart* chart, BurdenParts& parts) {
     chart->setAnimationOptions(QChart::NoAnimation);
@@ -134,7 +137,7 @@ void AddBurdenAxes(QChart* chart, BurdenParts& parts) {
     StyleAxis(parts.euros);
     parts.euros->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     parts.euros->setStartValue(-1);
-    parts.euros->setTitleText(QStringLiteral("€ im Monat"));
+    parts.euros->setTitleText(QString::fromUtf8(kEurosTitle));
     // The amounts are short; Qt would elide them on a low chart.
     parts.euros->setTruncateLabels(false);
     chart->addAxis(parts.euros, Qt::AlignLeft);
@@ -354,6 +357,19 @@ void BurdenChartView::Replace(const BurdenShape& shape) {
                 QToolTip::hideText();
         });
     }
+    // The euro axis's title beside the plot only where its height has room for it: Qt Charts
+    // would cut it to "...", as on a 1024 x 768 screen with a financing's longest texts.
+    connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF& plot) {
+        if (!parts_)
+            return;
+        const QString full = QString::fromUtf8(kEurosTitle);
+        const QString title =
+            QFontMetricsF(parts_->euros->titleFont()).horizontalAdvance(full) <= plot.height()
+                ? full
+                : QStringLiteral("€");
+        if (parts_->euros->titleText() != title)
+            parts_->euros->setTitleText(title);
+    });
     QChart* old = this->chart();
     setChart(chart);
     delete old;

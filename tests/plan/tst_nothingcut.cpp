@@ -8,6 +8,7 @@
 #include <QGraphicsTextItem>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLegend>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -87,18 +88,26 @@ void CellFaults(QTableView* table, QStringList& faults) {
         }
 }
 
-// Qt Charts cuts what lacks room to "...": titles, axis labels and the legend's entries.
-void ChartFaults(QChartView* chart, QStringList& faults) {
+bool InLegend(const QGraphicsItem* item) {
+    for (; item; item = item->parentItem())
+        if (item->isWidget() && qobject_cast<const QLegend*>(static_cast<const QGraphicsWidget*>(item)))
+            return true;
+    return false;
+}
+
+// Qt Charts cuts what lacks room to "...": titles, axis labels and the legend's entries. An entry
+// is a name, cut where it is long like a cell, whole as its tip.
+void ChartFaults(QChartView* chart, QStringList& faults, QStringList& names) {
     for (QGraphicsItem* item : chart->scene()->items()) {
         auto* text = qgraphicsitem_cast<QGraphicsTextItem*>(item);
         if (!text || !text->isVisible())
             continue;
         const QString t = text->toPlainText();
         if (t.contains(QLatin1String("...")) || t.contains(QChar(0x2026)))
-            faults << QStringLiteral("%1 %3x%4: '%2'")
-                          .arg(Where(chart), t)
-                          .arg(chart->width())
-                          .arg(chart->height());
+            (InLegend(text) ? names : faults) << QStringLiteral("%1 %3x%4: '%2'")
+                                                     .arg(Where(chart), t)
+                                                     .arg(chart->width())
+                                                     .arg(chart->height());
     }
 }
 
@@ -133,7 +142,7 @@ void Faults(QWidget* window, Cuts& faults) {
             HeadFaults(t, faults.heads);
             CellFaults(t, faults.cells);
         } else if (auto* c = qobject_cast<QChartView*>(w))
-            ChartFaults(c, faults.rest);
+            ChartFaults(c, faults.rest, faults.cells);
     }
 }
 
@@ -259,6 +268,10 @@ void TestNothingCut::financingWindow() {
     QVERIFY(w && QTest::qWaitForWindowExposed(w));
     QVERIFY(w->Open(QStringLiteral(VALTRIN_EXAMPLES "/finanzierung.json")));
     Check(w);
+    // The longest texts (six loans, the longest gap, "nicht tragbar", three notes) leave the
+    // chart the least height; their names are cut in the cells on purpose, whole as the tips.
+    QVERIFY(w->Open(QStringLiteral(VALTRIN_PLAN_FIXTURES "/longest.valtrin.json")));
+    Check(w, false);
 }
 
 QTEST_MAIN(TestNothingCut)
