@@ -100,36 +100,6 @@ int PlanTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() || !owner_ ? 0 : Rows(table_);
 }
 
-namespace {
-
-// How wide a cell reads, in characters: its digits and sign, or its text.
-std::size_t CellLength(const valtrin::Cell& c) {
-    if (c.unit == CellUnit::Text)
-        return c.text.size();
-    std::size_t n = c.value < 0 ? 2 : 1;
-    for (std::int64_t v = c.value; v / 10 != 0; v /= 10)
-        ++n;
-    return n;
-}
-
-} // namespace
-
-std::vector<WidestCell> PlanTableModel::WidestRows(const std::vector<int>& rows) const {
-    std::vector<WidestCell> widest(static_cast<std::size_t>(columnCount()));
-    if (!owner_)
-        return widest;
-    for (int r : rows) {
-        if (r < 0 || r >= rowCount())
-            continue;
-        const std::vector<valtrin::Cell> cells = RowCells(table_, r);
-        for (std::size_t c = 0; c < std::min(cells.size(), widest.size()); ++c)
-            // The later row on a tie: a year table's sum, in bold, is its last.
-            if (const std::size_t n = CellLength(cells[c]); widest[c].row < 0 || n >= widest[c].length)
-                widest[c] = {r, n};
-    }
-    return widest;
-}
-
 QVariant PlanTableModel::data(const QModelIndex& index, int role) const {
     if (!owner_ || !index.isValid() || index.row() >= Rows(table_))
         return {};
@@ -197,11 +167,6 @@ bool YearTableModel::Bold(int row) const {
     return Table() && row == static_cast<int>(DatedYearCount(*Table()));
 }
 
-std::vector<int> YearTableModel::WidestCandidates() const {
-    // Each sum in the last row is at least any year's amount; the debt is largest at the start.
-    return {0, 1, rowCount() - 1};
-}
-
 std::vector<valtrin::Cell> YearTableModel::RowCells(const TableSource& plan, int row) const {
     return DatedYearRow(plan, static_cast<std::size_t>(row));
 }
@@ -222,15 +187,6 @@ int MonthTableModel::columnCount(const QModelIndex& parent) const {
 
 int MonthTableModel::Rows(const TableSource& plan) const {
     return static_cast<int>(DatedMonthRowCount(plan));
-}
-
-std::vector<int> MonthTableModel::WidestCandidates() const {
-    // The first and last year, where the largest interest, debt and repayment are.
-    const int rows = rowCount();
-    std::vector<int> rowsAt;
-    for (int r = 0; r < rows; r = r == 11 && rows > 24 ? rows - 12 : r + 1)
-        rowsAt.push_back(r);
-    return rowsAt;
 }
 
 std::vector<valtrin::Cell> MonthTableModel::RowCells(const TableSource& plan, int row) const {
@@ -516,8 +472,47 @@ void PlanTableView::FitColumns() {
     }
 }
 
+void PlanTableView::FitToCells(int column) {
+    cellsColumn_ = column;
+    cellsLeast_ = horizontalHeader()->sectionSize(column);
+    cellsLastLeast_ = horizontalHeader()->sectionSize(horizontalHeader()->count() - 1);
+    cellsLength_ = -1;
+    FitCellsColumn();
+}
+
+void PlanTableView::FitCellsColumn() {
+    if (cellsColumn_ < 0 || !model())
+        return;
+    int widest = -1;
+    qsizetype length = 0;
+    for (int r = 0; r < model()->rowCount(); ++r)
+        if (const qsizetype n = model()->index(r, cellsColumn_).data().toString().size();
+            widest < 0 || n > length) {
+            widest = r;
+            length = n;
+        }
+    // The digits are as wide as each other: a text as long as the last measured is as wide.
+    if (length == cellsLength_)
+        return;
+    cellsLength_ = length;
+    // No wider than the other columns leave, the last (stretched) one at its least: a cell cut
+    // there is whole in its tip.
+    QHeaderView* head = horizontalHeader();
+    int others = cellsLastLeast_;
+    for (int c = 0; c < head->count() - 1; ++c)
+        if (c != cellsColumn_ && !head->isSectionHidden(c))
+            others += head->sectionSize(c);
+    const int need = widest < 0 ? 0 : CellWidth(widest, cellsColumn_);
+    const int width = std::max(cellsLeast_, std::min(need, viewport()->width() - others));
+    if (head->sectionSize(cellsColumn_) != width)
+        head->resizeSection(cellsColumn_, width);
+}
+
 void PlanTableView::dataChanged(const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
     QTableView::dataChanged(from, to, roles);
+    if (cellsColumn_ >= from.column() && cellsColumn_ <= to.column() &&
+        (roles.isEmpty() || roles.contains(Qt::DisplayRole)))
+        FitCellsColumn();
     // The amounts of a recomputed plan: a column widens with them rather than cut them; a
     // table on a hidden page when it shows.
     if (!model() || !sizesHeads_ || !(roles.isEmpty() || roles.contains(Qt::DisplayRole)))
@@ -538,6 +533,10 @@ void PlanTableView::showEvent(QShowEvent* e) {
 
 void PlanTableView::resizeEvent(QResizeEvent* e) {
     QTableView::resizeEvent(e);
+    if (cellsColumn_ >= 0) {
+        cellsLength_ = -1;
+        FitCellsColumn();
+    }
     // The cells as they were measured: only the room changed.
     if (model() && StretchesColumns())
         FitColumns();

@@ -386,6 +386,10 @@ public:
     // cell: the table scrolls sideways instead of cutting a head or an amount only where they
     // need more than its width.
     void FitHeads();
+    // `column` no narrower than now and as wide as its widest cell, as far as the others leave room:
+    // for a table of a few rows whose columns keep their widths (the loans), each cell measured,
+    // again only when the longest text's length changes.
+    void FitToCells(int column);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -416,6 +420,10 @@ private:
     std::vector<int> cellNeed_; // each column's widest cell, as last measured
     bool cellsStale_ = false;   // the cells changed while the table was hidden
     std::vector<WidestCell> measured_;
+    void FitCellsColumn();
+    int cellsColumn_ = -1; // FitToCells's column, its least width and longest text
+    int cellsLeast_ = 0, cellsLastLeast_ = 0;
+    qsizetype cellsLength_ = -1;
 };
 
 } // namespace valtrin::plan

@@ -181,6 +181,8 @@ void TFinancingForm::SizeLoanColumns() {
         finParts->horizontalHeader()->resizeSection(
             c, std::max(head, fm.horizontalAdvance(widest[c]) + (list ? 30 : 12)));
     }
+    // A large loan's payment is longer than the sample's.
+    finParts->FitToCells(PartsModel::Payment);
 }
 
 void TFinancingForm::CreateLoanButtons() {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace valtrin::plan {
 
@@ -92,34 +93,71 @@ std::pair<qreal, qreal> RowExtent(QTextDocument& doc, QTextTable& table, int row
 
 } // namespace
 
+namespace {
+
+// A row that would cross a page's end starts on the next page.
+void KeepRow(QTextDocument& doc, QTextTable& table, int row, qreal page) {
+    const auto [top, bottom] = RowExtent(doc, table, row);
+    if (top >= bottom)
+        return;
+    const qreal next = (std::floor(top / page) + 1) * page;
+    // A row taller than a page has to split anyway.
+    if (bottom <= next + 0.5 || bottom - top > page / 2)
+        return;
+    for (int c = 0; c < table.columns(); ++c) {
+        QTextTableCell cell = table.cellAt(row, c);
+        QTextTableCellFormat format = cell.format().toTableCellFormat();
+        format.setTopPadding(format.topPadding() + (next - top) + 1);
+        cell.setFormat(format);
+    }
+}
+
+// A heading whose next block's first line is on a later page starts that page.
+void KeepWithNext(QTextDocument& doc, const QTextBlock& heading, qreal page) {
+    const QTextBlock next = heading.next();
+    if (!next.isValid() || !next.layout() || next.layout()->lineCount() == 0)
+        return;
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    const qreal top = layout->blockBoundingRect(heading).top();
+    const QTextLine line = next.layout()->lineAt(0);
+    const qreal lineBottom = layout->blockBoundingRect(next).top() + line.y() + line.height();
+    const qreal end = (std::floor(top / page) + 1) * page;
+    // Already at a page's top, it would not be kept with it on any page.
+    if (lineBottom <= end + 0.5 || top - (end - page) < 1)
+        return;
+    // A margin counts in the layout's own units, scaled to the device: one unit more, measured.
+    QTextCursor cursor(heading);
+    const QTextBlockFormat was = heading.blockFormat();
+    QTextBlockFormat format = was;
+    format.setTopMargin(was.topMargin() + 1);
+    cursor.setBlockFormat(format);
+    const qreal unit = layout->blockBoundingRect(heading).top() - top;
+    if (unit <= 0)
+        return;
+    format.setTopMargin(was.topMargin() + (end - top + 1) / unit);
+    cursor.setBlockFormat(format);
+}
+
+} // namespace
+
 void KeepRowsTogether(QTextDocument& doc) {
     const qreal page = doc.pageSize().height();
     if (page <= 0)
         return;
     // Laid out afresh: what was laid out before a chart was put into the text may have lost lines.
     doc.markContentsDirty(0, doc.characterCount());
-    std::vector<QTextTable*> tables;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-        if (auto* t = qobject_cast<QTextTable*>(QTextCursor(b).currentTable()))
-            if (std::find(tables.begin(), tables.end(), t) == tables.end())
-                tables.push_back(t);
-    // Rows are pushed one at a time: each push moves everything after it.
-    for (QTextTable* table : tables) {
-        for (int row = table->format().headerRowCount(); row < table->rows(); ++row) {
-            const auto [top, bottom] = RowExtent(doc, *table, row);
-            if (top >= bottom)
-                continue;
-            const qreal next = (std::floor(top / page) + 1) * page;
-            // A row taller than a page has to split anyway.
-            if (bottom <= next + 0.5 || bottom - top > page / 2)
-                continue;
-            for (int c = 0; c < table->columns(); ++c) {
-                QTextTableCell cell = table->cellAt(row, c);
-                QTextTableCellFormat format = cell.format().toTableCellFormat();
-                format.setTopPadding(format.topPadding() + (next - top) + 1);
-                cell.setFormat(format);
-            }
+    // In the document's order, each push moving everything after it.
+    std::set<std::pair<const QTextTable*, int>> rows;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        auto* table = qobject_cast<QTextTable*>(QTextCursor(b).currentTable());
+        if (!table) {
+            if (b.blockFormat().headingLevel() > 0)
+                KeepWithNext(doc, b, page);
+            continue;
         }
+        const int row = table->cellAt(b.position()).row();
+        if (row >= table->format().headerRowCount() && rows.insert({table, row}).second)
+            KeepRow(doc, *table, row, page);
     }
 }
 

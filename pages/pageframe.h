@@ -40,7 +40,8 @@ QFont PageFont();
 std::unique_ptr<QTextDocument> PageDocument(QPagedPaintDevice* device, const QFont& font, QSizeF body,
                                             const QString& html);
 // Every table row of `doc` that would cross a page's end starts on the next page instead (the
-// header rows and rows taller than half a page excepted).
+// header rows and rows taller than half a page excepted), and so does a heading whose next block
+// starts on the next page.
 void KeepRowsTogether(QTextDocument& doc);
 // The documents one after the other, each from a page of its own, every page in the frame with
 // its footer.

@@ -24,6 +24,8 @@ QT_QPA_PLATFORM=offscreen "$dump" out ./*.json || { echo "FAIL: renderdump exit 
 # on one page and lines broke between words only. Those with a follow-up risk were taken anew
 # once the section titles came from one place: the PDF's "Anschlussrisiko" reads "Anschlussrisiko
 # (Rate nach der Zinsbindung)" as valtrin-plan's summary does; nothing else in them changed.
+# gap's was taken anew once a heading was kept on the page of what follows it: that title moved
+# from the foot of page 1 to page 2, above its table.
 for pdf in out/*.pdf; do
     pdftotext -layout "$pdf" - | tr '\f' '\n' | sed -E 's/\s+/ /g; s/^ //; s/ $//' >"$pdf.all"
     case $pdf in

@@ -1,4 +1,5 @@
-// The printed tables: a row stays on one page, and lines break between words only.
+// The printed tables: a row stays on one page, a heading with what follows it, and lines break
+// between words only.
 #include "pages/pageframe.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -112,6 +113,48 @@ private slots:
                 QVERIFY2(b.text().isEmpty() || b.layout()->lineCount() > 0,
                          qPrintable(QStringLiteral("%1: %2").arg(height).arg(b.text())));
         }
+    }
+
+    // A heading stays on the page of its next block's first line (a chart, a table), moved with it
+    // only where that went on to the next page; one that fits with it stays where it was.
+    void headingKeptWithWhatFollows() {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
+        SetUpPdf(pdf, QStringLiteral("Test"));
+        const QSizeF body(2062, 3092.5);
+        Box box;
+        box.size = QSizeF(body.width(), 1200);
+        int moved = 0;
+        for (int filler = 0; filler < 60; filler += 3) {
+            const QString html = QStringLiteral("<p>Zeile</p>").repeated(filler) +
+                                 QStringLiteral("<h2>Verlauf</h2><p>@@chart@@</p><h2>Jahresübersicht</h2>") +
+                                 Table({QStringLiteral("Jahr"), QStringLiteral("Zinsen")}, 30);
+            std::unique_ptr<QTextDocument> doc = PageDocument(&pdf, PageFont(), body, html);
+            doc->documentLayout()->registerHandler(QTextFormat::UserObject + 7, &box);
+            QTextCursor at = doc->find(QStringLiteral("@@chart@@"));
+            QTextCharFormat object;
+            object.setObjectType(QTextFormat::UserObject + 7);
+            at.insertText(QString(QChar::ObjectReplacementCharacter), object);
+            QAbstractTextDocumentLayout* layout = doc->documentLayout();
+            auto page = [&body](qreal y) { return static_cast<int>(std::floor(y / body.height())); };
+            auto firstLine = [&](const QTextBlock& b) {
+                const QTextLine line = b.layout()->lineAt(0);
+                return page(layout->blockBoundingRect(b).top() + line.y() + line.height() - 0.5);
+            };
+            const QTextBlock chart = doc->findBlock(at.position() - 1);
+            const qreal verlauf = layout->blockBoundingRect(chart.previous()).top();
+            const bool apart = page(verlauf) != firstLine(chart);
+            KeepRowsTogether(*doc);
+            for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+                if (b.blockFormat().headingLevel() > 0)
+                    QVERIFY2(page(layout->blockBoundingRect(b).top()) == firstLine(b.next()),
+                             qPrintable(QStringLiteral("%1 after %2 lines").arg(b.text()).arg(filler)));
+            if (!apart)
+                QCOMPARE(layout->blockBoundingRect(chart.previous()).top(), verlauf);
+            moved += apart;
+        }
+        QVERIFY(moved > 0);
     }
 };
 
