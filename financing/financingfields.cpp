@@ -3,6 +3,7 @@
 #include "cells/planfields.h"
 #include "cells/planwidgets.h"
 #include "shell/windowparts.h"
+#include "ui/hintgate.h"
 
 #include <QDate>
 #include <QGridLayout>
@@ -154,8 +155,10 @@ void ShowText(QLineEdit* e, const QString& text, bool enabled) {
 }
 
 void ShowText(QLabel* label, const QString& text) {
-    if (label->text() != text)
-        label->setText(text);
+    if (label->text() == text)
+        return;
+    label->setText(text);
+    HintGate::TextChanged(label);
 }
 
 void SetStyle(QWidget* w, const QString& sheet) {
@@ -292,7 +295,7 @@ void FinancingFieldSet::CreateBudget() {
     verdict->setWordWrap(true);
     verdict->setTextFormat(Qt::PlainText);
     verdict->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    grid->addWidget(verdict, figures, 3, 2, 2);
+    grid->addWidget(new HintGate(verdict), figures, 3, 2, 2);
     grid->setColumnMinimumWidth(2, 12);
     grid->setColumnStretch(2, 1);
 }
@@ -315,7 +318,7 @@ void FinancingFieldSet::CreateResults() {
     message = NewNote("finMessage", QColor(0xB0, 0x00, 0x00));
     // Room for a line kept free, so the layout does not jump when a message comes and goes.
     message->setMinimumHeight(message->fontMetrics().lineSpacing());
-    grid->addWidget(message, 3, 0, 1, 6);
+    grid->addWidget(new HintGate(message), 3, 0, 1, 6);
     // Placed by the window across its whole width, where each note takes a line.
     notes = NewNote("finNotes", QColor(0x8A, 0x4B, 0x00));
     notes->hide();

@@ -11,6 +11,7 @@
 #include "shell/savequestion.h"
 #include "shell/windowparts.h"
 #include "ui/contrast.h"
+#include "ui/hintgate.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -113,7 +114,7 @@ void TFinancingForm::CreateControls() {
     rows->setContentsMargins(6, 4, 6, 6);
     rows->setSpacing(4);
     rows->addLayout(top);
-    rows->addWidget(fields_->notes);
+    rows->addWidget(new HintGate(fields_->notes));
     rows->addWidget(CreateLoans());
     rows->addWidget(CreateTabs(), 1);
     SetFocusOrder();
