@@ -229,7 +229,7 @@ void TestNothingCut::planWindow() {
     } plans[] = {{VALTRIN_EXAMPLES "/baufinanzierung.json", true},
                  {VALTRIN_EXAMPLES "/rate-senken.json", true},
                  {VALTRIN_CLI_FIXTURES "/dated-tranches.json", true},
-                 {VALTRIN_PLAN_FIXTURES "/special-midway.json", true},
+                 {VALTRIN_PLAN_FIXTURES "/repayment-midway.json", true},
                  {VALTRIN_PLAN_FIXTURES "/dated-lowered-payment.json", false}};
     for (const auto& plan : plans) {
         TPlanForm* w = PlanFixture::Open();
