@@ -124,12 +124,20 @@ std::vector<ConstructionFigure> FinancingConstructionFigures(const FinancingInpu
     return out;
 }
 
-std::vector<Column> DatedMonthColumns(const TableSource& plan) {
-    std::vector<Column> columns = MonthColumns(plan);
+namespace {
+
+// A table's columns with the commitment interest's put in at `at`, for a plan that has any.
+std::vector<Column> WithCommitment(std::vector<Column> columns, const TableSource& plan, std::ptrdiff_t at) {
     if (plan.construction && plan.construction->withCommitment)
-        columns.insert(columns.begin() + 4,
+        columns.insert(columns.begin() + at,
                        {"commitment", "Bereitstellungszinsen", "Bereit-\nstellungszinsen"});
     return columns;
+}
+
+} // namespace
+
+std::vector<Column> DatedMonthColumns(const TableSource& plan) {
+    return WithCommitment(MonthColumns(plan), plan, 4);
 }
 
 std::size_t DatedMonthRowCount(const TableSource& plan) {
@@ -161,11 +169,7 @@ std::vector<Cell> DatedMonthRow(const TableSource& plan, std::size_t row) {
 }
 
 std::vector<Column> DatedYearColumns(const TableSource& plan) {
-    std::vector<Column> columns = YearColumns(plan);
-    if (plan.construction && plan.construction->withCommitment)
-        columns.insert(columns.begin() + 2,
-                       {"commitment", "Bereitstellungszinsen", "Bereit-\nstellungszinsen"});
-    return columns;
+    return WithCommitment(YearColumns(plan), plan, 2);
 }
 
 std::size_t DatedYearCount(const TableSource& plan) {
